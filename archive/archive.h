@@ -1,0 +1,7 @@
+// Data archive: the read-only file layer and the archive reader.
+#pragma once
+
+// Called by InitGameLibrary / EndGameLibrary: start the archive layer, install the stream
+// functions and hand the platform's picture and sound loaders a file source that reads through them.
+void archive_library_start();
+void archive_library_end();

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/scripts/install_deps.sh"
+build="$here/build/test"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300
