@@ -49,3 +49,18 @@ struct FrameTableEntry {
   void (*stage)(int variant);
   const char* name;
 };
+
+// g_sprite_handles and g_sprite_frames, [language][variant][sheet][frame], stored sparsely: a page of
+// 512 frames exists only once something was written to it. Reads out of range or of a page never
+// written give 0 / a zero record; writes out of range are ignored.
+int get_sprite_handle(int language, int variant, int sheet, int frame);
+void set_sprite_handle(int language, int variant, int sheet, int frame, int handle);
+const SpriteFrame& get_sprite_frame(int language, int variant, int sheet, int frame);
+SpriteFrame* sprite_frame_slot(int language, int variant, int sheet, int frame);  // nullptr out of range
+
+// Stage functions of every sheet, in two groups (scenes, player, tiles, enemies / bosses, effects,
+// interface, title); all_frame_tables() joins them.
+#include <vector>
+const std::vector<FrameTableEntry>& frame_table_group_a();
+const std::vector<FrameTableEntry>& frame_table_group_b();
+std::vector<FrameTableEntry> all_frame_tables();
