@@ -5,3 +5,8 @@
 // functions and hand the platform's picture and sound loaders a file source that reads through them.
 void archive_library_start();
 void archive_library_end();
+
+// Archive settings, chosen before the library starts.
+int SetUseArchiveFlag(int flag);
+int SetArchiveExtension(const char* ext);
+int SetArchiveKeyString(const char* key);

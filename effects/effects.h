@@ -1,0 +1,6 @@
+// Effects and shots: behaviours, their dispatcher and the table of effect-kind names.
+#pragma once
+
+extern char g_effect_kind_names[256][256];
+
+void init_effect_kind_names();

@@ -1,0 +1,108 @@
+#include "shell/key_script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  int code;
+};
+
+constexpr NamedKey kKeyNames[] = {
+    {"UP", scan::kUp}, {"DOWN", scan::kDown}, {"LEFT", scan::kLeft}, {"RIGHT", scan::kRight},
+    {"Z", scan::kZ},   {"X", scan::kX},       {"C", scan::kC},       {"V", scan::kV},
+    {"A", scan::kA},   {"S", scan::kS},       {"D", scan::kD},       {"E", scan::kE},
+    {"O", scan::kO},   {"SPACE", scan::kSpace}, {"DELETE", scan::kDelete},
+};
+
+// A decimal number without sign or trailing characters, at most max.
+bool parse_decimal(const std::string& word, long max, long& value) {
+  if (word.empty() || word.size() > 10) return false;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+  }
+  value = std::strtol(word.c_str(), nullptr, 10);
+  return value <= max;
+}
+
+}  // namespace
+
+int key_code_from_name(const std::string& name) {
+  for (const NamedKey& key : kKeyNames) {
+    if (name == key.name) return key.code;
+  }
+  return -1;
+}
+
+bool parse_key_script(const std::string& text, KeyScript& out, std::string& error) {
+  out.clear();
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (parts.empty()) continue;
+
+    const std::string where = "line " + std::to_string(number) + ": ";
+    long from = 0, to = 0;
+    if (parts.size() < 3) {
+      error = where + "expected FROM TO KEY...";
+      return false;
+    }
+    if (!parse_decimal(parts[0], 0x7fffffff, from) || from < 1 ||
+        !parse_decimal(parts[1], 0x7fffffff, to)) {
+      error = where + "FROM and TO must be pass numbers from 1";
+      return false;
+    }
+    if (to < from) {
+      error = where + "TO is before FROM";
+      return false;
+    }
+    KeyScriptLine entry{static_cast<int>(from), static_cast<int>(to), {}};
+    for (size_t i = 2; i < parts.size(); ++i) {
+      int code = key_code_from_name(parts[i]);
+      long number_code = 0;
+      if (code < 0 && parse_decimal(parts[i], 255, number_code)) code = static_cast<int>(number_code);
+      if (code < 0) {
+        error = where + "unknown key '" + parts[i] + "'";
+        return false;
+      }
+      entry.codes.push_back(code);
+    }
+    out.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool load_key_script(const std::string& path, KeyScript& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!parse_key_script(text.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+void key_script_keys_for_pass(const KeyScript& script, int pass, uint8_t keys[256]) {
+  std::memset(keys, 0, 256);
+  for (const KeyScriptLine& line : script) {
+    if (pass < line.from || pass > line.to) continue;
+    for (int code : line.codes) keys[code & 255] = 1;
+  }
+}

@@ -1,0 +1,24 @@
+// Scripted keyboard input for headless runs: lines "FROM TO KEY..." hold the keys from pass FROM
+// through pass TO (passes count from 1). Keys are names (UP DOWN LEFT RIGHT Z X C V A S D E O SPACE
+// DELETE) or decimal scan codes 0..255; '#' starts a comment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct KeyScriptLine {
+  int from;
+  int to;
+  std::vector<int> codes;
+};
+
+using KeyScript = std::vector<KeyScriptLine>;
+
+// False with a message naming the line on a malformed script; out is then unspecified.
+bool parse_key_script(const std::string& text, KeyScript& out, std::string& error);
+bool load_key_script(const std::string& path, KeyScript& out, std::string& error);
+// The keyboard state of pass `pass`: every key of every line covering it is down.
+void key_script_keys_for_pass(const KeyScript& script, int pass, uint8_t keys[256]);
+// Scan code of a key name, or -1.
+int key_code_from_name(const std::string& name);

@@ -1,0 +1,207 @@
+// The three kinds of save file: CommonData.dat, SaveData00..15.dat and PlayingLevel.dat.
+// Each file is the raw image of its record. Writes go to a temporary file beside the target and are
+// renamed over it only when every write and the close succeeded, so a failed save never leaves a
+// truncated file behind.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/frontend.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+CommonData g_common_data;
+SaveSlot g_save_slots[kSaveSlotRecords];
+int g_trophy_flags[kTrophyFlagCount];
+int g_current_save_slot;
+int g_shop_prices[10][4];
+
+const char* const kSlotSaveFailedMessage = "セーブに失敗しています。詳しくはReadMeをご覧下さい\n";
+const char* const kCommonSaveFailedMessage =
+    "コモンデータのセーブに失敗しています。インストールし直すか、サポートに連絡をとってみてください\n";
+const char* const kTrophySaveFailedMessage =
+    "トロフィーのセーブに失敗しています。インストールし直すか、サポートに連絡をとってみてください\n";
+
+namespace {
+
+constexpr const char* kCommonDataPath = "SaveData/CommonData.dat";
+constexpr const char* kTrophyPath = "SaveData/PlayingLevel.dat";
+constexpr int32_t kDefaultActionButtons[8] = {6, 5, 4, 7, 8, 9, -1, -1};
+
+std::string slot_path(int slot) {
+  char name[64];
+  std::snprintf(name, sizeof name, "SaveData/SaveData%02d.dat", slot);
+  return name;
+}
+
+bool write_file_atomically(const char* path, const void* data, size_t size) {
+  const std::string temp = std::string(path) + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data, size, 1, f) == 1;
+  ok = std::fflush(f) == 0 && ok;
+  ok = fsync(fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+enum class ReadResult { kRead, kMissing, kUnreadable };
+
+// Reads up to size bytes over the record; bytes past the end of a short file keep what they held.
+ReadResult read_file_over(const char* path, void* data, size_t size) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+  const size_t got = std::fread(data, 1, size, f);
+  const bool failed = got < size && std::ferror(f);
+  std::fclose(f);
+  return failed ? ReadResult::kUnreadable : ReadResult::kRead;
+}
+
+int checked(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
+
+const SaveSlot& slot_in_play() { return g_save_slots[checked_current_slot()]; }
+
+}  // namespace
+
+void init_common_defaults() {
+  SettingsBlock& s = g_common_data.default_settings;
+  std::memset(&s, 0, sizeof s);
+  std::memcpy(s.action_buttons, kDefaultActionButtons, sizeof kDefaultActionButtons);
+  s.assignment_type = 0;
+  s.variable_jump = 1;
+  s.camera_lead = 2;
+  s.camera_delay = 1;
+  s.music_level = 1;
+  s.se_level = 1;
+  s.voice_level = 1;
+  s.action_voice_level = 1;
+  g_common_data.language = 1;
+}
+
+void clear_save_slot(int slot) {
+  if (slot < 0 || slot >= kSaveSlotRecords) return;
+  std::memset(&g_save_slots[slot], 0, sizeof(SaveSlot));
+  g_save_slots[slot].settings = g_common_data.default_settings;
+}
+
+void load_common_data() {
+  switch (read_file_over(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
+    case ReadResult::kRead: break;
+    case ReadResult::kMissing: write_common_data(); break;
+    case ReadResult::kUnreadable: PrintScreenLog(kCommonSaveFailedMessage); break;
+  }
+}
+
+void load_save_slot(int slot) {
+  if (slot < 0 || slot >= kSavedSlots) return;
+  const std::string path = slot_path(slot);
+  switch (read_file_over(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot))) {
+    case ReadResult::kRead: break;
+    case ReadResult::kMissing:
+      clear_save_slot(slot);
+      write_save_slot(slot);
+      break;
+    case ReadResult::kUnreadable:
+      // Play on with a fresh record, but leave the file for the player to rescue.
+      clear_save_slot(slot);
+      PrintScreenLog(kSlotSaveFailedMessage);
+      break;
+  }
+}
+
+void write_save_slot(int slot) {
+  if (slot < 0 || slot >= kSavedSlots) return;
+  const std::string path = slot_path(slot);
+  if (!write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot))) {
+    PrintScreenLog(kSlotSaveFailedMessage);
+  }
+}
+
+void write_common_data() {
+  if (!write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
+    PrintScreenLog(kCommonSaveFailedMessage);
+  }
+}
+
+void load_trophies() {
+  switch (read_file_over(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags)) {
+    case ReadResult::kRead: break;
+    case ReadResult::kMissing:
+      std::memset(g_trophy_flags, 0, sizeof g_trophy_flags);
+      write_trophies();
+      break;
+    case ReadResult::kUnreadable: PrintScreenLog(kTrophySaveFailedMessage); break;
+  }
+}
+
+void write_trophies() {
+  if (!write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags)) {
+    PrintScreenLog(kTrophySaveFailedMessage);
+  }
+}
+
+void save_all() {
+  for (int slot = 0; slot < kSavedSlots; ++slot) write_save_slot(slot);
+  GetWindowTopLeft(&g_common_data.window_x, &g_common_data.window_y);
+  write_common_data();
+  write_trophies();
+}
+
+void init_shop_prices() {
+  static constexpr int kPrices[10][4] = {
+      {500, 1000, 2000, 0}, {500, 1000, 2000, 0}, {500, 1000, 2000, 0}, {500, 1000, 2000, 0},
+      {500, 1000, 2000, 0}, {500, 1000, 2000, 0}, {1000, 2000, 3000, 0}, {800, 1200, 1600, 0},
+      {1500, 2500, 4000, 0}, {300, 800, 1500, 0},
+  };
+  std::memcpy(g_shop_prices, kPrices, sizeof kPrices);
+}
+
+int count_progress_flags() {
+  int n = 0;
+  for (int flag : slot_in_play().stage_cleared) n += flag == 1 ? 1 : 0;
+  return n;
+}
+
+int get_upgrade_level(int item) {
+  if (item < 0 || item >= 10) return 0;
+  return slot_in_play().upgrade_levels[item];
+}
+
+int get_slot_int(int n) {
+  if (n < 0 || n >= kSlotInts) return 0;
+  if (n == 7 && g_main_mode == 0 && g_front_end_scene == 14) return 1;
+  int32_t value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&slot_in_play()) + 4 * n, sizeof value);
+  return value;
+}
+
+int checked_window_size() { return checked(g_common_data.window_size, 0, 4, 0); }
+int checked_language() { return checked(g_common_data.language, 0, 2, 1); }
+int checked_last_slot() { return checked(g_common_data.last_slot, 0, kSavedSlots - 1, 0); }
+int checked_current_slot() { return checked(g_current_save_slot, 0, kSavedSlots - 1, 0); }
+int checked_slot_difficulty() { return checked(get_slot_int(7), 0, 2, 0); }
+int checked_slot_character() { return checked(slot_in_play().character, 0, 1, 0); }
+
+int checked_action_button(int action) {
+  if (action < 0 || action >= 8) return -1;
+  const int b = slot_in_play().settings.action_buttons[action];
+  return b == -1 || (b >= kButtonA && b <= kButtonR) ? b : kDefaultActionButtons[action];
+}
+
+int checked_volume_level(int which) {
+  const SettingsBlock& s = slot_in_play().settings;
+  int level;
+  switch (which) {
+    case 0: level = s.music_level; break;
+    case 1: level = s.se_level; break;
+    case 2: level = s.voice_level; break;
+    case 3: level = s.action_voice_level; break;
+    default: return 1;
+  }
+  return checked(level, 0, 4, 1);
+}

@@ -1,0 +1,115 @@
+#include "game_harness.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+const char* const kCommonDataFile = "SaveData/CommonData.dat";
+const char* const kTrophyFile = "SaveData/PlayingLevel.dat";
+
+TempWorkDir::TempWorkDir() {
+  previous_ = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillmoor-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+TempWorkDir::~TempWorkDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  // Tests may leave read-only folders behind; open them up before removing.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+GameHarness::GameHarness() = default;
+
+GameHarness::~GameHarness() { EndGameLibrary(); }
+
+int GameHarness::start(uint32_t seed) {
+  SetHeadlessMode(1);
+  SetRandomSeed(seed);
+  return start_up_game();
+}
+
+void GameHarness::hold(int from, int to, std::initializer_list<int> codes) {
+  script_.push_back({from, to, std::vector<int>(codes)});
+}
+
+void GameHarness::hold_next(int passes, std::initializer_list<int> codes) {
+  if (passes > 0) hold(passes_ + 1, passes_ + passes, codes);
+}
+
+void GameHarness::set_pad(int pad, int bits) { HeadlessSetPadButtons(pad, bits); }
+
+bool GameHarness::step(int n) {
+  for (int i = 0; i < n; ++i) {
+    uint8_t keys[256];
+    key_script_keys_for_pass(script_, passes_ + 1, keys);
+    HeadlessSetKeyboard(keys);
+    passes_ += 1;
+    if (!run_loop_frame()) return false;
+  }
+  return true;
+}
+
+CommonData default_common_data() {
+  const CommonData saved = g_common_data;
+  std::memset(&g_common_data, 0, sizeof g_common_data);
+  init_common_defaults();
+  const CommonData defaults = g_common_data;
+  g_common_data = saved;
+  return defaults;
+}
+
+SaveSlot cleared_save_slot() {
+  SaveSlot slot;
+  std::memset(&slot, 0, sizeof slot);
+  slot.settings = default_common_data().default_settings;
+  return slot;
+}
+
+std::string slot_file_path(int slot) {
+  char name[64];
+  std::snprintf(name, sizeof name, "SaveData/SaveData%02d.dat", slot);
+  return name;
+}
+
+void write_bytes(const std::string& path, const void* data, size_t size) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  ASSERT_TRUE(out.good()) << "cannot write fixture " << path;
+}
+
+void write_save_slot_file(int slot, const SaveSlot& record) { write_record(slot_file_path(slot), record); }
+void write_common_data_file(const CommonData& record) { write_record(kCommonDataFile, record); }
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int32_t read_save_int(const std::string& path, int n) {
+  const std::vector<uint8_t> bytes = read_bytes(path);
+  const size_t at = static_cast<size_t>(n) * 4;
+  if (n < 0 || at + 4 > bytes.size()) {
+    ADD_FAILURE() << path << " has no int " << n << " (" << bytes.size() << " bytes)";
+    return 0;
+  }
+  return static_cast<int32_t>(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 |
+                              uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24);
+}
