@@ -1,4 +1,4 @@
-#include "game_harness.h"
+#include "support/game_harness.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -88,7 +88,8 @@ std::string slot_file_path(int slot) {
 }
 
 void write_bytes(const std::string& path, const void* data, size_t size) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   ASSERT_TRUE(out.good()) << "cannot write fixture " << path;

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/game_harness.h"
+#include "platform/platform.h"
+#include "shell/key_script.h"
+
+namespace {
+
+TEST(KeyScript, HoldsKeysOverTheirPasses) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("# warm up\n\n1 3 Z RIGHT  # run\n3 3 205 SPACE\n10 12 DELETE\n", script, error))
+      << error;
+  uint8_t keys[256];
+  struct Case {
+    int pass;
+    std::vector<int> down;
+  };
+  for (const Case& c : {Case{1, {scan::kZ, scan::kRight}}, Case{3, {scan::kZ, scan::kRight, scan::kSpace}},
+                        Case{4, {}}, Case{12, {scan::kDelete}}, Case{13, {}}}) {
+    key_script_keys_for_pass(script, c.pass, keys);
+    std::vector<int> down;
+    for (int k = 0; k < 256; ++k) {
+      if (keys[k]) down.push_back(k);
+    }
+    std::vector<int> expected = c.down;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(down, expected) << "pass " << c.pass;
+  }
+}
+
+TEST(KeyScript, RejectsMalformedLinesNamingThem) {
+  struct Case {
+    const char* text;
+    const char* error_part;
+  };
+  for (const Case& c : {Case{"1 2\n", "line 1"}, Case{"1 2 Z\nx 3 Z\n", "line 2"}, Case{"0 2 Z\n", "line 1"},
+                        Case{"5 2 Z\n", "TO is before FROM"}, Case{"1 2 Q\n", "unknown key 'Q'"},
+                        Case{"1 2 256\n", "unknown key '256'"}, Case{"1 2 -1\n", "unknown key"},
+                        Case{"-1 2 Z\n", "line 1"}, Case{"1 99999999999 Z\n", "line 1"},
+                        Case{"1 2 z\n", "unknown key 'z'"}}) {
+    KeyScript script;
+    std::string error;
+    EXPECT_FALSE(parse_key_script(c.text, script, error)) << c.text;
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// ---- the headless runner ------------------------------------------------------------------------
+
+// The runner sits in the build folder, one level above this test program.
+std::string runner() {
+  if (const char* dir = std::getenv("QM_BINARY_DIR")) return std::string(dir) + "/quillmoor-headless";
+  return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "quillmoor-headless")
+      .string();
+}
+
+int run(const std::string& args) {
+  const int status = std::system((runner() + " " + args + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
+  ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
+  TempWorkDir dir;
+  std::ofstream("script.txt") << "1 30 Z\n31 40 DELETE\n";
+  ASSERT_EQ(run("--dir game --frames 60 --seed 7 --script script.txt"), 0);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("game/SaveData")) {
+    const std::string name = entry.path().filename().string();
+    const auto size = std::filesystem::file_size(entry.path());
+    const uintmax_t expected = name == "CommonData.dat" ? 1060u : name == "PlayingLevel.dat" ? 256u : 16512u;
+    EXPECT_EQ(size, expected) << name;
+    ++files;
+  }
+  EXPECT_EQ(files, 18);
+}
+
+TEST(HeadlessRunner, BadArgumentsExitWithTwo) {
+  ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
+  TempWorkDir dir;
+  std::ofstream("bad.txt") << "1 4 Z\n2 1 X\n";
+  for (const char* args : {"--frames 3", "--dir g", "--dir g --frames x", "--dir g --frames 3 --script bad.txt",
+                           "--dir g --frames 3 --script missing.txt", "--dir g --frames 3 --bogus 1",
+                           "--dir g --frames"}) {
+    EXPECT_EQ(run(args), 2) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists("g/SaveData"));
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "support/game_harness.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The settings block every first start writes, as stored ints.
+const std::vector<int32_t> kDefaultSettingsInts = {6, 5, 4, 7, 8, 9, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0, 1, 2, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+
+std::vector<int32_t> ints_of(const std::vector<uint8_t>& bytes) {
+  std::vector<int32_t> ints(bytes.size() / 4);
+  std::memcpy(ints.data(), bytes.data(), ints.size() * 4);
+  return ints;
+}
+
+size_t log_lines() { return ScreenLogLineCount(); }
+std::vector<std::string> log_since(size_t first) {
+  std::vector<std::string> lines;
+  for (size_t i = first; i < ScreenLogLineCount(); ++i) lines.emplace_back(ScreenLogLine(i));
+  return lines;
+}
+
+bool no_temp_files_left() {
+  for (const auto& entry : fs::directory_iterator("SaveData")) {
+    if (entry.path().extension() == ".tmp") return false;
+  }
+  return true;
+}
+
+// ---- first start ----------------------------------------------------------------------------------
+
+TEST(SaveFiles, FirstStartCreatesAllEighteenFilesWithTheDefaults) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  EXPECT_EQ(log_lines(), 0u);
+
+  std::vector<int32_t> common(265, 0);
+  common[0x370 / 4] = 1;
+  std::copy(kDefaultSettingsInts.begin(), kDefaultSettingsInts.end(), common.begin() + 0x3a4 / 4);
+  EXPECT_EQ(read_bytes(kCommonDataFile).size(), 1060u);
+  EXPECT_EQ(ints_of(read_bytes(kCommonDataFile)), common);
+
+  EXPECT_EQ(read_bytes(kTrophyFile), std::vector<uint8_t>(256, 0));
+
+  std::vector<int32_t> slot(4128, 0);
+  std::copy(kDefaultSettingsInts.begin(), kDefaultSettingsInts.end(), slot.begin() + 800);
+  for (int n = 0; n < 16; ++n) {
+    const std::vector<uint8_t> bytes = read_bytes(slot_file_path(n));
+    ASSERT_EQ(bytes.size(), 16512u) << n;
+    EXPECT_EQ(ints_of(bytes), slot) << n;
+  }
+  EXPECT_FALSE(fs::exists("SaveData/SaveData16.dat"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("SaveData"), fs::directory_iterator()), 18);
+  EXPECT_EQ(g_save_slots[3].settings.camera_lead, 2);
+}
+
+// ---- short and long files -------------------------------------------------------------------------
+
+TEST(SaveFiles, ShortFilesFillOnlyWhatTheyCover) {
+  GameHarness game;
+  const int32_t common_head[2] = {1234, 1};
+  write_bytes(kCommonDataFile, common_head, sizeof common_head);
+  int32_t slot_head[25];
+  for (int i = 0; i < 25; ++i) slot_head[i] = i + 1;
+  write_bytes(slot_file_path(2), slot_head, sizeof slot_head);
+  ASSERT_EQ(game.start(), 0);
+
+  EXPECT_EQ(g_common_data.Syega, 1234);
+  EXPECT_EQ(g_common_data.unlock_bought[0], 1);
+  EXPECT_EQ(g_common_data.language, 1);
+  EXPECT_EQ(g_common_data.default_settings.camera_lead, 2);
+  EXPECT_EQ(read_bytes(kCommonDataFile).size(), 8u);  // an existing file is not rewritten
+
+  EXPECT_EQ(get_slot_int(0), 0);  // slot in play is 0, which was created
+  g_current_save_slot = 2;
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(get_slot_int(i), i + 1);
+  EXPECT_EQ(get_slot_int(25), 0);
+  EXPECT_EQ(get_slot_int(820), 0);  // no settings block until the slot is cleared
+  EXPECT_EQ(read_bytes(slot_file_path(2)).size(), 100u);
+}
+
+TEST(SaveFiles, LongFilesAreReadOnlyUpToTheRecord) {
+  GameHarness game;
+  std::vector<int32_t> common(400);
+  std::vector<int32_t> slot(5000);
+  std::vector<int32_t> trophies(100);
+  for (size_t i = 0; i < common.size(); ++i) common[i] = static_cast<int32_t>(1000 + i);
+  for (size_t i = 0; i < slot.size(); ++i) slot[i] = static_cast<int32_t>(7 * i);
+  for (size_t i = 0; i < trophies.size(); ++i) trophies[i] = static_cast<int32_t>(i % 2);
+  write_bytes(kCommonDataFile, common.data(), common.size() * 4);
+  write_bytes(slot_file_path(15), slot.data(), slot.size() * 4);
+  write_bytes(kTrophyFile, trophies.data(), trophies.size() * 4);
+  ASSERT_EQ(game.start(), 0);
+
+  EXPECT_EQ(g_common_data.default_settings.reserved_25[6], 1000 + 264);
+  EXPECT_EQ(g_save_slots[15].reserved_832[3295], 7 * 4127);
+  EXPECT_EQ(g_trophy_flags[63], 1);
+  EXPECT_EQ(g_save_slots[16].treasure, 0);  // the record after the slot is untouched
+}
+
+// ---- writing ---------------------------------------------------------------------------------------
+
+TEST(SaveFiles, SaveAllWritesEveryRecordAndTheWindowPosition) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  for (int n = 0; n < 16; ++n) g_save_slots[n].treasure = 100 + n;
+  g_save_slots[16].treasure = 999;  // records past 15 are never saved
+  g_common_data.Syega = 777;
+  g_trophy_flags[22] = 1;
+  SetWindowTopLeft(321, 654);
+  save_all();
+
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(read_save_int(slot_file_path(n), 0), 100 + n);
+  EXPECT_EQ(read_save_int(kCommonDataFile, 0), 777);
+  EXPECT_EQ(read_save_int(kCommonDataFile, 0x378 / 4), 321);
+  EXPECT_EQ(read_save_int(kCommonDataFile, 0x37c / 4), 654);
+  EXPECT_EQ(read_save_int(kTrophyFile, 22), 1);
+  EXPECT_EQ(read_bytes(slot_file_path(0)).size(), 16512u);
+  EXPECT_EQ(log_lines(), 0u);
+  EXPECT_TRUE(no_temp_files_left());
+}
+
+TEST(SaveFiles, OneUnwritableSlotLogsOnceAndTheRestIsWritten) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  fs::remove(slot_file_path(7));
+  fs::create_directory(slot_file_path(7));
+  for (int n = 0; n < 16; ++n) g_save_slots[n].deaths = 50 + n;
+  g_common_data.Syega = 31;
+  g_trophy_flags[1] = 1;
+
+  const size_t before = log_lines();
+  save_all();
+  EXPECT_EQ(log_since(before), std::vector<std::string>{kSlotSaveFailedMessage});
+  for (int n = 0; n < 16; ++n) {
+    if (n == 7) continue;
+    EXPECT_EQ(read_save_int(slot_file_path(n), 3), 50 + n) << n;
+  }
+  EXPECT_TRUE(fs::is_directory(slot_file_path(7)));
+  EXPECT_EQ(read_save_int(kCommonDataFile, 0), 31);
+  EXPECT_EQ(read_save_int(kTrophyFile, 1), 1);
+  EXPECT_TRUE(no_temp_files_left());
+}
+
+TEST(SaveFiles, SaveAllWithoutAFolderLogsEighteenLines) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  fs::remove_all("SaveData");
+  write_bytes("SaveData", "x", 1);  // a file where the folder should be
+
+  const size_t before = log_lines();
+  save_all();
+  std::vector<std::string> expected(16, kSlotSaveFailedMessage);
+  expected.push_back(kCommonSaveFailedMessage);
+  expected.push_back(kTrophySaveFailedMessage);
+  EXPECT_EQ(log_since(before), expected);
+}
+
+struct FailingWriteCase {
+  const char* path;
+  void (*write)();
+  const char* const* message;
+};
+
+const FailingWriteCase kFailingWrites[] = {
+    {"SaveData/SaveData04.dat", [] { write_save_slot(4); }, &kSlotSaveFailedMessage},
+    {"SaveData/CommonData.dat", [] { write_common_data(); }, &kCommonSaveFailedMessage},
+    {"SaveData/PlayingLevel.dat", [] { write_trophies(); }, &kTrophySaveFailedMessage},
+};
+
+// A write that fails after the open (a full disk) is reported like a failed open, and the old file
+// is left whole.
+TEST(SaveFiles, AFailedWriteKeepsTheOldFileAndIsReported) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  g_save_slots[4].treasure = 5;
+  g_common_data.Syega = 5;
+  g_trophy_flags[0] = 5;
+  for (const FailingWriteCase& c : kFailingWrites) {
+    const std::vector<uint8_t> old_bytes = read_bytes(c.path);
+    const std::string temp = std::string(c.path) + ".tmp";
+    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
+    const size_t before = log_lines();
+    c.write();
+    EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message}) << c.path;
+    EXPECT_EQ(read_bytes(c.path), old_bytes) << c.path;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << c.path;
+  }
+}
+
+TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  g_save_slots[4].treasure = 5;
+  g_common_data.Syega = 5;
+  g_trophy_flags[0] = 5;
+  for (const FailingWriteCase& c : kFailingWrites) {
+    const std::vector<uint8_t> old_bytes = read_bytes(c.path);
+    fs::create_directory(std::string(c.path) + ".tmp");
+    const size_t before = log_lines();
+    c.write();
+    EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message}) << c.path;
+    EXPECT_EQ(read_bytes(c.path), old_bytes) << c.path;
+  }
+}
+
+// ---- unreadable files -----------------------------------------------------------------------------
+
+class UnreadableFileTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnreadableFileTest, IsKeptAndReported) {
+  const FailingWriteCase& c = kFailingWrites[GetParam()];
+  GameHarness game;
+  fs::create_directories(c.path);  // exists, but cannot be read as a file
+  ASSERT_EQ(game.start(), 0);
+  EXPECT_EQ(log_since(0), std::vector<std::string>{*c.message});
+  EXPECT_TRUE(fs::is_directory(c.path));
+  EXPECT_EQ(std::distance(fs::directory_iterator("SaveData"), fs::directory_iterator()), 18);
+  // Play goes on with fresh records in memory.
+  EXPECT_EQ(g_common_data.language, 1);
+  EXPECT_EQ(g_save_slots[4].settings.action_buttons[0], 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFiles, UnreadableFileTest, ::testing::Values(0, 1, 2));
+
+// ---- accessors ------------------------------------------------------------------------------------
+
+TEST(SaveFiles, DifficultyReadsOneInTheBossBook) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  g_current_save_slot = 5;
+  g_save_slots[5].difficulty = 2;
+  g_save_slots[5].character = 1;
+  struct Case {
+    int mode;
+    int scene;
+    int difficulty;
+  };
+  for (const Case c : {Case{0, 14, 1}, Case{0, 13, 2}, Case{1, 14, 2}, Case{4, 14, 2}}) {
+    g_main_mode = c.mode;
+    g_front_end_scene = c.scene;
+    EXPECT_EQ(get_slot_int(7), c.difficulty) << c.mode << " " << c.scene;
+    EXPECT_EQ(get_slot_int(11), 1);
+  }
+}
+
+TEST(SaveFiles, ShopPricesAndSlotCounters) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  EXPECT_EQ(g_shop_prices[9][2], 1500);
+  EXPECT_EQ(g_shop_prices[0][0], 500);
+  EXPECT_EQ(g_shop_prices[5][2], 2000);
+  EXPECT_EQ(g_shop_prices[6][1], 2000);
+  EXPECT_EQ(g_shop_prices[7][2], 1600);
+  EXPECT_EQ(g_shop_prices[8][0], 1500);
+  for (int item = 0; item < 10; ++item) EXPECT_EQ(g_shop_prices[item][3], 0) << item;
+
+  g_current_save_slot = 9;
+  const int cleared[8] = {1, 0, 1, 2, 1, -1, 0, 1};
+  std::memcpy(g_save_slots[9].stage_cleared, cleared, sizeof cleared);
+  g_save_slots[9].upgrade_levels[8] = 3;
+  EXPECT_EQ(count_progress_flags(), 4);
+  EXPECT_EQ(get_upgrade_level(8), 3);
+  EXPECT_EQ(get_upgrade_level(7), 0);
+}
+
+TEST(SaveFiles, ClearSaveSlotTakesTheCurrentDefaultSettings) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  g_common_data.default_settings.music_level = 4;
+  g_save_slots[20].treasure = 9;
+  g_save_slots[20].reserved_832[100] = 9;
+  clear_save_slot(20);
+  EXPECT_EQ(g_save_slots[20].treasure, 0);
+  EXPECT_EQ(g_save_slots[20].reserved_832[100], 0);
+  EXPECT_EQ(g_save_slots[20].settings.music_level, 4);
+  EXPECT_EQ(g_save_slots[20].settings.action_buttons[1], 5);
+}
+
+// Values from a changed file are checked where they are used, and stay as they are stored.
+TEST(SaveFiles, OutOfRangeValuesFallBackWithoutBeingRewritten) {
+  GameHarness game;
+  CommonData common = default_common_data();
+  common.window_size = 9;
+  common.language = 3;
+  common.last_slot = 16;
+  write_common_data_file(common);
+  SaveSlot slot = cleared_save_slot();
+  slot.difficulty = 5;
+  slot.character = -1;
+  slot.settings.action_buttons[0] = 12;
+  slot.settings.action_buttons[1] = 9;
+  slot.settings.action_buttons[6] = -1;
+  slot.settings.music_level = 7;
+  slot.settings.se_level = 4;
+  slot.settings.voice_level = -2;
+  write_save_slot_file(0, slot);
+  ASSERT_EQ(game.start(), 0);
+
+  EXPECT_EQ(checked_window_size(), 0);
+  EXPECT_EQ(checked_language(), 1);
+  EXPECT_EQ(checked_last_slot(), 0);
+  EXPECT_EQ(checked_slot_difficulty(), 0);
+  EXPECT_EQ(checked_slot_character(), 0);
+  EXPECT_EQ(checked_action_button(0), 6);
+  EXPECT_EQ(checked_action_button(1), 9);
+  EXPECT_EQ(checked_action_button(6), -1);
+  EXPECT_EQ(checked_volume_level(0), 1);
+  EXPECT_EQ(checked_volume_level(1), 4);
+  EXPECT_EQ(checked_volume_level(2), 1);
+  g_current_save_slot = 40;
+  EXPECT_EQ(checked_current_slot(), 0);
+  EXPECT_EQ(get_slot_int(7), 5);
+
+  game.step(2);
+  save_all();
+  EXPECT_EQ(read_save_int(kCommonDataFile, 0x36c / 4), 9);
+  EXPECT_EQ(read_save_int(kCommonDataFile, 0x370 / 4), 3);
+  EXPECT_EQ(read_save_int(slot_file_path(0), 7), 5);
+  EXPECT_EQ(read_save_int(slot_file_path(0), 800), 12);
+}
+
+TEST(SaveFiles, ValidStoredValuesAreUsedAsTheyAre) {
+  GameHarness game;
+  CommonData common = default_common_data();
+  common.window_size = 4;
+  common.language = 0;
+  common.last_slot = 15;
+  write_common_data_file(common);
+  SaveSlot slot = cleared_save_slot();
+  slot.difficulty = 2;
+  slot.character = 1;
+  slot.settings.action_buttons[0] = 4;
+  slot.settings.action_voice_level = 0;
+  write_save_slot_file(0, slot);
+  ASSERT_EQ(game.start(), 0);
+  EXPECT_EQ(checked_window_size(), 4);
+  EXPECT_EQ(checked_language(), 0);
+  EXPECT_EQ(checked_last_slot(), 15);
+  EXPECT_EQ(checked_slot_difficulty(), 2);
+  EXPECT_EQ(checked_slot_character(), 1);
+  EXPECT_EQ(checked_action_button(0), 4);
+  EXPECT_EQ(checked_volume_level(3), 0);
+}
+
+}  // namespace
