@@ -15,7 +15,7 @@ struct KeyScriptLine {
 
 using KeyScript = std::vector<KeyScriptLine>;
 
-// False with a message naming the line on a malformed script; out is then unspecified.
+// False with a message naming the line on a malformed script; out then holds the lines before it.
 bool parse_key_script(const std::string& text, KeyScript& out, std::string& error);
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error);
 // The keyboard state of pass `pass`: every key of every line covering it is down.

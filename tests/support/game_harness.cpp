@@ -36,12 +36,17 @@ TempWorkDir::~TempWorkDir() {
 
 GameHarness::GameHarness() = default;
 
-GameHarness::~GameHarness() { EndGameLibrary(); }
+GameHarness::~GameHarness() {
+  if (started_) EndGameLibrary();
+}
 
 int GameHarness::start(uint32_t seed) {
   SetHeadlessMode(1);
   SetRandomSeed(seed);
-  return start_up_game();
+  started_ = true;
+  const int result = start_up_game();
+  SetRandomSeed(seed);  // whatever the library's start did to the generator
+  return result;
 }
 
 void GameHarness::hold(int from, int to, std::initializer_list<int> codes) {

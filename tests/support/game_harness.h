@@ -47,6 +47,7 @@ class GameHarness {
   TempWorkDir dir_;
   KeyScript script_;
   int passes_ = 0;
+  bool started_ = false;
 };
 
 // ---- save-file fixtures ----------------------------------------------------------------------------
