@@ -9,6 +9,7 @@
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
+#include "shell/draw_helpers.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 

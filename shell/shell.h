@@ -1,6 +1,9 @@
 // Game shell: entry and main loop, frame pacing, save files, input mapping.
 #pragma once
 
+#include "shell/draw_helpers.h"  // IWYU pragma: export
+#include "shell/sound.h"         // IWYU pragma: export
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -206,9 +209,8 @@ extern int g_button_locks[32];
 void init_button_assignment();
 void update_input();
 
-// ---- stand-ins of the sound, drawing and trophy helpers (replaced when those are built) -----------
+// ---- trophies and their banner ----------------------------------------------------------------------
 
-void init_basic_colors();
 
 extern int g_trophy_requests[32];
 extern int g_trophy_banner_active[32];
