@@ -221,6 +221,8 @@ extern int g_syega_popup_frame;
 extern int g_syega_counting;
 void show_trophy_banner(int j);
 void show_syega_counter();
+void award_trophy(int i);
+void check_all_trophies();
 
 // ---- stand-in of the player row (replaced by the object table) -----------------------------------
 
