@@ -21,7 +21,7 @@ struct FrameRect {
 };
 
 // Frames whose rectangle belongs to our own tile pictures go, in frame order, into a grid of
-// 32 x 32 cells at (x, y), per_row cells a row, in a part of the picture no given frame uses.
+// 32 x 32 cells at (x, y), per_row cells a row, where no given frame of the picture lies.
 struct OwnCells {
   int x, y, per_row;
 };

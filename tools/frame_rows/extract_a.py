@@ -51,15 +51,15 @@ def ints(s):
 def frame_list(s):
     """'0-2, 4, 10 and 19-21' -> [0, 1, 2, 4, 10, 19, 20, 21]."""
     out = []
-    for part in re.split(r",|\band\b", s):
-        part = part.strip()
-        if not part:
+    for item in re.split(r",|\band\b", s):
+        item = item.strip()
+        if not item:
             continue
-        m = re.fullmatch(r"(\d+)\s*-\s*(\d+)", part)
+        m = re.fullmatch(r"(\d+)\s*-\s*(\d+)", item)
         if m:
             out += range(int(m.group(1)), int(m.group(2)) + 1)
-        elif re.fullmatch(r"\d+", part):
-            out.append(int(part))
+        elif re.fullmatch(r"\d+", item):
+            out.append(int(item))
         else:
             raise ValueError("frame list: " + s)
     return out
@@ -67,19 +67,19 @@ def frame_list(s):
 
 def split_top(s, sep=","):
     """Splits at separators outside parentheses."""
-    parts, depth, cur = [], 0, ""
+    items, depth, cur = [], 0, ""
     for ch in s:
         if ch == "(":
             depth += 1
         elif ch == ")":
             depth -= 1
         if ch == sep and depth == 0:
-            parts.append(cur)
+            items.append(cur)
             cur = ""
         else:
             cur += ch
-    parts.append(cur)
-    return [p.strip() for p in parts]
+    items.append(cur)
+    return [p.strip() for p in items]
 
 
 def evaluate(expr, **names):
@@ -234,14 +234,14 @@ def text_strips(lines, out):
             for d in frame_list(rows):
                 emit(n, d, evaluate(xe, d=d), evaluate(ye, d=d), int(m.group(2)))
         else:
-            for part in layout.split("; "):
-                m = re.match(r"rows (\d+)-(\d+) at \((.*)\), (\d+) wide$", part)
+            for item in layout.split("; "):
+                m = re.match(r"rows (\d+)-(\d+) at \((.*)\), (\d+) wide$", item)
                 if m:
                     xe, ye = split_top(m.group(3))
                     for d in range(int(m.group(1)), int(m.group(2)) + 1):
                         emit(n, d, evaluate(xe, d=d), evaluate(ye, d=d), int(m.group(4)))
                     continue
-                m = re.match(r"row (\d+) \+ i at \((.*)\), (\d+) wide$", part)
+                m = re.match(r"row (\d+) \+ i at \((.*)\), (\d+) wide$", item)
                 if m:
                     base = int(m.group(1))
                     xe, ye = split_top(m.group(2))
@@ -249,17 +249,17 @@ def text_strips(lines, out):
                     for d in listed:
                         emit(n, d, evaluate(xe, i=d - base), evaluate(ye, i=d - base), int(m.group(3)))
                     continue
-                m = re.match(r"row d of (\d+)-(\d+) at \((.*)\), (\d+) wide, but (.*) wide$", part)
+                m = re.match(r"row d of (\d+)-(\d+) at \((.*)\), (\d+) wide, but (.*) wide$", item)
                 if m:
                     xe, ye = split_top(m.group(3))
-                    special = {}
+                    narrow = {}
                     for sm in re.finditer(r"rows? ([\d and]+?) (\d+)(?:,|$)", m.group(5)):
                         for r in frame_list(sm.group(1)):
-                            special[r] = int(sm.group(2))
+                            narrow[r] = int(sm.group(2))
                     for d in range(int(m.group(1)), int(m.group(2)) + 1):
-                        emit(n, d, evaluate(xe, d=d), evaluate(ye, d=d), special.get(d, int(m.group(4))))
+                        emit(n, d, evaluate(xe, d=d), evaluate(ye, d=d), narrow.get(d, int(m.group(4))))
                     continue
-                raise ValueError("strip layout: " + part)
+                raise ValueError("strip layout: " + item)
 
 
 def per_language_widths(lines):
@@ -316,8 +316,8 @@ def scene_pictures(lines, out):
                 f = int(m.group(1))
                 items[f] = lambda lang, v=tuple(int(g) for g in m.groups()[1:]): v
         else:
-            for part in split_top(frames, ";"):
-                m = re.match(r"^(?:frames )?(\d+)(?:-(\d+))? (?:at )?\((.*)\)$", part)
+            for item in split_top(frames, ";"):
+                m = re.match(r"^(?:frames )?(\d+)(?:-(\d+))? (?:at )?\((.*)\)$", item)
                 if not m:
                     continue  # notes such as "records the same sizes"
                 a = int(m.group(1))
@@ -355,33 +355,33 @@ def layout_cells(frames, cell, layout):
     w, h = (int(v) for v in re.fullmatch(r"(\d+)\s*x\s*(\d+)", cell).groups())
     first, last = frames
     out = {}
-    for part in [p.strip() for p in layout.split(";")]:
-        origins = re.findall(r"\((-?\d+), ?(-?\d+)\)", part)
-        if part.startswith("at ") and len(origins) > 1:
+    for item in [p.strip() for p in layout.split(";")]:
+        origins = re.findall(r"\((-?\d+), ?(-?\d+)\)", item)
+        if item.startswith("at ") and len(origins) > 1:
             for f, (ox, oy) in zip(frames_list_cache["current"], origins):
                 out[f] = (int(ox), int(oy), w, h)
             continue
         m = re.match(r"^(?:(\d+)(?:-(\d+))? )?(?:(\d+|one) (?:per row|row|column) )?(?:from|at) \((-?\d+), ?(-?\d+)\)"
-                     r"(?: \(.*\))?(?:, .*)?$", part)
+                     r"(?: \(.*\))?(?:, .*)?$", item)
         if m:
             a = int(m.group(1)) if m.group(1) else first
             b = int(m.group(2)) if m.group(2) else (a if m.group(1) else last)
             kind = m.group(3)
             per_row = 0 if kind in (None, "one") else int(kind)
-            if "column" in part:
+            if "column" in item:
                 per_row = 1
-            if "1 per row" in part:
+            if "1 per row" in item:
                 per_row = 1
             out.update(cells(a, b, w, h, int(m.group(4)), int(m.group(5)), per_row))
             continue
-        m = re.match(r"^(?:eight )?rows from x (\d+), y (\d+), (\d+), \.\.\. (\d+), holding (.*)$", part)
+        m = re.match(r"^(?:eight )?rows from x (\d+), y (\d+), (\d+), \.\.\. (\d+), holding (.*)$", item)
         if m:
             x0, y0, y1 = int(m.group(1)), int(m.group(2)), int(m.group(3))
             for r, span in enumerate(split_top(m.group(5))):
                 a, b = (int(v) for v in re.findall(r"\d+", span))
                 out.update(cells(a, b, w, h, x0, y0 + r * (y1 - y0), 0))
             continue
-        m = re.match(r"^rows of (\d+) from (.*)$", part)
+        m = re.match(r"^rows of (\d+) from (.*)$", item)
         if m:
             per = int(m.group(1))
             frames_left = frames_list_cache["current"]
@@ -390,9 +390,9 @@ def layout_cells(frames, cell, layout):
                 for k, f in enumerate(chunk):
                     out[f] = (ox + k * w, oy, w, h)
             continue
-        if "Left to the implementer" in part or part.startswith("25 see"):
+        if "Left to the implementer" in item or item.startswith("25 see"):
             continue
-        raise ValueError("layout: " + part)
+        raise ValueError("layout: " + item)
     return out
 
 
@@ -466,8 +466,8 @@ def waits_of(text, frames):
 def offsets_of(text, frames):
     """'', '(0,-7)', '(0,-2); 13: (0,-4)', '(0,-16), not -15 as in variant 1'."""
     result = {f: (0, 0) for f in frames}
-    parts = [p.strip() for p in text.split(";")] if text.strip() else []
-    for p in parts:
+    items = [p.strip() for p in text.split(";")] if text.strip() else []
+    for p in items:
         m = re.match(r"^(\d+): \((-?\d+), ?(-?\d+)\)$", p)
         if m:
             result[int(m.group(1))] = (int(m.group(2)), int(m.group(3)))
@@ -491,15 +491,15 @@ def animated_table(table, columns):
     rows = {}
     for cells_ in table:
         c = dict(zip(columns, cells_))
-        spec = c["frames"]
-        fl = frame_list(spec)
+        frames_text = c["frames"]
+        fl = frame_list(frames_text)
         frames_list_cache["current"] = fl
         cell = c["cell"]
         if " for " in cell:  # '64x32 for 94-97, 40x32 for 98-103'
             placed = {}
-            parts = [p.strip() for p in c["layout"].split(";")]
-            for cm, part in zip(re.finditer(r"(\d+x\d+) for (\d+)-(\d+)", cell), parts):
-                placed.update(layout_cells((int(cm.group(2)), int(cm.group(3))), cm.group(1), part))
+            items = [p.strip() for p in c["layout"].split(";")]
+            for cm, item in zip(re.finditer(r"(\d+x\d+) for (\d+)-(\d+)", cell), items):
+                placed.update(layout_cells((int(cm.group(2)), int(cm.group(3))), cm.group(1), item))
         else:
             placed = layout_cells((fl[0], fl[-1]), cell, c["layout"])
         waits = waits_of(c["wait"], fl)
@@ -507,7 +507,7 @@ def animated_table(table, columns):
         nexts = nexts_of(c["next"])
         left_to_us = {int(v) for v in re.findall(r"(\d+) see \*\*Left to the implementer", c["layout"])}
         if set(fl) - set(placed) != left_to_us:
-            raise ValueError("frames without a cell: " + spec)
+            raise ValueError("frames without a cell: " + frames_text)
         for f in fl:
             x, y, w, h = placed.get(f, ("", "", "", ""))
             rows[f] = [waits[f], offs[f][0], offs[f][1], nexts.get(f, -1), x, y, w, h]
@@ -577,16 +577,16 @@ def tiles(lines, out):
             for f in r:
                 r[f][0] = int(wait)
         else:
-            for part in wait.split(";"):
-                m = re.fullmatch(r"\s*(\d+) for (.*)", part)
+            for item in wait.split(";"):
+                m = re.fullmatch(r"\s*(\d+) for (.*)", item)
                 for f in frame_list(m.group(2)):
                     r[f][0] = int(m.group(1))
-        for part in [p.strip() for p in offsets.split(";") if p.strip()]:
-            m = re.fullmatch(r"(\d+): \((-?\d+), (-?\d+)\)", part)
+        for item in [p.strip() for p in offsets.split(";") if p.strip()]:
+            m = re.fullmatch(r"(\d+): \((-?\d+), (-?\d+)\)", item)
             if m:
                 r[int(m.group(1))][1:3] = [int(m.group(2)), int(m.group(3))]
                 continue
-            m = re.fullmatch(r"\((-?\d+), (-?\d+)\): (.*)", part)
+            m = re.fullmatch(r"\((-?\d+), (-?\d+)\): (.*)", item)
             for f in frame_list(m.group(3)):
                 r[f][1:3] = [int(m.group(1)), int(m.group(2))]
 
