@@ -351,14 +351,15 @@ def cells(first, last, w, h, x, y, per_row):
 
 
 def layout_cells(frames, cell, layout):
-    """A layout cell of the enemy, EnemyCommon and tile tables -> {frame: (x, y, w, h)}."""
+    """A layout of the enemy, EnemyCommon and tile tables -> {frame: (x, y, w, h)}; frames are the
+    row's frames in order."""
     w, h = (int(v) for v in re.fullmatch(r"(\d+)\s*x\s*(\d+)", cell).groups())
-    first, last = frames
+    first, last = frames[0], frames[-1]
     out = {}
     for item in [p.strip() for p in layout.split(";")]:
         origins = re.findall(r"\((-?\d+), ?(-?\d+)\)", item)
         if item.startswith("at ") and len(origins) > 1:
-            for f, (ox, oy) in zip(frames_list_cache["current"], origins):
+            for f, (ox, oy) in zip(frames, origins):
                 out[f] = (int(ox), int(oy), w, h)
             continue
         m = re.match(r"^(?:(\d+)(?:-(\d+))? )?(?:(\d+|one) (?:per row|row|column) )?(?:from|at) \((-?\d+), ?(-?\d+)\)"
@@ -384,7 +385,7 @@ def layout_cells(frames, cell, layout):
         m = re.match(r"^rows of (\d+) from (.*)$", item)
         if m:
             per = int(m.group(1))
-            frames_left = frames_list_cache["current"]
+            frames_left = frames
             origins = [(int(a), int(b)) for a, b in re.findall(r"\((-?\d+), ?(-?\d+)\)", m.group(2))]
             for (ox, oy), chunk in zip(origins, [frames_left[k:k + per] for k in range(0, len(frames_left), per)]):
                 for k, f in enumerate(chunk):
@@ -396,7 +397,6 @@ def layout_cells(frames, cell, layout):
     return out
 
 
-frames_list_cache = {"current": []}
 
 
 def next_pairs(text):
@@ -493,15 +493,14 @@ def animated_table(table, columns):
         c = dict(zip(columns, cells_))
         frames_text = c["frames"]
         fl = frame_list(frames_text)
-        frames_list_cache["current"] = fl
         cell = c["cell"]
         if " for " in cell:  # '64x32 for 94-97, 40x32 for 98-103'
             placed = {}
             items = [p.strip() for p in c["layout"].split(";")]
             for cm, item in zip(re.finditer(r"(\d+x\d+) for (\d+)-(\d+)", cell), items):
-                placed.update(layout_cells((int(cm.group(2)), int(cm.group(3))), cm.group(1), item))
+                placed.update(layout_cells(list(range(int(cm.group(2)), int(cm.group(3)) + 1)), cm.group(1), item))
         else:
-            placed = layout_cells((fl[0], fl[-1]), cell, c["layout"])
+            placed = layout_cells(fl, cell, c["layout"])
         waits = waits_of(c["wait"], fl)
         offs = offsets_of(c["offset"], fl)
         nexts = nexts_of(c["next"])
@@ -596,13 +595,12 @@ def tiles(lines, out):
         r = rows[picture]
         a, b = ints(frames.replace("-", " "))
         fl = list(range(a, b + 1))
-        frames_list_cache["current"] = fl
         m = re.match(r"the cells of (\d+)-(\d+) in the same order", layout)
         if m:
             src = list(range(int(m.group(1)), int(m.group(2)) + 1))
             placed = {f: tuple(r[s][4:8]) for f, s in zip(fl, src)}
         else:
-            placed = layout_cells((a, b), cell, layout)
+            placed = layout_cells(fl, cell, layout)
         ox, oy = ints(offset) if offset else (0, 0)
         for f in fl:
             r[f] = [int(wait), ox, oy, -1, *placed[f]]
