@@ -1,0 +1,171 @@
+// Staged frame rows of the boss, effect, interface and title sheets against the rows read from the
+// written tables (frame_rows_b.csv), plus the invariants the tables promise.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "resources/frames/frames_b.h"
+#include "resources/sprite_tables.h"
+
+namespace {
+
+using Key = std::tuple<int, int, int, int>;  // language, sheet, variant, frame
+
+struct Row {
+  int wait, ox, oy, next;
+  double x, y, w, h;
+};
+
+std::string source_path(const char* rel) { return std::string(QM_SOURCE_DIR) + "/" + rel; }
+
+std::map<Key, Row> load_expected() {
+  std::map<Key, Row> rows;
+  std::ifstream in(source_path("tests/resources/frame_rows_b.csv"));
+  EXPECT_TRUE(in.good());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == 'l') continue;
+    for (char& c : line) {
+      if (c == ',') c = ' ';
+    }
+    std::istringstream s(line);
+    int lang, sheet, variant, frame;
+    Row r{};
+    s >> lang >> sheet >> variant >> frame >> r.wait >> r.ox >> r.oy >> r.next >> r.x >> r.y >> r.w >> r.h;
+    EXPECT_FALSE(s.fail()) << line;
+    rows[{lang, sheet, variant, frame}] = r;
+  }
+  return rows;
+}
+
+// (sheet, variant, frame) that we lay out ourselves, where the written tables leave the rectangle open.
+std::set<std::tuple<int, int, int>> load_ours() {
+  std::set<std::tuple<int, int, int>> ours;
+  std::ifstream in(source_path("tests/resources/frame_rows_ours_b.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    int sheet, variant, first, last;
+    if (std::sscanf(line.c_str(), "%d,%d,%d-%d", &sheet, &variant, &first, &last) != 4) {
+      ADD_FAILURE() << line;
+      continue;
+    }
+    for (int f = first; f <= last; ++f) ours.insert({sheet, variant, f});
+  }
+  return ours;
+}
+
+// Runs every stage function of the group for every language and keeps each result.
+using Staged = std::map<std::tuple<int, int, int>, std::vector<SpriteRectDef>>;  // language, sheet, variant
+Staged stage_all() {
+  Staged out;
+  for (int lang = 0; lang < kLanguageCount; ++lang) {
+    g_language = lang;
+    for (const FrameTableEntry& e : frame_table_group_b()) {
+      e.stage(e.variant);
+      out[{lang, e.sheet, e.variant}].assign(g_sheet_rects[e.sheet], g_sheet_rects[e.sheet] + kFrameCount);
+    }
+  }
+  g_language = 0;
+  return out;
+}
+
+// Sheets whose rows carry wait, offsets and next (full frame records).
+bool animated(int sheet) { return sheet == 24 || sheet == 25 || sheet == 35 || sheet == 36; }
+
+// The absolute frame a staged next leads to: sheet 36 counts next within its 128-frame page.
+int successor(int sheet, int frame, int next) {
+  if (next == -1) return frame + 1;
+  if (sheet == 36) return next + (frame >= 256 ? 256 : frame >= 128 ? 128 : 0);
+  return next;
+}
+
+TEST(FramesB, StagedRowsMatchTheWrittenTables) {
+  const auto expected = load_expected();
+  const auto ours = load_ours();
+  ASSERT_FALSE(expected.empty());
+  const Staged staged = stage_all();
+  std::set<Key> seen;
+  for (const auto& [where, rows] : staged) {
+    const auto [lang, sheet, variant] = where;
+    for (int f = 0; f < kFrameCount; ++f) {
+      const SpriteRectDef& r = rows[f];
+      if (!(r.w > 0)) continue;
+      const Key key{lang, sheet, variant, f};
+      const auto it = expected.find(key);
+      if (it == expected.end()) {
+        EXPECT_TRUE(ours.count({sheet, variant, f}))
+            << "unexpected frame: language " << lang << " sheet " << sheet << " variant " << variant << " frame " << f;
+        continue;
+      }
+      seen.insert(key);
+      const Row& e = it->second;
+      EXPECT_TRUE(r.wait == e.wait && r.offset_x == e.ox && r.offset_y == e.oy && r.next == e.next && r.x == e.x &&
+                  r.y == e.y && r.w == e.w && r.h == e.h)
+          << "language " << lang << " sheet " << sheet << " variant " << variant << " frame " << f << ": staged "
+          << r.wait << "," << r.offset_x << "," << r.offset_y << "," << r.next << "," << r.x << "," << r.y << ","
+          << r.w << "," << r.h << " expected " << e.wait << "," << e.ox << "," << e.oy << "," << e.next << "," << e.x
+          << "," << e.y << "," << e.w << "," << e.h;
+    }
+  }
+  for (const auto& [key, row] : expected) {
+    EXPECT_TRUE(seen.count(key)) << "missing frame: language " << std::get<0>(key) << " sheet " << std::get<1>(key)
+                                 << " variant " << std::get<2>(key) << " frame " << std::get<3>(key);
+  }
+}
+
+// Frame counts as the tables state them, and where their chains may go.
+struct SheetFacts {
+  int sheet, variant, frames;
+  int highest_holds;  // the highest frame holds (1), loops elsewhere (0), or carries no next (-1)
+};
+constexpr SheetFacts kFacts[] = {
+    {24, 0, 72, 1},  {24, 1, 86, 1},  {24, 2, 102, 1}, {24, 3, 78, 1}, {24, 4, 96, 1}, {24, 5, 92, 1},
+    {24, 6, 42, 0},  {25, 6, 36, 1},  {24, 7, 117, 1}, {24, 8, 125, 1},
+};
+
+TEST(FramesB, CountsChainsAndPictureBounds) {
+  const Staged staged = stage_all();
+  std::set<std::pair<int, int>> checked;
+  for (const SheetFacts& fact : kFacts) {
+    checked.insert({fact.sheet, fact.variant});
+    for (int lang = 0; lang < kLanguageCount; ++lang) {
+      const auto it = staged.find({lang, fact.sheet, fact.variant});
+      ASSERT_NE(it, staged.end()) << fact.sheet << "/" << fact.variant;
+      const auto& rows = it->second;
+      int count = 0, highest = -1;
+      for (int f = 0; f < kFrameCount; ++f) {
+        if (!(rows[f].w > 0)) continue;
+        ++count;
+        highest = f;
+        EXPECT_GE(rows[f].x, 0) << fact.sheet << "/" << fact.variant << " frame " << f;
+        EXPECT_GE(rows[f].y, 0) << fact.sheet << "/" << fact.variant << " frame " << f;
+        if (fact.sheet == 36) {
+          EXPECT_LE(rows[f].x + rows[f].w, 1024) << f;
+          EXPECT_LE(rows[f].y + rows[f].h, 512) << f;
+        }
+        if (animated(fact.sheet)) {
+          const int to = successor(fact.sheet, f, rows[f].next);
+          EXPECT_TRUE(to >= 0 && to < kFrameCount && rows[to].w > 0)
+              << "sheet " << fact.sheet << "/" << fact.variant << " frame " << f << " leads to " << to;
+        }
+      }
+      EXPECT_EQ(count, fact.frames) << fact.sheet << "/" << fact.variant;
+      if (fact.highest_holds >= 0 && highest >= 0) {
+        EXPECT_EQ(rows[highest].next == highest, fact.highest_holds == 1) << fact.sheet << "/" << fact.variant;
+      }
+    }
+  }
+  for (const FrameTableEntry& e : frame_table_group_b()) {
+    EXPECT_TRUE(checked.count({e.sheet, e.variant})) << "no stated count for " << e.name;
+  }
+}
+
+}  // namespace
