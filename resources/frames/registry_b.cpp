@@ -10,6 +10,16 @@ const std::vector<FrameTableEntry>& frame_table_group_b() {
                                              "define_boss06_rects", "define_boss07_rects", "define_boss08_rects"};
     for (int n = 0; n <= 8; ++n) e.push_back({24, n, [](int v) { stage_boss_sheet(v, 0); }, boss_names[n]});
     e.push_back({25, 6, [](int v) { stage_boss_sheet(v, 1); }, "define_boss06_2_rects"});
+    // Effects: cut_effect_sheets stages and cuts sheet 36, then sheet 35.
+    e.push_back({36, 0,
+                 [](int) {
+                   generate_effect_sheet_grid();
+                   define_effect_sheet_rects_part1();
+                   define_effect_sheet_rects_part2();
+                   define_effect_sheet_rects_part3();
+                 },
+                 "define_effect_sheet_rects"});
+    e.push_back({35, 0, [](int) { define_effect2_sheet_rects(); }, "define_effect2_sheet_rects"});
     return e;
   }();
   return entries;

@@ -219,6 +219,88 @@ def boss_tables(lines, rows):
             rows.put(LANGS, sheet, variant, f, timing[f], rect[f])
 
 
+# ---------------------------------------------------------------- effects
+
+def formula(expr, **names):
+    expr = expr.replace(' mod ', ' % ').replace(' div ', ' // ')
+    if not re.fullmatch(r'[0-9ik()+*/% -]+', expr):
+        raise ValueError('formula: ' + expr)
+    return eval(expr, {'__builtins__': {}}, names)
+
+
+def stored_next(frame, target):
+    # sheet 36 keeps next within the 128-frame page of the frame
+    if target < 0:
+        return target
+    return target - (256 if frame >= 256 else 128 if frame >= 128 else 0)
+
+
+def next_column(spec, frames, stored=None):
+    """'35->32; holds 39' -> {frame: absolute target} for the frames listed."""
+    out = {}
+    for part in spec.split('; '):
+        part = part.strip()
+        if part.startswith('holds '):
+            for f in frame_list(part[6:]):
+                assert f in frames, spec
+                out[f] = f
+        else:
+            for a, b in next_pairs(part):
+                assert a in frames, spec
+                out[a] = b
+    return out
+
+
+def effect_tables(lines, rows):
+    text = [norm(l) for l in section(lines, 'Effect sheet frame tables')]
+    # generated grid of sheet 36
+    rect = {}
+    for line in text:
+        m = re.match(r'\s*- frames (\d+)-(\d+), (\d+)x(\d+): x = ([^,]+?), y = ([^.:]+)', line)
+        if m:
+            a, b, w, h = (int(m.group(k)) for k in range(1, 5))
+            for i in range(a, b + 1):
+                rect[i] = (formula(m.group(5), i=i, k=i - a), formula(m.group(6), i=i, k=i - a), w, h)
+    total = [int(m.group(1)) for l in text for m in [re.search(r'no scaling\. (\d+) frames', l)] if m]
+    assert len(rect) == total[0], (len(rect), total)
+    # timing of sheet 36: first table after the line introducing it
+    start = next(i for i, l in enumerate(text) if l.startswith('Timing of sheet 36'))
+    timing = {}
+    for fspec, wspec, ospec, nspec in table_rows(text[start:]):
+        frames = frame_list(fspec)
+        ox, oy = ints(ospec) if ospec else (0, 0)
+        wt = int(wspec)
+        ms = re.search(r'stored next (-?\d+)', nspec)
+        nexts = {} if ms else next_column(nspec, frames)
+        for f in frames:
+            stored = int(ms.group(1)) if ms else stored_next(f, nexts.get(f, -1))
+            timing[f] = [wt, ox, oy, stored]
+    assert sorted(timing) == sorted(rect)
+    for f in rect:
+        rows.put(LANGS, 36, 0, f, timing[f], rect[f])
+    # sheet 35
+    start = next(i for i, l in enumerate(text) if l.startswith('Sheet 35 (Effect2)'))
+    count = 0
+    for fspec, cell, layout, wspec, ospec, nspec in table_rows(text[start:]):
+        frames = frame_list(fspec)
+        w, h = ints(cell)
+        if re.match(r'\d+ at ', layout):
+            places = {int(f): (int(x), int(y), w, h) for f, x, y in re.findall(r'(\d+) at \((\d+),(\d+)\)', layout)}
+        else:
+            m = re.fullmatch(r'(?:(one row|(\d+) per row) from|at) \((\d+),(\d+)\)', layout)
+            n = int(m.group(2)) if m.group(2) else ONE_ROW
+            x0, y0 = int(m.group(3)), int(m.group(4))
+            places = {f: (x0 + w * ((f - frames[0]) % n), y0 + h * ((f - frames[0]) // n), w, h) for f in frames}
+        assert sorted(places) == frames, fspec
+        ox, oy = ints(ospec) if ospec else (0, 0)
+        nexts = next_column(nspec, frames) if nspec else {}
+        for f, wt in waits_of(wspec, frames).items():
+            rows.put(LANGS, 35, 0, f, [wt, ox, oy, nexts.get(f, -1)], places[f])
+            count += 1
+    stated = [int(m.group(1)) for l in text for m in [re.search(r'Sheet 35: (\d+) frames', l)] if m]
+    assert count == stated[0], (count, stated)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit('usage: extract_b.py TEXTFILE')
@@ -226,6 +308,7 @@ def main():
         lines = fh.read().split('\n')
     rows = Rows()
     boss_tables(lines, rows)
+    effect_tables(lines, rows)
     sys.stdout.write('# made by tools/frame_rows/extract_b.py\n')
     sys.stdout.write('language,sheet,variant,frame,wait,ox,oy,next,x,y,w,h\n')
     rows.dump(sys.stdout)
