@@ -20,6 +20,17 @@ const std::vector<FrameTableEntry>& frame_table_group_b() {
                  },
                  "define_effect_sheet_rects"});
     e.push_back({35, 0, [](int) { define_effect2_sheet_rects(); }, "define_effect2_sheet_rects"});
+    // Interface sheets: the loader's cut_*_sheet steps run these and cut with size-only records.
+    e.push_back({13, 0, [](int) { define_stage_item_rects(); }, "cut_stage_item_sheet"});
+    e.push_back({8, 0, [](int) { define_title_common_rects(); }, "cut_title_common_sheet"});
+    e.push_back({5, 0, [](int) { define_card_rects(); }, "cut_card_sheet"});
+    e.push_back({11, 0, [](int) { define_title_text_rects(); }, "cut_title_text_sheet"});
+    e.push_back({66, 0, [](int) { define_title_text2_rects(); }, "cut_title_text2_sheet"});
+    e.push_back({45, 0, [](int) { define_trophy_text_rects(); }, "cut_trophy_text_sheet"});
+    e.push_back({27, 0, [](int) { define_ui00_rects(); }, "cut_ui00_sheet"});
+    e.push_back({42, 0, [](int) { define_ui01_rects(); }, "cut_ui01_sheet"});
+    e.push_back({19, 0, [](int) { define_ui02_rects(); }, "cut_ui02_sheet"});
+    e.push_back({43, 0, [](int) { define_ui_chara_rects(); }, "cut_ui_chara_sheet"});
     return e;
   }();
   return entries;

@@ -129,6 +129,8 @@ struct SheetFacts {
 constexpr SheetFacts kFacts[] = {
     {24, 0, 72, 1},  {24, 1, 86, 1},  {24, 2, 102, 1}, {24, 3, 78, 1}, {24, 4, 96, 1}, {24, 5, 92, 1},
     {24, 6, 42, 0},  {25, 6, 36, 1},  {24, 7, 117, 1}, {24, 8, 125, 1}, {36, 0, 288, -1}, {35, 0, 89, -1},
+    {13, 0, 79, -1}, {8, 0, 191, -1},  {5, 0, 60, -1},   {11, 0, 93, -1},  {66, 0, 46, -1},  {45, 0, 49, -1},
+    {27, 0, 58, -1}, {42, 0, 32, -1},  {19, 0, 4, -1},   {43, 0, 4, -1},
 };
 
 TEST(FramesB, CountsChainsAndPictureBounds) {
@@ -165,6 +167,93 @@ TEST(FramesB, CountsChainsAndPictureBounds) {
   }
   for (const FrameTableEntry& e : frame_table_group_b()) {
     EXPECT_TRUE(checked.count({e.sheet, e.variant})) << "no stated count for " << e.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool overlaps(const SpriteRectDef& a, const SpriteRectDef& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Rows a table writes with timing but an empty rectangle.
+bool timing_without_rectangle(int sheet, int variant, int frame) {
+  return (sheet == 35 && frame == 70) || (sheet == 24 && variant == 1 && (frame == 44 || frame == 45));
+}
+
+// Tables clear the rectangles of their sheet and leave wait, offsets and next alone, except where
+// they write frames; the effect grid clears nothing; Boss08 lifts the offset of every low row.
+TEST(FramesB, StagingClearsRectanglesAndKeepsOtherFields) {
+  const SpriteRectDef stale{7, 7, 7, 7, 5, 5, 3, 3};
+  for (const FrameTableEntry& e : frame_table_group_b()) {
+    SCOPED_TRACE(e.name);
+    for (SpriteRectDef& r : g_sheet_rects[e.sheet]) r = stale;
+    g_language = 0;
+    e.stage(e.variant);
+    for (int f = 0; f < kFrameCount; ++f) {
+      const SpriteRectDef& r = g_sheet_rects[e.sheet][f];
+      const bool grid_left_alone = e.sheet == 36 && ((f >= 96 && f < 128) || f >= 320);
+      if (grid_left_alone) {
+        EXPECT_EQ(r.w, 3.0f) << f;
+      } else if (!(r.w > 0)) {
+        EXPECT_TRUE(r.x == 0 && r.y == 0 && r.w == 0 && r.h == 0) << f;
+      }
+      if (!animated(e.sheet)) {
+        EXPECT_TRUE(r.wait == 7 && r.offset_x == 7 && r.offset_y == 7 && r.next == 7) << f;
+      } else if (!(r.w > 0) && !timing_without_rectangle(e.sheet, e.variant, f)) {
+        const int lifted = (e.sheet == 24 && e.variant == 8 && f < 256) ? 11 : 7;
+        EXPECT_TRUE(r.wait == 7 && r.offset_x == 7 && r.offset_y == lifted && r.next == 7) << f;
+      }
+    }
+    if (e.sheet == 36) {
+      for (int f = 240; f < 256; ++f) EXPECT_EQ(g_sheet_rects[36][f].wait, 7) << "written by no table: " << f;
+    }
+    if (e.sheet == 35) {
+      const SpriteRectDef& r = g_sheet_rects[35][70];
+      EXPECT_TRUE(r.wait == 0 && r.offset_x == 0 && r.offset_y == 0 && r.next == 70 && r.w == 0);
+    }
+  }
+}
+
+// Text sheets hold vertical pairs of equal width: frame f and f + 1 directly below it.
+TEST(FramesB, TextPairsAreStackedWithEqualWidths) {
+  struct Pairs {
+    int sheet, first, last;
+  };
+  constexpr Pairs kPairs[] = {{11, 0, 39}, {11, 41, 80}, {66, 0, 45}, {45, 0, 45}};
+  for (int lang = 0; lang < kLanguageCount; ++lang) {
+    g_language = lang;
+    for (const FrameTableEntry& e : frame_table_group_b()) {
+      for (const Pairs& p : kPairs) {
+        if (e.sheet != p.sheet) continue;
+        e.stage(e.variant);
+        for (int f = p.first; f < p.last; f += 2) {
+          const SpriteRectDef& a = g_sheet_rects[p.sheet][f];
+          const SpriteRectDef& b = g_sheet_rects[p.sheet][f + 1];
+          EXPECT_TRUE(a.w > 0 && a.w == b.w && a.h == b.h && a.x == b.x && b.y == a.y + a.h)
+              << "language " << lang << " sheet " << p.sheet << " pair " << f;
+        }
+      }
+    }
+  }
+  g_language = 0;
+}
+
+// The single pictures we place on TitleCommon must not cover any frame the tables place.
+TEST(FramesB, OwnTitleCommonCellsOverlapNoOtherFrame) {
+  const auto ours = load_ours();
+  define_title_common_rects();
+  const auto& rows = g_sheet_rects[8];
+  for (int a = 0; a < kFrameCount; ++a) {
+    if (!ours.count({8, 0, a})) continue;
+    ASSERT_GT(rows[a].w, 0) << a;
+    for (int b = 0; b < kFrameCount; ++b) {
+      if (b != a && rows[b].w > 0) {
+        EXPECT_FALSE(overlaps(rows[a], rows[b])) << a << " and " << b;
+      }
+    }
   }
 }
 

@@ -301,6 +301,261 @@ def effect_tables(lines, rows):
     assert count == stated[0], (count, stated)
 
 
+# ---------------------------------------------------------------- rectangle-only sheets
+
+POS = r'\((\d+),\s*(\d+)\)'
+
+
+def positions(s):
+    return [(int(x), int(y)) for x, y in re.findall(POS, s)]
+
+
+def frame_groups(spec):
+    """'30-38, 40-48' -> [[30..38], [40..48]]; '14, 15' -> [[14], [15]]."""
+    return [frame_list(g) for g in spec.split(', ') if re.fullmatch(r'\d+(-\d+)?', g.strip())]
+
+
+def size_context(spec):
+    """Column of sizes: '32x64', '132x24, but 20: 124x24 and 25: 116x24', 'h 20', '377 wide', 'various'."""
+    ctx = {'size': None, 'except': {}, 'w': None, 'h': None}
+    m = re.match(r'(\d+)x(\d+)', spec)
+    if m:
+        ctx['size'] = (int(m.group(1)), int(m.group(2)))
+        for f, w, h in re.findall(r'(\d+): (\d+)x(\d+)', spec):
+            ctx['except'][int(f)] = (int(w), int(h))
+    m = re.match(r'h (\d+)$', spec)
+    if m:
+        ctx['h'] = int(m.group(1))
+    m = re.match(r'(\d+) wide$', spec)
+    if m:
+        ctx['w'] = int(m.group(1))
+    return ctx
+
+
+def sized(ctx, f, own=None):
+    if own:
+        return own
+    if f in ctx['except']:
+        return ctx['except'][f]
+    assert ctx['size'], ('no size for frame', f)
+    return ctx['size']
+
+
+def run(frames, x0, y0, step, across, size):
+    return {f: (x0 + step * k, y0, *size) if across else (x0, y0 + step * k, *size) for k, f in enumerate(frames)}
+
+
+def placement(part, groups, ctx, log):
+    """One '; '-separated piece of a placement text -> {frame: rect}; prose gives {}."""
+    part = part.strip()
+    frames = [f for g in groups for f in g]
+    m = re.match(r'(\d+)-(\d+) (row|column) from ' + POS + r' step (\d+), (\d+)x(\d+)$', part)
+    if m:
+        a, b, x, y, d, w, h = (int(m.group(k)) for k in (1, 2, 4, 5, 6, 7, 8))
+        return run(range(a, b + 1), x, y, d, m.group(3) == 'row', (w, h))
+    m = re.match(r'(row|column)s? from (.*?),? step (\d+)', part)
+    if m:
+        starts = positions(m.group(2))
+        across, d = m.group(1) == 'row', int(m.group(3))
+        if len(starts) == 1:
+            groups = [frames]
+        assert len(starts) == len(groups), part
+        out = {}
+        for g, (x, y) in zip(groups, starts):
+            for k, f in enumerate(g):
+                out[f] = (x + d * k, y, *sized(ctx, f)) if across else (x, y + d * k, *sized(ctx, f))
+        return out
+    m = re.match(r'(\d+(?:, \d+)+) ((?:' + POS + r'(?:,? and |, )?)+),? (\d+)x(\d+)$', part)
+    if m:
+        fl, ps = ints(m.group(1)), positions(m.group(2))
+        assert len(fl) == len(ps), part
+        w, h = ints(part[m.start(m.lastindex - 1):])
+        return {f: (x, y, w, h) for f, (x, y) in zip(fl, ps)}
+    if part.startswith('('):
+        ps = positions(re.match(r'[(),\d\s and]+', part).group(0))
+        assert len(ps) == len(frames), part
+        return {f: (x, y, *sized(ctx, f)) for f, (x, y) in zip(frames, ps)}
+    if re.match(r'\d', part):
+        every = re.search(r'all (\d+)x(\d+)', part)
+        out = {}
+        for f, x, y, w, h in re.findall(r'(\d+)(?: [a-z][a-z -]*?)? ' + POS + r'(?: (\d+)x(\d+))?', part):
+            own = (int(w), int(h)) if w else (tuple(ints(every.group(0))) if every else None)
+            out[int(f)] = (int(x), int(y), *sized(ctx, int(f), own))
+        if out:
+            return out
+    log.append(part)
+    return {}
+
+
+def per_language_column(spec, groups, ctx):
+    """'column from (0, 0) step 20; languages 0 and 2: widths ...; language 1: all 72' -> {lang: {frame: rect}}."""
+    frames = [f for g in groups for f in g]
+    parts = spec.split('; ')
+    m = re.match(r'column(?: from ' + POS + r')? step (\d+)', parts[0])
+    base = (int(m.group(1)), int(m.group(2))) if m.group(1) else None
+    d = int(m.group(3))
+    out = {}
+    for part in parts[1:]:
+        ml = re.match(r'languages? ([\d and]+): (.*)', part)
+        langs = ints(ml.group(1))
+        rest = ml.group(2)
+        start = positions(rest)[0] if positions(rest) else base
+        mw = re.search(r'widths ([\d, ]+)', rest)
+        widths = ints(mw.group(1)) if mw else [int(re.search(r'all (\d+)', rest).group(1))] * len(frames)
+        assert len(widths) == len(frames), part
+        for lang in langs:
+            out[lang] = {f: (start[0], start[1] + d * k, widths[k], ctx['h']) for k, f in enumerate(frames)}
+    return out
+
+
+def window_styles(spec, groups):
+    """Menu-window pieces: blocks at (X, Y) = ..., items 'f+1 top-right (X+16, Y)' with their sizes."""
+    blocks = positions(spec.split(' = ', 1)[1].split(':')[0])
+    assert len(blocks) == len(groups), spec
+    items = []
+    for part in spec.split('; '):
+        size = re.findall(r'(\d+)x(\d+)', part)
+        if not size or 'f' not in part:
+            continue
+        w, h = int(size[-1][0]), int(size[-1][1])
+        for k, dx, dy in re.findall(r'\bf(?:\+(\d))? [a-z -]+\(X(?:\+(\d+))?, Y(?:\+(\d+))?\)', part):
+            items.append((int(k or 0), int(dx or 0), int(dy or 0), w, h))
+    out = {}
+    for g, (x, y) in zip(groups, blocks):
+        assert len(g) == len(items) == 8, (g, items)
+        for k, dx, dy, w, h in items:
+            out[g[0] + k] = (x + dx, y + dy, w, h)
+    return out
+
+
+def stated_frames(head):
+    """'79 frames: 18-25, 30-38, ... 187, 188.' -> (79, [frames] or None)."""
+    m = re.search(r'; (\d+) frames(?: each)?(?:: |, |\.)', head)
+    count = int(m.group(1))
+    rest = head[m.end():]
+    ml = re.match(r'(\d+(?:-\d+)?(?:, \d+(?:-\d+)?)*)(?:[.:]|, [a-z]|$)', rest)
+    if ml and len(frame_list(ml.group(1))) == count:
+        return count, frame_list(ml.group(1))
+    return count, None
+
+
+def sheet_blocks(text):
+    """Paragraph blocks that begin 'Name - sheet N, ...'."""
+    heads = [i for i, l in enumerate(text) if re.match(r'\w+ - sheet \d+[,;]', l)]
+    for n, i in enumerate(heads):
+        yield text[i], text[i:(heads[n + 1] if n + 1 < len(heads) else len(text))]
+
+
+def put_rects(rows, per_lang, sheet, variant, count, listed, partial, log_name):
+    """per_lang: {lang: {frame: rect}}; checks the stated count and frame list where the text gives them all."""
+    for lang in LANGS:
+        got = per_lang[lang]
+        if listed is not None:
+            stray = set(got) - set(listed)
+            assert not stray, (log_name, sorted(stray))
+        if not partial:
+            assert len(got) == count, (log_name, lang, len(got), count)
+        for f, r in got.items():
+            rows.put([lang], sheet, variant, f, (0, 0, 0, 0), r)
+
+
+def interface_tables(lines, rows):
+    text = [norm(l) for l in section(lines, 'Interface sheet frame tables')]
+    log = []
+    for head, block in sheet_blocks(text):
+        name = head.split(' ')[0]
+        sheet = int(re.match(r'\w+ - sheet (\d+)', head).group(1))
+        count, listed = stated_frames(head)
+        per_lang = {lang: {} for lang in LANGS}
+        partial = False
+
+        def add(rects, langs=LANGS):
+            for lang in langs:
+                for f, r in rects.items():
+                    assert f not in per_lang[lang], (name, f)
+                    per_lang[lang][f] = r
+
+        body = table_rows(block)
+        if name == 'TitleText':
+            h = int(re.search(r'Text pairs of height (\d+)', head).group(1))
+            widths = {}
+            note = next(l for l in block if l.startswith('Each pair has the width'))
+            for a, b, w in re.findall(r'pair \((\d+),(\d+)\): (\d+)', note):
+                widths[int(a)] = widths[int(b)] = int(w)
+            mp = re.search(r'frames (\d+)-(\d+) are two pairs of width (\d+)', note)
+            for f in range(int(mp.group(1)), int(mp.group(2)) + 1):
+                widths[f] = int(mp.group(3))
+            for fspec, place in body:
+                if fspec.startswith('pairs'):
+                    fr = ints(fspec)
+                    mf = re.search(r'frame k at \((\d+), (.+)\)$', place)
+                    for k in range(fr[0], fr[-1] + 1):
+                        if k in widths:
+                            add({k: (int(mf.group(1)), formula(mf.group(2), k=k), widths[k], h)})
+                elif place.startswith('('):
+                    add(placement(fspec + ' ' + place, [], size_context(''), log))
+                else:
+                    size, where = place.split(', ', 1)
+                    add(placement(where, frame_groups(fspec), size_context(size), log))
+            partial = True
+        elif name == 'TitleText2':
+            mh = re.search(r'of height (\d+) in one column, frame k at \((\d+), (.+?)\)', head)
+            h, x = int(mh.group(1)), int(mh.group(2))
+            for lm in re.finditer(r'(language 0|languages 1 and 2)[a-z ]+\(([^)]*)\)', head):
+                for j, w in re.findall(r'pair (\d+): (\d+)', lm.group(2)):
+                    for k in (2 * int(j), 2 * int(j) + 1):
+                        add({k: (x, formula(mh.group(3), k=k), int(w), h)}, ints(lm.group(1)))
+            partial = True
+        elif name == 'TrophyText':
+            h = int(re.search(r'height (\d+):', head).group(1))
+            widths = ints(re.search(r'pair widths run ([\d, ]+) for', head).group(1))
+            for mx in re.finditer(r'at \((\d+), (.+?)\) for k (\d+)-(\d+)', head):
+                for k in range(int(mx.group(3)), int(mx.group(4)) + 1):
+                    add({k: (int(mx.group(1)), formula(mx.group(2), k=k), widths[k // 2], h)})
+            for mm in re.finditer(r'[Ff]rames? ([\d and]+?) (?:are|is) (\d+)x(\d+) at ((?:\(\d+,\d+\)(?: and )?)+)', head):
+                fl, ps = ints(mm.group(1)), positions(mm.group(4))
+                add({f: (x, y, int(mm.group(2)), int(mm.group(3))) for f, (x, y) in zip(fl, ps)})
+        elif not body:
+            # frames given in the heading paragraph: '0 (0,0) 30x114; 1-3 row from (32, 0) step 12, 12x102.'
+            rest = head.split(' frames: ', 1)[1].rstrip('.')
+            rest = re.split(r'\. [A-Z]', rest)[0]
+            for part in rest.split('; '):
+                add(placement(part, [], size_context(''), log))
+        else:
+            for cells in body:
+                fspec, sspec, place = cells
+                groups = frame_groups(fspec)
+                ctx = size_context(sspec)
+                if 'language' in place:
+                    for lang, rects in per_language_column(place, groups, ctx).items():
+                        add(rects, [lang])
+                elif "style n's eight frames" in place:
+                    add(window_styles(place, groups))
+                elif re.match(r'for k|the \d+ playing cards', place):
+                    for mk in re.finditer(r'for k (\d+)-(\d+), \((.+?)\)(?:;|$)', place):
+                        xe, ye = split_pair(mk.group(3))
+                        for k in range(int(mk.group(1)), int(mk.group(2)) + 1):
+                            add({k: (formula(xe, k=k), formula(ye, k=k), *ctx['size'])})
+                else:
+                    for part in place.split('; '):
+                        add(placement(part, groups, ctx, log))
+        if name == 'TitleCommon':
+            partial = True
+        put_rects(rows, per_lang, sheet, 0, count, listed, partial, name)
+    for part in log:
+        sys.stderr.write('not a placement: ' + part + '\n')
+
+
+def split_pair(s):
+    """'50*(k mod 13), 74*(k div 13)' split at its top-level comma."""
+    depth = 0
+    for i, c in enumerate(s):
+        depth += {'(': 1, ')': -1}.get(c, 0)
+        if c == ',' and depth == 0:
+            return s[:i].strip(), s[i + 1:].strip()
+    raise ValueError(s)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit('usage: extract_b.py TEXTFILE')
@@ -309,6 +564,7 @@ def main():
     rows = Rows()
     boss_tables(lines, rows)
     effect_tables(lines, rows)
+    interface_tables(lines, rows)
     sys.stdout.write('# made by tools/frame_rows/extract_b.py\n')
     sys.stdout.write('language,sheet,variant,frame,wait,ox,oy,next,x,y,w,h\n')
     rows.dump(sys.stdout)
