@@ -85,4 +85,18 @@ inline void set_column(int sheet, int first, int last, float x0, float y0, float
   for (int f = first; f <= last; ++f) set_rect(sheet, f, x0, y0 + step * static_cast<float>(f - first), w, h);
 }
 
+// Eight window pieces of a block at (x, y): four corners, then left, right, top and bottom slices 4
+// long, which the window drawers stretch along the sides.
+inline void put_window_pieces(int sheet, int f, float x, float y, float corner) {
+  const float slice_at = corner - 2;  // the slices start 2 pixels before the corner ends
+  set_rect(sheet, f + 0, x, y, corner, corner);
+  set_rect(sheet, f + 1, x + corner, y, corner, corner);
+  set_rect(sheet, f + 2, x, y + corner, corner, corner);
+  set_rect(sheet, f + 3, x + corner, y + corner, corner, corner);
+  set_rect(sheet, f + 4, x, y + slice_at, corner, 4);
+  set_rect(sheet, f + 5, x + corner, y + slice_at, corner, 4);
+  set_rect(sheet, f + 6, x + slice_at, y, 4, corner);
+  set_rect(sheet, f + 7, x + slice_at, y + corner, 4, corner);
+}
+
 }  // namespace frames_b

@@ -20,19 +20,6 @@ void put(int sheet, std::span<const Rect> rects) {
   for (const Rect& r : rects) set_rect(sheet, r.frame, r.x, r.y, r.w, r.h);
 }
 
-// Eight window pieces of a 32 x 32 block at (x, y): corners, side slices 4 long, as the drawers expect.
-void put_window_pieces(int sheet, int f, float x, float y, float corner) {
-  const float slice_at = corner - 2;  // the slices start 2 pixels before the corner ends
-  set_rect(sheet, f + 0, x, y, corner, corner);
-  set_rect(sheet, f + 1, x + corner, y, corner, corner);
-  set_rect(sheet, f + 2, x, y + corner, corner, corner);
-  set_rect(sheet, f + 3, x + corner, y + corner, corner, corner);
-  set_rect(sheet, f + 4, x, y + slice_at, corner, 4);
-  set_rect(sheet, f + 5, x + corner, y + slice_at, corner, 4);
-  set_rect(sheet, f + 6, x + slice_at, y, 4, corner);
-  set_rect(sheet, f + 7, x + slice_at, y + corner, 4, corner);
-}
-
 // ---- StageItem, sheet 13
 constexpr int kStageItem = 13;
 constexpr Rect kStageItemSingles[] = {

@@ -31,6 +31,16 @@ const std::vector<FrameTableEntry>& frame_table_group_b() {
     e.push_back({42, 0, [](int) { define_ui01_rects(); }, "cut_ui01_sheet"});
     e.push_back({19, 0, [](int) { define_ui02_rects(); }, "cut_ui02_sheet"});
     e.push_back({43, 0, [](int) { define_ui_chara_rects(); }, "cut_ui_chara_sheet"});
+    // Title, window and cut-in sheets.
+    e.push_back({65, 0, [](int) { define_start00_rects(); }, "define_start00_rects"});
+    e.push_back({65, 1, [](int) { define_start01_rects(); }, "define_start01_rects"});
+    e.push_back({31, 0, [](int) { define_window_rects(); }, "cut_window_sheet"});
+    e.push_back({29, 0, [](int) { define_skill_name_rects(); }, "cut_skill_name_sheet"});
+    for (int n = 0; n <= 10; ++n) {
+      e.push_back({33, n, [](int v) { define_battle_cut_in_rects(v); }, "cut_battle_cut_in_sheet"});
+    }
+    e.push_back({17, 0, [](int) { define_op_graph_rects(); }, "cut_op_graph_sheet"});
+    e.push_back({7, 0, [](int) { define_data_select_rects(); }, "cut_data_select_sheet"});
     return e;
   }();
   return entries;

@@ -130,7 +130,10 @@ constexpr SheetFacts kFacts[] = {
     {24, 0, 72, 1},  {24, 1, 86, 1},  {24, 2, 102, 1}, {24, 3, 78, 1}, {24, 4, 96, 1}, {24, 5, 92, 1},
     {24, 6, 42, 0},  {25, 6, 36, 1},  {24, 7, 117, 1}, {24, 8, 125, 1}, {36, 0, 288, -1}, {35, 0, 89, -1},
     {13, 0, 79, -1}, {8, 0, 191, -1},  {5, 0, 60, -1},   {11, 0, 93, -1},  {66, 0, 46, -1},  {45, 0, 49, -1},
-    {27, 0, 58, -1}, {42, 0, 32, -1},  {19, 0, 4, -1},   {43, 0, 4, -1},
+    {27, 0, 58, -1}, {42, 0, 32, -1},  {19, 0, 4, -1},   {43, 0, 4, -1},   {65, 0, 18, -1},  {65, 1, 18, -1},
+    {31, 0, 73, -1}, {29, 0, 47, -1},  {17, 0, 13, -1},  {7, 0, 6, -1},    {33, 0, 4, -1},   {33, 1, 4, -1},
+    {33, 2, 4, -1},  {33, 3, 4, -1},   {33, 4, 4, -1},   {33, 5, 4, -1},   {33, 6, 4, -1},   {33, 7, 4, -1},
+    {33, 8, 4, -1},  {33, 9, 4, -1},   {33, 10, 4, -1},
 };
 
 TEST(FramesB, CountsChainsAndPictureBounds) {
@@ -254,6 +257,17 @@ TEST(FramesB, OwnTitleCommonCellsOverlapNoOtherFrame) {
         EXPECT_FALSE(overlaps(rows[a], rows[b])) << a << " and " << b;
       }
     }
+  }
+}
+
+// The data select's boxes are TitleCommon's 203-208 moved up 512 in a picture of their own.
+TEST(FramesB, DataSelectBoxesMatchTitleCommon) {
+  define_title_common_rects();
+  define_data_select_rects();
+  for (int f = 203; f <= 208; ++f) {
+    const SpriteRectDef& a = g_sheet_rects[8][f];
+    const SpriteRectDef& b = g_sheet_rects[7][f];
+    EXPECT_TRUE(b.w > 0 && a.x == b.x && a.y == b.y + 512 && a.w == b.w && a.h == b.h) << f;
   }
 }
 

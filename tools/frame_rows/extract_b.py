@@ -223,7 +223,7 @@ def boss_tables(lines, rows):
 
 def formula(expr, **names):
     expr = expr.replace(' mod ', ' % ').replace(' div ', ' // ')
-    if not re.fullmatch(r'[0-9ik()+*/% -]+', expr):
+    if not re.fullmatch(r'[0-9iks()+*/% -]+', expr):
         raise ValueError('formula: ' + expr)
     return eval(expr, {'__builtins__': {}}, names)
 
@@ -396,12 +396,15 @@ def per_language_column(spec, groups, ctx):
     d = int(m.group(3))
     out = {}
     for part in parts[1:]:
-        ml = re.match(r'languages? ([\d and]+): (.*)', part)
+        ml = re.match(r'(?:widths )?(?:in )?languages? ([\d and]+): (.*)', part)
         langs = ints(ml.group(1))
         rest = ml.group(2)
         start = positions(rest)[0] if positions(rest) else base
-        mw = re.search(r'widths ([\d, ]+)', rest)
-        widths = ints(mw.group(1)) if mw else [int(re.search(r'all (\d+)', rest).group(1))] * len(frames)
+        if re.fullmatch(r'[\d, ]+', rest):
+            widths = ints(rest)
+        else:
+            mw = re.search(r'widths ([\d, ]+)', rest)
+            widths = ints(mw.group(1)) if mw else [int(re.search(r'all (\d+)', rest).group(1))] * len(frames)
         assert len(widths) == len(frames), part
         for lang in langs:
             out[lang] = {f: (start[0], start[1] + d * k, widths[k], ctx['h']) for k, f in enumerate(frames)}
@@ -556,6 +559,101 @@ def split_pair(s):
     raise ValueError(s)
 
 
+def title_tables(lines, rows):
+    text = [norm(l) for l in section(lines, 'Title, window and cut-in sheet frame tables')]
+    log = []
+    for head, block in sheet_blocks(text):
+        name = head.split(' ')[0]
+        sheet = int(re.match(r'\w+ - sheet (\d+)', head).group(1))
+        body = table_rows(block)
+        if name == 'BattleCutIn':
+            count = int(re.search(r'; (\d+) frames per variant', head).group(1))
+            m0 = re.search(r'Frame 0 is ' + POS + r' (\d+)x(\d+)', head)
+            m1 = re.search(r'frame 1 is ' + POS + r' Wx(\d+)', head)
+            for vspec, wspec, place in body:
+                w23 = ints(re.search(r'(\d+)x(\d+)', place).group(0))
+                p2, p3 = positions(place)
+                for v in frame_list(vspec):
+                    got = {0: (int(m0.group(1)), int(m0.group(2)), int(m0.group(3)), int(m0.group(4))),
+                           1: (int(m1.group(1)), int(m1.group(2)), int(wspec), int(m1.group(3))),
+                           2: (*p2, *w23), 3: (*p3, *w23)}
+                    assert len(got) == count
+                    put_rects(rows, {lang: got for lang in LANGS}, sheet, v, count, None, False, name)
+            continue
+        count, listed = stated_frames(head)
+        if name == 'Start':
+            variants = ints(' '.join(re.findall(r'\(variant (\d+)\)', head)))
+            per_variant = {v: {} for v in variants}
+            for cells in body:
+                fspec = cells[0]
+                for v, cell in zip(variants, cells[1:]):
+                    if cell.startswith('('):
+                        got = placement(fspec + ' ' + cell, [], size_context(''), log)
+                    else:
+                        size, where = cell.split(', ', 1)
+                        got = placement(where, frame_groups(fspec), size_context(size), log)
+                    assert not set(got) & set(per_variant[v])
+                    per_variant[v].update(got)
+            for v in variants:
+                put_rects(rows, {lang: per_variant[v] for lang in LANGS}, sheet, v, count, listed, False, name)
+            continue
+        per_lang = {lang: {} for lang in LANGS}
+
+        def add(rects, langs=LANGS):
+            for lang in langs:
+                for f, r in rects.items():
+                    assert f not in per_lang[lang], (name, f)
+                    per_lang[lang][f] = r
+
+        if not body:
+            rest = re.search(r'frames(?:, [\d-]+)?(?:, all \d+ wide)?: (.*)', head).group(1)
+            rest = re.split(r'\. [A-Z]', rest.rstrip('.'))[0]
+            for part in rest.split('; '):
+                add(placement(part, [], size_context(''), log))
+        elif name == 'Window':
+            styles = frame_list(re.search(r'styles s = ([\d-]+)', head).group(1))
+            xy = next(re.search(r'X = (.+?), Y = (.+?)$', r[2]) for r in body if 'X = ' in r[2])
+            for fspec, sspec, place in body:
+                if '10s' in fspec:
+                    offs = [int(k or 0) for k in re.findall(r'10s(?:\+(\d))?', fspec)]
+                    items = re.findall(r'\(X(?:\+(\d+))?, Y(?:\+(\d+))?\)', place)
+                    assert len(offs) == len(items), place
+                    w, h = size_context(sspec)['size']
+                    for st in styles:
+                        x, y = formula(xy.group(1), s=st), formula(xy.group(2), s=st)
+                        add({10 * st + k: (x + int(dx or 0), y + int(dy or 0), w, h) for k, (dx, dy) in zip(offs, items)})
+                else:
+                    for part in place.split('; '):
+                        add(placement(part, frame_groups(fspec), size_context(sspec), log))
+        else:
+            for fspec, sspec, place in body:
+                groups = frame_groups(fspec)
+                ctx = size_context(sspec)
+                if 'language' in place:
+                    for lang, rects in per_language_column(place, groups, ctx).items():
+                        add(rects, [lang])
+                    continue
+                mk = re.search(r'frame (\d+) \+ k at \((.+)\)$', place)
+                if mk:
+                    xe, ye = split_pair(mk.group(2))
+                    frames = frame_list(fspec)
+                    assert frames[0] == int(mk.group(1))
+                    add({f: (formula(xe, k=f - frames[0]), formula(ye, k=f - frames[0]), *ctx['size']) for f in frames})
+                    continue
+                mb = re.match(r'both at ' + POS, place)
+                if mb:
+                    sizes = re.findall(r'(\d+)x(\d+)', sspec)
+                    frames = frame_list(fspec)
+                    assert len(sizes) == len(frames)
+                    add({f: (int(mb.group(1)), int(mb.group(2)), int(w), int(h)) for f, (w, h) in zip(frames, sizes)})
+                    continue
+                for part in place.split('; '):
+                    add(placement(part, groups, ctx, log))
+        put_rects(rows, per_lang, sheet, 0, count, listed, False, name)
+    for part in log:
+        sys.stderr.write('not a placement: ' + part + '\n')
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit('usage: extract_b.py TEXTFILE')
@@ -565,6 +663,7 @@ def main():
     boss_tables(lines, rows)
     effect_tables(lines, rows)
     interface_tables(lines, rows)
+    title_tables(lines, rows)
     sys.stdout.write('# made by tools/frame_rows/extract_b.py\n')
     sys.stdout.write('language,sheet,variant,frame,wait,ox,oy,next,x,y,w,h\n')
     rows.dump(sys.stdout)
