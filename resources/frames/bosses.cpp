@@ -17,7 +17,7 @@ constexpr int kOneRow = 1000;  // a run laid out in a single row
 struct Run {
   int first, last, w, h, x, y, per_row, wait, ox, oy;
 };
-// A later wait for part of a run.
+// A different wait for some frames of a run.
 struct Wait {
   int first, last, wait;
 };

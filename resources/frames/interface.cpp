@@ -106,7 +106,9 @@ constexpr Rect kUi01Singles[] = {
 
 void define_stage_item_rects() {
   clear_rects(kStageItem);
-  for (int f = 18; f <= 25; ++f) set_rect(kStageItem, f, 156, 24.0f * static_cast<float>(f - 18), kStageItemEntryW[f - 18], 24);
+  for (int f = 18; f <= 25; ++f) {
+    set_rect(kStageItem, f, 156, 24.0f * static_cast<float>(f - 18), kStageItemEntryW[f - 18], 24);
+  }
   set_row(kStageItem, 30, 38, 288, 0, 32, 32, 64);
   set_row(kStageItem, 40, 48, 288, 64, 32, 32, 64);
   set_row(kStageItem, 54, 60, 288, 128, 16, 16, 26);
