@@ -271,4 +271,25 @@ TEST(FramesB, DataSelectBoxesMatchTitleCommon) {
   }
 }
 
+// Each boss's intro pose is a run of 36 frames of wait 4 that walks frame by frame into a held frame.
+TEST(FramesB, BossIntroPosesRunIntoAHold) {
+  struct Pose {
+    int sheet, variant, first, last;
+  };
+  constexpr Pose kPoses[] = {{24, 0, 36, 71}, {24, 1, 52, 87}, {24, 2, 66, 101}, {24, 3, 42, 77},
+                             {24, 4, 60, 95}, {24, 5, 56, 91}, {25, 6, 60, 95}, {24, 8, 54, 89},
+                             {24, 7, 68, 93}};
+  for (const Pose& p : kPoses) {
+    stage_boss_sheet(p.variant, p.sheet == 25 ? 1 : 0);
+    const auto& rows = g_sheet_rects[p.sheet];
+    for (int f = p.first; f <= p.last; ++f) {
+      EXPECT_TRUE(rows[f].w > 0 && rows[f].wait == 4) << p.variant << " frame " << f;
+      EXPECT_EQ(rows[f].next, f == p.last ? f : -1) << p.variant << " frame " << f;
+    }
+  }
+  // Boss07 waits on the loop 65-66 before the intro moves it to 68.
+  define_boss07_rects();
+  EXPECT_EQ(g_sheet_rects[24][66].next, 65);
+}
+
 }  // namespace

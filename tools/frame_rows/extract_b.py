@@ -194,6 +194,7 @@ def boss_tables(lines, rows):
         else:
             for fdesc, cdesc, wdesc, odesc in body:
                 frames = boss_frames(fdesc)
+                same = re.search(r'\(([\d, and]+) lie on the rectangles of ([\d, and]+)\)', cdesc)
                 cdesc = drop_notes(cdesc)
                 if ': ' in cdesc and 'same rectangles' in cdesc:
                     csize, rest = cdesc.split(': ', 1)
@@ -207,6 +208,10 @@ def boss_tables(lines, rows):
                         rect[int(f)] = (int(x), int(y), w, h)
                 else:
                     rect.update(cells_layout(frames, cdesc, size))
+                if same:
+                    # the remark names frames sharing a rectangle with earlier ones: hold the layout to it
+                    for a, b in zip(ints(same.group(1)), ints(same.group(2))):
+                        assert rect[a][:2] == rect[b][:2], (a, b)
                 ox, oy = ints(odesc)
                 for f, wt in waits_of(wdesc, frames).items():
                     timing[f] = [wt, ox, oy, -1]
