@@ -173,10 +173,6 @@ TEST(FramesB, CountsChainsAndPictureBounds) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 bool overlaps(const SpriteRectDef& a, const SpriteRectDef& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
