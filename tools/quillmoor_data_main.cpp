@@ -1,15 +1,53 @@
 // quillmoor-data: tools over the game's own data tables.
-//   dump-frames   every staged frame of every frame table, one CSV line each
+//   dump-frames         every staged frame of every frame table, one CSV line each
+//   build-placeholder   the placeholder data set, pictures, sounds and tables, into a folder
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tools/frame_dump.h"
+#include "tools/placeholder_data.h"
 
 namespace {
 
 int run_dump_frames(int, char**) {
   write_frame_dump(stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int run_build_placeholder(int argc, char** argv) {
+  PlaceholderOptions options;
+  const char* dir = nullptr;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--loose") == 0) {
+      options.loose = true;
+    } else if (std::strcmp(argv[i], "--short-sounds") == 0) {
+      options.short_sounds = true;
+    } else if (std::strcmp(argv[i], "--language-0-only") == 0) {
+      options.languages = {0};
+    } else if (argv[i][0] == '-' || dir) {
+      std::fprintf(stderr, "quillmoor-data build-placeholder: unexpected \"%s\"\n", argv[i]);
+      return 2;
+    } else {
+      dir = argv[i];
+    }
+  }
+  if (!dir) {
+    std::fprintf(stderr, "quillmoor-data build-placeholder: no folder given\n");
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  PlaceholderSummary summary;
+  std::string error;
+  if (!build_placeholder_data(dir, options, &summary, &error)) {
+    std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", error.c_str());
+    return 1;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("placeholder data in %s: %d files, %.1f MB, %.1f s\n", dir, summary.files,
+              static_cast<double>(summary.bytes) / (1024.0 * 1024.0), seconds);
+  return 0;
 }
 
 struct Command {
@@ -20,6 +58,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump-frames", run_dump_frames, "dump-frames"},
+    {"build-placeholder", run_build_placeholder, "build-placeholder DIR [--loose] [--short-sounds] [--language-0-only]"},
 };
 
 int usage() {

@@ -1,0 +1,665 @@
+#include "tools/placeholder_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "platform/encoders.h"
+#include "resources/frames/frame_tables_a.h"
+#include "resources/sprite_tables.h"
+#include "tools/frame_dump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the catalogue of picture files --------------------------------------------------------------
+
+// One picture, or a numbered run of pictures, of the img folder. Sheet pictures are sized from their
+// frame tables; whole pictures take the size given here, the size their screens draw them at.
+struct PictureRow {
+  const char* name;  // after "NN/img/"; "%02d" or "%d" takes the number
+  int first;         // numbers first..last; -1 for a name without a number
+  int last;
+  int skip;          // a number of the run that has no file, or -1
+  int sheet;         // -1: a whole picture
+  int variant;       // -1: the number
+  int width;         // whole pictures only
+  int height;
+  bool folder00_only;  // read from language folder 00 whatever the language
+};
+
+constexpr int kColourSheet = 10;  // color.tga, cut as sheets 10, 18, 39 and 44
+
+constexpr PictureRow kPictures[] = {
+    // Sprite sheets, in the order of the sprite-sheet pass.
+    {"Number.png", -1, -1, -1, 28, 0, 0, 0, false},
+    {"Block%02d.tga", 0, 7, -1, 2, -1, 0, 0, false},
+    {"Boss%02d.tga", 0, 8, -1, 24, -1, 0, 0, false},
+    {"Boss06_2.tga", -1, -1, -1, 25, 6, 0, 0, false},
+    {"EnemyCommon.tga", -1, -1, -1, 23, 0, 0, 0, false},
+    {"Enemy%02d.tga", 0, 7, -1, 22, -1, 0, 0, false},
+    {"Enemy%02d_2.tga", 0, 0, -1, 21, -1, 0, 0, false},
+    {"Enemy%02d_2.tga", 2, 2, -1, 21, -1, 0, 0, false},
+    {"Enemy%02d_2.tga", 6, 6, -1, 21, -1, 0, 0, false},
+    {"BattleCutIn%02d.png", 0, 10, -1, 33, -1, 0, 0, false},
+    {"DataSelect.png", -1, -1, -1, 7, 0, 0, 0, false},
+    {"Effect.tga", -1, -1, -1, 36, 0, 0, 0, false},
+    {"Effect2.tga", -1, -1, -1, 35, 0, 0, 0, false},
+    {"ui00.png", -1, -1, -1, 27, 0, 0, 0, false},
+    {"ui01.tga", -1, -1, -1, 42, 0, 0, 0, false},
+    {"ui02.tga", -1, -1, -1, 19, 0, 0, 0, false},
+    {"uichara.tga", -1, -1, -1, 43, 0, 0, 0, false},
+    {"OpGraph.png", -1, -1, -1, 17, 0, 0, 0, false},
+    {"SkillName.tga", -1, -1, -1, 29, 0, 0, 0, false},
+    {"StageItem.png", -1, -1, -1, 13, 0, 0, 0, false},
+    {"Start%02d.png", 0, 1, -1, 65, -1, 0, 0, false},
+    {"TitleCommon.png", -1, -1, -1, 8, 0, 0, 0, false},
+    {"TitleText.png", -1, -1, -1, 11, 0, 0, 0, false},
+    {"TitleText2.png", -1, -1, -1, 66, 0, 0, 0, false},
+    {"TrophyText.png", -1, -1, -1, 45, 0, 0, 0, false},
+    {"Window.tga", -1, -1, -1, 31, 0, 0, 0, false},
+    {"Player00_00.png", -1, -1, -1, 20, 0, 0, 0, false},
+    {"Player01_00.png", -1, -1, -1, 20, 1, 0, 0, false},
+    {"Player00_01.png", -1, -1, -1, 20, 2, 0, 0, false},
+    {"Player01_01.png", -1, -1, -1, 20, 3, 0, 0, false},
+    {"Card.png", -1, -1, -1, 5, 0, 0, 0, false},
+    // Text strips.
+    {"Text%d.png", 0, 5, -1, 40, -1, 0, 0, false},
+    {"Roll.png", -1, -1, -1, 40, 6, 0, 0, false},
+    // Scene and ending pictures.
+    {"BattleCutIn.png", -1, -1, -1, 34, 0, 0, 0, false},
+    {"BattleCutInZazi.png", -1, -1, -1, 34, 1, 0, 0, false},
+    {"Block_2.tga", -1, -1, -1, 37, 0, 0, 0, false},
+    {"Clear.png", -1, -1, -1, 16, 0, 0, 0, false},
+    {"Ending.png", -1, -1, -1, 14, 0, 0, 0, false},
+    {"EndingText.png", -1, -1, -1, 68, 0, 0, 0, false},
+    {"EndingText2.png", -1, -1, -1, 68, 1, 0, 0, false},
+    {"OpText.png", -1, -1, -1, 48, 0, 0, 0, false},
+    {"ExpText.png", -1, -1, -1, 38, 0, 0, 0, false},
+    {"TextSyega.png", -1, -1, -1, 41, 0, 0, 0, false},
+    {"TalkText%02d.jpg", 0, 18, 9, 32, -1, 0, 0, false},
+    {"GameOver.png", -1, -1, -1, -1, 0, 780, 69, false},
+    {"GameManual%02d.png", 0, 5, -1, -1, 0, 768, 384, false},
+    {"EndingCG2.jpg", -1, -1, -1, 69, 1, 0, 0, false},
+    {"PlayerSelect.png", -1, -1, -1, 70, 0, 0, 0, false},
+    {"StageDecide%02d.png", 0, 8, -1, 12, -1, 0, 0, false},
+    {"TalkChara.tga", -1, -1, -1, 30, 0, 0, 0, false},
+    // Whole front-end pictures. Backgrounds and title panels are drawn three times enlarged.
+    {"TitleLogo.jpg", -1, -1, -1, -1, 0, 1200, 720, false},
+    {"TitleLogo2.jpg", -1, -1, -1, -1, 0, 1280, 720, false},
+    {"Aurora.jpg", -1, -1, -1, -1, 0, 512, 128, false},
+    {"TitleBase.jpg", -1, -1, -1, -1, 0, 512, 256, false},
+    {"DataBack.jpg", -1, -1, -1, -1, 0, 512, 256, false},
+    {"StageBase.jpg", -1, -1, -1, -1, 0, 512, 256, false},
+    {"bg%02d.jpg", 0, 7, -1, -1, 0, 512, 256, false},
+    {"Omake%02d.jpg", 0, 22, -1, -1, 0, 800, 480, false},
+    {"Manual%02d.jpg", 0, 8, -1, -1, 0, 1200, 720, false},
+    {"Manual06_2.jpg", -1, -1, -1, -1, 0, 1200, 720, false},
+    {"EndingCG.jpg", -1, -1, -1, -1, 0, 1200, 1440, false},
+    // Read from folder 00 only.
+    {"StageChara%02d.png", 0, 8, -1, -1, 0, 600, 720, true},
+    {"StageChara%02dm.png", 0, 8, -1, -1, 1, 600, 720, true},
+    {"color.tga", -1, -1, -1, kColourSheet, 0, 8, 8, true},
+    {"Logo2.png", -1, -1, -1, -1, 0, 640, 240, true},
+};
+
+// ---- sounds ----------------------------------------------------------------------------------
+
+constexpr int kMusicTracks = 23;
+constexpr int kMusicLoopStartMs[kMusicTracks] = {0,     17454, 3759, 12779, 9629, 7116, 3692, 766,
+                                                 747,   1714,  1251, 7502,  10313, 5058, 32953, 8470,
+                                                 0,     13892, 0,    0,     0,     6997, 0};
+constexpr int kSoundEffects = 64;
+constexpr int kActionVoices = 8;
+// Talk voices: sets 0-8 for character 0 and 10-18 for character 1; lines 0-23 cover every line of
+// the conversations below and the fixed lines the game plays (the highest is line 22).
+constexpr int kTalkVoiceLines = 24;
+
+struct SoundFile {
+  std::string path;
+  ToneSpec tone;
+};
+
+std::vector<SoundFile> sound_files(bool short_sounds) {
+  std::vector<SoundFile> files;
+  char path[64];
+  auto add = [&](double frequency, double seconds, int serial) {
+    ToneSpec tone;
+    tone.frequency_hz = frequency;
+    tone.seconds = short_sounds ? 0.05 : seconds;
+    tone.sample_rate = 22050;
+    tone.quality = 0.1f;
+    tone.serial = serial;
+    files.push_back({path, tone});
+  };
+  for (int t = 0; t < kMusicTracks; ++t) {
+    std::snprintf(path, sizeof path, "sound/bgm%02d.ogg", t);
+    // A looped track runs on two seconds past its loop point, so the point lies inside the file.
+    const double seconds = kMusicLoopStartMs[t] > 0 ? kMusicLoopStartMs[t] / 1000.0 + 2.0 : 2.0;
+    add(220.0 * std::pow(2.0, t / 12.0), seconds, 1000 + t);
+  }
+  for (int n = 0; n < kSoundEffects; ++n) {
+    std::snprintf(path, sizeof path, "sound/se%02d.ogg", n);
+    add(440.0 * std::pow(2.0, n / 24.0), 0.15 + 0.05 * (n % 6), 2000 + n);
+  }
+  for (int n = 0; n < kActionVoices; ++n) {
+    std::snprintf(path, sizeof path, "sound/cv/act%02d.ogg", n);
+    add(300.0 * std::pow(2.0, n / 12.0), 0.3, 3000 + n);
+  }
+  for (int character = 0; character < 2; ++character) {
+    for (int s = 0; s <= 8; ++s) {
+      const int set = s + 10 * character;
+      for (int line = 0; line < kTalkVoiceLines; ++line) {
+        std::snprintf(path, sizeof path, "sound/cv/%02d_%02d.ogg", set, line);
+        const double base = 180.0 * std::pow(2.0, (2 * s + character) / 12.0);
+        add(base * (1.0 + 0.03 * line), 0.4, 4000 + 100 * set + line);
+      }
+    }
+  }
+  return files;
+}
+
+// ---- boss rooms and talk tables ----------------------------------------------------------------
+
+constexpr int kBossRoomAreas[] = {1, 3, 5, 7, 9, 11, 13, 15, 17};
+constexpr int kTalkTables = 20;
+
+// The fixed camera of the rooms shows world x 184-584 and y 56-296.
+constexpr int kViewLeft = 184;
+constexpr int kViewRight = 584;
+constexpr int kFloorTop = 256;
+constexpr int kFloorBottom = 320;  // two rows of 32-px tiles; the view ends at 296
+constexpr int kWallTop = 24;
+
+int tile_variant(int area) { return area / 2 - area / 16; }
+
+struct CollRow {
+  int left, top, type;
+};
+// Class 1 solids: a 768 x 96 floor (shape 5) and a 96 x 384 wall (shape 7) on either side.
+constexpr CollRow kBossRoomColls[] = {
+    {64, kFloorTop, 1005},
+    {kViewLeft - 96, kFloorTop - 384, 1007},
+    {kViewRight, kFloorTop - 384, 1007},
+};
+
+struct BlockRow {
+  int x, y, kind;
+};
+
+// Picks a holding, unshifted 32 x 32 frame of the variant's tile table (else any small holding one).
+int pick_tile_frame(int variant, int* w, int* h) {
+  auto saved = std::make_unique<SpriteRectDef[]>(kFrameCount);
+  std::memcpy(saved.get(), g_sheet_rects[2], sizeof g_sheet_rects[2]);
+  define_block_sheet_rects(variant);
+  int best = -1;
+  for (int pass = 0; pass < 2 && best < 0; ++pass) {
+    for (int f = 0; f < kFrameCount && best < 0; ++f) {
+      const SpriteRectDef& r = g_sheet_rects[2][f];
+      if (!(r.w > 0.0f) || r.next != f || r.offset_x != 0 || r.offset_y != 0 || r.x < 0.0f || r.y < 0.0f) continue;
+      const int fw = static_cast<int>(r.w), fh = static_cast<int>(r.h);
+      const bool fits = pass == 0 ? (fw == 32 && fh == 32) : (fw >= 16 && fw <= 64 && fh >= 16 && fh <= 64);
+      if (fits) {
+        best = f;
+        *w = fw;
+        *h = fh;
+      }
+    }
+  }
+  std::memcpy(g_sheet_rects[2], saved.get(), sizeof g_sheet_rects[2]);
+  if (best < 0) {
+    *w = 32;
+    *h = 32;
+    return 0;
+  }
+  return best;
+}
+
+std::vector<BlockRow> boss_room_blocks(int area) {
+  int tw = 32, th = 32;
+  const int kind = pick_tile_frame(tile_variant(area), &tw, &th);
+  std::vector<BlockRow> rows;
+  for (int x = kViewLeft - tw; x < kViewRight + tw; x += tw)
+    for (int y = kFloorTop; y < kFloorBottom; y += th) rows.push_back({x, y, kind});
+  for (int y = kFloorTop - th; y >= kWallTop; y -= th) {
+    rows.push_back({kViewLeft - tw, y, kind});
+    rows.push_back({kViewRight, y, kind});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const BlockRow& a, const BlockRow& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+  return rows;
+}
+
+std::string block_position_csv(int area) {
+  std::string text = "// x, y, tile frame\n";
+  char line[64];
+  for (const BlockRow& r : boss_room_blocks(area)) {
+    std::snprintf(line, sizeof line, "%d,%d,%d\n", r.x, r.y, r.kind);
+    text += line;
+  }
+  return text;
+}
+
+std::string block_coll_csv() {
+  std::string text = "// left, top, class * 1000 + shape\n";
+  char line[64];
+  for (const CollRow& r : kBossRoomColls) {
+    std::snprintf(line, sizeof line, "%d,%d,%d\n", r.left, r.top, r.type);
+    text += line;
+  }
+  return text;
+}
+
+std::string talk_csv(int table) {
+  std::string text = "// page kind, lines\n";
+  char line[32];
+  for (const TalkPageRow& p : placeholder_talk_pages(0, table)) {
+    std::snprintf(line, sizeof line, "%d,%d\n", p.kind, p.lines);
+    text += line;
+  }
+  return text;
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+// 3 x 5 glyphs, one row per entry, bit 2 the left column.
+struct Glyph {
+  char c;
+  uint8_t rows[5];
+};
+constexpr Glyph kGlyphs[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
+    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {'.', {0, 0, 0, 0, 2}}, {'_', {0, 0, 0, 0, 7}}, {'/', {1, 1, 2, 4, 4}}, {' ', {0, 0, 0, 0, 0}},
+};
+
+const Glyph* find_glyph(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const Glyph& g : kGlyphs)
+    if (g.c == c) return &g;
+  return nullptr;
+}
+
+struct Canvas {
+  int width;
+  int height;
+  std::vector<uint32_t> pixels;
+
+  Canvas(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+
+  void fill_rect(int x, int y, int w, int h, uint32_t colour) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    for (int py = y0; py < y1; ++py)
+      std::fill(pixels.begin() + static_cast<ptrdiff_t>(py) * width + x0,
+                pixels.begin() + static_cast<ptrdiff_t>(py) * width + x1, colour);
+  }
+
+  void frame_rect(int x, int y, int w, int h, int thickness, uint32_t colour) {
+    fill_rect(x, y, w, thickness, colour);
+    fill_rect(x, y + h - thickness, w, thickness, colour);
+    fill_rect(x, y, thickness, h, colour);
+    fill_rect(x + w - thickness, y, thickness, h, colour);
+  }
+
+  void text(int x, int y, const std::string& s, int scale, uint32_t colour) {
+    for (char c : s) {
+      if (const Glyph* g = find_glyph(c)) {
+        for (int row = 0; row < 5; ++row)
+          for (int col = 0; col < 3; ++col)
+            if (g->rows[row] & (4 >> col)) fill_rect(x + col * scale, y + row * scale, scale, scale, colour);
+      }
+      x += 4 * scale;
+    }
+  }
+};
+
+int text_width(const std::string& s, int scale) { return s.empty() ? 0 : static_cast<int>(s.size()) * 4 * scale - scale; }
+
+uint32_t mix32(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return h;
+}
+
+uint32_t darker(uint32_t c) {
+  const uint32_t r = ((c >> 16) & 0xFF) * 5 / 8, g = ((c >> 8) & 0xFF) * 5 / 8, b = (c & 0xFF) * 5 / 8;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+uint32_t ink_on(uint32_t c) {
+  const uint32_t luma = ((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF);
+  return luma > 1400 ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+// One frame as a box: the colour, a one-pixel darker border and the frame number in the top-left.
+void draw_frame_box(Canvas* canvas, int x, int y, int w, int h, uint32_t colour, int frame, int scale) {
+  canvas->fill_rect(x, y, w, h, colour);
+  if (w >= 3 && h >= 3) canvas->frame_rect(x, y, w, h, 1, darker(colour));
+  const std::string number = std::to_string(frame);
+  for (int s = scale; s >= 1; --s) {
+    if (text_width(number, s) <= w - 4 && 5 * s <= h - 4) {
+      canvas->text(x + 2, y + 2, number, s, ink_on(colour));
+      break;
+    }
+  }
+}
+
+void draw_whole_picture(Canvas* canvas, const std::string& label) {
+  uint32_t h = 2166136261u;
+  for (char c : label) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  h = mix32(h);
+  const uint32_t base = 0xFF000000u | ((32 + (h & 0x5F)) << 16) | ((32 + ((h >> 8) & 0x5F)) << 8) | (32 + ((h >> 16) & 0x5F));
+  canvas->fill_rect(0, 0, canvas->width, canvas->height, base);
+  const int edge = std::max(1, std::min(canvas->width, canvas->height) / 64);
+  canvas->frame_rect(0, 0, canvas->width, canvas->height, edge, 0xFFFFFFFFu);
+  // Corner marks show where the picture lies when it is stretched or scrolled.
+  const int mark = std::max(4, std::min(canvas->width, canvas->height) / 8);
+  canvas->fill_rect(0, 0, mark, mark, 0xFFE0E0E0u);
+  canvas->fill_rect(canvas->width - mark, canvas->height - mark, mark, mark, 0xFF202020u);
+  int scale = std::max(1, std::min(canvas->width / 48, canvas->height / 24));
+  while (scale > 1 && text_width(label, scale) > canvas->width - 2 * edge - 4) --scale;
+  const int tx = (canvas->width - text_width(label, scale)) / 2;
+  const int ty = (canvas->height - 5 * scale) / 2;
+  canvas->text(tx, ty, label, scale, 0xFFFFFFFFu);
+}
+
+// ---- sheet frames and sizes -----------------------------------------------------------------
+
+struct CutRect {
+  int frame;
+  int x, y, w, h;  // in picture pixels, as the cut asks for them
+};
+
+using SheetKey = std::tuple<int, int, int>;  // language, sheet, variant
+
+struct SheetLayouts {
+  std::map<SheetKey, std::vector<CutRect>> frames;
+  std::map<std::pair<int, int>, std::pair<int, int>> sizes;  // (sheet, variant) -> (w, h), all languages
+};
+
+const SheetLayouts& sheet_layouts() {
+  static const SheetLayouts layouts = [] {
+    SheetLayouts out;
+    for (const FrameDumpRow& row : collect_frame_rows()) {
+      const float k = sheet_scale_factor(row.sheet);
+      const float fx = row.x * k, fy = row.y * k, fw = row.w * k, fh = row.h * k;
+      const CutRect cut{row.frame, static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
+                        static_cast<int>(fh)};
+      // Rectangles reaching left of or above the picture are no frame of it (the cut fails).
+      if (cut.x < 0 || cut.y < 0 || cut.w <= 0 || cut.h <= 0) continue;
+      out.frames[{row.language, row.sheet, row.variant}].push_back(cut);
+      auto& size = out.sizes[{row.sheet, row.variant}];
+      size.first = std::max(size.first, cut.x + cut.w);
+      size.second = std::max(size.second, cut.y + cut.h);
+    }
+    return out;
+  }();
+  return layouts;
+}
+
+std::string format_number(const char* pattern, int number) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, pattern, number);
+  return buffer;
+}
+
+std::string language_folder(int language) { return format_number("%02d", language); }
+
+std::string file_extension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+bool encode_picture(const std::string& path, const Canvas& canvas, std::vector<uint8_t>* bytes) {
+  const std::string ext = file_extension(path);
+  if (ext == "png") return encode_png(canvas.pixels.data(), canvas.width, canvas.height, bytes);
+  if (ext == "jpg") return encode_jpeg(canvas.pixels.data(), canvas.width, canvas.height, 85, bytes);
+  if (ext == "tga") return encode_tga(canvas.pixels.data(), canvas.width, canvas.height, bytes);
+  return false;
+}
+
+Canvas render_picture(const PlaceholderPicture& picture) {
+  if (picture.sheet == kColourSheet) {
+    Canvas canvas(8, 8, 0xFF000000u);
+    for (int i = 0; i < 64; ++i) canvas.pixels[static_cast<size_t>(i)] = placeholder_colour_cell(i);
+    return canvas;
+  }
+  if (picture.sheet < 0) {
+    Canvas canvas(picture.width, picture.height, 0xFF000000u);
+    const std::string name = fs::path(picture.path).filename().string();
+    draw_whole_picture(&canvas, name);
+    return canvas;
+  }
+  Canvas canvas(picture.width, picture.height, kPlaceholderGround);
+  // Hi-res pictures are drawn one screen pixel per picture pixel, so their numbers are drawn larger.
+  const int scale = is_picture_sheet(picture.sheet) ? 2 : 1;
+  const auto& frames = sheet_layouts().frames;
+  const auto it = frames.find({picture.language, picture.sheet, picture.variant});
+  if (it != frames.end()) {
+    for (const CutRect& r : it->second)
+      draw_frame_box(&canvas, r.x, r.y, r.w, r.h, placeholder_frame_colour(picture.sheet, picture.variant, r.frame),
+                     r.frame, scale);
+  }
+  return canvas;
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+constexpr const char* kMarkerFile = ".placeholder-data";
+
+bool write_file(const fs::path& path, const void* data, size_t size, PlaceholderSummary* summary, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) {
+    *error = "cannot write " + path.string();
+    return false;
+  }
+  summary->files += 1;
+  summary->bytes += size;
+  return true;
+}
+
+bool write_text(const fs::path& path, const std::string& text, PlaceholderSummary* summary, std::string* error) {
+  return write_file(path, text.data(), text.size(), summary, error);
+}
+
+// The folder must be new, empty, or an earlier placeholder set: never somebody's real data.
+bool prepare_folder(const fs::path& dir, const PlaceholderOptions& options, std::string* error) {
+  std::error_code ec;
+  if (fs::exists(dir, ec)) {
+    if (!fs::is_directory(dir, ec)) {
+      *error = dir.string() + " is not a folder";
+      return false;
+    }
+    if (!fs::is_empty(dir, ec) && !fs::exists(dir / kMarkerFile, ec)) {
+      *error = dir.string() + " is neither empty nor a placeholder data folder";
+      return false;
+    }
+  }
+  fs::create_directories(dir, ec);
+  if (ec) {
+    *error = "cannot create " + dir.string();
+    return false;
+  }
+  PlaceholderOptions all = options;
+  all.languages = {0, 1, 2};
+  for (const std::string& top : placeholder_top_folders(all)) {
+    fs::remove_all(dir / top, ec);
+    fs::remove(dir / (top + ".qvk"), ec);
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t placeholder_frame_colour(int sheet, int variant, int frame) {
+  const uint32_t h = mix32(static_cast<uint32_t>(sheet) * 0x9E3779B1u ^ static_cast<uint32_t>(variant) * 0x85EBCA77u ^
+                           static_cast<uint32_t>(frame) * 0xC2B2AE3Du);
+  // Each channel in 48..223: never the transparent green, never black or white.
+  const uint32_t r = 48 + (h & 0xFF) % 176, g = 48 + ((h >> 8) & 0xFF) % 176, b = 48 + ((h >> 16) & 0xFF) % 176;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+uint32_t placeholder_colour_cell(int index) {
+  const uint32_t r = static_cast<uint32_t>(index & 3) * 85;
+  uint32_t g = static_cast<uint32_t>((index >> 2) & 3) * 85;
+  const uint32_t b = static_cast<uint32_t>((index >> 4) & 3) * 85;
+  if (r == 0 && g == 255 && b == 0) g = 254;  // pure green would be transparent
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+const std::vector<int>& placeholder_boss_room_areas() {
+  static const std::vector<int> areas(std::begin(kBossRoomAreas), std::end(kBossRoomAreas));
+  return areas;
+}
+
+int placeholder_boss_room_tile(int area) {
+  int w = 0, h = 0;
+  return pick_tile_frame(tile_variant(area), &w, &h);
+}
+
+std::vector<TalkPageRow> placeholder_talk_pages(int /*language*/, int table) {
+  std::vector<TalkPageRow> pages;
+  if (table == 9) {
+    // Character 0's epilogue: two strips a page up to row 32, past every language's closing row.
+    for (int p = 0; p < 16; ++p) pages.push_back({0, 2});
+  } else if (table == 19) {
+    // Character 1's epilogue: page kinds in turn, the last two pages in the plain box; 40 rows.
+    constexpr int kKinds[] = {0, 2, 1};
+    for (int p = 0; p < 20; ++p) pages.push_back({p >= 18 ? 10 : kKinds[p % 3], 2});
+  } else if (table >= 0 && table < kTalkTables) {
+    // A boss conversation: the player's side and the other side in turn, one to three lines a page.
+    const int count = 4 + table % 3;
+    for (int p = 0; p < count; ++p) pages.push_back({p % 2, 1 + (p + table) % 3});
+  }
+  return pages;
+}
+
+std::vector<std::string> placeholder_top_folders(const PlaceholderOptions& options) {
+  std::vector<std::string> tops;
+  for (int language = 0; language < kLanguageCount; ++language)
+    if (language == 0 || std::find(options.languages.begin(), options.languages.end(), language) != options.languages.end())
+      tops.push_back(language_folder(language));
+  tops.push_back("sound");
+  tops.push_back("script");
+  return tops;
+}
+
+std::vector<PlaceholderPicture> placeholder_pictures(const PlaceholderOptions& options) {
+  std::vector<PlaceholderPicture> pictures;
+  const auto& sizes = sheet_layouts().sizes;
+  for (int language = 0; language < kLanguageCount; ++language) {
+    const bool wanted = std::find(options.languages.begin(), options.languages.end(), language) != options.languages.end();
+    for (const PictureRow& row : kPictures) {
+      if (!(row.folder00_only ? language == 0 : wanted)) continue;
+      const int first = row.first < 0 ? 0 : row.first, last = row.first < 0 ? 0 : row.last;
+      for (int n = first; n <= last; ++n) {
+        if (n == row.skip) continue;
+        PlaceholderPicture p;
+        p.path = language_folder(language) + "/img/" + (row.first < 0 ? std::string(row.name) : format_number(row.name, n));
+        p.language = language;
+        p.sheet = row.sheet;
+        p.variant = row.variant < 0 ? n : row.variant;
+        p.width = row.width;
+        p.height = row.height;
+        if (row.sheet >= 0 && row.sheet != kColourSheet) {
+          const auto it = sizes.find({row.sheet, p.variant});
+          p.width = it == sizes.end() ? 8 : std::max(it->second.first, 1);
+          p.height = it == sizes.end() ? 8 : std::max(it->second.second, 1);
+        }
+        pictures.push_back(p);
+      }
+    }
+  }
+  return pictures;
+}
+
+std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& options) {
+  std::vector<std::string> paths;
+  for (const PlaceholderPicture& p : placeholder_pictures(options)) paths.push_back(p.path);
+  for (const SoundFile& s : sound_files(options.short_sounds)) paths.push_back(s.path);
+  for (int area : kBossRoomAreas) {
+    paths.push_back(format_number("script/BlockPosition%02d_00.csv", area));
+    paths.push_back(format_number("script/BlockColl%02d_00.csv", area));
+  }
+  for (int language : options.languages)
+    for (int table = 0; table < kTalkTables; ++table)
+      paths.push_back(language_folder(language) + format_number("/csv/text%02d.csv", table));
+  return paths;
+}
+
+bool build_placeholder_data(const std::string& dir_name, const PlaceholderOptions& options,
+                            PlaceholderSummary* summary_out, std::string* error_out) {
+  std::string scratch_error;
+  std::string* error = error_out ? error_out : &scratch_error;
+  PlaceholderSummary scratch_summary;
+  PlaceholderSummary* summary = summary_out ? summary_out : &scratch_summary;
+  *summary = {};
+  for (int language : options.languages) {
+    if (language < 0 || language >= kLanguageCount) {
+      *error = "language " + std::to_string(language) + " is not 0, 1 or 2";
+      return false;
+    }
+  }
+  if (std::find(options.languages.begin(), options.languages.end(), 0) == options.languages.end()) {
+    *error = "language 0 is needed: every other language falls back to it";
+    return false;
+  }
+
+  const fs::path dir(dir_name);
+  if (!prepare_folder(dir, options, error)) return false;
+  if (!write_text(dir / kMarkerFile, "placeholder data set\n", summary, error)) return false;
+
+  std::vector<uint8_t> bytes;
+  for (const PlaceholderPicture& picture : placeholder_pictures(options)) {
+    const Canvas canvas = render_picture(picture);
+    bytes.clear();
+    if (!encode_picture(picture.path, canvas, &bytes)) {
+      *error = "cannot encode " + picture.path;
+      return false;
+    }
+    if (!write_file(dir / picture.path, bytes.data(), bytes.size(), summary, error)) return false;
+  }
+
+  for (const SoundFile& sound : sound_files(options.short_sounds)) {
+    bytes.clear();
+    if (!encode_ogg_tone(sound.tone, &bytes)) {
+      *error = "cannot encode " + sound.path;
+      return false;
+    }
+    if (!write_file(dir / sound.path, bytes.data(), bytes.size(), summary, error)) return false;
+  }
+
+  for (int area : kBossRoomAreas) {
+    if (!write_text(dir / format_number("script/BlockPosition%02d_00.csv", area), block_position_csv(area), summary,
+                    error) ||
+        !write_text(dir / format_number("script/BlockColl%02d_00.csv", area), block_coll_csv(), summary, error))
+      return false;
+  }
+  for (int language : options.languages)
+    for (int table = 0; table < kTalkTables; ++table)
+      if (!write_text(dir / (language_folder(language) + format_number("/csv/text%02d.csv", table)), talk_csv(table),
+                      summary, error))
+        return false;
+  return true;
+}

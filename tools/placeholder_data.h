@@ -1,0 +1,63 @@
+// The placeholder data set: a complete data tree built from the game's own tables, so the game
+// starts and plays without original art. Sheets become numbered coloured boxes on pure green, whole
+// pictures labelled panels, sounds short tones, and the boss rooms and talk tables small CSV files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlaceholderOptions {
+  std::vector<int> languages{0, 1, 2};  // language folders to write (folder 00 is always needed)
+  bool loose = false;                   // keep the folders instead of packing them into archives
+  bool short_sounds = false;            // every sound a 0.05 s tone (quick builds for tests)
+};
+
+struct PlaceholderSummary {
+  int files = 0;
+  uint64_t bytes = 0;  // of the files written before packing
+};
+
+// Writes the set into dir (created when missing). dir must be empty or hold an earlier placeholder
+// set, whose entries are replaced. Returns false with a message on failure.
+bool build_placeholder_data(const std::string& dir, const PlaceholderOptions& options,
+                            PlaceholderSummary* summary, std::string* error);
+
+// ---- what the set holds ---------------------------------------------------------------------
+
+// One picture file. sheet is -1 for a whole picture (a labelled panel); for a sheet picture the
+// frames of (sheet, variant) are drawn as boxes. The colour cells of color.tga have sheet 10.
+struct PlaceholderPicture {
+  std::string path;  // relative to the data folder, "00/img/Boss03.tga"
+  int language;
+  int sheet;
+  int variant;
+  int width;
+  int height;
+};
+std::vector<PlaceholderPicture> placeholder_pictures(const PlaceholderOptions& options);
+
+// Every file of the set (pictures, sounds, CSV tables), relative to the data folder, before packing.
+std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& options);
+
+// The top folders packed into archives "NAME.qvk".
+std::vector<std::string> placeholder_top_folders(const PlaceholderOptions& options);
+
+// Colour of a frame's box, the same in every language; never the transparent green.
+uint32_t placeholder_frame_colour(int sheet, int variant, int frame);
+constexpr uint32_t kPlaceholderGround = 0xFF00FF00u;  // pure green, made transparent by the game
+
+// Colour cell i (0-63) of color.tga.
+uint32_t placeholder_colour_cell(int index);
+
+// Boss rooms: the areas whose scenery and collision come from CSV files, and the tile frame their
+// floor and walls are built of (a holding frame of the room's tile sheet variant).
+const std::vector<int>& placeholder_boss_room_areas();
+int placeholder_boss_room_tile(int area);
+
+// Talk tables 0-19: (page kind, lines) per page, before the reader makes the lines cumulative.
+struct TalkPageRow {
+  int kind;
+  int lines;
+};
+std::vector<TalkPageRow> placeholder_talk_pages(int language, int table);
