@@ -1,0 +1,384 @@
+// Software drawing into the 1280 x 720 back buffer. Both modes draw here, so a test sees exactly
+// the pixels the window shows. Pictures are premultiplied ARGB; the back buffer is always opaque.
+//
+// Every draw is cut into destination rows. A row is first filled from the picture ("expanded")
+// into a scratch row, split into runs of opaque and partly transparent pixels, and then laid onto
+// the back buffer under the blend mode. Nearest-filtered rows that repeat a source row (any
+// enlargement) reuse the expanded row, so a three-times sprite expands each source row once.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace {
+
+constexpr int W = kScreenWidth;
+constexpr int H = kScreenHeight;
+
+std::vector<uint32_t> g_back(size_t(W) * H, 0xFF000000u);
+std::vector<uint32_t> g_presented(size_t(W) * H, 0xFF000000u);
+
+int g_blend = kBlendNone;
+uint32_t g_blend_value = 255;
+int g_filter = kFilterNearest;
+struct Rect {
+  int x0, y0, x1, y1;
+};
+Rect g_clip = {0, 0, W, H};
+
+// A picture as the renderer reads it: top-left pixel, row stride, size.
+struct View {
+  const uint32_t* pixels;
+  int stride;
+  int w, h;
+  const uint32_t* row(int y) const { return pixels + size_t(y) * stride; }
+};
+
+struct Run {
+  int start, len;
+  bool opaque;
+};
+
+// Scratch kept between draws so drawing allocates nothing once warm.
+std::vector<uint32_t> g_row(W);
+std::vector<Run> g_runs;
+std::vector<int> g_cols(W), g_cols1(W), g_colf(W);
+
+// ---- pixel arithmetic (four 8-bit channels at once) ----
+
+// p * k / 255 per channel, rounded; k in 0..255.
+inline uint32_t scale_px(uint32_t p, uint32_t k) {
+  uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// a + (b - a) * f / 256 per channel; f in 0..256.
+inline uint32_t lerp_px(uint32_t a, uint32_t b, uint32_t f) {
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+inline uint32_t over(uint32_t s, uint32_t d) { return (s + scale_px(d, 255 - (s >> 24))) | 0xFF000000u; }
+
+inline uint32_t add_px(uint32_t s, uint32_t d) {
+  const uint32_t r = std::min(255u, ((s >> 16) & 255) + ((d >> 16) & 255));
+  const uint32_t g = std::min(255u, ((s >> 8) & 255) + ((d >> 8) & 255));
+  const uint32_t b = std::min(255u, (s & 255) + (d & 255));
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+// ---- rows ----
+
+void build_runs(const uint32_t* row, int n) {
+  g_runs.clear();
+  int i = 0;
+  while (i < n) {
+    const uint32_t a = row[i] >> 24;
+    if (a == 0) {
+      ++i;
+      continue;
+    }
+    const int start = i;
+    if (a == 255) {
+      while (i < n && (row[i] >> 24) == 255) ++i;
+      g_runs.push_back({start, i - start, true});
+    } else {
+      while (i < n && (row[i] >> 24) != 255 && (row[i] >> 24) != 0) ++i;
+      g_runs.push_back({start, i - start, false});
+    }
+  }
+}
+
+// Lays the expanded row (split into g_runs) onto dst under the blend mode.
+void apply_row(uint32_t* dst, const uint32_t* row) {
+  if (g_blend == kBlendNone || (g_blend == kBlendAlpha && g_blend_value >= 255)) {
+    for (const Run& r : g_runs) {
+      if (r.opaque) {
+        std::memcpy(dst + r.start, row + r.start, size_t(r.len) * 4);
+      } else {
+        for (int i = r.start; i < r.start + r.len; ++i) dst[i] = over(row[i], dst[i]);
+      }
+    }
+  } else if (g_blend == kBlendAlpha) {
+    const uint32_t v = g_blend_value;
+    if (v == 0) return;
+    for (const Run& r : g_runs)
+      for (int i = r.start; i < r.start + r.len; ++i) dst[i] = over(scale_px(row[i], v), dst[i]);
+  } else {
+    const uint32_t v = g_blend_value;
+    if (v == 0) return;
+    for (const Run& r : g_runs)
+      for (int i = r.start; i < r.start + r.len; ++i) dst[i] = add_px(v == 255 ? row[i] : scale_px(row[i], v), dst[i]);
+  }
+}
+
+bool clip_span(int a0, int a1, int c0, int c1, int* o0, int* o1) {
+  *o0 = std::max(a0, c0);
+  *o1 = std::min(a1, c1);
+  return *o0 < *o1;
+}
+
+// Source coordinate of destination pixel t of n, for a source span of s pixels, in 1/256 pixel,
+// sampled at pixel centres: (t + 0.5) * s / n - 0.5.
+inline int64_t centre_256(int64_t t, int64_t s, int64_t n) { return ((2 * t + 1) * s * 256) / (2 * n) - 128; }
+
+inline int floor_div256(int64_t v) { return static_cast<int>(v >= 0 ? v >> 8 : -((-v + 255) >> 8)); }
+
+// Draws the rectangle (sx, sy, sw, sh) of the view onto (x1, y1)-(x2, y2), mirrored where x2 < x1
+// or y2 < y1. Source pixels outside the view repeat its edge.
+void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y1, int x2, int y2, bool transparent) {
+  if (sw <= 0 || sh <= 0 || view.w <= 0 || view.h <= 0 || x1 == x2 || y1 == y2) return;
+  const bool flip_x = x2 < x1, flip_y = y2 < y1;
+  const int dx0 = std::min(x1, x2), dx1 = std::max(x1, x2);
+  const int dy0 = std::min(y1, y2), dy1 = std::max(y1, y2);
+  int cx0, cx1, cy0, cy1;
+  if (!clip_span(dx0, dx1, g_clip.x0, g_clip.x1, &cx0, &cx1) || !clip_span(dy0, dy1, g_clip.y0, g_clip.y1, &cy0, &cy1))
+    return;
+  const int64_t dw = int64_t(dx1) - dx0, dh = int64_t(dy1) - dy0;
+  const int n = cx1 - cx0;
+  const uint32_t force = transparent ? 0u : 0xFF000000u;
+  uint32_t* row = g_row.data();
+
+  if (g_filter != kFilterBilinear) {
+    for (int i = 0; i < n; ++i) {
+      const int64_t t = int64_t(cx0) + i - dx0;
+      int u = static_cast<int>(((2 * t + 1) * sw) / (2 * dw));
+      if (flip_x) u = sw - 1 - u;
+      g_cols[i] = std::clamp(sx + u, 0, view.w - 1);
+    }
+    int last = -1;
+    for (int py = cy0; py < cy1; ++py) {
+      const int64_t t = int64_t(py) - dy0;
+      int v = static_cast<int>(((2 * t + 1) * sh) / (2 * dh));
+      if (flip_y) v = sh - 1 - v;
+      v = std::clamp(sy + v, 0, view.h - 1);
+      if (v != last) {
+        const uint32_t* src = view.row(v);
+        const int* cols = g_cols.data();
+        for (int i = 0; i < n; ++i) row[i] = src[cols[i]] | force;
+        build_runs(row, n);
+        last = v;
+      }
+      apply_row(g_back.data() + size_t(py) * W + cx0, row);
+    }
+    return;
+  }
+
+  // Bilinear: samples stay inside the source rectangle so neighbours on a sheet never bleed in.
+  auto axis = [](int64_t t, int s, int64_t d, bool flip, int s0, int limit, int* i0, int* i1, int* f) {
+    int64_t c = centre_256(t, s, d);
+    if (flip) c = int64_t(s - 1) * 256 - c;
+    int base = floor_div256(c);
+    int frac = static_cast<int>(c - int64_t(base) * 256);
+    int a = base, b = base + 1;
+    if (a < 0) a = 0, frac = 0;
+    if (b > s - 1) b = s - 1;
+    if (a > s - 1) a = s - 1;
+    *i0 = std::clamp(s0 + a, 0, limit - 1);
+    *i1 = std::clamp(s0 + b, 0, limit - 1);
+    *f = frac;
+  };
+  for (int i = 0; i < n; ++i) axis(int64_t(cx0) + i - dx0, sw, dw, flip_x, sx, view.w, &g_cols[i], &g_cols1[i], &g_colf[i]);
+  for (int py = cy0; py < cy1; ++py) {
+    int v0, v1, fy;
+    axis(int64_t(py) - dy0, sh, dh, flip_y, sy, view.h, &v0, &v1, &fy);
+    const uint32_t* r0 = view.row(v0);
+    const uint32_t* r1 = view.row(v1);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t top = lerp_px(r0[g_cols[i]], r0[g_cols1[i]], g_colf[i]);
+      const uint32_t bottom = lerp_px(r1[g_cols[i]], r1[g_cols1[i]], g_colf[i]);
+      row[i] = lerp_px(top, bottom, fy) | force;
+    }
+    build_runs(row, n);
+    apply_row(g_back.data() + size_t(py) * W + cx0, row);
+  }
+}
+
+void draw_rotated(const View& view, int cx, int cy, double scale, double angle, bool transparent, bool mirror) {
+  if (view.w <= 0 || view.h <= 0 || !(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double hw = view.w * std::fabs(scale) / 2, hh = view.h * std::fabs(scale) / 2;
+  const double ex = std::fabs(hw * c) + std::fabs(hh * s), ey = std::fabs(hw * s) + std::fabs(hh * c);
+  if (ex > 1e6 || ey > 1e6) return;
+  int bx0 = static_cast<int>(std::floor(cx - ex)) - 1, bx1 = static_cast<int>(std::ceil(cx + ex)) + 1;
+  int by0 = static_cast<int>(std::floor(cy - ey)) - 1, by1 = static_cast<int>(std::ceil(cy + ey)) + 1;
+  int cx0, cx1, cy0, cy1;
+  if (!clip_span(bx0, bx1, g_clip.x0, g_clip.x1, &cx0, &cx1) || !clip_span(by0, by1, g_clip.y0, g_clip.y1, &cy0, &cy1))
+    return;
+  // Screen offset (dx, dy) from the centre back to picture coordinates: turn back by -angle, unscale,
+  // and undo the mirror (the picture is mirrored before it is turned).
+  const double inv = 1.0 / scale;
+  const double mx = mirror ? -1.0 : 1.0;
+  const double du = mx * c * inv, dv = -s * inv;
+  const uint32_t force = transparent ? 0u : 0xFF000000u;
+  const bool bilinear = g_filter == kFilterBilinear;
+  const int n = cx1 - cx0;
+  uint32_t* row = g_row.data();
+  for (int py = cy0; py < cy1; ++py) {
+    const double dx = cx0 + 0.5 - cx, dy = py + 0.5 - cy;
+    const double u0 = mx * (dx * c + dy * s) * inv + view.w / 2.0;
+    const double v0 = (-dx * s + dy * c) * inv + view.h / 2.0;
+    for (int i = 0; i < n; ++i) {
+      const double u = u0 + i * du, v = v0 + i * dv;
+      if (!(u >= 0 && v >= 0 && u < view.w && v < view.h)) {
+        row[i] = 0;
+        continue;
+      }
+      if (!bilinear) {
+        row[i] = view.row(static_cast<int>(v))[static_cast<int>(u)] | force;
+        continue;
+      }
+      const double fu = u - 0.5, fv = v - 0.5;
+      const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
+      const uint32_t wx = static_cast<uint32_t>((fu - iu) * 256), wy = static_cast<uint32_t>((fv - iv) * 256);
+      const int u_a = std::clamp(iu, 0, view.w - 1), u_b = std::clamp(iu + 1, 0, view.w - 1);
+      const int v_a = std::clamp(iv, 0, view.h - 1), v_b = std::clamp(iv + 1, 0, view.h - 1);
+      const uint32_t top = lerp_px(view.row(v_a)[u_a], view.row(v_a)[u_b], wx);
+      const uint32_t bottom = lerp_px(view.row(v_b)[u_a], view.row(v_b)[u_b], wx);
+      row[i] = lerp_px(top, bottom, wy) | force;
+    }
+    build_runs(row, n);
+    apply_row(g_back.data() + size_t(py) * W + cx0, row);
+  }
+}
+
+bool view_of(int handle, View* view) {
+  const plat::Picture* pic = plat::find_picture(handle);
+  if (!pic || pic->w <= 0 || pic->h <= 0) return false;
+  view->stride = pic->store->width;
+  view->pixels = pic->store->pixels.data() + size_t(pic->y) * view->stride + pic->x;
+  view->w = pic->w;
+  view->h = pic->h;
+  return true;
+}
+
+void fill_rect(int x0, int y0, int x1, int y1, uint32_t colour) {
+  int cx0, cx1, cy0, cy1;
+  if (!clip_span(x0, x1, g_clip.x0, g_clip.x1, &cx0, &cx1) || !clip_span(y0, y1, g_clip.y0, g_clip.y1, &cy0, &cy1)) return;
+  const uint32_t v = g_blend == kBlendNone ? 255 : g_blend_value;
+  if (v == 0) return;
+  const uint32_t src = v == 255 ? colour : scale_px(colour, v);
+  for (int y = cy0; y < cy1; ++y) {
+    uint32_t* d = g_back.data() + size_t(y) * W;
+    if (g_blend == kBlendAdd) {
+      for (int x = cx0; x < cx1; ++x) d[x] = add_px(src, d[x]);
+    } else if (v == 255) {
+      std::fill(d + cx0, d + cx1, colour);
+    } else {
+      for (int x = cx0; x < cx1; ++x) d[x] = over(src, d[x]);
+    }
+  }
+}
+
+}  // namespace
+
+namespace plat {
+
+std::vector<uint32_t>& back_buffer() { return g_back; }
+std::vector<uint32_t>& presented_frame() { return g_presented; }
+
+void draw_pixels(const uint32_t* pixels, int w, int h, int x, int y) {
+  const View view{pixels, w, w, h};
+  const int saved = g_filter;
+  g_filter = kFilterNearest;
+  draw_region(view, 0, 0, w, h, x, y, x + w, y + h, true);
+  g_filter = saved;
+}
+
+void blit_overlay(const uint32_t* pixels, int w, int h, int x, int y) {
+  const int saved_blend = g_blend;
+  const Rect saved_clip = g_clip;
+  g_blend = kBlendNone;
+  g_clip = {0, 0, W, H};
+  draw_pixels(pixels, w, h, x, y);
+  g_blend = saved_blend;
+  g_clip = saved_clip;
+}
+
+}  // namespace plat
+
+int SetDrawTarget(int target) { return target == kDrawTargetBack ? 0 : -1; }
+
+int DrawImage(int x, int y, int handle, int transparent) {
+  View view;
+  if (!view_of(handle, &view)) return -1;
+  draw_region(view, 0, 0, view.w, view.h, x, y, x + view.w, y + view.h, transparent != 0);
+  return 0;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
+  View view;
+  if (!view_of(handle, &view)) return -1;
+  draw_region(view, 0, 0, view.w, view.h, x1, y1, x2, y2, transparent != 0);
+  return 0;
+}
+
+int DrawImageRectStretched(int x1, int y1, int x2, int y2, int src_x, int src_y, int src_w, int src_h, int handle,
+                           int transparent) {
+  View view;
+  if (!view_of(handle, &view)) return -1;
+  draw_region(view, src_x, src_y, src_w, src_h, x1, y1, x2, y2, transparent != 0);
+  return 0;
+}
+
+int DrawImageRotated(int cx, int cy, double scale, double angle, int handle, int transparent, int mirror) {
+  View view;
+  if (!view_of(handle, &view)) return -1;
+  draw_rotated(view, cx, cy, scale, angle, transparent != 0, mirror != 0);
+  return 0;
+}
+
+int DrawBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
+  const uint32_t c = colour | 0xFF000000u;  // colours are RGB; opacity comes from the blend mode
+  const int x0 = std::min(x1, x2), x3 = std::max(x1, x2), y0 = std::min(y1, y2), y3 = std::max(y1, y2);
+  if (filled) {
+    fill_rect(x0, y0, x3, y3, c);
+  } else if (x0 < x3 && y0 < y3) {
+    fill_rect(x0, y0, x3, y0 + 1, c);
+    if (y3 - 1 > y0) fill_rect(x0, y3 - 1, x3, y3, c);
+    fill_rect(x0, y0 + 1, x0 + 1, y3 - 1, c);
+    if (x3 - 1 > x0) fill_rect(x3 - 1, y0 + 1, x3, y3 - 1, c);
+  }
+  return 0;
+}
+
+int DrawColourBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
+  return DrawBox(x1, y1, x2, y2, colour, filled);
+}
+
+int SetBlendMode(int mode, int value) {
+  g_blend = (mode == kBlendAlpha || mode == kBlendAdd) ? mode : kBlendNone;
+  g_blend_value = static_cast<uint32_t>(std::clamp(value, 0, 255));
+  return 0;
+}
+
+int SetDrawFilter(int mode) {
+  g_filter = mode == kFilterBilinear ? kFilterBilinear : kFilterNearest;
+  return 0;
+}
+
+int SetClipRect(int x1, int y1, int x2, int y2) {
+  g_clip.x0 = std::clamp(std::min(x1, x2), 0, W);
+  g_clip.x1 = std::clamp(std::max(x1, x2), 0, W);
+  g_clip.y0 = std::clamp(std::min(y1, y2), 0, H);
+  g_clip.y1 = std::clamp(std::max(y1, y2), 0, H);
+  return 0;
+}
+
+int ResetClipRect() {
+  g_clip = {0, 0, W, H};
+  return 0;
+}
+
+uint32_t PackColor(int r, int g, int b) {
+  return 0xFF000000u | (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
+}
+
+const uint32_t* HeadlessBackBuffer() { return g_back.data(); }
+const uint32_t* HeadlessPresentedFrame() { return g_presented.data(); }
