@@ -167,6 +167,13 @@ const TextImage* text_image(int size, const char* text, uint32_t colour, uint32_
   return &g_cache_order.front().second;
 }
 
+// Fonts still open when the process ends (a run or a test that never ends the library) are closed
+// here, after everything above, which was built first, is still alive.
+struct FontCloser {
+  ~FontCloser() { plat::release_text(); }
+};
+FontCloser g_font_closer;
+
 }  // namespace
 
 namespace plat {
