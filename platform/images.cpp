@@ -35,6 +35,28 @@ const Picture* find_picture(int handle) {
 
 void release_all_pictures() { g_pictures.clear(); }
 
+void PixelStore::build_spans() {
+  spans.clear();
+  row_spans.assign(size_t(height) + 1, 0);
+  for (int y = 0; y < height; ++y) {
+    row_spans[y] = static_cast<uint32_t>(spans.size());
+    const uint32_t* row = pixels.data() + size_t(y) * width;
+    int x = 0;
+    while (x < width) {
+      const uint32_t a = row[x] >> 24;
+      if (a == 0) {
+        ++x;
+        continue;
+      }
+      const bool opaque = a == 255;
+      const int start = x;
+      while (x < width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
+      spans.push_back({start, x, opaque});
+    }
+  }
+  row_spans[height] = static_cast<uint32_t>(spans.size());
+}
+
 }  // namespace plat
 
 int SetColorKey(int r, int g, int b) {
@@ -58,6 +80,7 @@ int LoadImageFile(const char* path, int) {
     else
       v = premultiply(v);
   }
+  store->build_spans();
   const int handle = plat::next_handle();
   if (handle < 0) return -1;
   plat::Picture pic;

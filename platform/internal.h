@@ -19,10 +19,19 @@ int next_handle();
 
 // ---- pictures (images.cpp) ----
 // Pixels are premultiplied 0xAARRGGBB.
+// A run of pixels of one row that are all opaque or all partly transparent; fully transparent
+// pixels belong to no span. Kept per row so drawing skips transparent parts without looking.
+struct PixelSpan {
+  int start, end;  // columns, end exclusive
+  bool opaque;
+};
 struct PixelStore {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
+  std::vector<PixelSpan> spans;
+  std::vector<uint32_t> row_spans;  // spans of row y: [row_spans[y], row_spans[y + 1])
+  void build_spans();
 };
 struct Picture {
   std::shared_ptr<const PixelStore> store;

@@ -32,6 +32,8 @@ struct View {
   const uint32_t* pixels;
   int stride;
   int w, h;
+  const plat::PixelStore* store = nullptr;  // with its spans, when the view is a loaded picture
+  int store_x = 0, store_y = 0;            // the view's top-left in the store
   const uint32_t* row(int y) const { return pixels + size_t(y) * stride; }
 };
 
@@ -118,6 +120,119 @@ void apply_row(uint32_t* dst, const uint32_t* row) {
   }
 }
 
+struct Segment {
+  int col, start, len;
+};
+std::vector<Segment> g_segs;
+
+// Fills the scratch row from one source row through g_segs and splits it into runs; transparent
+// segments are skipped without being written.
+void expand_segments(const uint32_t* src, uint32_t force, uint32_t* row) {
+  g_runs.clear();
+  // Locals, so the stores into row cannot be taken to change the segment table.
+  const Segment* seg = g_segs.data();
+  const size_t count = g_segs.size();
+  int run_start = 0, run_end = -1;
+  bool run_opaque = false;
+  for (size_t k = 0; k < count; ++k) {
+    const int col = seg[k].col, start = seg[k].start, len = seg[k].len;
+    const uint32_t p = src[col] | force;
+    const uint32_t a = p >> 24;
+    if (a == 0) continue;
+    uint32_t* out = row + start;
+    if (len == 3) {
+      out[0] = p;
+      out[1] = p;
+      out[2] = p;
+    } else {
+      for (int i = 0; i < len; ++i) out[i] = p;
+    }
+    const bool opaque = a == 255;
+    if (run_end == start && opaque == run_opaque) {
+      run_end = start + len;
+      continue;
+    }
+    if (run_end > run_start) g_runs.push_back({run_start, run_end - run_start, run_opaque});
+    run_start = start;
+    run_end = start + len;
+    run_opaque = opaque;
+  }
+  if (run_end > run_start) g_runs.push_back({run_start, run_end - run_start, run_opaque});
+}
+
+// For the span path: the destination columns of each source column of the draw. g_col_lo[c] and
+// g_col_hi[c] bound the columns showing view column g_col_min + c; a skipped column (shrinking)
+// gets an empty range at its place, so a span maps to [lo of its first, hi of its last).
+int g_col_min = 0, g_col_max = -1, g_col_count_dest = 0;
+std::vector<int> g_col_lo, g_col_hi;
+
+void map_columns(int n, bool flip) {
+  g_col_count_dest = n;
+  g_col_min = std::min(g_cols[0], g_cols[n - 1]);
+  g_col_max = std::max(g_cols[0], g_cols[n - 1]);
+  const size_t count = size_t(g_col_max - g_col_min) + 1;
+  g_col_lo.assign(count, 0);
+  g_col_hi.assign(count, 0);
+  // Walk the columns in source order; i counts destination columns in that order.
+  int i = 0;
+  for (size_t c = 0; c < count; ++c) {
+    const int col = g_col_min + int(c);
+    const int first = i;
+    while (i < n && g_cols[flip ? n - 1 - i : i] == col) ++i;
+    g_col_lo[c] = first;
+    g_col_hi[c] = i;
+  }
+  if (flip) {  // back to destination order: source order ran right to left on screen
+    for (size_t c = 0; c < count; ++c) {
+      const int lo = n - g_col_hi[c], hi = n - g_col_lo[c];
+      g_col_lo[c] = lo;
+      g_col_hi[c] = hi;
+    }
+  }
+}
+
+// Fills the scratch row from the stored spans of view row v; transparent parts cost nothing.
+void expand_spans(const View& view, int v, bool flip, uint32_t* row) {
+  g_runs.clear();
+  const plat::PixelStore& store = *view.store;
+  const int y = view.store_y + v;
+  const plat::PixelSpan* span = store.spans.data() + store.row_spans[y];
+  const plat::PixelSpan* end = store.spans.data() + store.row_spans[y + 1];
+  const uint32_t* src = view.row(v);
+  const int* cols = g_cols.data();
+  const int lo_col = view.store_x + g_col_min, hi_col = view.store_x + g_col_max;  // store columns
+  for (; span != end; ++span) {
+    const int a = std::max(span->start, lo_col), b = std::min(span->end - 1, hi_col);
+    if (a > b) continue;
+    const int ca = a - lo_col, cb = b - lo_col;
+    const int d0 = flip ? g_col_lo[cb] : g_col_lo[ca];
+    const int d1 = flip ? g_col_hi[ca] : g_col_hi[cb];
+    if (d0 >= d1) continue;
+    if (g_col_hi.size() * 2 <= size_t(g_col_count_dest)) {
+      // Enlarged: each source pixel fills its few destination columns.
+      const int* lo = g_col_lo.data();
+      const int* hi = g_col_hi.data();
+      const uint32_t* s = src + g_col_min;
+      for (int c = ca; c <= cb; ++c) {
+        const uint32_t p = s[c];
+        uint32_t* out = row + lo[c];
+        const int len = hi[c] - lo[c];
+        if (len == 3) {
+          out[0] = p;
+          out[1] = p;
+          out[2] = p;
+        } else {
+          for (int k = 0; k < len; ++k) out[k] = p;
+        }
+      }
+    } else {
+      for (int i = d0; i < d1; ++i) row[i] = src[cols[i]];
+    }
+    g_runs.push_back({d0, d1 - d0, span->opaque});
+  }
+  if (flip) std::reverse(g_runs.begin(), g_runs.end());
+}
+
 bool clip_span(int a0, int a1, int c0, int c1, int* o0, int* o1) {
   *o0 = std::max(a0, c0);
   *o1 = std::min(a1, c1);
@@ -152,6 +267,17 @@ void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y
       if (flip_x) u = sw - 1 - u;
       g_cols[i] = std::clamp(sx + u, 0, view.w - 1);
     }
+    // Destination columns showing the same source column form one segment (three wide at x3),
+    // so each source pixel is read and classified once per source row.
+    g_segs.clear();
+    for (int i = 0; i < n; ++i) {
+      if (i == 0 || g_cols[i] != g_cols[i - 1])
+        g_segs.push_back({g_cols[i], i, 1});
+      else
+        ++g_segs.back().len;
+    }
+    const bool use_spans = view.store && transparent;
+    if (use_spans) map_columns(n, flip_x);
     int last = -1;
     for (int py = cy0; py < cy1; ++py) {
       const int64_t t = int64_t(py) - dy0;
@@ -159,10 +285,10 @@ void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y
       if (flip_y) v = sh - 1 - v;
       v = std::clamp(sy + v, 0, view.h - 1);
       if (v != last) {
-        const uint32_t* src = view.row(v);
-        const int* cols = g_cols.data();
-        for (int i = 0; i < n; ++i) row[i] = src[cols[i]] | force;
-        build_runs(row, n);
+        if (use_spans)
+          expand_spans(view, v, flip_x, row);
+        else
+          expand_segments(view.row(v), force, row);
         last = v;
       }
       apply_row(g_back.data() + size_t(py) * W + cx0, row);
@@ -255,6 +381,9 @@ bool view_of(int handle, View* view) {
   view->pixels = pic->store->pixels.data() + size_t(pic->y) * view->stride + pic->x;
   view->w = pic->w;
   view->h = pic->h;
+  view->store = pic->store.get();
+  view->store_x = pic->x;
+  view->store_y = pic->y;
   return true;
 }
 

@@ -41,6 +41,59 @@ TEST(Drawing, ThreeTimesEnlargementKeepsEveryPixelAsABlock) {
     }
 }
 
+// Every destination pixel shows the source pixel under its centre: checked against that rule for
+// enlarged, shrunk, mirrored, clipped and cut-out draws of a picture with transparent holes.
+TEST(Drawing, NearestDrawsMatchTheCentreSamplingRule) {
+  start_headless();
+  SetColorKey(0, 255, 0);
+  const int w = 7, h = 5;
+  std::vector<uint32_t> pixels(w * h);
+  for (int i = 0; i < w * h; ++i)
+    pixels[i] = (i % 4 == 1 || i == 17) ? kGreen : 0xFF000000u | uint32_t(i * 0x070B13);
+  const int pic = load_png("holes.png", w, h, pixels);
+  const int cut = CreateSubImage(2, 1, 4, 3, pic);
+  struct Case {
+    int handle, sx, sy, sw, sh;  // the part of the picture drawn
+    int x1, y1, x2, y2;
+    int clip[4];
+  };
+  const Case cases[] = {
+      {pic, 0, 0, w, h, 100, 100, 121, 115, {0, 0, 1280, 720}},   // x3
+      {pic, 0, 0, w, h, 121, 100, 100, 115, {0, 0, 1280, 720}},   // x3 mirrored
+      {pic, 0, 0, w, h, 100, 130, 104, 127, {0, 0, 1280, 720}},   // shrunk, flipped in y
+      {pic, 0, 0, w, h, 110, 100, 100, 103, {0, 0, 1280, 720}},   // shrunk and mirrored
+      {pic, 0, 0, w, h, 95, 90, 145, 130, {103, 95, 131, 128}},   // odd scale, clipped on all sides
+      {cut, 0, 0, 4, 3, 130, 100, 118, 109, {121, 0, 1280, 720}},  // cut-out, mirrored, clipped
+      {pic, 1, 1, 5, 3, 100, 100, 115, 109, {0, 0, 1280, 720}},   // source rectangle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "to " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    ClearTargetScreen();
+    SetClipRect(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+    DrawImageRectStretched(c.x1, c.y1, c.x2, c.y2, c.sx, c.sy, c.sw, c.sh, c.handle, 1);
+    ResetClipRect();
+    const int x0 = std::min(c.x1, c.x2), x3 = std::max(c.x1, c.x2), y0 = std::min(c.y1, c.y2), y3 = std::max(c.y1, c.y2);
+    const int ox = c.handle == cut ? 2 : 0, oy = c.handle == cut ? 1 : 0;
+    int mismatches = 0;
+    for (int py = 80; py < 150; ++py)
+      for (int px = 80; px < 160; ++px) {
+        uint32_t want = kBlack;
+        const bool inside = px >= x0 && px < x3 && py >= y0 && py < y3 && px >= c.clip[0] && px < c.clip[2] &&
+                            py >= c.clip[1] && py < c.clip[3];
+        if (inside) {
+          int u = int(((2 * (px - x0) + 1) * c.sw) / (2 * (x3 - x0)));
+          int v = int(((2 * (py - y0) + 1) * c.sh) / (2 * (y3 - y0)));
+          if (c.x2 < c.x1) u = c.sw - 1 - u;
+          if (c.y2 < c.y1) v = c.sh - 1 - v;
+          const uint32_t p = pixels[(oy + c.sy + v) * w + ox + c.sx + u];
+          if (p != kGreen) want = p;
+        }
+        mismatches += back(px, py) != want;
+      }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
 TEST(Drawing, RotatedTurnsClockwiseAboutTheCentreAndMirrors) {
   start_headless();
   const int pic = load_png("rot.png", 2, 1, {kRed, kBlue});
