@@ -91,6 +91,29 @@ void BM_SpriteFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteFrame)->Unit(benchmark::kMillisecond);
 
+// A title-screen background: one 427 x 240 picture stretched over the screen with smooth filtering,
+// and 50 sprites turned and scaled, as effects draw them.
+void BM_FilteredAndTurned(benchmark::State& state) {
+  SetHeadlessMode(1);
+  InitGameLibrary();
+  const std::string dir = bench_dir();
+  std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(427 & 255), uint8_t(427 >> 8), 240, 0, 24, 0x20};
+  for (int i = 0; i < 427 * 240; ++i) tga.insert(tga.end(), {uint8_t(i), uint8_t(i >> 3), uint8_t(i >> 7)});
+  std::ofstream(dir + "/back.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), tga.size());
+  const int back = LoadImageFile((dir + "/back.tga").c_str(), 0);
+  SetColorKey(0, 255, 0);
+  const int sprite = make_sprite(dir, 3, 48);
+  for (auto _ : state) {
+    SetDrawFilter(kFilterBilinear);
+    DrawImageStretched(-13 * 3, 0, 534 * 3, 256 * 3, back, 0);
+    SetDrawFilter(kFilterNearest);
+    for (int i = 0; i < 50; ++i) DrawImageRotated(100 + i * 22, 200 + (i % 7) * 60, 3.0, i * 0.37, sprite, 1, i & 1);
+    benchmark::DoNotOptimize(HeadlessBackBuffer()[640 * 360]);
+  }
+  EndGameLibrary();
+}
+BENCHMARK(BM_FilteredAndTurned)->Unit(benchmark::kMillisecond);
+
 // Mixes 1024 frames (21.3 ms of sound) with 16 voices playing; state.range(0) of them are a streamed
 // music track, the rest short effects decoded at load, half of those at 44100 Hz (resampled).
 void BM_Mixer(benchmark::State& state) {

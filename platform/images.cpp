@@ -55,6 +55,8 @@ void PixelStore::build_spans() {
     }
   }
   row_spans[height] = static_cast<uint32_t>(spans.size());
+  opaque = true;
+  for (uint32_t v : pixels) opaque &= (v >> 24) == 255;
 }
 
 }  // namespace plat

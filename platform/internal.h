@@ -31,6 +31,7 @@ struct PixelStore {
   std::vector<uint32_t> pixels;
   std::vector<PixelSpan> spans;
   std::vector<uint32_t> row_spans;  // spans of row y: [row_spans[y], row_spans[y + 1])
+  bool opaque = false;              // no pixel has any transparency
   void build_spans();
 };
 struct Picture {

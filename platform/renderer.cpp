@@ -33,6 +33,7 @@ struct View {
   int stride;
   int w, h;
   const plat::PixelStore* store = nullptr;  // with its spans, when the view is a loaded picture
+  bool opaque = false;                      // every pixel fully opaque
   int store_x = 0, store_y = 0;            // the view's top-left in the store
   const uint32_t* row(int y) const { return pixels + size_t(y) * stride; }
 };
@@ -46,6 +47,7 @@ struct Run {
 std::vector<uint32_t> g_row(W);
 std::vector<Run> g_runs;
 std::vector<int> g_cols(W), g_cols1(W), g_colf(W);
+std::vector<uint32_t> g_hrow[2] = {std::vector<uint32_t>(W), std::vector<uint32_t>(W)};
 
 // ---- pixel arithmetic (four 8-bit channels at once) ----
 
@@ -77,22 +79,27 @@ inline uint32_t add_px(uint32_t s, uint32_t d) {
 
 // ---- rows ----
 
-void build_runs(const uint32_t* row, int n) {
+// Splits row[start, end) into runs; an opaque row is one run without looking at it.
+void build_runs(const uint32_t* row, int start, int end, bool opaque) {
   g_runs.clear();
-  int i = 0;
-  while (i < n) {
+  if (opaque) {
+    if (end > start) g_runs.push_back({start, end - start, true});
+    return;
+  }
+  int i = start;
+  while (i < end) {
     const uint32_t a = row[i] >> 24;
     if (a == 0) {
       ++i;
       continue;
     }
-    const int start = i;
+    const int first = i;
     if (a == 255) {
-      while (i < n && (row[i] >> 24) == 255) ++i;
-      g_runs.push_back({start, i - start, true});
+      while (i < end && (row[i] >> 24) == 255) ++i;
+      g_runs.push_back({first, i - first, true});
     } else {
-      while (i < n && (row[i] >> 24) != 255 && (row[i] >> 24) != 0) ++i;
-      g_runs.push_back({start, i - start, false});
+      while (i < end && (row[i] >> 24) != 255 && (row[i] >> 24) != 0) ++i;
+      g_runs.push_back({first, i - first, false});
     }
   }
 }
@@ -311,17 +318,32 @@ void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y
     *f = frac;
   };
   for (int i = 0; i < n; ++i) axis(int64_t(cx0) + i - dx0, sw, dw, flip_x, sx, view.w, &g_cols[i], &g_cols1[i], &g_colf[i]);
+  // Rows blended across are kept for the two source rows in use: an enlarged picture needs each
+  // source row for several destination rows.
+  int keys[2] = {-1, -1};
+  uint32_t* rows[2] = {g_hrow[0].data(), g_hrow[1].data()};
+  auto across = [&](int v, int keep) -> const uint32_t* {
+    if (keys[0] == v) return rows[0];
+    if (keys[1] == v) return rows[1];
+    const int slot = keys[0] == keep ? 1 : 0;
+    const uint32_t* r = view.row(v);
+    uint32_t* out = rows[slot];
+    for (int i = 0; i < n; ++i) out[i] = lerp_px(r[g_cols[i]], r[g_cols1[i]], g_colf[i]);
+    keys[slot] = v;
+    return out;
+  };
+  const bool opaque = view.opaque || !transparent;
   for (int py = cy0; py < cy1; ++py) {
     int v0, v1, fy;
     axis(int64_t(py) - dy0, sh, dh, flip_y, sy, view.h, &v0, &v1, &fy);
-    const uint32_t* r0 = view.row(v0);
-    const uint32_t* r1 = view.row(v1);
-    for (int i = 0; i < n; ++i) {
-      const uint32_t top = lerp_px(r0[g_cols[i]], r0[g_cols1[i]], g_colf[i]);
-      const uint32_t bottom = lerp_px(r1[g_cols[i]], r1[g_cols1[i]], g_colf[i]);
-      row[i] = lerp_px(top, bottom, fy) | force;
+    const uint32_t* top = across(v0, v1);
+    if (fy == 0 || v0 == v1) {
+      for (int i = 0; i < n; ++i) row[i] = top[i] | force;
+    } else {
+      const uint32_t* bottom = across(v1, v0);
+      for (int i = 0; i < n; ++i) row[i] = lerp_px(top[i], bottom[i], fy) | force;
     }
-    build_runs(row, n);
+    build_runs(row, 0, n, opaque);
     apply_row(g_back.data() + size_t(py) * W + cx0, row);
   }
 }
@@ -345,31 +367,56 @@ void draw_rotated(const View& view, int cx, int cy, double scale, double angle, 
   const uint32_t force = transparent ? 0u : 0xFF000000u;
   const bool bilinear = g_filter == kFilterBilinear;
   const int n = cx1 - cx0;
+  const bool opaque = view.opaque || !transparent;
   uint32_t* row = g_row.data();
+  auto inside = [&](double u, double v) { return u >= 0 && v >= 0 && u < view.w && v < view.h; };
   for (int py = cy0; py < cy1; ++py) {
     const double dx = cx0 + 0.5 - cx, dy = py + 0.5 - cy;
     const double u0 = mx * (dx * c + dy * s) * inv + view.w / 2.0;
     const double v0 = (-dx * s + dy * c) * inv + view.h / 2.0;
-    for (int i = 0; i < n; ++i) {
-      const double u = u0 + i * du, v = v0 + i * dv;
-      if (!(u >= 0 && v >= 0 && u < view.w && v < view.h)) {
-        row[i] = 0;
-        continue;
+    // The columns of this row inside the picture form one stretch: bound it by solving each edge,
+    // then settle its ends by the exact test.
+    double lo = 0, hi = n;
+    auto bound = [&](double p0, double dp, double limit) {
+      if (std::fabs(dp) < 1e-12) {
+        if (!(p0 >= 0 && p0 < limit)) hi = lo - 1;
+        return;
       }
-      if (!bilinear) {
-        row[i] = view.row(static_cast<int>(v))[static_cast<int>(u)] | force;
-        continue;
+      const double a = (0 - p0) / dp, b = (limit - p0) / dp;
+      lo = std::max(lo, std::min(a, b));
+      hi = std::min(hi, std::max(a, b));
+    };
+    bound(u0, du, view.w);
+    bound(v0, dv, view.h);
+    if (!(hi > lo)) continue;
+    int i0 = std::clamp(static_cast<int>(std::floor(lo)), 0, n), i1 = std::clamp(static_cast<int>(std::ceil(hi)), 0, n);
+    while (i0 < i1 && !inside(u0 + i0 * du, v0 + i0 * dv)) ++i0;
+    while (i1 > i0 && !inside(u0 + (i1 - 1) * du, v0 + (i1 - 1) * dv)) --i1;
+    while (i0 > 0 && inside(u0 + (i0 - 1) * du, v0 + (i0 - 1) * dv)) --i0;
+    while (i1 < n && inside(u0 + i1 * du, v0 + i1 * dv)) ++i1;
+    if (i0 >= i1) continue;
+    if (!bilinear) {
+      // 32.32 fixed point from the stretch's first column; indices are held inside the picture.
+      int64_t fu = static_cast<int64_t>(std::ldexp(u0 + i0 * du, 32)), fv = static_cast<int64_t>(std::ldexp(v0 + i0 * dv, 32));
+      const int64_t su = static_cast<int64_t>(std::ldexp(du, 32)), sv = static_cast<int64_t>(std::ldexp(dv, 32));
+      const int64_t wmax = view.w - 1, hmax = view.h - 1;
+      for (int i = i0; i < i1; ++i, fu += su, fv += sv) {
+        const int64_t iu = std::clamp<int64_t>(fu >> 32, 0, wmax), iv = std::clamp<int64_t>(fv >> 32, 0, hmax);
+        row[i] = view.pixels[iv * view.stride + iu] | force;
       }
-      const double fu = u - 0.5, fv = v - 0.5;
-      const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
-      const uint32_t wx = static_cast<uint32_t>((fu - iu) * 256), wy = static_cast<uint32_t>((fv - iv) * 256);
-      const int u_a = std::clamp(iu, 0, view.w - 1), u_b = std::clamp(iu + 1, 0, view.w - 1);
-      const int v_a = std::clamp(iv, 0, view.h - 1), v_b = std::clamp(iv + 1, 0, view.h - 1);
-      const uint32_t top = lerp_px(view.row(v_a)[u_a], view.row(v_a)[u_b], wx);
-      const uint32_t bottom = lerp_px(view.row(v_b)[u_a], view.row(v_b)[u_b], wx);
-      row[i] = lerp_px(top, bottom, wy) | force;
+    } else {
+      for (int i = i0; i < i1; ++i) {
+        const double fu = u0 + i * du - 0.5, fv = v0 + i * dv - 0.5;
+        const int iu = static_cast<int>(std::floor(fu)), iv = static_cast<int>(std::floor(fv));
+        const uint32_t wx = static_cast<uint32_t>((fu - iu) * 256), wy = static_cast<uint32_t>((fv - iv) * 256);
+        const int u_a = std::clamp(iu, 0, view.w - 1), u_b = std::clamp(iu + 1, 0, view.w - 1);
+        const int v_a = std::clamp(iv, 0, view.h - 1), v_b = std::clamp(iv + 1, 0, view.h - 1);
+        const uint32_t top = lerp_px(view.row(v_a)[u_a], view.row(v_a)[u_b], wx);
+        const uint32_t bottom = lerp_px(view.row(v_b)[u_a], view.row(v_b)[u_b], wx);
+        row[i] = lerp_px(top, bottom, wy) | force;
+      }
     }
-    build_runs(row, n);
+    build_runs(row, i0, i1, opaque);
     apply_row(g_back.data() + size_t(py) * W + cx0, row);
   }
 }
@@ -382,6 +429,7 @@ bool view_of(int handle, View* view) {
   view->w = pic->w;
   view->h = pic->h;
   view->store = pic->store.get();
+  view->opaque = pic->store->opaque;
   view->store_x = pic->x;
   view->store_y = pic->y;
   return true;
