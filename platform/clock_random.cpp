@@ -22,7 +22,9 @@ uint64_t real_ticks() {
 }  // namespace
 
 namespace plat {
+// The count starts at the library's start unless it was already read before (it must never run back).
 void clock_reset() {
+  if (g_base_set) return;
   g_base_ticks = SDL_GetTicks64();
   g_base_set = true;
 }
