@@ -24,6 +24,13 @@ std::string bench_dir() {
   return dir.string();
 }
 
+struct BenchDirRemover {
+  ~BenchDirRemover() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("qm_bench_" + std::to_string(::getpid())), ignored);
+  }
+} g_bench_dir_remover;
+
 // Our own small generator, so the scene is the same on every machine.
 uint32_t next_random(uint32_t* state) {
   *state = *state * 1664525u + 1013904223u;

@@ -4,7 +4,8 @@
 // Every draw is cut into destination rows. A row is first filled from the picture ("expanded")
 // into a scratch row, split into runs of opaque and partly transparent pixels, and then laid onto
 // the back buffer under the blend mode. Nearest-filtered rows that repeat a source row (any
-// enlargement) reuse the expanded row, so a three-times sprite expands each source row once.
+// enlargement) reuse the expanded row, so a three-times sprite expands each source row once, and
+// loaded pictures carry per-row spans of their visible pixels, so transparent parts cost nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

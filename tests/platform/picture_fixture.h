@@ -28,6 +28,15 @@ inline std::string temp_dir() {
 
 inline std::string temp_path(const std::string& name) { return temp_dir() + "/" + name; }
 
+// The folder goes when the test process ends.
+struct TempDirRemover {
+  ~TempDirRemover() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("qm_platform_" + std::to_string(::getpid())), ignored);
+  }
+};
+inline TempDirRemover g_temp_dir_remover;
+
 inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
