@@ -235,6 +235,10 @@ TEST(Drawing, RectStretchedTakesTheSourceRectangle) {
   // zero-sized source draws nothing
   DrawImageRectStretched(20, 0, 30, 10, 0, 0, 0, 2, pic, 1);
   EXPECT_EQ(back(25, 5), kBlack);
+  // a source rectangle reaching past the picture repeats its edge rather than reading beyond it
+  DrawImageRectStretched(40, 0, 80, 40, -1, -1, 4, 4, pic, 1);
+  EXPECT_EQ(back(40, 0), kRed);
+  EXPECT_EQ(back(79, 39), kWhite);
 }
 
 TEST(Drawing, OutlinedBoxDrawsOnlyItsBorder) {

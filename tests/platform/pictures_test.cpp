@@ -93,6 +93,39 @@ TEST(Pictures, DamagedOrTruncatedFilesFailCleanly) {
   EXPECT_EQ(LoadImageFile(nullptr, 0), -1);
 }
 
+// Every cut and a run of flipped bytes of each format: never a crash, and a picture cut short
+// before its last quarter is always refused.
+TEST(Pictures, CutAndCorruptedFilesNeverCrash) {
+  start_headless();
+  std::vector<uint32_t> pixels(12 * 9);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 0x0A1B2C);
+  const std::vector<std::vector<uint8_t>> files = {png_bytes(12, 9, pixels), jpeg_bytes(12, 9, pixels),
+                                                   tga_bytes(12, 9, pixels)};
+  const std::string path = temp_path("cut.bin");
+  uint32_t seed = 99;
+  for (const auto& full : files) {
+    for (size_t len = 0; len < full.size(); ++len) {
+      write_bytes(path, std::vector<uint8_t>(full.begin(), full.begin() + len));
+      const int h = LoadImageFile(path.c_str(), 0);
+      if (len < full.size() * 3 / 4) {
+        EXPECT_EQ(h, -1) << "cut at " << len << " of " << full.size();
+      }
+      DeleteImage(h);
+    }
+    for (int round = 0; round < 200; ++round) {
+      std::vector<uint8_t> bad = full;
+      for (int k = 0; k < 3; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        bad[(seed >> 8) % bad.size()] ^= uint8_t(seed >> 24 | 1);
+      }
+      write_bytes(path, bad);
+      const int h = LoadImageFile(path.c_str(), 0);
+      if (h > 0) DrawImage(0, 0, h, 1);
+      DeleteImage(h);
+    }
+  }
+}
+
 TEST(Pictures, ColourKeyOnlyForPicturesLoadedAfterIt) {
   start_headless();
   const std::vector<uint32_t> pixels = {kGreen, kBlue, 0xFF00FE00u};
