@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -141,7 +142,10 @@ int InitGameLibrary() {
   g_window_gone = false;
   if (!g_headless) {
     if (!open_window()) {
+      // Without a window the game cannot run: report it and let the main loop end at once.
+      std::fprintf(stderr, "cannot open the game window: %s\n", SDL_GetError());
       close_devices();
+      g_window_gone = true;
       return -1;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
