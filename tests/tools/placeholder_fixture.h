@@ -1,0 +1,51 @@
+// One placeholder set shared by the test processes of a build: the first process that needs it
+// builds it (language 0, short sounds, loose folders) beside the test program; the others wait on a
+// lock and reuse it. A newer test program builds it again.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tools/placeholder_data.h"
+
+namespace placeholder_fixture {
+
+inline PlaceholderOptions shared_options() {
+  PlaceholderOptions options;
+  options.languages = {0};
+  options.short_sounds = true;
+  options.loose = true;
+  return options;
+}
+
+// Folder of the shared set; fails the test when it cannot be built.
+inline std::string shared_set() {
+  namespace fs = std::filesystem;
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  const fs::path dir = exe.parent_path() / "placeholder-test-data";
+  const std::string stamp = std::to_string(fs::last_write_time(exe).time_since_epoch().count());
+
+  const std::string lock_path = dir.string() + ".lock";
+  const int lock = ::open(lock_path.c_str(), O_CREAT | O_RDWR, 0644);
+  EXPECT_GE(lock, 0);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  std::string have;
+  std::ifstream(dir / ".stamp") >> have;
+  if (have != stamp) {
+    std::string error;
+    const bool built = build_placeholder_data(dir.string(), shared_options(), nullptr, &error);
+    EXPECT_TRUE(built) << error;
+    if (built) std::ofstream(dir / ".stamp") << stamp;
+  }
+  if (lock >= 0) ::close(lock);
+  return dir.string();
+}
+
+}  // namespace placeholder_fixture

@@ -1,0 +1,309 @@
+// The placeholder data set, read back the way the game reads it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "placeholder_fixture.h"
+#include "platform/platform.h"
+#include "resources/frames/frame_tables_a.h"
+#include "resources/sprite_tables.h"
+#include "tools/frame_dump.h"
+#include "tools/placeholder_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+PlaceholderOptions all_languages() {
+  PlaceholderOptions options;
+  options.short_sounds = true;
+  return options;
+}
+
+// The shared set as the working folder, with a headless library reading from it.
+std::string enter_shared_set() {
+  const std::string dir = placeholder_fixture::shared_set();
+  fs::current_path(dir);
+  SetHeadlessMode(1);
+  InitGameLibrary();
+  SetBlendMode(kBlendNone, 0);
+  ResetClipRect();
+  return dir;
+}
+
+// A cut as the generic cut asks for it: table values scaled by the sheet's factor, then truncated.
+struct Cut {
+  int frame, x, y, w, h;
+};
+
+std::map<std::tuple<int, int, int>, std::vector<Cut>> cuts_by_picture() {
+  std::map<std::tuple<int, int, int>, std::vector<Cut>> cuts;
+  for (const FrameDumpRow& r : collect_frame_rows()) {
+    const float k = sheet_scale_factor(r.sheet);
+    const float x = r.x * k, y = r.y * k, w = r.w * k, h = r.h * k;
+    cuts[{r.language, r.sheet, r.variant}].push_back({r.frame, int(x), int(y), int(w), int(h)});
+  }
+  return cuts;
+}
+
+uint32_t pixel_of(int picture, int x, int y) {
+  const int one = CreateSubImage(x, y, 1, 1, picture);
+  DrawBox(0, 0, 4, 4, PackColor(255, 0, 255), 1);
+  DrawImage(0, 0, one, 0);
+  DeleteImage(one);
+  return HeadlessBackBuffer()[0];
+}
+
+std::vector<std::vector<int>> read_csv_rows(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(text.empty()) << path;
+  EXPECT_EQ(text.back(), '\n') << path << ": a last row without a line feed is not read";
+  std::vector<std::vector<int>> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '/') continue;
+    std::vector<int> row;
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, ',')) row.push_back(std::stoi(field));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(PlaceholderSet, HoldsEveryFileOfItsCatalogue) {
+  const std::string dir = placeholder_fixture::shared_set();
+  for (const std::string& path : placeholder_file_paths(placeholder_fixture::shared_options())) {
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(fs::path(dir) / path, ec), 0u) << path;
+  }
+  // Every frame table of the game has its picture in every language.
+  std::set<std::tuple<int, int, int>> pictures;
+  for (const PlaceholderPicture& p : placeholder_pictures(all_languages()))
+    for (int s : p.sheet == 10 ? std::vector<int>{10, 18, 39, 44} : std::vector<int>{p.sheet})
+      for (int language : p.path.rfind("00/img/color", 0) == 0 ? std::vector<int>{0, 1, 2} : std::vector<int>{p.language})
+        pictures.insert({language, s, p.variant});
+  for (const FrameTableEntry& table : all_frame_tables())
+    for (int language = 0; language < 3; ++language)
+      EXPECT_TRUE(pictures.count({language, table.sheet, table.variant}))
+          << "sheet " << table.sheet << " variant " << table.variant << " language " << language;
+}
+
+TEST(PlaceholderSet, EveryFrameLiesInsideItsPicture) {
+  enter_shared_set();
+  const auto cuts = cuts_by_picture();
+  std::map<std::pair<int, int>, std::pair<int, int>> loaded;  // (sheet, variant) -> size of language 0's file
+  for (const PlaceholderPicture& p : placeholder_pictures(placeholder_fixture::shared_options())) {
+    if (p.sheet < 0) continue;
+    const int handle = LoadImageFile(p.path.c_str(), 0);
+    ASSERT_GT(handle, 0) << p.path;
+    int w = 0, h = 0;
+    GetGraphSize(handle, &w, &h);
+    EXPECT_EQ(w, p.width) << p.path;
+    EXPECT_EQ(h, p.height) << p.path;
+    loaded[{p.sheet, p.variant}] = {w, h};
+    DeleteImage(handle);
+  }
+  // Every language's cuts fit the picture (the files of a sheet have one size in every language).
+  int outside = 0;
+  for (const auto& [key, list] : cuts) {
+    const auto [language, sheet, variant] = key;
+    const auto it = loaded.find({sheet == 18 || sheet == 39 || sheet == 44 ? 10 : sheet, variant});
+    ASSERT_NE(it, loaded.end()) << "sheet " << sheet << " variant " << variant;
+    for (const Cut& c : list) {
+      if (c.x < 0 || c.y < 0) {
+        ++outside;  // a rectangle reaching left of the picture cuts nothing in any picture
+        continue;
+      }
+      EXPECT_LE(c.x + c.w, it->second.first) << "language " << language << " sheet " << sheet << " frame " << c.frame;
+      EXPECT_LE(c.y + c.h, it->second.second) << "language " << language << " sheet " << sheet << " frame " << c.frame;
+    }
+  }
+  EXPECT_EQ(outside, 3);  // tile frame 40 of the last stage, in each language
+}
+
+// The first frame of a picture whose box is large enough for a clean centre and whose centre no
+// later frame paints over.
+const Cut* clean_frame(const std::vector<Cut>& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Cut& c = list[i];
+    if (c.w < 16 || c.h < 16) continue;
+    const int cx = c.x + c.w / 2, cy = c.y + c.h / 2;
+    bool covered = false;
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      const Cut& o = list[j];
+      covered |= cx >= o.x && cx < o.x + o.w && cy >= o.y && cy < o.y + o.h;
+    }
+    if (!covered) return &c;
+  }
+  return nullptr;
+}
+
+TEST(PlaceholderSet, FramesAreColouredBoxesOnGreenGround) {
+  enter_shared_set();
+  const auto cuts = cuts_by_picture();
+  struct Case {
+    const char* path;
+    int sheet, variant;
+    int tolerance;  // JPEG is lossy
+    bool ground;    // has uncovered ground
+  };
+  const Case cases[] = {
+      {"00/img/ui00.png", 27, 0, 0, true},          // hi-res sheet, table x3
+      {"00/img/Block00.tga", 2, 0, 0, true},        // pixel art
+      {"00/img/ExpText.png", 38, 0, 0, false},      // table x2, strips cover it all
+      {"00/img/TalkText00.jpg", 32, 0, 12, false},  // screen pixels, strips cover it all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int picture = LoadImageFile(c.path, 0);
+    ASSERT_GT(picture, 0);
+    const std::vector<Cut>& list = cuts.at({0, c.sheet, c.variant});
+    const Cut* frame = clean_frame(list);
+    ASSERT_NE(frame, nullptr);
+    const uint32_t want = placeholder_frame_colour(c.sheet, c.variant, frame->frame);
+    const uint32_t centre = pixel_of(picture, frame->x + frame->w / 2, frame->y + frame->h / 2);
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(int((centre >> shift) & 255), int((want >> shift) & 255), c.tolerance) << "frame " << frame->frame;
+    // The border is darker than the box.
+    const uint32_t edge = pixel_of(picture, frame->x + frame->w / 2, frame->y);
+    EXPECT_LT((edge >> 8) & 255, (centre >> 8) & 255);
+    if (!c.ground) continue;
+    int w = 0, h = 0;
+    GetGraphSize(picture, &w, &h);
+    std::vector<uint8_t> covered(size_t(w) * h);
+    for (const Cut& cut : list)
+      for (int y = cut.y; y < cut.y + cut.h; ++y)
+        std::fill_n(covered.begin() + ptrdiff_t(y) * w + cut.x, cut.w, 1);
+    const auto free = std::find(covered.begin(), covered.end(), 0);
+    ASSERT_NE(free, covered.end());
+    const int at = int(free - covered.begin());
+    EXPECT_EQ(pixel_of(picture, at % w, at / w), kPlaceholderGround);
+  }
+  // The colour cells: 64 different colours, none of them the transparent green.
+  const int cells = LoadImageFile("00/img/color.tga", 0);
+  std::set<uint32_t> colours;
+  for (int i = 0; i < 64; ++i) {
+    const uint32_t got = pixel_of(cells, i % 8, i / 8);
+    EXPECT_EQ(got, placeholder_colour_cell(i));
+    EXPECT_NE(got, kPlaceholderGround);
+    colours.insert(got);
+  }
+  EXPECT_EQ(colours.size(), 64u);
+}
+
+TEST(PlaceholderSet, BossRoomsStandOnAFloorBetweenWalls) {
+  const std::string dir = placeholder_fixture::shared_set();
+  // The fixed view of these rooms shows world x 184-584, y 56-296.
+  for (int area : placeholder_boss_room_areas()) {
+    SCOPED_TRACE(area);
+    char name[64];
+    std::snprintf(name, sizeof name, "/script/BlockColl%02d_00.csv", area);
+    const auto colls = read_csv_rows(dir + name);
+    std::snprintf(name, sizeof name, "/script/BlockPosition%02d_00.csv", area);
+    const auto blocks = read_csv_rows(dir + name);
+    ASSERT_FALSE(colls.empty());
+    ASSERT_FALSE(blocks.empty());
+
+    // Collision: class 1 solids; a floor at 256 across the view, a wall just outside each side.
+    const int sizes[11][2] = {{96, 96},  {192, 96}, {64, 64},  {32, 32},   {32, 128}, {768, 96},
+                              {256, 32}, {96, 384}, {128, 32}, {32, 128}, {256, 64}};
+    bool floor = false, left_wall = false, right_wall = false;
+    for (size_t i = 0; i < colls.size(); ++i) {
+      ASSERT_EQ(colls[i].size(), 3u);
+      const int left = colls[i][0], top = colls[i][1], type = colls[i][2];
+      if (i > 0) {
+        EXPECT_LE(colls[i - 1][0], left);
+      }
+      ASSERT_EQ(type / 1000, 1);
+      ASSERT_LE(type % 1000, 10);
+      const int right = left + sizes[type % 1000][0], bottom = top + sizes[type % 1000][1];
+      floor |= top == 256 && left <= 184 && right >= 584;
+      left_wall |= right == 184 && top <= 56 && bottom >= 256;
+      right_wall |= left == 584 && top <= 56 && bottom >= 256;
+    }
+    EXPECT_TRUE(floor);
+    EXPECT_TRUE(left_wall);
+    EXPECT_TRUE(right_wall);
+
+    // Scenery: defined frames of the room's tile sheet, in x order, covering the floor under the view.
+    const int variant = area / 2 - area / 16;
+    define_block_sheet_rects(variant);
+    int covered_to = 184;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      ASSERT_EQ(blocks[i].size(), 3u);
+      if (i > 0) {
+        EXPECT_LE(blocks[i - 1][0], blocks[i][0]);
+      }
+      const SpriteRectDef& r = g_sheet_rects[2][blocks[i][2]];
+      ASSERT_GT(r.w, 0.0f) << "frame " << blocks[i][2];
+      EXPECT_EQ(r.next, blocks[i][2]) << "a still tile";
+      if (blocks[i][1] == 256 && blocks[i][0] <= covered_to) covered_to = std::max(covered_to, blocks[i][0] + int(r.w));
+    }
+    EXPECT_GE(covered_to, 584);
+  }
+}
+
+TEST(PlaceholderSet, TalkTablesFitTheirStrips) {
+  const std::string dir = placeholder_fixture::shared_set();
+  for (int table = 0; table < 20; ++table) {
+    SCOPED_TRACE(table);
+    char name[64];
+    std::snprintf(name, sizeof name, "/00/csv/text%02d.csv", table);
+    const auto pages = read_csv_rows(dir + name);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_LE(pages.size(), 31u) << "31 pages and the end mark fill the table";
+    int rows = 0;
+    for (const auto& page : pages) {
+      ASSERT_EQ(page.size(), 2u);
+      EXPECT_GE(page[1], 1);
+      rows += page[1];
+    }
+    if (table == 9) {
+      EXPECT_GE(rows, 31) << "character 0's epilogue reaches its closing row in every language";
+      EXPECT_LE(rows, 32) << "ending text strips";
+    } else if (table == 19) {
+      EXPECT_GE(rows, 38) << "character 1's epilogue reaches its closing row in every language";
+      EXPECT_LE(rows, 64);
+    } else {
+      EXPECT_LE(rows, 64) << "talk text strips";
+      for (size_t p = 0; p < pages.size(); ++p) EXPECT_LE(pages[p][1], 3) << "lines of a talk window";
+    }
+  }
+}
+
+TEST(PlaceholderSet, EverySoundLoads) {
+  enter_shared_set();
+  int sounds = 0;
+  for (const std::string& path : placeholder_file_paths(placeholder_fixture::shared_options())) {
+    if (path.rfind("sound/", 0) != 0) continue;
+    const int handle = LoadSoundFile(path.c_str(), 1, -1);
+    EXPECT_GT(handle, 0) << path;
+    DeleteSound(handle);
+    ++sounds;
+  }
+  EXPECT_EQ(sounds, 23 + 64 + 8 + 18 * 24);
+}
+
+TEST(PlaceholderBuild, LeavesAFolderOfOtherFilesAlone) {
+  const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "00");
+  std::ofstream(dir / "00" / "mine.txt") << "keep";
+  std::string error;
+  EXPECT_FALSE(build_placeholder_data(dir.string(), placeholder_fixture::shared_options(), nullptr, &error));
+  EXPECT_NE(error.find("neither empty"), std::string::npos) << error;
+  EXPECT_TRUE(fs::exists(dir / "00" / "mine.txt"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
