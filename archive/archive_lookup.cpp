@@ -14,6 +14,7 @@ struct OpenArchive {
   int references = 0;
   ArchiveContext context;
   std::string path;
+  ~OpenArchive() { close_archive(&context); }
 };
 
 struct RoutedStream {
@@ -21,6 +22,10 @@ struct RoutedStream {
   LooseFile* loose = nullptr;
   int archive_row = -1;
   ArchiveEntryStream entry;
+  ~RoutedStream() {
+    close_archive_stream(&entry);
+    if (loose) close_plain_file(loose);
+  }
 };
 
 struct RoutedSearch {
@@ -78,8 +83,7 @@ void close_unreferenced_archives() {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
   for (auto& row : g_open_archives) {
     if (row && row->references < 1) {
-      close_archive(&row->context);
-      row.reset();
+      row.reset();  // closes the archive
       --g_open_archive_count;
     }
   }
@@ -233,13 +237,8 @@ int close_stream(StreamId id) {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
   RoutedStream* s = stream_of(id);
   if (!s) return -1;
-  if (s->kind == 1) {
-    give_back(s->archive_row);
-    close_archive_stream(&s->entry);
-  } else {
-    close_plain_file(s->loose);
-  }
-  g_open_streams[id & 0x0FFFFFFF].reset();
+  if (s->kind == 1) give_back(s->archive_row);
+  g_open_streams[id & 0x0FFFFFFF].reset();  // closes the entry stream or the loose file
   --g_open_stream_count;
   return 0;
 }
