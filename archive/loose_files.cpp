@@ -233,7 +233,7 @@ LooseSearch* find_first_plain(const char* pattern_path, FileInfo* info) {
   split_find_pattern(pattern_path, &folder, &pattern);
   if (pattern.empty()) return nullptr;
   std::string dir_path = folder.empty() ? std::string(".") : resolve_path_nocase(folder);
-  if (dir_path.empty()) dir_path = "/";
+  if (dir_path.empty()) dir_path.assign(1, '/');
   DIR* dir = ::opendir(dir_path.c_str());
   if (!dir) return nullptr;
   auto* search = new (std::nothrow) LooseSearch;
