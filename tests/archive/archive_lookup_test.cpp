@@ -101,6 +101,25 @@ TEST_F(ArchiveLookup, ArchivesAreSharedAndStayOpen) {
   EXPECT_EQ(again, row);
 }
 
+TEST_F(ArchiveLookup, NonAsciiNamesInTheArchiveCodePage) {
+  // Version 3 names are in code page 932: the UTF-8 path is converted before the lookup.
+  const std::string boss_932 = "\x83\x7B\x83\x58.tga";  // the same name in code page 932
+  pack("old.qvk", fixture::folder_node("", {fixture::file_node(boss_932, fixture::bytes_of("932"))}), 3, false);
+  // The tool writes version 6 names in UTF-8 (code page 65001).
+  pack("new.qvk", fixture::folder_node("", {fixture::file_node("\u30dc\u30b9.tga", fixture::bytes_of("utf8"))}), 6);
+  bool ok = false;
+  EXPECT_EQ(read("old/\u30dc\u30b9.TGA", &ok), fixture::bytes_of("932"));
+  EXPECT_EQ(read("new/\u30dc\u30b9.TGA", &ok), fixture::bytes_of("utf8"));
+  read("old/\u30dc.tga", &ok);
+  EXPECT_FALSE(ok);
+  // Search results come back in UTF-8.
+  FileInfo info;
+  const intptr_t search = g_stream_functions.find_first("old/*.tga", &info);
+  ASSERT_NE(search, -1);
+  EXPECT_EQ(info.name, "\u30dc\u30b9.tga");
+  g_stream_functions.find_close(search);
+}
+
 TEST_F(ArchiveLookup, EmptyExtensionLooksForDxa) {
   pack("00.dxa", language_folder("dxa"));
   pack("00.qvk", language_folder("qvk"));
