@@ -9,9 +9,6 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
-cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
-
 # Fuzz the archive reader for a minute (clang's libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer), seeded with archives of every format made by the archive tool.
 fuzz="$here/build/fuzz"
@@ -28,3 +25,7 @@ for format in 0 1 2 3 4 5 6; do
   fi
 done
 "$fuzz/tests/archive_fuzz" -max_total_time=60 -max_len=4096 -print_final_stats=1 "$fuzz/corpus"
+
+# The test summary comes last.
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300
