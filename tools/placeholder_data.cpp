@@ -10,9 +10,11 @@
 #include <memory>
 #include <tuple>
 
+#include "archive/archive_cipher.h"
 #include "platform/encoders.h"
 #include "resources/frames/frame_tables_a.h"
 #include "resources/sprite_tables.h"
+#include "tools/archive_writer.h"
 #include "tools/frame_dump.h"
 
 namespace fs = std::filesystem;
@@ -510,6 +512,39 @@ bool prepare_folder(const fs::path& dir, const PlaceholderOptions& options, std:
   return true;
 }
 
+void clear_write_times(qvk::PackNode* node) {
+  node->write_time = 0;
+  for (qvk::PackNode& child : node->children) clear_write_times(&child);
+}
+
+// Packs dir/top into dir/top.qvk with the game's key, compressed, and removes the folder. File times
+// are left out so the same files give the same archive.
+bool pack_top_folder(const fs::path& dir, const std::string& top, std::string* error) {
+  qvk::PackNode root;
+  if (!qvk::read_tree((dir / top).string(), &root, error)) return false;
+  clear_write_times(&root);
+  qvk::PackOptions options;
+  options.compress = true;
+  options.use_key = true;
+  options.key_string = archive_cipher::kGameKeyString;
+  std::vector<uint8_t> bytes;
+  if (!qvk::build_archive(root, options, &bytes, error)) return false;
+  const fs::path archive = dir / (top + ".qvk");
+  std::ofstream out(archive, std::ios::binary | std::ios::trunc);
+  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    *error = "cannot write " + archive.string();
+    return false;
+  }
+  std::error_code ec;
+  fs::remove_all(dir / top, ec);
+  if (ec) {
+    *error = "cannot remove " + (dir / top).string();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 uint32_t placeholder_frame_colour(int sheet, int variant, int frame) {
@@ -661,5 +696,9 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
       if (!write_text(dir / (language_folder(language) + format_number("/csv/text%02d.csv", table)), talk_csv(table),
                       summary, error))
         return false;
+
+  if (!options.loose)
+    for (const std::string& top : placeholder_top_folders(options))
+      if (!pack_top_folder(dir, top, error)) return false;
   return true;
 }

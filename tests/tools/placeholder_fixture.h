@@ -1,6 +1,6 @@
 // One placeholder set shared by the test processes of a build: the first process that needs it
-// builds it (language 0, short sounds, loose folders) beside the test program; the others wait on a
-// lock and reuse it. A newer test program builds it again.
+// builds it (language 0, short sounds, packed into archives as the game reads them) beside the test
+// program; the others wait on a lock and reuse it. A newer test program builds it again.
 #pragma once
 
 #include <fcntl.h>
@@ -21,7 +21,6 @@ inline PlaceholderOptions shared_options() {
   PlaceholderOptions options;
   options.languages = {0};
   options.short_sounds = true;
-  options.loose = true;
   return options;
 }
 

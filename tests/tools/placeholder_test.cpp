@@ -11,6 +11,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "archive/archive.h"
 #include "placeholder_fixture.h"
 #include "platform/platform.h"
 #include "resources/frames/frame_tables_a.h"
@@ -28,10 +29,14 @@ PlaceholderOptions all_languages() {
   return options;
 }
 
-// The shared set as the working folder, with a headless library reading from it.
+// The shared set as the working folder, with a headless library reading its archives with the
+// game's settings.
 std::string enter_shared_set() {
   const std::string dir = placeholder_fixture::shared_set();
   fs::current_path(dir);
+  SetUseArchiveFlag(1);
+  SetArchiveExtension("qvk");
+  SetArchiveKeyString("KVBTRLOHQ");
   SetHeadlessMode(1);
   InitGameLibrary();
   SetBlendMode(kBlendNone, 0);
@@ -62,9 +67,18 @@ uint32_t pixel_of(int picture, int x, int y) {
   return HeadlessBackBuffer()[0];
 }
 
+// The whole file through the file layer; empty when it cannot be opened.
+std::string read_through_file_layer(const std::string& path) {
+  std::string text;
+  const int file = OpenReadFile(path.c_str(), 0);
+  if (file == 0) return text;
+  for (int c = FileRead_getc(file); c != -1; c = FileRead_getc(file)) text.push_back(char(c));
+  CloseReadFile(file);
+  return text;
+}
+
 std::vector<std::vector<int>> read_csv_rows(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = read_through_file_layer(path);
   EXPECT_FALSE(text.empty()) << path;
   EXPECT_EQ(text.back(), '\n') << path << ": a last row without a line feed is not read";
   std::vector<std::vector<int>> rows;
@@ -81,11 +95,20 @@ std::vector<std::vector<int>> read_csv_rows(const std::string& path) {
   return rows;
 }
 
-TEST(PlaceholderSet, HoldsEveryFileOfItsCatalogue) {
-  const std::string dir = placeholder_fixture::shared_set();
+TEST(PlaceholderSet, HoldsEveryFileOfItsCatalogueInArchives) {
+  const std::string dir = enter_shared_set();
+  for (const std::string& top : placeholder_top_folders(placeholder_fixture::shared_options())) {
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dir) / (top + ".qvk"))) << top;
+    EXPECT_FALSE(fs::exists(fs::path(dir) / top)) << "loose folder " << top << " left behind";
+  }
   for (const std::string& path : placeholder_file_paths(placeholder_fixture::shared_options())) {
-    std::error_code ec;
-    EXPECT_GT(fs::file_size(fs::path(dir) / path, ec), 0u) << path;
+    const StreamId file = g_stream_functions.open(path.c_str(), 0, 0, 0);
+    EXPECT_NE(file, 0u) << path;
+    if (file != 0) {
+      uint8_t first = 0;
+      EXPECT_EQ(g_stream_functions.read(&first, 1, 1, file), 1u) << path;
+      g_stream_functions.close(file);
+    }
   }
   // Every frame table of the game has its picture in every language.
   std::set<std::tuple<int, int, int>> pictures;
@@ -203,15 +226,15 @@ TEST(PlaceholderSet, FramesAreColouredBoxesOnGreenGround) {
 }
 
 TEST(PlaceholderSet, BossRoomsStandOnAFloorBetweenWalls) {
-  const std::string dir = placeholder_fixture::shared_set();
+  enter_shared_set();
   // The fixed view of these rooms shows world x 184-584, y 56-296.
   for (int area : placeholder_boss_room_areas()) {
     SCOPED_TRACE(area);
     char name[64];
-    std::snprintf(name, sizeof name, "/script/BlockColl%02d_00.csv", area);
-    const auto colls = read_csv_rows(dir + name);
-    std::snprintf(name, sizeof name, "/script/BlockPosition%02d_00.csv", area);
-    const auto blocks = read_csv_rows(dir + name);
+    std::snprintf(name, sizeof name, "script/BlockColl%02d_00.csv", area);
+    const auto colls = read_csv_rows(name);
+    std::snprintf(name, sizeof name, "script/BlockPosition%02d_00.csv", area);
+    const auto blocks = read_csv_rows(name);
     ASSERT_FALSE(colls.empty());
     ASSERT_FALSE(blocks.empty());
 
@@ -255,12 +278,12 @@ TEST(PlaceholderSet, BossRoomsStandOnAFloorBetweenWalls) {
 }
 
 TEST(PlaceholderSet, TalkTablesFitTheirStrips) {
-  const std::string dir = placeholder_fixture::shared_set();
+  enter_shared_set();
   for (int table = 0; table < 20; ++table) {
     SCOPED_TRACE(table);
     char name[64];
-    std::snprintf(name, sizeof name, "/00/csv/text%02d.csv", table);
-    const auto pages = read_csv_rows(dir + name);
+    std::snprintf(name, sizeof name, "00/csv/text%02d.csv", table);
+    const auto pages = read_csv_rows(name);
     ASSERT_FALSE(pages.empty());
     EXPECT_LE(pages.size(), 31u) << "31 pages and the end mark fill the table";
     int rows = 0;
