@@ -351,12 +351,15 @@ uint32_t ink_on(uint32_t c) {
   return luma > 1400 ? 0xFF000000u : 0xFFFFFFFFu;
 }
 
-// One frame as a box: the colour, a one-pixel darker border and the frame number in the top-left.
+// One frame as a box: the colour, a one-pixel darker border and the frame number in the top-left,
+// drawn at least `scale` times the font size where it fits.
 void draw_frame_box(Canvas* canvas, int x, int y, int w, int h, uint32_t colour, int frame, int scale) {
   canvas->fill_rect(x, y, w, h, colour);
   if (w >= 3 && h >= 3) canvas->frame_rect(x, y, w, h, 1, darker(colour));
   const std::string number = std::to_string(frame);
-  for (int s = scale; s >= 1; --s) {
+  // Larger boxes get larger numbers, so they read in a screenshot of the game.
+  const int largest = std::clamp(std::min(w, h) / 16, scale, 8);
+  for (int s = largest; s >= 1; --s) {
     if (text_width(number, s) <= w - 4 && 5 * s <= h - 4) {
       canvas->text(x + 2, y + 2, number, s, ink_on(colour));
       break;
