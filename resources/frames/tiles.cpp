@@ -1,0 +1,224 @@
+// Frame tables of the tile sheet: one picture per stage, Block00 to Block07. Every frame holds
+// unless it is in one of the animation loops.
+#include <span>
+
+#include "resources/frames/frame_build.h"
+#include "resources/frames/frame_tables_a.h"
+
+using namespace frames;
+
+namespace {
+
+constexpr int kSheet = 2;
+
+struct Span {
+  int first, last;
+};
+
+struct FrameRect {
+  int frame;
+  float x, y, w, h;
+};
+
+// Frames whose rectangle belongs to our own tile pictures go, in frame order, into a grid of
+// 32 x 32 cells at (x, y), per_row cells a row, where no given frame of the picture lies.
+struct OwnCells {
+  int x, y, per_row;
+};
+constexpr int kOwnCell = 32;
+
+struct BlockTable {
+  std::span<const Span> frames;       // defined frames
+  int wait;                           // wait of the holding frames
+  std::span<const WaitSpan> waits;    // holding frames with another wait
+  std::span<const OffsetSpan> offsets;
+  std::span<const Run> runs;          // rectangles of holding frames, laid out as runs
+  std::span<const FrameRect> rects;   // single rectangles of holding frames
+  std::span<const Run> loops;         // animation loops: next -1 ...
+  std::span<const Link> loop_ends;    // ... except the last, back to the first
+  OwnCells own;
+  std::span<const int> blank_rows;    // rows written with a zero rectangle
+};
+
+void place_rect(int frame, float x, float y, float w, float h) { set_rect(kSheet, frame, x, y, w, h); }
+
+void write_block_table(const BlockTable& table) {
+  clear_sheet_rects(kSheet);
+  for (const Span& span : table.frames)
+    for (int f = span.first; f <= span.last; ++f) set_row(kSheet, f, table.wait, 0, 0, f, 0, 0, 0, 0);
+  for (int f : table.blank_rows) set_row(kSheet, f, table.wait, 0, 0, f, 0, 0, 0, 0);
+  for (const Run& run : table.runs) {
+    const int per_row = run.per_row > 0 ? run.per_row : run.last - run.first + 1;
+    for (int f = run.first; f <= run.last; ++f) {
+      const int k = f - run.first;
+      place_rect(f, static_cast<float>(run.x + (k % per_row) * run.w),
+                 static_cast<float>(run.y + (k / per_row) * run.h), static_cast<float>(run.w),
+                 static_cast<float>(run.h));
+    }
+  }
+  for (const FrameRect& r : table.rects) place_rect(r.frame, r.x, r.y, r.w, r.h);
+  write_waits(kSheet, table.waits);
+  write_offsets(kSheet, table.offsets);
+  write_runs(kSheet, table.loops);
+  write_links(kSheet, table.loop_ends);
+  int cell = 0;
+  for (const Span& span : table.frames) {
+    for (int f = span.first; f <= span.last; ++f) {
+      if (g_sheet_rects[kSheet][f].w > 0.0f) continue;
+      place_rect(f, static_cast<float>(table.own.x + (cell % table.own.per_row) * kOwnCell),
+                 static_cast<float>(table.own.y + (cell / table.own.per_row) * kOwnCell), kOwnCell, kOwnCell);
+      ++cell;
+    }
+  }
+}
+
+// ---- Block00 ----------------------------------------------------------------------------------------
+constexpr Span kFrames0[] = {{0, 91}, {100, 100}};
+constexpr WaitSpan kWaits0[] = {{78, 85, 4}};
+constexpr OffsetSpan kOffsets0[] = {{7, 7, 0, -3}, {84, 84, 0, 10}, {85, 85, 0, -16}};
+// Frames 0-6 and 8-14: the same seven cuts of the pixel rows at y 0 and y 32.
+constexpr FrameRect kRects0[] = {
+    {0, 32, 0, 32, 32},   {1, 32, 0, 128, 32},  {2, 32, 0, 256, 32},  {3, 0, 0, 128, 32},
+    {4, 192, 0, 128, 32}, {5, 0, 0, 32, 32},    {6, 288, 0, 32, 32},  {8, 32, 32, 32, 32},
+    {9, 32, 32, 128, 32}, {10, 32, 32, 256, 32}, {11, 0, 32, 128, 32}, {12, 192, 32, 128, 32},
+    {13, 0, 32, 32, 32},  {14, 288, 32, 32, 32},
+};
+constexpr Run kLoops0[] = {
+    {34, 39, 32, 128, 32, 512, 0, 4, 0, 0},  {40, 45, 16, 128, 256, 512, 0, 4, 0, 16},
+    {46, 51, 64, 128, 32, 640, 0, 4, 0, 0},  {52, 57, 128, 64, 128, 768, 3, 4, 0, 0},
+    {58, 67, 32, 96, 32, 896, 0, 4, 0, 0},   {68, 71, 32, 64, 352, 896, 0, 4, 0, 0},
+    {72, 72, 32, 64, 480, 960, 0, 4, 0, 0},  {73, 77, 32, 64, 352, 960, 0, 4, 0, 0},
+    {86, 91, 16, 96, 256, 544, 0, 4, 0, 16},
+};
+constexpr Link kLoopEnds0[] = {{39, 34}, {45, 40}, {51, 46}, {57, 52}, {67, 58}, {77, 68}, {91, 86}};
+
+// ---- Block01 ----------------------------------------------------------------------------------------
+constexpr Span kFrames1[] = {{0, 139}};
+constexpr WaitSpan kWaits1[] = {{45, 49, 0}};
+constexpr OffsetSpan kOffsets1[] = {
+    {0, 2, 0, -16},     {4, 4, 0, -16},     {10, 10, 0, -16},   {17, 17, 0, -16},   {19, 21, 0, -16},
+    {3, 3, -16, -16},   {16, 16, -16, -16}, {18, 18, -16, -16}, {9, 9, -32, -16},   {82, 82, 0, 32},
+    {84, 84, 0, 32},    {88, 88, 0, 32},    {83, 83, 32, 32},   {87, 87, 64, 32},   {106, 109, -32, 0},
+    {110, 113, 0, -32}, {114, 117, -96, -32}, {118, 121, -32, -32},
+};
+constexpr Run kRuns1[] = {{39, 44, 32, 32, 192, 544, 4, 0, 0, 0}};
+// 110-113, 114-117 and 118-121: the same four cells with three offsets.
+constexpr FrameRect kRects1[] = {
+    {53, 256, 0, 256, 256},   {139, 496, 560, 16, 16},  {110, 448, 640, 64, 64}, {111, 448, 704, 64, 64},
+    {112, 448, 768, 64, 64},  {113, 448, 704, 64, 32},  {114, 448, 640, 64, 64}, {115, 448, 704, 64, 64},
+    {116, 448, 768, 64, 64},  {117, 448, 704, 64, 32},  {118, 448, 640, 64, 64}, {119, 448, 704, 64, 64},
+    {120, 448, 768, 64, 64},  {121, 448, 704, 64, 32},
+};
+
+// ---- Block02 ----------------------------------------------------------------------------------------
+constexpr Span kFrames2[] = {{0, 58}, {68, 69}, {74, 75}, {80, 87}};
+constexpr int kBlank2[] = {59, 60, 61, 62};
+constexpr WaitSpan kWaits2[] = {{28, 29, 1}, {39, 39, 1}, {56, 56, 1}};
+constexpr OffsetSpan kOffsets2[] = {
+    {29, 29, -16, -16}, {39, 39, -16, -16}, {50, 50, -16, -16}, {56, 56, -16, -16}, {35, 35, 0, -16},
+    {40, 40, 0, -16},   {51, 51, 0, -16},   {53, 54, 0, -16},   {57, 57, 0, -16},   {44, 44, -16, 0},
+};
+constexpr Run kRuns2[] = {{80, 85, 160, 160, 0, 544, 3, 0, 0, 0}};
+
+// ---- Block03 ----------------------------------------------------------------------------------------
+constexpr Span kFrames3[] = {{0, 8}, {10, 10}, {12, 94}};
+constexpr int kBlank3[] = {9, 11};
+constexpr OffsetSpan kOffsets3[] = {
+    {23, 23, 0, -16}, {27, 28, 0, -16}, {32, 32, 0, -16}, {24, 26, 0, 16}, {29, 31, 0, 16},
+    {64, 64, -32, 0}, {94, 94, -32, 0}, {84, 84, 64, 0},
+};
+constexpr Run kRuns3[] = {{67, 69, 128, 128, 0, 512, 0, 0, 0, 0}, {77, 80, 128, 128, 0, 640, 0, 0, 0, 0}};
+constexpr Run kLoops3[] = {{70, 73, 64, 64, 384, 512, 2, 4, 0, 0}};
+constexpr Link kLoopEnds3[] = {{73, 70}};
+
+// ---- Block04 ----------------------------------------------------------------------------------------
+constexpr Span kFrames4[] = {{0, 75}};
+constexpr OffsetSpan kOffsets4[] = {
+    {27, 30, 0, 10}, {55, 57, 0, 32}, {69, 69, 0, 288}, {70, 70, 0, 320}, {73, 73, -32, 0},
+};
+// One 24-pixel strip shown at four heights.
+constexpr FrameRect kRects4[] = {
+    {48, 0, 416, 128, 24}, {56, 0, 416, 128, 24}, {69, 0, 416, 128, 24}, {70, 0, 416, 128, 24},
+};
+
+// ---- Block05 ----------------------------------------------------------------------------------------
+constexpr Span kFrames5[] = {{0, 42}, {50, 53}, {180, 192}};
+constexpr OffsetSpan kOffsets5[] = {
+    {24, 24, 16, 0},  {27, 27, -64, -48}, {28, 28, -160, -16}, {29, 31, 0, 16}, {34, 35, 0, 16},
+    {37, 38, 0, 16},  {52, 52, 0, 16},    {32, 32, 0, -16},    {33, 33, -8, 0}, {39, 42, 8, 16},
+    {180, 192, 0, -6},
+};
+constexpr Run kRuns5[] = {{180, 192, 32, 48, 512, 64, 0, 0, 0, 0}};
+
+// ---- Block06 ----------------------------------------------------------------------------------------
+constexpr Span kFrames6[] = {{0, 63}, {100, 101}, {200, 201}};
+constexpr OffsetSpan kOffsets6[] = {
+    {0, 0, 0, -16},   {2, 2, 0, -16},   {9, 9, 0, -16},   {14, 14, 0, -16}, {16, 17, 0, -16},
+    {20, 21, 0, -16}, {24, 25, 0, -16}, {58, 58, 0, -16}, {5, 6, -16, 0},   {11, 11, -16, 0},
+    {10, 10, -16, -16}, {15, 15, -2, -16},
+};
+constexpr FrameRect kRects6[] = {
+    {15, 208, 0, 34, 64},  {16, 242, 0, 44, 64},  {61, 574, 0, 64, 64},
+    {62, 636, 0, 64, 64},  {63, 698, 0, 64, 64},  {18, 544, 192, 288, 320},
+};
+constexpr Run kLoops6[] = {{41, 44, 64, 64, 256, 448, 0, 4, -32, 0}};
+constexpr Link kLoopEnds6[] = {{44, 41}};
+
+// ---- Block07 ----------------------------------------------------------------------------------------
+constexpr Span kFrames7[] = {{29, 49}, {59, 61}, {70, 75}, {80, 85}, {100, 131}};
+constexpr WaitSpan kWaits7[] = {{80, 85, 4}};
+constexpr OffsetSpan kOffsets7[] = {{60, 60, -32, 0}, {61, 61, 0, -32}};
+constexpr Run kRuns7[] = {{80, 85, 16, 16, 256, 480, 3, 0, 0, 0}};
+// Frame 40 starts left of the picture: it is never a sub-image, but it still has a record.
+constexpr FrameRect kRects7[] = {
+    {33, 0, 0, 32, 32}, {59, 0, 0, 32, 32}, {60, 0, 0, 32, 32}, {61, 0, 0, 32, 32}, {40, -256, 192, 128, 128},
+};
+constexpr Run kLoops7[] = {
+    {41, 44, 64, 64, 0, 448, 0, 4, -32, 0},
+    {70, 71, 128, 128, 256, 192, 1, 4, 0, 0},
+    {72, 75, 128, 128, 384, 0, 1, 4, 0, 0},
+    {100, 115, 96, 96, 512, 0, 4, 6, 0, 0},
+    {116, 131, 96, 96, 512, 0, 4, 6, 16, 0},
+};
+constexpr Link kLoopEnds7[] = {{44, 41}, {75, 70}, {115, 100}, {131, 116}};
+
+}  // namespace
+
+void cut_block00_sheet() {
+  write_block_table({kFrames0, 2, kWaits0, kOffsets0, {}, kRects0, kLoops0, kLoopEnds0, {0, 64, 16}, {}});
+}
+void cut_block01_sheet() {
+  write_block_table({kFrames1, 2, kWaits1, kOffsets1, kRuns1, kRects1, {}, {}, {0, 0, 8}, {}});
+}
+void cut_block02_sheet() {
+  write_block_table({kFrames2, 2, kWaits2, kOffsets2, kRuns2, {}, {}, {}, {0, 0, 16}, kBlank2});
+}
+void cut_block03_sheet() {
+  write_block_table({kFrames3, 2, {}, kOffsets3, kRuns3, {}, kLoops3, kLoopEnds3, {0, 0, 16}, kBlank3});
+}
+void cut_block04_sheet() {
+  write_block_table({kFrames4, 2, {}, kOffsets4, {}, kRects4, {}, {}, {0, 0, 16}, {}});
+}
+void cut_block05_sheet() {
+  write_block_table({kFrames5, 4, {}, kOffsets5, kRuns5, {}, {}, {}, {0, 0, 16}, {}});
+}
+void cut_block06_sheet() {
+  write_block_table({kFrames6, 2, {}, kOffsets6, {}, kRects6, kLoops6, kLoopEnds6, {0, 64, 16}, {}});
+}
+void cut_block07_sheet() {
+  write_block_table({kFrames7, 2, kWaits7, kOffsets7, kRuns7, kRects7, kLoops7, kLoopEnds7, {0, 32, 8}, {}});
+}
+
+void define_block_sheet_rects(int variant) {
+  static void (*const kTables[])() = {cut_block00_sheet, cut_block01_sheet, cut_block02_sheet,
+                                      cut_block03_sheet, cut_block04_sheet, cut_block05_sheet,
+                                      cut_block06_sheet, cut_block07_sheet};
+  if (variant < 0 || variant >= 8) return;
+  kTables[variant]();
+}
+
+void cut_block_sheet(int variant) {
+  if (variant < 0 || variant >= 8) return;
+  define_block_sheet_rects(variant);
+  cut_sheet(kSheet, variant);
+}
