@@ -23,14 +23,6 @@ constexpr int kGaugeSheet = 27;
 constexpr int kGaugeFrame = 12;
 constexpr int kArrowSheet = 42;
 
-// TODO(sheet catalogue): take this from the catalogue of the sprite tables once it exists.
-// Hi-res pictures drawn one screen pixel per picture pixel; every other sheet is pixel art.
-constexpr bool is_picture_sheet(int sheet) {
-  return sheet == 5 || sheet == 7 || sheet == 8 || (sheet >= 11 && sheet <= 17) || sheet == 27 ||
-         sheet == 28 || sheet == 30 || (sheet >= 32 && sheet <= 34) || sheet == 38 ||
-         (sheet >= 40 && sheet <= 42) || (sheet >= 45 && sheet <= 48) || (sheet >= 64 && sheet <= 70);
-}
-
 bool frame_in_tables(int sheet, int variant, int frame) {
   return sheet >= 0 && sheet < kSheetCount && variant >= 0 && variant < kVariantCount && frame >= 0 &&
          frame < kFrameCount;
@@ -42,11 +34,7 @@ bool frame_in_tables(int sheet, int variant, int frame) {
 int drawable_handle(int sheet, int variant, int frame) {
   g_draw_language = g_language;
   if (!frame_in_tables(sheet, variant, frame)) return 0;
-  int handle = get_sprite_handle(g_language, variant, sheet, frame);
-  if (handle == -1) {
-    g_draw_language = 0;
-    handle = get_sprite_handle(0, variant, sheet, frame);
-  }
+  const int handle = resolve_sprite_handle(g_language, variant, sheet, frame, &g_draw_language);
   return handle > 0 ? handle : 0;
 }
 
