@@ -10,3 +10,9 @@ void archive_library_end();
 int SetUseArchiveFlag(int flag);
 int SetArchiveExtension(const char* ext);
 int SetArchiveKeyString(const char* key);
+
+// Read-file handles: 0 on a failed open; FileRead_getc gives the next byte as a signed 8-bit value,
+// -1 at the end of the file.
+int OpenReadFile(const char* path, int async);
+int FileRead_getc(int handle);
+int CloseReadFile(int handle);
