@@ -4,7 +4,12 @@
 // Every loader formats the path it loads here.
 extern char g_path_buffer[256];
 
-// ---- pictures (the loading scene calls these on its own frames; see run_loading_schedule_frame) ----
+// ---- pictures ------------------------------------------------------------------------------------
+
+// The loaders the loading scene runs on frame `frame` of its own count (30-42 and 90; other frames do
+// nothing), with g_language set before each per-language call and back to 0 after each group.
+void run_loading_schedule(int frame);
+
 
 void load_sprite_sheets();
 void load_text_strips(int n);
@@ -15,6 +20,9 @@ void load_talk_portraits();
 void load_front_end_pictures();
 void load_picture(int sheet, int group, int index);
 void load_stage_portraits();
+// Sound effects and action voices, each up to its first missing file.
+void load_sound_effects();
+void load_action_voices();
 
 // ---- music --------------------------------------------------------------------------------------
 

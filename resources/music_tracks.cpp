@@ -5,8 +5,6 @@
 #include "resources/loaders.h"
 #include "shell/sound.h"
 
-char g_path_buffer[256];
-
 namespace {
 
 constexpr int kTrackCount = 23;
