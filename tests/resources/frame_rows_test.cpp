@@ -50,7 +50,8 @@ std::map<Key, Expected> load_expected(std::vector<std::string>* files) {
     std::ifstream in(entry.path());
     std::string line;
     while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
+      // Comments and a column-name line carry no row.
+      if (line.empty() || line[0] == '#' || line.rfind("language,", 0) == 0) continue;
       const auto f = split(line, ',');
       EXPECT_EQ(f.size(), 12u) << name << ": " << line;
       if (f.size() != 12) continue;

@@ -1,0 +1,76 @@
+// State shared between the files of the platform layer. Not for game code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+// ---- library state (window.cpp) ----
+bool headless();
+bool library_running();
+
+// ---- handles (images.cpp): one counter for pictures and sounds, so a handle is never reused ----
+int next_handle();
+
+// ---- pictures (images.cpp) ----
+// Pixels are premultiplied 0xAARRGGBB.
+// A run of pixels of one row that are all opaque or all partly transparent; fully transparent
+// pixels belong to no span. Kept per row so drawing skips transparent parts without looking.
+struct PixelSpan {
+  int start, end;  // columns, end exclusive
+  bool opaque;
+};
+struct PixelStore {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<PixelSpan> spans;
+  std::vector<uint32_t> row_spans;  // spans of row y: [row_spans[y], row_spans[y + 1])
+  bool opaque = false;              // no pixel has any transparency
+  void build_spans();
+};
+struct Picture {
+  std::shared_ptr<const PixelStore> store;
+  int x = 0, y = 0, w = 0, h = 0;  // the rectangle of the store this picture shows
+};
+const Picture* find_picture(int handle);
+// Decodes PNG, JPEG or TGA bytes into straight-alpha 0xAARRGGBB; false for damaged data.
+bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels);
+void release_all_pictures();
+// Whole file through the installed file source; false when it cannot be opened or read.
+bool read_whole_file(const char* path, std::vector<uint8_t>* out);
+
+// ---- renderer (renderer.cpp) ----
+std::vector<uint32_t>& back_buffer();
+std::vector<uint32_t>& presented_frame();
+// Draws a premultiplied picture region 1:1 at (x, y), blend none, ignoring the clip (overlays).
+void blit_overlay(const uint32_t* pixels, int w, int h, int x, int y);
+// Draws a premultiplied pixel block at (x, y) under the current blend mode and clip.
+void draw_pixels(const uint32_t* pixels, int w, int h, int x, int y);
+
+// ---- text (text.cpp) ----
+void draw_screen_log(std::vector<uint32_t>& frame);
+void release_text();
+
+// ---- sounds (mixer.cpp) ----
+void mixer_mix(int16_t* out, size_t frames);
+void release_all_sounds();
+// Sounds longer than this many milliseconds are decoded while they play instead of once at load.
+void set_stream_threshold_ms(int64_t ms);
+
+// ---- input (input.cpp) ----
+// The scan code of an SDL scancode in the game's scan-code set; 0 when the key has none.
+int scan_code_of_sdl(int sdl_scancode);
+void input_open_pads();
+void input_close_pads();
+void input_handle_event(const void* sdl_event);
+
+// ---- clock (clock_random.cpp) ----
+void clock_reset();
+
+}  // namespace plat

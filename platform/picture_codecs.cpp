@@ -1,0 +1,232 @@
+// Picture decoders: PNG (libpng), JPEG (libjpeg) and TGA, told apart by content.
+// Output is straight-alpha 0xAARRGGBB, top row first. Damaged or truncated data is refused.
+#include <png.h>
+#include <stdio.h>  // jpeglib.h needs FILE declared first
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace {
+
+// Refuse pictures whose pixels would not fit sensibly in memory (a damaged header can claim anything).
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+
+bool size_ok(uint64_t w, uint64_t h) { return w > 0 && h > 0 && w <= 65535 && h <= 65535 && w * h <= kMaxPixels; }
+
+// ---- PNG ----
+
+bool decode_png(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  if (!size_ok(image.width, image.height)) {
+    png_image_free(&image);
+    return false;
+  }
+  // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
+  image.format = PNG_FORMAT_BGRA;
+  out->assign(size_t(image.width) * image.height, 0);
+  if (!png_image_finish_read(&image, nullptr, out->data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  *w = static_cast<int>(image.width);
+  *h = static_cast<int>(image.height);
+  return true;
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+  bool truncated;
+};
+
+void jpeg_fail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+void jpeg_message(j_common_ptr info, int level) {
+  JpegError* err = reinterpret_cast<JpegError*>(info->err);
+  // libjpeg pads a cut-off stream with grey and only warns; we treat that as a damaged file.
+  if (level < 0 && (err->mgr.msg_code == JWRN_JPEG_EOF || err->mgr.msg_code == JWRN_HIT_MARKER)) err->truncated = true;
+}
+
+void jpeg_quiet(j_common_ptr) {}
+
+// Only plain C data lives in this frame, so the error jump skips no destructor.
+bool decode_jpeg_into(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  std::memset(&err, 0, sizeof err);
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_fail;
+  err.mgr.emit_message = jpeg_message;
+  err.mgr.output_message = jpeg_quiet;
+  jpeg_create_decompress(&info);
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !size_ok(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  const unsigned width = info.output_width;
+  const unsigned height = info.output_height;
+  if (!size_ok(width, height) || info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  out->resize(size_t(width) * height);
+  while (info.output_scanline < height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out->data() + size_t(info.output_scanline) * width);
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+    if (err.truncated) break;
+  }
+  const bool ok = info.output_scanline == height && !err.truncated;
+  if (ok) jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  if (!ok) return false;
+  *w = static_cast<int>(width);
+  *h = static_cast<int>(height);
+  return true;
+}
+
+// ---- TGA ----
+
+uint32_t tga_pixel(const uint8_t* p, int bytes, bool has_alpha) {
+  switch (bytes) {
+    case 1:
+      return 0xFF000000u | (uint32_t(p[0]) * 0x010101u);
+    case 2: {
+      const unsigned v = p[0] | (p[1] << 8);
+      const uint32_t r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31, b = (v & 31) * 255 / 31;
+      const uint32_t a = has_alpha ? ((v & 0x8000) ? 255 : 0) : 255;
+      return (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    case 3:
+      return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    default:
+      return (uint32_t(has_alpha ? p[3] : 255) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+  }
+}
+
+bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+  if (size < 18) return false;
+  const int id_len = data[0];
+  const int map_type = data[1];
+  const int type = data[2];
+  const int map_first = data[3] | (data[4] << 8);
+  const int map_len = data[5] | (data[6] << 8);
+  const int map_bits = data[7];
+  const int width = data[12] | (data[13] << 8);
+  const int height = data[14] | (data[15] << 8);
+  const int bits = data[16];
+  const int desc = data[17];
+  const bool rle = type >= 9;
+  const int base_type = rle ? type - 8 : type;
+  if (base_type < 1 || base_type > 3 || (type > 3 && type < 9) || type > 11) return false;
+  if (map_type > 1 || (base_type == 1 && map_type != 1)) return false;
+  if (!size_ok(width, height)) return false;
+  if (base_type == 1 && bits != 8) return false;
+  if (base_type == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (base_type == 3 && bits != 8) return false;
+  if (map_type == 1 && map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32) return false;
+  const int alpha_bits = desc & 15;
+
+  size_t pos = 18 + size_t(id_len);
+  std::vector<uint32_t> palette;
+  if (map_type == 1) {
+    const int entry_bytes = (map_bits + 7) / 8;
+    if (pos + size_t(map_len) * entry_bytes > size) return false;
+    palette.resize(size_t(map_first) + map_len, 0xFF000000u);
+    for (int i = 0; i < map_len; ++i)
+      palette[size_t(map_first) + i] = tga_pixel(data + pos + size_t(i) * entry_bytes, entry_bytes, map_bits == 32 || (map_bits == 16 && alpha_bits > 0));
+    pos += size_t(map_len) * entry_bytes;
+  }
+  const int bytes = (bits + 7) / 8;
+  const bool has_alpha = (bits == 32) || (bits == 16 && alpha_bits > 0);
+  const size_t count = size_t(width) * height;
+  std::vector<uint32_t> pixels(count);
+  auto convert = [&](const uint8_t* p, uint32_t* dst) -> bool {
+    if (base_type == 1) {
+      if (p[0] >= palette.size()) return false;
+      *dst = palette[p[0]];
+    } else {
+      *dst = tga_pixel(p, bytes, has_alpha);
+    }
+    return true;
+  };
+  if (!rle) {
+    if (pos + count * bytes > size) return false;
+    for (size_t i = 0; i < count; ++i)
+      if (!convert(data + pos + i * bytes, &pixels[i])) return false;
+  } else {
+    size_t i = 0;
+    while (i < count) {
+      if (pos >= size) return false;
+      const int header = data[pos++];
+      const size_t run = size_t(header & 0x7F) + 1;
+      if (i + run > count) return false;
+      if (header & 0x80) {
+        if (pos + bytes > size) return false;
+        uint32_t v;
+        if (!convert(data + pos, &v)) return false;
+        pos += bytes;
+        for (size_t k = 0; k < run; ++k) pixels[i++] = v;
+      } else {
+        if (pos + run * bytes > size) return false;
+        for (size_t k = 0; k < run; ++k, pos += bytes)
+          if (!convert(data + pos, &pixels[i++])) return false;
+      }
+    }
+  }
+  // Many writers leave the alpha of 32-bit pictures at zero; such a picture is meant opaque.
+  if (bits == 32) {
+    bool any_alpha = false;
+    for (uint32_t v : pixels) any_alpha |= (v >> 24) != 0;
+    if (!any_alpha)
+      for (uint32_t& v : pixels) v |= 0xFF000000u;
+  }
+  out->resize(count);
+  const bool top_first = (desc & 0x20) != 0;
+  const bool right_first = (desc & 0x10) != 0;
+  for (int y = 0; y < height; ++y) {
+    const int sy = top_first ? y : height - 1 - y;
+    for (int x = 0; x < width; ++x) {
+      const int sx = right_first ? width - 1 - x : x;
+      (*out)[size_t(y) * width + x] = pixels[size_t(sy) * width + sx];
+    }
+  }
+  *w = width;
+  *h = height;
+  return true;
+}
+
+}  // namespace
+
+namespace plat {
+
+bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  bool ok;
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+    ok = decode_png(data, size, w, h, pixels);
+  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    ok = decode_jpeg_into(data, size, w, h, pixels);
+  } else {
+    ok = decode_tga(data, size, w, h, pixels);  // TGA has no signature: its header is checked instead
+  }
+  if (!ok) pixels->clear();
+  return ok;
+}
+
+}  // namespace plat

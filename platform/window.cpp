@@ -1,0 +1,289 @@
+// Library lifetime, the window and the frame. Window mode shows the software back buffer through
+// an SDL streaming texture scaled into a resizable window; headless mode opens no device at all.
+#include <SDL2/SDL.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "archive/archive.h"
+#include "platform/internal.h"
+
+namespace {
+
+bool g_headless = false;
+bool g_running = false;
+bool g_close_requested = false;  // headless: HeadlessRequestClose
+bool g_window_gone = false;      // window mode: the player closed the window
+
+// Settings made before the library starts are kept and applied at start.
+bool g_windowed = true;
+bool g_resizable = true;
+bool g_keep_aspect = true;
+bool g_run_when_inactive = true;
+double g_scale_x = 1.0, g_scale_y = 1.0;
+std::string g_title = "Quillmoor";
+bool g_position_set = false;
+int g_window_x = 0, g_window_y = 0;
+
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_texture = nullptr;
+SDL_AudioDeviceID g_audio = 0;
+bool g_focused = true;
+
+int window_width() { return std::max(1, static_cast<int>(std::lround(kScreenWidth * g_scale_x))); }
+int window_height() { return std::max(1, static_cast<int>(std::lround(kScreenHeight * g_scale_y))); }
+
+// Keeps the window where the desktop can show it: on the display holding its top-left corner, or
+// the first display when none does.
+void place_window() {
+  if (!g_window) return;
+  if (!g_position_set) {
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  int display = 0;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && g_window_x >= r.x && g_window_x < r.x + r.w && g_window_y >= r.y &&
+        g_window_y < r.y + r.h) {
+      display = i;
+      break;
+    }
+  }
+  SDL_Rect r;
+  int x = g_window_x, y = g_window_y;
+  if (SDL_GetDisplayUsableBounds(display, &r) == 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_window, &w, &h);
+    x = std::clamp(x, r.x, std::max(r.x, r.x + r.w - w));
+    y = std::clamp(y, r.y, std::max(r.y, r.y + r.h - h));
+  }
+  SDL_SetWindowPosition(g_window, x, y);
+}
+
+void audio_callback(void*, Uint8* stream, int len) {
+  plat::mixer_mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
+}
+
+bool open_window() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (g_resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (!g_windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  g_window = SDL_CreateWindow(g_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width(),
+                              window_height(), flags);
+  if (!g_window) return false;
+  g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+  if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!g_renderer) return false;
+  g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                kScreenHeight);
+  if (!g_texture) return false;
+  place_window();
+  SDL_ShowWindow(g_window);
+  return true;
+}
+
+void open_audio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: play on silently
+  SDL_AudioSpec want, have;
+  SDL_zero(want);
+  want.freq = kMixRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = audio_callback;
+  g_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (g_audio) SDL_PauseAudioDevice(g_audio, 0);
+}
+
+void close_devices() {
+  if (g_audio) SDL_CloseAudioDevice(g_audio);
+  g_audio = 0;
+  plat::input_close_pads();
+  if (g_texture) SDL_DestroyTexture(g_texture);
+  if (g_renderer) SDL_DestroyRenderer(g_renderer);
+  if (g_window) SDL_DestroyWindow(g_window);
+  g_texture = nullptr;
+  g_renderer = nullptr;
+  g_window = nullptr;
+  SDL_Quit();
+}
+
+void handle_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    plat::input_handle_event(&e);
+    if (e.type == SDL_QUIT) g_window_gone = true;
+    if (e.type == SDL_WINDOWEVENT) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) g_window_gone = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) g_focused = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) g_focused = false;
+    }
+  }
+}
+
+}  // namespace
+
+namespace plat {
+bool headless() { return g_headless; }
+bool library_running() { return g_running; }
+}  // namespace plat
+
+int InitGameLibrary() {
+  if (g_running) return 0;
+  g_window_gone = false;
+  if (!g_headless) {
+    if (!open_window()) {
+      // Without a window the game cannot run: report it and let the main loop end at once.
+      std::fprintf(stderr, "cannot open the game window: %s\n", SDL_GetError());
+      close_devices();
+      g_window_gone = true;
+      return -1;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    plat::input_open_pads();
+    open_audio();
+    plat::clock_reset();
+  }
+  std::fill(plat::back_buffer().begin(), plat::back_buffer().end(), 0xFF000000u);
+  g_running = true;
+  archive_library_start();
+  return 0;
+}
+
+int EndGameLibrary() {
+  if (!g_running) return 0;
+  archive_library_end();
+  if (g_audio) SDL_PauseAudioDevice(g_audio, 1);
+  plat::release_all_sounds();
+  plat::release_all_pictures();
+  plat::release_text();
+  if (!g_headless) close_devices();
+  g_running = false;
+  return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+  g_windowed = windowed != 0;
+  if (g_window) SDL_SetWindowFullscreen(g_window, g_windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  return 0;
+}
+
+int SetWindowResizable(int resizable, int keep_aspect) {
+  g_resizable = resizable != 0;
+  g_keep_aspect = keep_aspect != 0;
+  if (g_window) SDL_SetWindowResizable(g_window, g_resizable ? SDL_TRUE : SDL_FALSE);
+  return 0;
+}
+
+int SetRunWhenInactive(int flag) {
+  g_run_when_inactive = flag != 0;
+  return 0;
+}
+
+// The drawing surface is always 1280 x 720 x 32 bits; the window scales it.
+int SetScreenMode(int, int, int, int) { return 0; }
+
+int SetWindowScale(double x_rate, double y_rate) {
+  if (!(x_rate > 0) || x_rate > 16) return -1;
+  g_scale_x = x_rate;
+  g_scale_y = (y_rate > 0 && y_rate <= 16) ? y_rate : x_rate;
+  if (g_window) SDL_SetWindowSize(g_window, window_width(), window_height());
+  return 0;
+}
+
+int SetWindowTitle(const char* title) {
+  g_title = title ? title : "";
+  if (g_window) SDL_SetWindowTitle(g_window, g_title.c_str());
+  return 0;
+}
+
+int SetWindowTopLeft(int x, int y) {
+  g_position_set = true;
+  g_window_x = x;
+  g_window_y = y;
+  place_window();
+  return 0;
+}
+
+int GetWindowTopLeft(int* x, int* y) {
+  int wx = g_window_x, wy = g_window_y;
+  if (g_window) SDL_GetWindowPosition(g_window, &wx, &wy);
+  if (x) *x = wx;
+  if (y) *y = wy;
+  return 0;
+}
+
+int ClearTargetScreen() {
+  if (g_window_gone) return -1;
+  std::fill(plat::back_buffer().begin(), plat::back_buffer().end(), 0xFF000000u);
+  return 0;
+}
+
+int PumpWindowMessages() {
+  if (g_headless) return g_close_requested ? -1 : 0;
+  if (!g_running || !g_window) return g_window_gone ? -1 : 0;
+  handle_events();
+  // A game that should not run in the background waits here until it is brought back.
+  while (!g_run_when_inactive && !g_focused && !g_window_gone) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100)) {
+      SDL_PushEvent(&e);
+      handle_events();
+    }
+  }
+  return g_window_gone ? -1 : 0;
+}
+
+int PresentFrame() {
+  if (g_window_gone) return -1;
+  std::vector<uint32_t>& shown = plat::presented_frame();
+  shown = plat::back_buffer();
+  plat::draw_screen_log(shown);
+  if (g_headless || !g_texture) return 0;
+  SDL_UpdateTexture(g_texture, nullptr, shown.data(), kScreenWidth * 4);
+  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_renderer);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+  SDL_Rect dst = {0, 0, ow, oh};
+  if (g_keep_aspect && ow > 0 && oh > 0) {
+    if (int64_t(ow) * kScreenHeight > int64_t(oh) * kScreenWidth) {
+      dst.w = static_cast<int>(int64_t(oh) * kScreenWidth / kScreenHeight);
+      dst.x = (ow - dst.w) / 2;
+    } else {
+      dst.h = static_cast<int>(int64_t(ow) * kScreenHeight / kScreenWidth);
+      dst.y = (oh - dst.h) / 2;
+    }
+  }
+  SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
+  SDL_RenderPresent(g_renderer);
+  return 0;
+}
+
+// ---- headless controls ----
+
+void SetHeadlessMode(int on) {
+  if (!g_running) g_headless = on != 0;
+}
+int IsHeadlessMode() { return g_headless ? 1 : 0; }
+void HeadlessRequestClose() { g_close_requested = true; }
+
+int HeadlessSaveScreenshot(const char* png_path) {
+  if (!png_path) return -1;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.format = PNG_FORMAT_BGRA;  // the frame's 0xAARRGGBB words, alpha always full
+  return png_image_write_to_file(&image, png_path, 0, plat::presented_frame().data(), 0, nullptr) ? 0 : -1;
+}
