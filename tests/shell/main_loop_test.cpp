@@ -115,10 +115,13 @@ TEST_P(UnknownModeTest, RunsNoHandlerButKeepsTheShellDuties) {
   EXPECT_EQ(g_key_hold[scan::kZ], 2);
   EXPECT_EQ(g_buttons[kButtonA], 2);
   EXPECT_EQ(g_pace_index, 2);
+  // Nothing is drawn but the banner's band across the top (18 rows on its second frame).
   const uint32_t* frame = HeadlessPresentedFrame();
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
-    ASSERT_EQ(frame[i], frame[0]) << "pixel " << i;
+  const int first_below_band = 18 * kScreenWidth;
+  for (int i = first_below_band; i < kScreenWidth * kScreenHeight; ++i) {
+    ASSERT_EQ(frame[i], frame[first_below_band]) << "pixel " << i;
   }
+  EXPECT_NE(frame[12 * kScreenWidth + 40], frame[first_below_band]);  // its white edge
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnknownModeTest, ::testing::Values(5, -1));
