@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
+#include "support/game_harness.h"
+#include "support/ogg_fixture.h"
 
 namespace {
 
@@ -118,6 +126,132 @@ TEST(Music, AreaMusicFollowsTheStagePartAndKeepsItElsewhere) {
     play_area_music();
     EXPECT_EQ(g_current_music, c.track) << "area " << c.area;
   }
+}
+
+// ---- through the mixer -----------------------------------------------------------------------------
+
+constexpr double kToneRms = 0.5 / 1.41421356;  // a sine of amplitude 0.5
+constexpr double kSilent = 0.01;
+
+std::vector<int16_t> mix_seconds(double seconds) {
+  std::vector<int16_t> out(static_cast<size_t>(std::lround(seconds * kMixRate)) * 2);
+  HeadlessMixAudio(out.data(), out.size() / 2);
+  return out;
+}
+
+// RMS of the left channel between two times, as a fraction of full scale.
+double rms(const std::vector<int16_t>& pcm, double from, double to) {
+  const size_t a = static_cast<size_t>(from * kMixRate);
+  const size_t b = std::min(pcm.size() / 2, static_cast<size_t>(to * kMixRate));
+  double sum = 0;
+  for (size_t i = a; i < b; ++i) sum += double(pcm[2 * i]) * pcm[2 * i];
+  return b > a ? std::sqrt(sum / double(b - a)) / 32768.0 : 0.0;
+}
+
+class SoundMixing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(game.start(), 0);
+    std::filesystem::create_directories("sound/cv");
+    g_music_enabled = 1;
+  }
+  static int load(const std::string& name, const std::vector<fixture::ToneSegment>& segments) {
+    const std::string path = "sound/" + name;
+    EXPECT_TRUE(fixture::write_ogg(path, kMixRate, segments));
+    return LoadSoundFile(path.c_str(), 3, -1);
+  }
+  static SettingsBlock& levels() { return g_save_slots[checked_current_slot()].settings; }
+  GameHarness game;
+};
+
+TEST_F(SoundMixing, EffectsAndVoicesPlayAtTheirLevelVolumes) {
+  g_se_handles[4] = load("se04.ogg", {{1.0, 0.5}});
+  g_action_voice_handles[2] = load("act02.ogg", {{1.0, 0.5}});
+  ASSERT_GT(g_se_handles[4], 0);
+  for (int level = 0; level <= 4; ++level) {
+    levels().se_level = level;
+    levels().action_voice_level = level;
+    play_sound_effect(4, -1.0f);
+    const double effect = rms(mix_seconds(0.3), 0.05, 0.3);
+    StopSound(g_se_handles[4]);
+    play_action_voice(2, -1.0f);
+    const double voice = rms(mix_seconds(0.3), 0.05, 0.3);
+    StopSound(g_action_voice_handles[2]);
+    // Level 4 of the effects asks for 300, which plays at full volume.
+    const double effect_gain = std::min(75 * level, 255) / 255.0;
+    EXPECT_NEAR(effect, kToneRms * effect_gain, 0.03 * effect_gain + 0.002) << level;
+    EXPECT_NEAR(voice, kToneRms * 60 * level / 255.0, 0.03 * 60 * level / 255.0 + 0.002) << level;
+  }
+}
+
+TEST_F(SoundMixing, MusicStartsAtItsLevelAndIsNotRestartedWhilePlaying) {
+  g_music_handles[5] = load("bgm05.ogg", {{0.5, 0.5}, {0.5, 0.0}});
+  g_music_handles[4] = load("bgm04.ogg", {{2.0, 0.5}});
+  levels().music_level = 2;
+  play_music(4, 0);
+  EXPECT_NEAR(rms(mix_seconds(0.3), 0.05, 0.3), kToneRms * 120 / 255.0, 0.03);
+  play_music(5, 0);  // stops track 4
+  EXPECT_EQ(IsSoundPlaying(g_music_handles[4]), 0);
+  EXPECT_EQ(g_current_music, 5);
+  mix_seconds(0.3);
+  levels().music_level = 0;
+  play_music(5, 0);  // already playing: neither restarted nor made silent
+  const auto pcm = mix_seconds(0.4);
+  EXPECT_NEAR(rms(pcm, 0.02, 0.17), kToneRms * 120 / 255.0, 0.03);
+  EXPECT_LT(rms(pcm, 0.23, 0.4), kSilent);
+}
+
+TEST_F(SoundMixing, ResumeContinuesALoopedTrackAndRestartsATrackPlayedOnce) {
+  g_music_handles[6] = load("bgm06.ogg", {{0.5, 0.5}, {0.5, 0.0}});
+  g_music_handles[16] = load("bgm16.ogg", {{0.5, 0.5}, {0.5, 0.0}});
+  levels().music_level = 4;
+  Area = 3;
+  play_music(6, 0);
+  mix_seconds(0.3);
+  pause_or_resume_music(0);
+  EXPECT_EQ(IsSoundPlaying(g_music_handles[6]), 0);
+  pause_or_resume_music(1);
+  auto pcm = mix_seconds(0.4);
+  EXPECT_GT(rms(pcm, 0.02, 0.17), kToneRms * 0.8);
+  EXPECT_LT(rms(pcm, 0.23, 0.4), kSilent);  // it went on from 0.3 s
+
+  play_music(16, 0);
+  mix_seconds(0.3);
+  pause_or_resume_music(0);
+  pause_or_resume_music(1);
+  pcm = mix_seconds(0.4);
+  EXPECT_GT(rms(pcm, 0.02, 0.4), kToneRms * 0.8);  // from the top again
+}
+
+TEST_F(SoundMixing, MusicLevelZeroPlaysSilently) {
+  g_music_handles[9] = load("bgm09.ogg", {{1.0, 0.5}});
+  levels().music_level = 0;
+  play_music(9, 0);
+  EXPECT_LT(rms(mix_seconds(0.3), 0.0, 0.3), kSilent);
+  EXPECT_EQ(IsSoundPlaying(g_music_handles[9]), 1);
+}
+
+TEST_F(SoundMixing, FadeReachesTracksAfterAMissingOne) {
+  g_music_handles[0] = -1;
+  g_music_handles[1] = load("bgm01.ogg", {{1.0, 0.5}});
+  levels().music_level = 4;
+  play_music(1, 0);
+  set_music_volume(0.25f);  // 60 of 255
+  EXPECT_NEAR(rms(mix_seconds(0.3), 0.05, 0.3), kToneRms * 60 / 255.0, 0.02);
+}
+
+TEST_F(SoundMixing, TalkVoiceLoadsOnceFromItsFileAndPlays) {
+  ASSERT_TRUE(fixture::write_ogg("sound/cv/02_05.ogg", kMixRate, {{1.0, 0.5}}));
+  levels().voice_level = 2;
+  g_save_slots[checked_current_slot()].character = 0;
+  play_character_voice(2, 5, -1.0f);
+  const int handle = g_voice_handles[2][5];
+  ASSERT_GT(handle, 0);
+  EXPECT_GT(rms(mix_seconds(0.3), 0.05, 0.3), kToneRms * 0.7);
+  play_character_voice(-1, -1, -1.0f);  // silences it
+  EXPECT_EQ(IsSoundPlaying(handle), 0);
+  play_character_voice(2, 5, -1.0f);
+  EXPECT_EQ(g_voice_handles[2][5], handle);
 }
 
 }  // namespace
