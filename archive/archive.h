@@ -1,18 +1,109 @@
 // Data archive: the read-only file layer and the archive reader.
+//
+// Every data file is opened and read through the table `g_stream_functions`. Paths are 8-bit
+// UTF-8 strings throughout; '/' and '\' both separate elements. The default (archive) set looks
+// for a data archive NAME.qvk standing for a folder NAME below the working folder and falls back
+// to the loose file when none does.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 // Called by InitGameLibrary / EndGameLibrary: start the archive layer, install the stream
 // functions and hand the platform's picture and sound loaders a file source that reads through them.
 void archive_library_start();
 void archive_library_end();
 
-// Archive settings, chosen before the library starts.
+// ---- stream-function table ----------------------------------------------------------------------
+
+// Names a stream of the installed set; 0 is no stream.
+using StreamId = uintptr_t;
+
+struct DateData {
+  int year, month, day, hour, minute, second;  // local time
+};
+
+struct FileInfo {
+  std::string name;  // UTF-8
+  int directory = 0;
+  uint64_t size = 0;
+  DateData creation_time{};
+  DateData last_write_time{};
+};
+
+struct StreamFunctions {
+  StreamId (*open)(const char* path, int use_cache, int block_read, int async);  // 0 on failure
+  int (*close)(StreamId id);                                                     // 0 or -1
+  int64_t (*tell)(StreamId id);                                                  // -1 for a bad id
+  int (*seek)(StreamId id, int64_t offset, int whence);                          // 0 or -1
+  size_t (*read)(void* buffer, size_t size, size_t count, StreamId id);          // whole elements
+  int (*eof)(StreamId id);         // -1 when the end-of-file flag is set, else 0
+  int (*idle_check)(StreamId id);  // 1 when nothing is pending
+  int (*set_current_dir)(const char* path);
+  int (*get_current_dir)(std::string* out);
+  intptr_t (*find_first)(const char* pattern_path, FileInfo* info);  // search id, -1 when no match
+  int (*find_next)(intptr_t search, FileInfo* info);                 // 0 or -1
+  int (*find_close)(intptr_t search);                                // 0 or -1
+};
+
+extern StreamFunctions g_stream_functions;
+
+int install_stream_functions(const StreamFunctions* table);       // nullptr: the default set
+int install_user_stream_functions(const StreamFunctions* table);  // nullptr: the default set
+int is_default_stream_functions();
+const StreamFunctions& plain_stream_functions();    // loose files only
+const StreamFunctions& archive_stream_functions();  // archives, then loose files
+
+// ---- archive settings ------------------------------------------------------------------------------
+
 int SetUseArchiveFlag(int flag);
 int SetArchiveExtension(const char* ext);
 int SetArchiveKeyString(const char* key);
 
-// Read-file handles: 0 on a failed open; FileRead_getc gives the next byte as a signed 8-bit value,
-// -1 at the end of the file.
-int OpenReadFile(const char* path, int async);
-int FileRead_getc(int handle);
-int CloseReadFile(int handle);
+extern int g_archive_off;
+extern std::string g_archive_extension;  // empty: "DXA"
+extern char g_archive_key_string[13];
+extern int g_archive_key_in_use;
+
+// ---- read-file handles -----------------------------------------------------------------------------
+
+int OpenReadFile(const char* path, int async);  // handle, or 0
+int FileRead_getc(int handle);                  // the byte as signed 8-bit, -1 at the end, 0 for a bad handle
+int CloseReadFile(int handle);                  // 0, or -1 for a handle that is not open
+
+int init_file_system();
+int terminate_file_system();
+
+// The absolute, normalised form of path ("/a/b"), against current_dir or the installed table's
+// current directory. ".." never climbs above "/". A null path gives the current directory.
+int make_full_path(const char* path, std::string* result, const char* current_dir = nullptr);
+
+// ---- stream views for decoders -----------------------------------------------------------------------
+
+struct StreamDataFunctions {
+  int64_t (*tell)(uintptr_t id);
+  int (*seek)(uintptr_t id, int64_t offset, int whence);
+  size_t (*read)(void* buffer, size_t size, size_t count, uintptr_t id);
+  int (*eof)(uintptr_t id);
+  int (*idle_check)(uintptr_t id);
+  int (*close)(uintptr_t id);
+};
+
+extern StreamDataFunctions g_file_stream_data_functions;
+extern StreamDataFunctions g_memory_stream_data_functions;
+
+struct MemoryStream {
+  const uint8_t* data;  // not owned
+  int size;
+  int position;
+  int eof;
+};
+
+// The id for g_memory_stream_data_functions is the MemoryStream's address; its close frees it.
+MemoryStream* open_memory_stream(const void* data, int size);
+
+// ---- archive layer lifetime ------------------------------------------------------------------------
+
+int init_archive_layer();
+int end_archive_layer();

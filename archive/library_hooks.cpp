@@ -1,7 +1,35 @@
+// The archive layer's part of the game library's start and end, and the file source through which
+// the platform's picture and sound loaders read.
 #include "archive/archive.h"
-
 #include "platform/platform.h"
 
-// Until the archive reader exists the platform reads plain files.
-void archive_library_start() { SetPlatformFileSource(nullptr); }
-void archive_library_end() {}
+namespace {
+
+std::string g_saved_directory;
+
+uintptr_t source_open(const char* path) { return g_stream_functions.open(path, 0, 1, 0); }
+int source_close(uintptr_t id) { return g_stream_functions.close(id); }
+int64_t source_tell(uintptr_t id) { return g_stream_functions.tell(id); }
+int source_seek(uintptr_t id, int64_t offset, int whence) { return g_stream_functions.seek(id, offset, whence); }
+size_t source_read(void* buffer, size_t size, size_t count, uintptr_t id) {
+  return g_stream_functions.read(buffer, size, count, id);
+}
+
+constexpr PlatformFileSource kStreamSource = {source_open, source_close, source_tell, source_seek, source_read};
+
+}  // namespace
+
+void archive_library_start() {
+  init_archive_layer();
+  install_user_stream_functions(nullptr);
+  g_stream_functions.get_current_dir(&g_saved_directory);
+  init_file_system();
+  SetPlatformFileSource(&kStreamSource);
+}
+
+void archive_library_end() {
+  terminate_file_system();
+  if (!g_saved_directory.empty()) g_stream_functions.set_current_dir(g_saved_directory.c_str());
+  end_archive_layer();
+  SetPlatformFileSource(nullptr);
+}

@@ -48,6 +48,7 @@ bool read_whole_file(const char* path, std::vector<uint8_t>* out);
 // ---- renderer (renderer.cpp) ----
 std::vector<uint32_t>& back_buffer();
 std::vector<uint32_t>& presented_frame();
+std::vector<int16_t>& headless_frame_audio();
 // Draws a premultiplied picture region 1:1 at (x, y), blend none, ignoring the clip (overlays).
 void blit_overlay(const uint32_t* pixels, int w, int h, int x, int y);
 // Draws a premultiplied pixel block at (x, y) under the current blend mode and clip.

@@ -346,6 +346,19 @@ int IsSoundPlaying(int handle) {
   return 0;
 }
 
+namespace plat {
+std::vector<int16_t>& headless_frame_audio() {
+  static std::vector<int16_t> audio;
+  return audio;
+}
+}  // namespace plat
+
+const int16_t* HeadlessFrameAudio(size_t* frames) {
+  const std::vector<int16_t>& audio = plat::headless_frame_audio();
+  if (frames) *frames = audio.size() / 2;
+  return audio.data();
+}
+
 void HeadlessMixAudio(int16_t* out, size_t frames) {
   if (!out) return;
   plat::mixer_mix(out, frames);

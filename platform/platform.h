@@ -135,6 +135,8 @@ const uint32_t* HeadlessPresentedFrame();
 int HeadlessSaveScreenshot(const char* png_path);  // the last presented frame; 0 on success
 // Mixes the next `frames` stereo frames at 48000 Hz into out (interleaved int16, 2 x frames).
 void HeadlessMixAudio(int16_t* out, size_t frames);
+// Each headless PresentFrame mixes one frame (800 stereo frames); this is what the last one mixed.
+const int16_t* HeadlessFrameAudio(size_t* frames);
 // The on-screen log lines so far.
 size_t ScreenLogLineCount();
 const char* ScreenLogLine(size_t index);

@@ -248,7 +248,14 @@ int PresentFrame() {
   std::vector<uint32_t>& shown = plat::presented_frame();
   shown = plat::back_buffer();
   plat::draw_screen_log(shown);
-  if (g_headless || !g_texture) return 0;
+  if (g_headless) {
+    // Headless sound moves with the frames: one frame's worth of samples per presented frame.
+    std::vector<int16_t>& audio = plat::headless_frame_audio();
+    audio.assign(static_cast<size_t>(kMixRate / 60) * 2, 0);
+    plat::mixer_mix(audio.data(), kMixRate / 60);
+    return 0;
+  }
+  if (!g_texture) return 0;
   SDL_UpdateTexture(g_texture, nullptr, shown.data(), kScreenWidth * 4);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_renderer);

@@ -185,3 +185,24 @@ TEST(MixerFiles, BadAndReleasedHandlesDoNothing) {
 }
 
 }  // namespace
+
+// A headless run hears its frames: every PresentFrame mixes one frame's worth of samples.
+TEST(HeadlessFrameAudio, EachPresentedFrameMixesOneFrame) {
+  start_headless();
+  const int s = load_sound("frame_tone.ogg", kMixRate, {{1.0, 0.5}});
+  ASSERT_GT(s, 0);
+  SetSoundVolume255(255, s);
+  StartSound(s, kPlayOnce, 1);
+  double energy = 0;
+  for (int f = 0; f < 30; ++f) {
+    ASSERT_EQ(PresentFrame(), 0);
+    size_t frames = 0;
+    const int16_t* pcm = HeadlessFrameAudio(&frames);
+    ASSERT_EQ(frames, size_t(kMixRate / 60));
+    for (size_t i = 0; i < frames; ++i) energy += double(pcm[2 * i]) * pcm[2 * i];
+  }
+  EXPECT_GT(std::sqrt(energy / (30.0 * kMixRate / 60)) / 32768.0, kToneRms * 0.8);
+  // One second of sound has run out after sixty frames.
+  for (int f = 0; f < 31; ++f) PresentFrame();
+  EXPECT_EQ(IsSoundPlaying(s), 0);
+}

@@ -1,0 +1,314 @@
+// Inside one open archive: folder walks, entry lookup, entry streams and folder searches.
+#include <cstring>
+#include <new>
+
+#include "archive/archive_internal.h"
+
+namespace {
+
+bool name_matches(const ArchiveContext& context, const ArchiveFileEntry& entry, const ArchiveSearchKey& key) {
+  const uint8_t* upper;
+  uint16_t length, parity;
+  if (!get_archive_entry_name(context, entry, &upper, &length, &parity, nullptr)) return false;
+  return length == key.length && parity == key.parity && std::memcmp(upper, key.bytes.data(), key.bytes.size()) == 0;
+}
+
+// The first entry of the current folder named by key, folders or files only.
+bool find_in_current(const ArchiveContext& context, const ArchiveSearchKey& key, bool want_folder,
+                     ArchiveFileEntry* out) {
+  ArchiveDirectory dir;
+  if (!get_archive_directory(context, context.current_dir, &dir)) return false;
+  const uint64_t entry_size = archive_file_entry_size(context);
+  for (uint64_t i = 0; i < dir.file_count; ++i) {
+    ArchiveFileEntry entry;
+    if (!get_archive_file_entry(context, dir.first_file + i * entry_size, &entry)) return false;
+    if (entry.folder() != want_folder) continue;
+    if (name_matches(context, entry, key)) {
+      *out = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+void filetime_to_date(uint64_t filetime, DateData* out) {
+  if (filetime == 0) {
+    *out = DateData{};
+    return;
+  }
+  const int64_t seconds = static_cast<int64_t>(filetime / 10000000u) - 11644473600LL;
+  unix_time_to_date(seconds, out);
+}
+
+}  // namespace
+
+int enter_archive_subdirectory(ArchiveContext* context, const ArchiveSearchKey& key) {
+  ArchiveFileEntry entry;
+  if (!find_in_current(*context, key, true, &entry)) return -1;
+  ArchiveDirectory target;
+  if (!get_archive_directory(*context, entry.data_offset, &target)) return -1;
+  context->current_dir = entry.data_offset;
+  return 0;
+}
+
+int change_archive_directory(ArchiveContext* context, const char* path, int restore, ArchiveSearchKey* key_out) {
+  const uint64_t before = context->current_dir;
+  if (std::strcmp(path, ".") == 0) return 0;
+  if ((path[0] == '\\' || path[0] == '/') && path[1] == '\0') {
+    context->current_dir = 0;
+    return 0;
+  }
+  auto go_up = [&]() {
+    ArchiveDirectory dir;
+    if (!get_archive_directory(*context, context->current_dir, &dir) || dir.parent == kNoParent) return false;
+    ArchiveDirectory parent;
+    if (!get_archive_directory(*context, dir.parent, &parent)) return false;
+    context->current_dir = dir.parent;
+    return true;
+  };
+  if (std::strcmp(path, "..") == 0) {
+    if (!go_up()) return -1;
+    return 0;
+  }
+
+  const char* p = path;
+  if (is_separator(*p)) {
+    context->current_dir = 0;
+    ++p;
+  }
+  ArchiveSearchKey key;
+  bool ok = true;
+  while (*p != '\0') {
+    size_t consumed = 0;
+    if (make_archive_search_key(p, &key, &consumed) != 0) {
+      ok = false;
+      break;
+    }
+    const std::string element(p, consumed);
+    if (element == "..") {
+      if (!go_up()) {
+        ok = false;
+        break;
+      }
+    } else if (element != "." && !element.empty()) {
+      if (enter_archive_subdirectory(context, key) != 0) {
+        ok = false;
+        break;
+      }
+    }
+    p += consumed;
+    if (is_separator(*p)) ++p;
+  }
+  if (key_out) *key_out = key;
+  if (ok) return 0;
+  if (restore) context->current_dir = before;
+  return -1;
+}
+
+bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveFileEntry* out) {
+  const uint64_t before = context->current_dir;
+  bool found = false;
+  const char* last = nullptr;
+  for (const char* p = path; *p; ++p) {
+    if (is_separator(*p)) last = p;
+  }
+  ArchiveSearchKey key;
+  if (!last) {
+    size_t consumed = 0;
+    found = make_archive_search_key(path, &key, &consumed) == 0 && find_in_current(*context, key, false, out);
+  } else if (last[1] != '\0') {
+    // The folders up to the last separator must all be entered; the last element is the file.
+    const std::string folders(path, static_cast<size_t>(last - path) + 1);
+    size_t consumed = 0;
+    if (change_archive_directory(context, folders.c_str(), 0, nullptr) == 0 &&
+        make_archive_search_key(last + 1, &key, &consumed) == 0) {
+      found = find_in_current(*context, key, false, out);
+    }
+  }
+  context->current_dir = before;
+  return found;
+}
+
+int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path) {
+  *stream = ArchiveEntryStream{};
+  ArchiveFileEntry entry;
+  if (!find_archive_file_entry(context, path, &entry)) return -1;
+  return open_archive_entry_stream(stream, context, entry);
+}
+
+int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry) {
+  *stream = ArchiveEntryStream{};
+  if (entry.folder()) return -1;
+  stream->context = context;
+  stream->entry = entry;
+  stream->view = open_plain_file(context->path.c_str(), 0, 1, 0);
+  if (!stream->view) return -1;
+  auto fail = [&]() {
+    close_plain_file(stream->view);
+    *stream = ArchiveEntryStream{};
+    return -1;
+  };
+  const ArchiveFileEntry& e = stream->entry;
+  const uint64_t file_size = context->file_size;
+  if (e.data_offset > file_size || context->data_offset > file_size - e.data_offset) return fail();
+  const uint64_t start = context->data_offset + e.data_offset;
+  if (!e.compressed) {
+    if (e.size > file_size - start) return fail();
+    return 0;
+  }
+  // The decoded size can exceed the stored size only by what the longest copy code yields.
+  if (e.stored_size < kCompressedHeaderSize || e.stored_size > file_size - start ||
+      e.size / 2049 > e.stored_size) {
+    return fail();
+  }
+  std::vector<uint8_t> stored;
+  try {
+    stored.resize(static_cast<size_t>(e.stored_size));
+    stream->decoded.resize(static_cast<size_t>(e.size));
+  } catch (const std::bad_alloc&) {
+    return fail();
+  }
+  seek_plain_file(stream->view, static_cast<int64_t>(start), 0);
+  const uint64_t key_position = context->version >= 5 ? e.size : start;
+  if (!read_archive_bytes(stream->view, stored.data(), e.stored_size, context->key, key_position)) return fail();
+  const int64_t stated = decode_archive_lz(stored.data(), stored.size(), nullptr, 0);
+  if (stated < 0 || static_cast<uint64_t>(stated) != e.size ||
+      decode_archive_lz(stored.data(), stored.size(), stream->decoded.data(), stream->decoded.size()) != stated) {
+    return fail();
+  }
+  return 0;
+}
+
+uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t count) {
+  if (stream->eof) return 0;
+  const ArchiveFileEntry& e = stream->entry;
+  if (stream->position >= e.size) {
+    stream->eof = 1;
+    return 0;
+  }
+  if (count > e.size - stream->position) count = e.size - stream->position;
+  if (e.compressed) {
+    std::memcpy(buffer, stream->decoded.data() + stream->position, static_cast<size_t>(count));
+  } else {
+    const ArchiveContext& c = *stream->context;
+    const uint64_t offset = c.data_offset + e.data_offset + stream->position;
+    if (stream->view->position != offset) seek_plain_file(stream->view, static_cast<int64_t>(offset), 0);
+    const uint64_t before = stream->view->position;
+    read_plain_file(buffer, static_cast<size_t>(count), 1, stream->view);
+    const uint64_t got = stream->view->position - before;
+    // Only bytes actually read count (the archive file may have shrunk since it was opened).
+    apply_archive_key(buffer, got, c.version >= 5 ? e.size + stream->position : offset, c.key);
+    count = got;
+  }
+  stream->position += count;
+  stream->eof = 0;
+  return count;
+}
+
+int seek_archive_stream(ArchiveEntryStream* stream, int64_t offset, int whence) {
+  const int64_t size = static_cast<int64_t>(stream->entry.size);
+  int64_t base = 0;
+  if (whence == 1) base = static_cast<int64_t>(stream->position);
+  if (whence == 2) base = size;
+  int64_t target;
+  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : size;
+  if (target < 0) target = 0;
+  if (target > size) target = size;
+  stream->position = static_cast<uint64_t>(target);
+  stream->eof = 0;
+  return 0;
+}
+
+uint64_t tell_archive_stream(const ArchiveEntryStream* stream) { return stream->position; }
+
+int is_archive_stream_eof(const ArchiveEntryStream* stream) { return stream->eof ? -1 : 0; }
+
+int close_archive_stream(ArchiveEntryStream* stream) {
+  if (stream->view) close_plain_file(stream->view);
+  *stream = ArchiveEntryStream{};
+  return 0;
+}
+
+int find_archive_first(ArchiveSearch* search, ArchiveContext* context, const char* path, FileInfo* info) {
+  *search = ArchiveSearch{};
+  std::string folder, pattern;
+  split_find_pattern(path, &folder, &pattern);
+  for (char& ch : folder) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  for (char& ch : pattern) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  const uint64_t before = context->current_dir;
+  if (!folder.empty()) {
+    const int walked = change_archive_directory(context, folder.c_str(), 0, nullptr);
+    const uint64_t reached = context->current_dir;
+    context->current_dir = before;
+    if (walked != 0) return -1;
+    if (!get_archive_directory(*context, reached, &search->folder)) return -1;
+  } else if (!get_archive_directory(*context, before, &search->folder)) {
+    return -1;
+  }
+  search->context = context;
+  search->pattern = pattern;
+  search->next = 0;
+  if (find_archive_next(search, info) != 0) {
+    *search = ArchiveSearch{};
+    return -1;
+  }
+  return 0;
+}
+
+int find_archive_next(ArchiveSearch* search, FileInfo* info) {
+  if (!search->context) return -1;
+  const ArchiveContext& c = *search->context;
+  const uint64_t dots = search->folder.parent == kNoParent ? 1 : 2;
+  const uint64_t entry_size = archive_file_entry_size(c);
+  for (uint64_t index = search->next; index < dots + search->folder.file_count; ++index) {
+    if (index < dots) {
+      const std::string name = index == 0 ? "." : "..";
+      if (!match_wildcard(search->pattern, name, false)) continue;
+      if (info) {
+        *info = FileInfo{};
+        info->name = name;
+        info->directory = 1;
+      }
+      search->next = index + 1;
+      return 0;
+    }
+    ArchiveFileEntry entry;
+    if (!get_archive_file_entry(c, search->folder.first_file + (index - dots) * entry_size, &entry)) return -1;
+    const uint8_t* upper;
+    uint16_t length;
+    std::string written;
+    if (!get_archive_entry_name(c, entry, &upper, &length, nullptr, &written)) return -1;
+    const std::string upper_name(reinterpret_cast<const char*>(upper),
+                                 strnlen(reinterpret_cast<const char*>(upper), size_t{length} * 4));
+    if (!match_wildcard(search->pattern, upper_name, false)) continue;
+    if (info) {
+      *info = FileInfo{};
+      if (!code_page_to_utf8(written, c.code_page, &info->name)) info->name = written;
+      info->directory = entry.folder() ? 1 : 0;
+      info->size = entry.size;
+      filetime_to_date(entry.creation_time, &info->creation_time);
+      filetime_to_date(entry.last_write_time, &info->last_write_time);
+    }
+    search->next = index + 1;
+    return 0;
+  }
+  search->next = dots + search->folder.file_count;
+  return -1;
+}
+
+int get_archive_file_location(ArchiveContext* context, const char* path, uint64_t* offset, uint64_t* size) {
+  ArchiveFileEntry entry;
+  if (!find_archive_file_entry(context, path, &entry)) return -1;
+  if (entry.data_offset > context->file_size || context->data_offset > context->file_size - entry.data_offset) {
+    return -1;
+  }
+  if (offset) *offset = context->data_offset + entry.data_offset;
+  if (size) *size = entry.size;
+  return 0;
+}

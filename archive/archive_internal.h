@@ -1,0 +1,183 @@
+// The archive folder's own records and routines: loose files, archive contexts, entry streams,
+// folder searches and the lookup. Other folders use archive/archive.h only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/archive_cipher.h"
+
+// ---- loose files --------------------------------------------------------------------------------
+
+struct LooseFile {
+  int eof = 0;
+  uint64_t position = 0;
+  uint64_t size = 0;
+  int async = 0;
+  int fd = -1;
+};
+
+// '\' becomes '/'; where an element is missing as written, a name that differs only in the case
+// of a-z is taken. Returns the path as it exists, or the input (separators fixed) when none does.
+std::string resolve_path_nocase(const std::string& path);
+bool path_is_regular_file(const std::string& path);
+
+LooseFile* open_plain_file(const char* path, int use_cache, int block_read, int async);
+int close_plain_file(LooseFile* file);
+int seek_plain_file(LooseFile* file, int64_t offset, int whence);
+size_t read_plain_file(void* buffer, size_t size, size_t count, LooseFile* file);
+
+// Wildcard match of '*' and '?', a-z compared without case when fold is set. True on a match.
+bool match_wildcard(const std::string& pattern, const std::string& name, bool fold);
+void split_find_pattern(const std::string& path, std::string* folder, std::string* pattern);
+
+struct LooseSearch;
+LooseSearch* find_first_plain(const char* pattern_path, FileInfo* info);
+int find_next_plain(LooseSearch* search, FileInfo* info);
+int find_close_plain(LooseSearch* search);
+
+void unix_time_to_date(int64_t seconds, DateData* out);
+
+// ---- archive format -----------------------------------------------------------------------------
+
+constexpr uint16_t kArchiveMagic = 0x5844;
+constexpr uint64_t kArchiveFolderBit = 0x10;
+constexpr uint64_t kNoParent = ~uint64_t{0};
+
+struct ArchiveWorkingKey {
+  uint8_t bytes[archive_cipher::kKeySize];
+};
+
+struct ArchiveSearchKey {
+  std::vector<uint8_t> bytes;  // upper-cased, zero-filled to 4 x length
+  uint16_t parity = 0;
+  uint16_t length = 0;  // in 4-byte units
+};
+
+// One folder of the directory table.
+struct ArchiveDirectory {
+  uint64_t self = 0;
+  uint64_t parent = kNoParent;
+  uint64_t file_count = 0;
+  uint64_t first_file = 0;  // offset in the file table
+};
+
+// One entry of the file table, widened to 64 bits.
+struct ArchiveFileEntry {
+  uint64_t name_offset = 0;
+  uint64_t attributes = 0;
+  uint64_t creation_time = 0;
+  uint64_t last_access_time = 0;
+  uint64_t last_write_time = 0;
+  uint64_t data_offset = 0;
+  uint64_t size = 0;
+  uint64_t stored_size = 0;  // kStoredUncompressed when not compressed
+  bool compressed = false;
+  bool folder() const { return (attributes & kArchiveFolderBit) != 0; }
+};
+
+struct ArchiveContext {
+  bool open = false;
+  int version = 0;
+  int v5_layout = 0;  // 1 for versions 0-5, 0 for version 6
+  uint8_t header[48] = {};
+  uint64_t block_size = 0;
+  uint64_t data_offset = 0;
+  uint64_t block_offset = 0;
+  uint64_t file_table_offset = 0;
+  uint64_t dir_table_offset = 0;
+  int code_page = 932;
+  LooseFile* file = nullptr;
+  uint64_t file_size = 0;
+  std::vector<uint8_t> block;
+  uint64_t current_dir = 0;  // offset in the directory table
+  std::string path;
+  ArchiveWorkingKey key{};
+};
+
+// Largest path element a search key holds, in bytes.
+constexpr size_t kMaxSearchKeyName = 1023;
+
+int open_archive_file(ArchiveContext* context, const char* path, const char* key_string);
+int close_archive(ArchiveContext* context);
+int clear_archive_context(ArchiveContext* context);
+void build_archive_key(ArchiveWorkingKey* key, const char* key_string);
+void apply_archive_key(void* buffer, uint64_t length, uint64_t position, const ArchiveWorkingKey& key);
+// Reads length bytes at the file's position and deciphers them at key_position (all bits set:
+// the file position the read started at). True only when every byte was read.
+bool read_archive_bytes(LooseFile* file, void* buffer, uint64_t length, const ArchiveWorkingKey& key,
+                        uint64_t key_position);
+// The key of the path element at name; -1 when it is longer than kMaxSearchKeyName bytes.
+int make_archive_search_key(const char* name, ArchiveSearchKey* key, size_t* consumed);
+
+size_t archive_file_entry_size(const ArchiveContext& context);
+size_t archive_directory_entry_size(const ArchiveContext& context);
+// Bounds-checked views of the block; false when the record does not lie inside the block.
+bool get_archive_directory(const ArchiveContext& context, uint64_t offset, ArchiveDirectory* out);
+bool get_archive_file_entry(const ArchiveContext& context, uint64_t offset, ArchiveFileEntry* out);
+// The upper-case name bytes (4 x length) and the name as written of an entry.
+bool get_archive_entry_name(const ArchiveContext& context, const ArchiveFileEntry& entry,
+                            const uint8_t** upper, uint16_t* length, uint16_t* parity, std::string* written);
+
+// Code-page conversion of names; ASCII passes unchanged in every code page. False when a name
+// cannot be converted.
+bool utf8_to_code_page(const std::string& text, int code_page, std::string* out);
+bool code_page_to_utf8(const std::string& text, int code_page, std::string* out);
+
+// ---- compressed entries ----------------------------------------------------------------------------
+
+constexpr size_t kCompressedHeaderSize = 9;
+// The decoded size the header of block states, or -1 when the header is malformed. With out,
+// the block is decoded into out (room for out_size bytes); -1 when the codes are malformed, run
+// past the block, copy from before the output, or do not produce exactly the stated size.
+int64_t decode_archive_lz(const uint8_t* block, size_t block_size, uint8_t* out, size_t out_size);
+
+// ---- folders, entry streams and searches -------------------------------------------------------------
+
+int enter_archive_subdirectory(ArchiveContext* context, const ArchiveSearchKey& key);
+int change_archive_directory(ArchiveContext* context, const char* path, int restore, ArchiveSearchKey* key_out);
+bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveFileEntry* out);
+
+struct ArchiveEntryStream {
+  ArchiveContext* context = nullptr;
+  ArchiveFileEntry entry;
+  std::vector<uint8_t> decoded;
+  LooseFile* view = nullptr;
+  int eof = 0;
+  uint64_t position = 0;
+};
+
+int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path);
+int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry);
+uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t count);
+int seek_archive_stream(ArchiveEntryStream* stream, int64_t offset, int whence);
+uint64_t tell_archive_stream(const ArchiveEntryStream* stream);
+int is_archive_stream_eof(const ArchiveEntryStream* stream);
+int close_archive_stream(ArchiveEntryStream* stream);
+
+struct ArchiveSearch {
+  ArchiveContext* context = nullptr;
+  std::string pattern;
+  ArchiveDirectory folder;
+  uint64_t next = 0;
+};
+
+int find_archive_first(ArchiveSearch* search, ArchiveContext* context, const char* path, FileInfo* info);
+int find_archive_next(ArchiveSearch* search, FileInfo* info);
+int get_archive_file_location(ArchiveContext* context, const char* path, uint64_t* offset, uint64_t* size);
+
+// ---- archive lookup -----------------------------------------------------------------------------
+
+constexpr int kMaxOpenArchives = 4096;
+constexpr int kMaxOpenStreams = 32768;
+
+int find_archive_for_path(const char* path, int* row, std::string* inner_path);
+int open_archive_shared(int hint, const std::string& path);
+void close_unreferenced_archives();
+// The open archive of a row (for tests and tools), or null.
+ArchiveContext* archive_row_context(int row);
+int archive_row_references(int row);
+int open_archive_count();

@@ -1,0 +1,342 @@
+// The archive set of stream functions: for every path, the archive standing for one of its folders
+// (NAME.ext beside folder NAME, at or below the working folder), else the loose file.
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+#include "archive/archive_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct OpenArchive {
+  int references = 0;
+  ArchiveContext context;
+  std::string path;
+  ~OpenArchive() { close_archive(&context); }
+};
+
+struct RoutedStream {
+  int kind = 0;  // 0 loose file, 1 archive entry
+  LooseFile* loose = nullptr;
+  int archive_row = -1;
+  ArchiveEntryStream entry;
+  ~RoutedStream() {
+    close_archive_stream(&entry);
+    if (loose) close_plain_file(loose);
+  }
+};
+
+struct RoutedSearch {
+  int kind = 0;
+  int archive_row = -1;
+  LooseSearch* loose = nullptr;
+  ArchiveSearch archive;
+};
+
+struct LastArchive {
+  std::string path;    // the archive file as found on disk
+  std::string folder;  // the folder it stands for, as the full path spells it; empty: no cache
+  int row = -1;
+};
+
+std::recursive_mutex g_archive_lock;
+int g_archive_layer_ready = 0;
+std::vector<std::unique_ptr<OpenArchive>> g_open_archives(kMaxOpenArchives);
+int g_open_archive_count = 0;
+std::vector<std::unique_ptr<RoutedStream>> g_open_streams(kMaxOpenStreams);
+int g_open_stream_count = 0;
+LastArchive g_last_archive;
+std::unordered_set<intptr_t> g_routed_searches;
+
+constexpr StreamId kStreamIdTag = 0xF0000000u;
+
+void give_back(int row) {
+  if (row >= 0 && row < kMaxOpenArchives && g_open_archives[row] && g_open_archives[row]->references > 0) {
+    --g_open_archives[row]->references;
+  }
+}
+
+RoutedStream* stream_of(StreamId id) {
+  if ((id & ~StreamId{0x0FFFFFFF}) != kStreamIdTag) return nullptr;
+  const StreamId row = id & 0x0FFFFFFF;
+  if (row >= static_cast<StreamId>(kMaxOpenStreams)) return nullptr;
+  return g_open_streams[row].get();
+}
+
+std::string archive_extension() { return g_archive_extension.empty() ? std::string("DXA") : g_archive_extension; }
+
+}  // namespace
+
+ArchiveContext* archive_row_context(int row) {
+  if (row < 0 || row >= kMaxOpenArchives || !g_open_archives[row]) return nullptr;
+  return &g_open_archives[row]->context;
+}
+int archive_row_references(int row) {
+  if (row < 0 || row >= kMaxOpenArchives || !g_open_archives[row]) return -1;
+  return g_open_archives[row]->references;
+}
+int open_archive_count() { return g_open_archive_count; }
+
+void close_unreferenced_archives() {
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  for (auto& row : g_open_archives) {
+    if (row && row->references < 1) {
+      row.reset();  // closes the archive
+      --g_open_archive_count;
+    }
+  }
+}
+
+int open_archive_shared(int hint, const std::string& path) {
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  if (hint >= 0 && hint < kMaxOpenArchives && g_open_archives[hint] && g_open_archives[hint]->path == path) {
+    ++g_open_archives[hint]->references;
+    return hint;
+  }
+  int empty = -1;
+  for (int i = 0; i < kMaxOpenArchives; ++i) {
+    if (!g_open_archives[i]) {
+      if (empty < 0) empty = i;
+      continue;
+    }
+    if (g_open_archives[i]->path == path) {
+      ++g_open_archives[i]->references;
+      return i;
+    }
+  }
+  if (empty < 0) {
+    close_unreferenced_archives();
+    for (int i = 0; i < kMaxOpenArchives && empty < 0; ++i) {
+      if (!g_open_archives[i]) empty = i;
+    }
+    if (empty < 0) return -1;
+  }
+  auto row = std::unique_ptr<OpenArchive>(new (std::nothrow) OpenArchive);
+  if (!row) return -1;
+  if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr) != 0) {
+    return -1;
+  }
+  row->references = 1;
+  row->path = path;
+  g_open_archives[empty] = std::move(row);
+  ++g_open_archive_count;
+  return empty;
+}
+
+int find_archive_for_path(const char* path, int* row_out, std::string* inner_path) {
+  if (!path) return -1;
+  std::string cwd;
+  plain_stream_functions().get_current_dir(&cwd);
+  std::string base, full;
+  make_full_path(cwd.c_str(), &base, "/");
+  make_full_path(path, &full, base.c_str());
+  // Archives are looked for only at or below the working folder.
+  const std::string prefix = base == "/" ? base : base + "/";
+  if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return -1;
+
+  int row = -1;
+  size_t inner_start = 0;
+  const std::string& cached = g_last_archive.folder;
+  if (!cached.empty() && cached.size() > prefix.size() && cached.compare(0, prefix.size(), prefix) == 0 &&
+      full.size() > cached.size() && full.compare(0, cached.size(), cached) == 0 && full[cached.size()] == '/') {
+    row = open_archive_shared(g_last_archive.row, g_last_archive.path);
+    if (row < 0) return -1;
+    g_last_archive.row = row;
+    inner_start = cached.size() + 1;
+  } else {
+    const std::string extension = archive_extension();
+    size_t pos = prefix.size();
+    for (;;) {
+      const size_t sep = full.find('/', pos);
+      if (sep == std::string::npos) return -1;  // the file name itself is never a candidate
+      const std::string folder = full.substr(0, sep);
+      const std::string candidate = resolve_path_nocase(folder + "." + extension);
+      if (path_is_regular_file(candidate)) {
+        row = open_archive_shared(-1, candidate);
+        if (row >= 0) {
+          g_last_archive.path = candidate;
+          g_last_archive.folder = folder;
+          g_last_archive.row = row;
+          inner_start = sep + 1;
+          break;
+        }
+      }
+      pos = sep + 1;
+    }
+  }
+  *row_out = row;
+  if (inner_path) {
+    const std::string inner = full.substr(inner_start);
+    if (!utf8_to_code_page(inner, g_open_archives[row]->context.code_page, inner_path)) *inner_path = inner;
+  }
+  return 0;
+}
+
+int init_archive_layer() {
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  if (g_archive_layer_ready) return -1;
+  g_archive_layer_ready = 1;
+  close_unreferenced_archives();
+  return 0;
+}
+
+int end_archive_layer() {
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  if (!g_archive_layer_ready) return -1;
+  close_unreferenced_archives();
+  g_archive_layer_ready = 0;
+  return 0;
+}
+
+namespace {
+
+StreamId open_stream(const char* path, int use_cache, int block_read, int async) {
+  if (!g_archive_layer_ready) init_archive_layer();
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  if (!path) return 0;
+  if (g_open_stream_count >= kMaxOpenStreams) {
+    AppendLogFile("同時に開けるファイルの数が限界を超えました\n");
+    return 0;
+  }
+  int slot = -1;
+  for (int i = 0; i < kMaxOpenStreams; ++i) {
+    if (!g_open_streams[i]) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) return 0;
+  auto stream = std::unique_ptr<RoutedStream>(new (std::nothrow) RoutedStream);
+  if (!stream) {
+    AppendLogFile("ファイルの情報を格納するメモリの確保に失敗しました\n");
+    return 0;
+  }
+  int row = -1;
+  std::string inner;
+  if (find_archive_for_path(path, &row, &inner) == 0) {
+    stream->kind = 1;
+    stream->archive_row = row;
+    // A file missing from the archive standing for its folder is not looked for loose.
+    if (open_archive_stream(&stream->entry, &g_open_archives[row]->context, inner.c_str()) != 0) {
+      give_back(row);
+      return 0;
+    }
+  } else {
+    stream->kind = 0;
+    stream->loose = open_plain_file(path, use_cache, block_read, async);
+    if (!stream->loose) return 0;
+  }
+  g_open_streams[slot] = std::move(stream);
+  ++g_open_stream_count;
+  return kStreamIdTag | static_cast<StreamId>(slot);
+}
+
+int close_stream(StreamId id) {
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  RoutedStream* s = stream_of(id);
+  if (!s) return -1;
+  if (s->kind == 1) give_back(s->archive_row);
+  g_open_streams[id & 0x0FFFFFFF].reset();  // closes the entry stream or the loose file
+  --g_open_stream_count;
+  return 0;
+}
+
+int64_t tell_stream(StreamId id) {
+  RoutedStream* s = stream_of(id);
+  if (!s) return -1;
+  return static_cast<int64_t>(s->kind == 1 ? tell_archive_stream(&s->entry) : s->loose->position);
+}
+
+int seek_stream(StreamId id, int64_t offset, int whence) {
+  RoutedStream* s = stream_of(id);
+  if (!s) return -1;
+  return s->kind == 1 ? seek_archive_stream(&s->entry, offset, whence) : seek_plain_file(s->loose, offset, whence);
+}
+
+size_t read_stream(void* buffer, size_t size, size_t count, StreamId id) {
+  RoutedStream* s = stream_of(id);
+  if (!s || size == 0) return 0;
+  if (s->kind == 0) return read_plain_file(buffer, size, count, s->loose);
+  uint64_t bytes;
+  if (__builtin_mul_overflow(static_cast<uint64_t>(size), static_cast<uint64_t>(count), &bytes)) {
+    bytes = ~uint64_t{0} / size * size;
+  }
+  return static_cast<size_t>(read_archive_stream(&s->entry, buffer, bytes) / size);
+}
+
+int is_stream_eof(StreamId id) {
+  RoutedStream* s = stream_of(id);
+  if (!s) return -1;
+  return s->kind == 1 ? is_archive_stream_eof(&s->entry) : (s->loose->eof ? -1 : 0);
+}
+
+int is_stream_idle(StreamId id) { return stream_of(id) ? 1 : -1; }
+
+int set_current_dir(const char* path) {
+  plain_stream_functions().set_current_dir(path);
+  return 0;
+}
+
+int get_current_dir(std::string* out) {
+  plain_stream_functions().get_current_dir(out);
+  return 0;
+}
+
+RoutedSearch* search_of(intptr_t id) {
+  return g_routed_searches.count(id) ? reinterpret_cast<RoutedSearch*>(id) : nullptr;
+}
+
+intptr_t find_first(const char* path, FileInfo* info) {
+  if (!path) return -1;
+  auto search = std::unique_ptr<RoutedSearch>(new (std::nothrow) RoutedSearch);
+  if (!search) return -1;
+  int row = -1;
+  std::string inner;
+  if (find_archive_for_path(path, &row, &inner) == 0) {
+    search->kind = 1;
+    search->archive_row = row;
+    if (find_archive_first(&search->archive, &g_open_archives[row]->context, inner.c_str(), info) != 0) {
+      give_back(row);
+      return -1;
+    }
+  } else {
+    search->kind = 0;
+    search->loose = find_first_plain(path, info);
+    if (!search->loose) return -1;
+  }
+  const auto id = reinterpret_cast<intptr_t>(search.release());
+  g_routed_searches.insert(id);
+  return id;
+}
+
+int find_next(intptr_t id, FileInfo* info) {
+  RoutedSearch* s = search_of(id);
+  if (!s) return -1;
+  return s->kind == 1 ? find_archive_next(&s->archive, info) : find_next_plain(s->loose, info);
+}
+
+int find_close(intptr_t id) {
+  RoutedSearch* s = search_of(id);
+  if (!s) return -1;
+  if (s->kind == 1) {
+    give_back(s->archive_row);
+  } else {
+    find_close_plain(s->loose);
+  }
+  g_routed_searches.erase(id);
+  delete s;
+  return 0;
+}
+
+constexpr StreamFunctions kArchiveStreamFunctions = {
+    open_stream,     close_stream, tell_stream, seek_stream, read_stream, is_stream_eof,
+    is_stream_idle,  set_current_dir, get_current_dir, find_first, find_next, find_close,
+};
+
+}  // namespace
+
+const StreamFunctions& archive_stream_functions() { return kArchiveStreamFunctions; }
+
+StreamFunctions g_stream_functions = kArchiveStreamFunctions;

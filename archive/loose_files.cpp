@@ -1,0 +1,370 @@
+// Loose files: plain synchronous reads of files as they lie on disk, and folder searches.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+#include "archive/archive_internal.h"
+
+namespace {
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_nocase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == '\0' || lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return b[i] == '\0';
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Ids handed out by the plain set's table, so a stale or made-up id is refused.
+std::mutex g_plain_ids_lock;
+std::unordered_set<uintptr_t> g_plain_files;
+std::unordered_set<uintptr_t> g_plain_searches;
+
+bool plain_id_known(std::unordered_set<uintptr_t>& ids, uintptr_t id) {
+  std::lock_guard<std::mutex> hold(g_plain_ids_lock);
+  return ids.count(id) != 0;
+}
+void plain_id_add(std::unordered_set<uintptr_t>& ids, uintptr_t id) {
+  std::lock_guard<std::mutex> hold(g_plain_ids_lock);
+  ids.insert(id);
+}
+void plain_id_remove(std::unordered_set<uintptr_t>& ids, uintptr_t id) {
+  std::lock_guard<std::mutex> hold(g_plain_ids_lock);
+  ids.erase(id);
+}
+
+}  // namespace
+
+std::string resolve_path_nocase(const std::string& input) {
+  std::string path = input;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || path_exists(path)) return path;
+  std::string out;
+  size_t i = 0;
+  if (path[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  while (i <= path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string::npos) end = path.size();
+    const std::string element = path.substr(i, end - i);
+    const bool last = end >= path.size();
+    if (!element.empty()) {
+      std::string candidate = out + element;
+      if (element != "." && element != ".." && !path_exists(candidate)) {
+        DIR* dir = ::opendir(out.empty() ? "." : out.c_str());
+        if (!dir) return path;
+        std::string best;
+        while (const dirent* e = ::readdir(dir)) {
+          // The smallest of several matching names, so the choice does not depend on readdir order.
+          if (equal_nocase(element, e->d_name) && (best.empty() || best > e->d_name)) best = e->d_name;
+        }
+        ::closedir(dir);
+        if (best.empty()) return path;
+        candidate = out + best;
+      }
+      out = candidate;
+      if (!last) out += '/';
+    } else if (!last && !out.empty() && out.back() != '/') {
+      out += '/';
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+bool path_is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+LooseFile* open_plain_file(const char* path, int /*use_cache*/, int /*block_read*/, int async) {
+  if (!path || !*path) return nullptr;
+  std::string name = path;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    const std::string resolved = resolve_path_nocase(name);
+    if (resolved != name) fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  LooseFile* file = new (std::nothrow) LooseFile;
+  if (!file) {
+    ::close(fd);
+    return nullptr;
+  }
+  file->fd = fd;
+  file->size = static_cast<uint64_t>(st.st_size);
+  file->async = async;
+  return file;
+}
+
+int close_plain_file(LooseFile* file) {
+  if (!file) return -1;
+  if (::close(file->fd) != 0 && errno != EINTR) return -1;
+  delete file;
+  return 0;
+}
+
+int seek_plain_file(LooseFile* file, int64_t offset, int whence) {
+  int64_t base;
+  switch (whence) {
+    case 0: base = 0; break;
+    case 1: base = static_cast<int64_t>(file->position); break;
+    case 2: base = static_cast<int64_t>(file->size); break;
+    default: return -1;
+  }
+  int64_t target;
+  if (__builtin_add_overflow(base, offset, &target)) target = offset < 0 ? 0 : INT64_MAX;
+  if (target < 0) target = 0;
+  if (static_cast<uint64_t>(target) > file->size) target = static_cast<int64_t>(file->size);
+  // Reads use pread at the position, so the descriptor's own offset needs no move.
+  file->position = static_cast<uint64_t>(target);
+  file->eof = 0;
+  return 0;
+}
+
+size_t read_plain_file(void* buffer, size_t size, size_t count, LooseFile* file) {
+  if (size == 0 || count == 0) return 0;
+  if (file->position >= file->size) {
+    file->eof = 1;
+    return 0;
+  }
+  const uint64_t left = file->size - file->position;
+  uint64_t bytes;
+  if (__builtin_mul_overflow(static_cast<uint64_t>(size), static_cast<uint64_t>(count), &bytes) || bytes > left) {
+    count = static_cast<size_t>(left / size);
+    if (count == 0) {
+      file->eof = 1;
+      return 0;
+    }
+    bytes = static_cast<uint64_t>(size) * count;
+  }
+  uint64_t done = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (done < bytes) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(bytes - done, 1u << 30));
+    const ssize_t got = ::pread(file->fd, out + done, chunk, static_cast<off_t>(file->position + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (got == 0) break;
+    done += static_cast<uint64_t>(got);
+  }
+  file->position += done;
+  return static_cast<size_t>(done / size);
+}
+
+// ---- wildcard searches ------------------------------------------------------------------------------
+
+bool match_wildcard(const std::string& pattern, const std::string& name, bool fold) {
+  auto same = [fold](char a, char b) { return fold ? lower_ascii(a) == lower_ascii(b) : a == b; };
+  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = ++p;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void split_find_pattern(const std::string& path, std::string* folder, std::string* pattern) {
+  const size_t cut = path.find_last_of("\\/:");
+  if (cut == std::string::npos) {
+    folder->clear();
+    *pattern = path;
+  } else {
+    *folder = path.substr(0, cut);
+    *pattern = path.substr(cut + 1);
+  }
+}
+
+void unix_time_to_date(int64_t seconds, DateData* out) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm parts {};
+  if (!::localtime_r(&t, &parts)) {
+    *out = DateData{};
+    return;
+  }
+  *out = DateData{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+struct LooseSearch {
+  std::vector<FileInfo> matches;
+  size_t next = 0;
+};
+
+LooseSearch* find_first_plain(const char* pattern_path, FileInfo* info) {
+  if (!pattern_path) return nullptr;
+  std::string folder, pattern;
+  split_find_pattern(pattern_path, &folder, &pattern);
+  if (pattern.empty()) return nullptr;
+  std::string dir_path = folder.empty() ? std::string(".") : resolve_path_nocase(folder);
+  if (dir_path.empty()) dir_path.assign(1, '/');
+  DIR* dir = ::opendir(dir_path.c_str());
+  if (!dir) return nullptr;
+  auto* search = new (std::nothrow) LooseSearch;
+  if (!search) {
+    ::closedir(dir);
+    return nullptr;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    if (!match_wildcard(pattern, e->d_name, true)) continue;
+    FileInfo found;
+    found.name = e->d_name;
+    struct stat st;
+    if (::stat((dir_path + "/" + found.name).c_str(), &st) == 0) {
+      found.directory = S_ISDIR(st.st_mode) ? 1 : 0;
+      found.size = found.directory ? 0 : static_cast<uint64_t>(st.st_size);
+      unix_time_to_date(st.st_ctime, &found.creation_time);
+      unix_time_to_date(st.st_mtime, &found.last_write_time);
+    }
+    search->matches.push_back(std::move(found));
+  }
+  ::closedir(dir);
+  // The file system's order varies; names in byte order keep results repeatable.
+  std::sort(search->matches.begin(), search->matches.end(),
+            [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+  if (search->matches.empty()) {
+    delete search;
+    return nullptr;
+  }
+  if (find_next_plain(search, info) != 0) {
+    delete search;
+    return nullptr;
+  }
+  return search;
+}
+
+int find_next_plain(LooseSearch* search, FileInfo* info) {
+  if (search->next >= search->matches.size()) return -1;
+  if (info) *info = search->matches[search->next];
+  ++search->next;
+  return 0;
+}
+
+int find_close_plain(LooseSearch* search) {
+  delete search;
+  return 0;
+}
+
+// ---- the plain set --------------------------------------------------------------------------------
+
+namespace {
+
+LooseFile* plain_file(StreamId id) {
+  return plain_id_known(g_plain_files, id) ? reinterpret_cast<LooseFile*>(id) : nullptr;
+}
+
+StreamId plain_open(const char* path, int use_cache, int block_read, int async) {
+  LooseFile* file = open_plain_file(path, use_cache, block_read, async);
+  if (!file) return 0;
+  const auto id = reinterpret_cast<StreamId>(file);
+  plain_id_add(g_plain_files, id);
+  return id;
+}
+int plain_close(StreamId id) {
+  LooseFile* file = plain_file(id);
+  if (!file || close_plain_file(file) != 0) return -1;
+  plain_id_remove(g_plain_files, id);
+  return 0;
+}
+int64_t plain_tell(StreamId id) {
+  LooseFile* file = plain_file(id);
+  return file ? static_cast<int64_t>(file->position) : -1;
+}
+int plain_seek(StreamId id, int64_t offset, int whence) {
+  LooseFile* file = plain_file(id);
+  return file ? seek_plain_file(file, offset, whence) : -1;
+}
+size_t plain_read(void* buffer, size_t size, size_t count, StreamId id) {
+  LooseFile* file = plain_file(id);
+  return file ? read_plain_file(buffer, size, count, file) : 0;
+}
+int plain_eof(StreamId id) {
+  LooseFile* file = plain_file(id);
+  if (!file) return -1;
+  return file->eof ? -1 : 0;
+}
+int plain_idle(StreamId id) { return plain_file(id) ? 1 : -1; }
+
+int plain_set_current_dir(const char* path) {
+  if (!path) return 0;
+  return ::chdir(resolve_path_nocase(path).c_str()) == 0 ? 1 : 0;
+}
+
+int plain_get_current_dir(std::string* out) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      if (out) *out = buffer;
+      return static_cast<int>(buffer.size());
+    }
+    if (errno != ERANGE) {
+      if (out) out->clear();
+      return 0;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+intptr_t plain_find_first(const char* path, FileInfo* info) {
+  LooseSearch* search = find_first_plain(path, info);
+  if (!search) return -1;
+  const auto id = reinterpret_cast<intptr_t>(search);
+  plain_id_add(g_plain_searches, static_cast<uintptr_t>(id));
+  return id;
+}
+int plain_find_next(intptr_t id, FileInfo* info) {
+  if (!plain_id_known(g_plain_searches, static_cast<uintptr_t>(id))) return -1;
+  return find_next_plain(reinterpret_cast<LooseSearch*>(id), info);
+}
+int plain_find_close(intptr_t id) {
+  if (!plain_id_known(g_plain_searches, static_cast<uintptr_t>(id))) return -1;
+  plain_id_remove(g_plain_searches, static_cast<uintptr_t>(id));
+  return find_close_plain(reinterpret_cast<LooseSearch*>(id));
+}
+
+constexpr StreamFunctions kPlainStreamFunctions = {
+    plain_open,     plain_close,           plain_tell,            plain_seek,
+    plain_read,     plain_eof,             plain_idle,            plain_set_current_dir,
+    plain_get_current_dir, plain_find_first, plain_find_next,     plain_find_close,
+};
+
+}  // namespace
+
+const StreamFunctions& plain_stream_functions() { return kPlainStreamFunctions; }

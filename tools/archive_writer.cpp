@@ -1,0 +1,465 @@
+// Archive writer: lays out header, entry data and the header-information block exactly as the
+// game's reader expects, enciphers every range at its key position, and packs entries with a
+// greedy hash-chain match finder.
+#include "tools/archive_writer.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "archive/archive_internal.h"
+
+namespace qvk {
+
+namespace {
+
+constexpr size_t kMinMatch = 4;
+constexpr size_t kMaxMatch = 8195;
+constexpr size_t kMaxWindow = size_t{1} << 22;  // within the 3-byte distance limit of 16 MiB
+constexpr int kChainDepth = 24;
+constexpr int kHashBits = 16;
+
+uint32_t hash4(const uint8_t* p) {
+  const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                     (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+void put_u16(std::vector<uint8_t>& out, size_t at, uint64_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void put_u32(std::vector<uint8_t>& out, size_t at, uint64_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void put_u64(std::vector<uint8_t>& out, size_t at, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+size_t distance_bytes(size_t distance) {
+  const size_t d = distance - 1;
+  return d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
+}
+
+}  // namespace
+
+std::vector<uint8_t> compress_block(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> out(kCompressedHeaderSize, 0);
+  out.reserve(kCompressedHeaderSize + size + size / 64 + 16);
+  // The rarest byte escapes: every literal of its value costs two bytes.
+  size_t counts[256] = {};
+  for (size_t i = 0; i < size; ++i) ++counts[data[i]];
+  uint8_t escape = 0;
+  for (int b = 1; b < 256; ++b) {
+    if (counts[b] < counts[escape]) escape = static_cast<uint8_t>(b);
+  }
+
+  size_t window = 1;
+  while (window < size && window < kMaxWindow) window <<= 1;
+  const size_t mask = window - 1;
+  std::vector<int64_t> head(size_t{1} << kHashBits, -1);
+  std::vector<int64_t> prev(window, -1);
+  auto insert = [&](size_t pos) {
+    if (pos + kMinMatch > size) return;
+    const uint32_t h = hash4(data + pos);
+    prev[pos & mask] = head[h];
+    head[h] = static_cast<int64_t>(pos);
+  };
+
+  size_t i = 0;
+  while (i < size) {
+    size_t best_len = 0, best_dist = 0;
+    if (i + kMinMatch <= size) {
+      const size_t limit = std::min(kMaxMatch, size - i);
+      int64_t cand = head[hash4(data + i)];
+      for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth) {
+        const size_t c = static_cast<size_t>(cand);
+        const size_t dist = i - c;
+        if (dist >= window) break;
+        size_t len = 0;
+        while (len < limit && data[c + len] == data[i + len]) ++len;
+        if (len > best_len) {
+          best_len = len;
+          best_dist = dist;
+          if (len == limit) break;
+        }
+        cand = prev[c & mask];
+        if (cand >= static_cast<int64_t>(c)) break;  // a slot overwritten by a newer position
+      }
+    }
+    const size_t cost = best_len >= kMinMatch ? 2 + (best_len - 4 >= 32 ? 1 : 0) + distance_bytes(best_dist) : 0;
+    if (best_len >= kMinMatch && cost < best_len) {
+      const size_t extra = (best_len - 4) >> 5;
+      const unsigned mode = static_cast<unsigned>(distance_bytes(best_dist) - 1);
+      const unsigned v = ((extra ? (best_len - 4) & 31 : best_len - 4) << 3) | (extra ? 4u : 0u) | mode;
+      out.push_back(escape);
+      out.push_back(static_cast<uint8_t>(v < escape ? v : v + 1));
+      if (extra) out.push_back(static_cast<uint8_t>(extra));
+      const size_t d = best_dist - 1;
+      for (unsigned k = 0; k <= mode; ++k) out.push_back(static_cast<uint8_t>(d >> (8 * k)));
+      for (size_t k = 0; k < best_len; ++k) insert(i + k);
+      i += best_len;
+    } else {
+      out.push_back(data[i]);
+      if (data[i] == escape) out.push_back(escape);
+      insert(i);
+      ++i;
+    }
+  }
+  put_u32(out, 0, size);
+  put_u32(out, 4, out.size());
+  out[8] = escape;
+  return out;
+}
+
+bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* result,
+                   std::string* error) {
+  const int version = options.format;
+  if (version < 0 || version > 6) {
+    *error = "format must be 0 to 6";
+    return false;
+  }
+  const bool wide = version == 6;
+  const size_t header_size = wide ? 48 : version >= 4 ? 28 : 24;
+  const size_t file_entry_size = wide ? 64 : version <= 1 ? 40 : 44;
+  const size_t dir_entry_size = wide ? 32 : 16;
+  const bool may_compress = options.compress && version >= 2;
+  const uint64_t narrow_limit = 0xFFFFFFFFu;
+
+  std::vector<uint8_t> out(header_size, 0);
+  std::vector<uint8_t> names, files, dirs;
+  // Entry data are enciphered once their final place is known; remember each range.
+  struct Range {
+    size_t start, length;
+    uint64_t key_base;  // key position of the range's first byte in versions 5 and 6
+  };
+  std::vector<Range> data_ranges;
+
+  auto add_name = [&](const std::string& name, uint64_t* offset) {
+    if (name.empty() || name.size() > kMaxSearchKeyName || name.find_first_of(std::string("\\/\0", 3)) != std::string::npos) {
+      *error = "bad name: " + name;
+      return false;
+    }
+    *offset = names.size();
+    const size_t units = name.size() / 4 + 1;
+    const size_t start = names.size();
+    names.resize(start + 4 + units * 4, 0);
+    uint16_t parity = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+      uint8_t c = static_cast<uint8_t>(name[i]);
+      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+      names[start + 4 + i] = c;
+      parity = static_cast<uint16_t>(parity + c);
+    }
+    put_u16(names, start, units);
+    put_u16(names, start + 2, parity);
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back(0);
+    while (names.size() % 4) names.push_back(0);
+    return true;
+  };
+
+  struct Folder {
+    const PackNode* node;
+    uint64_t self, parent;
+  };
+  std::vector<Folder> queue = {{&root, 0, ~uint64_t{0}}};
+  dirs.resize(dir_entry_size);
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const Folder folder = queue[q];
+    const uint64_t first_file = files.size();
+    std::set<std::string> seen;
+    for (const PackNode& child : folder.node->children) {
+      std::string upper = child.name;
+      for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      if (!seen.insert(upper).second) {
+        *error = "two names differ only in case: " + child.name;
+        return false;
+      }
+      uint64_t name_offset = 0;
+      if (!add_name(child.name, &name_offset)) return false;
+      uint64_t data_offset = 0, size = 0, stored = ~uint64_t{0};
+      if (child.folder) {
+        data_offset = dirs.size();
+        dirs.resize(dirs.size() + dir_entry_size, 0);
+        queue.push_back({&child, data_offset, folder.self});
+      } else {
+        size = child.data.size();
+        data_offset = out.size() - header_size;
+        std::vector<uint8_t> packed;
+        if (may_compress && size <= narrow_limit && size > 0) {
+          packed = compress_block(child.data.data(), child.data.size());
+          if (packed.size() >= size) packed.clear();
+        }
+        const size_t start = out.size();
+        if (!packed.empty()) {
+          stored = packed.size();
+          out.insert(out.end(), packed.begin(), packed.end());
+        } else {
+          out.insert(out.end(), child.data.begin(), child.data.end());
+        }
+        data_ranges.push_back({start, out.size() - start, size});
+        if (!wide && (size > narrow_limit || data_offset > narrow_limit)) {
+          *error = "archive too large for format " + std::to_string(version);
+          return false;
+        }
+      }
+      const size_t at = files.size();
+      files.resize(at + file_entry_size, 0);
+      const uint64_t attributes = child.folder ? 0x10 : 0x20;
+      if (wide) {
+        put_u64(files, at, name_offset);
+        put_u64(files, at + 8, attributes);
+        put_u64(files, at + 16, child.write_time);
+        put_u64(files, at + 24, child.write_time);
+        put_u64(files, at + 32, child.write_time);
+        put_u64(files, at + 40, data_offset);
+        put_u64(files, at + 48, size);
+        put_u64(files, at + 56, stored);
+      } else {
+        put_u32(files, at, name_offset);
+        put_u32(files, at + 4, attributes);
+        put_u64(files, at + 8, child.write_time);
+        put_u64(files, at + 16, child.write_time);
+        put_u64(files, at + 24, child.write_time);
+        put_u32(files, at + 32, data_offset);
+        put_u32(files, at + 36, size);
+        if (version >= 2) put_u32(files, at + 40, stored == ~uint64_t{0} ? 0xFFFFFFFFu : stored);
+      }
+    }
+    const uint64_t count = folder.node->children.size();
+    if (wide) {
+      put_u64(dirs, folder.self, folder.self);
+      put_u64(dirs, folder.self + 8, folder.parent);
+      put_u64(dirs, folder.self + 16, count);
+      put_u64(dirs, folder.self + 24, first_file);
+    } else {
+      put_u32(dirs, folder.self, folder.self);
+      put_u32(dirs, folder.self + 4, folder.parent == ~uint64_t{0} ? 0xFFFFFFFFu : folder.parent);
+      put_u32(dirs, folder.self + 8, count);
+      put_u32(dirs, folder.self + 12, first_file);
+    }
+  }
+
+  const uint64_t block_offset = out.size();
+  const uint64_t file_table = names.size();
+  const uint64_t dir_table = names.size() + files.size();
+  const uint64_t block_size = dir_table + dirs.size();
+  if (block_size > narrow_limit || (!wide && block_offset > narrow_limit)) {
+    *error = "archive too large for format " + std::to_string(version);
+    return false;
+  }
+  out.insert(out.end(), names.begin(), names.end());
+  out.insert(out.end(), files.begin(), files.end());
+  out.insert(out.end(), dirs.begin(), dirs.end());
+
+  put_u16(out, 0, kArchiveMagic);
+  put_u16(out, 2, version);
+  put_u32(out, 4, block_size);
+  if (wide) {
+    put_u64(out, 8, header_size);
+    put_u64(out, 16, block_offset);
+    put_u64(out, 24, file_table);
+    put_u64(out, 32, dir_table);
+    put_u64(out, 40, 65001);
+  } else {
+    put_u32(out, 8, header_size);
+    put_u32(out, 12, block_offset);
+    put_u32(out, 16, file_table);
+    put_u32(out, 20, dir_table);
+    if (version >= 4) put_u32(out, 24, 65001);
+  }
+
+  ArchiveWorkingKey key;
+  build_archive_key(&key, options.use_key && !options.key_string.empty() ? options.key_string.c_str() : nullptr);
+  apply_archive_key(out.data(), header_size, 0, key);
+  apply_archive_key(out.data() + block_offset, block_size, version >= 5 ? 0 : block_offset, key);
+  for (const Range& r : data_ranges) {
+    apply_archive_key(out.data() + r.start, r.length, version >= 5 ? r.key_base : r.start, key);
+  }
+  *result = std::move(out);
+  return true;
+}
+
+bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) {
+    *error = "cannot open folder " + dir;
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  root->folder = true;
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      *error = "cannot read " + path;
+      return false;
+    }
+    PackNode node;
+    node.name = name;
+    node.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
+    if (S_ISDIR(st.st_mode)) {
+      if (!read_tree(path, &node, error)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      FILE* f = std::fopen(path.c_str(), "rb");
+      if (!f) {
+        *error = "cannot read " + path;
+        return false;
+      }
+      node.data.resize(static_cast<size_t>(st.st_size));
+      const size_t got = node.data.empty() ? 0 : std::fread(node.data.data(), 1, node.data.size(), f);
+      std::fclose(f);
+      if (got != node.data.size()) {
+        *error = "cannot read " + path;
+        return false;
+      }
+    } else {
+      continue;
+    }
+    root->children.push_back(std::move(node));
+  }
+  return true;
+}
+
+bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+  PackNode root;
+  std::vector<uint8_t> bytes;
+  if (!read_tree(dir, &root, error) || !build_archive(root, options, &bytes, error)) return false;
+  const std::string temp = out_path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    *error = "cannot write " + out_path;
+    return false;
+  }
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), out_path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    *error = "cannot write " + out_path;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Visits every entry of the archive, folders first-in-table order, depth first. Guards against
+// folder tables that loop back on themselves.
+template <typename Visit>
+bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
+                  std::string* error, Visit visit) {
+  if (!seen->insert(dir_offset).second) {
+    *error = "archive folders loop";
+    return false;
+  }
+  ArchiveDirectory dir;
+  if (!get_archive_directory(*context, dir_offset, &dir)) {
+    *error = "damaged folder table";
+    return false;
+  }
+  const size_t entry_size = archive_file_entry_size(*context);
+  for (uint64_t i = 0; i < dir.file_count; ++i) {
+    ArchiveFileEntry entry;
+    std::string raw, name;
+    if (!get_archive_file_entry(*context, dir.first_file + i * entry_size, &entry) ||
+        !get_archive_entry_name(*context, entry, nullptr, nullptr, nullptr, &raw)) {
+      *error = "damaged file table";
+      return false;
+    }
+    if (!code_page_to_utf8(raw, context->code_page, &name)) name = raw;
+    const std::string path = prefix.empty() ? name : prefix + "/" + name;
+    if (!visit(entry, name, path)) return false;
+    if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit)) return false;
+  }
+  return true;
+}
+
+bool safe_element(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
+bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
+                  std::string* error) {
+  ArchiveContext context;
+  if (open_archive_file(&context, archive_path.c_str(), key_string) != 0) {
+    *error = "cannot open archive " + archive_path;
+    return false;
+  }
+  std::set<uint64_t> seen;
+  const bool ok = walk_archive(&context, 0, "", &seen, error,
+                               [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
+                                 out->push_back({path, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
+                                 return true;
+                               });
+  close_archive(&context);
+  return ok;
+}
+
+bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
+                     std::string* error) {
+  ArchiveContext context;
+  if (open_archive_file(&context, archive_path.c_str(), key_string) != 0) {
+    *error = "cannot open archive " + archive_path;
+    return false;
+  }
+  ::mkdir(dir.c_str(), 0777);
+  std::set<uint64_t> seen;
+  const bool ok = walk_archive(
+      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+        // Every element was checked on the way down, so the joined path stays inside dir.
+        if (!safe_element(name)) {
+          *error = "refusing entry name that leaves the folder: " + path;
+          return false;
+        }
+        const std::string target = dir + "/" + path;
+        if (e.folder()) {
+          struct stat st;
+          if (::mkdir(target.c_str(), 0777) != 0 && !(::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            *error = "cannot create " + target;
+            return false;
+          }
+          return true;
+        }
+        ArchiveEntryStream stream;
+        if (open_archive_entry_stream(&stream, &context, e) != 0) {
+          *error = "damaged entry " + path;
+          return false;
+        }
+        std::vector<uint8_t> data(static_cast<size_t>(e.size));
+        const uint64_t got = data.empty() ? 0 : read_archive_stream(&stream, data.data(), data.size());
+        close_archive_stream(&stream);
+        if (got != data.size()) {
+          *error = "damaged entry " + path;
+          return false;
+        }
+        FILE* f = std::fopen(target.c_str(), "wb");
+        if (!f) {
+          *error = "cannot write " + target;
+          return false;
+        }
+        const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+        if (std::fclose(f) != 0 || !written) {
+          *error = "cannot write " + target;
+          return false;
+        }
+        return true;
+      });
+  close_archive(&context);
+  return ok;
+}
+
+}  // namespace qvk

@@ -1,0 +1,49 @@
+// The archive writer behind the qvk tool: packs a folder tree into one data archive, lists and
+// extracts archives. The reader is the game's own archive layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvk {
+
+struct PackOptions {
+  int format = 5;          // header version 0-6
+  bool compress = false;   // versions 2-6 only; an entry is kept stored when packing does not shrink it
+  bool use_key = true;     // false: the format's default key
+  std::string key_string;  // used when use_key; empty means no key
+};
+
+// Compresses data into one compressed block (header included). Deterministic.
+std::vector<uint8_t> compress_block(const uint8_t* data, size_t size);
+
+// One file or folder of an archive to write. Folders hold children; files hold data.
+struct PackNode {
+  std::string name;  // as written (UTF-8 ASCII in practice)
+  bool folder = false;
+  std::vector<uint8_t> data;
+  std::vector<PackNode> children;
+  uint64_t write_time = 0;  // Windows file time; 0 leaves the times empty
+};
+
+// The bytes of an archive whose root folder holds root.children. False with a message on error.
+bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* out, std::string* error);
+// Reads dir into a tree (names sorted, so archives are repeatable).
+bool read_tree(const std::string& dir, PackNode* root, std::string* error);
+
+bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
+
+struct ListedEntry {
+  std::string path;  // "SUB/name", as written, '/' between folders
+  bool folder = false;
+  uint64_t size = 0;
+  uint64_t stored_size = 0;  // equals size when stored uncompressed
+};
+bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
+                  std::string* error);
+// Writes every file of the archive below dir; refuses names that would leave dir.
+bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
+                     std::string* error);
+
+}  // namespace qvk
