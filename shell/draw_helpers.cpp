@@ -52,6 +52,12 @@ void measure(int handle) {
   GetGraphSize(handle, &g_graph_w, &g_graph_h);
 }
 
+// Truncation toward zero; a value no int holds (a fraction from a division by zero) becomes 0.
+int truncate(float value) {
+  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
+  return static_cast<int>(value);
+}
+
 // Crop of the frame, its top-left at screen (x1, y1), sized by the fractions of the picture.
 void draw_part_at(int sheet, int variant, int frame, int x1, int y1, int handle, float fx0, float fy0,
                   float fx1, float fy1) {
@@ -59,10 +65,10 @@ void draw_part_at(int sheet, int variant, int frame, int x1, int y1, int handle,
   const SpriteFrame& record = get_sprite_frame(g_draw_language, variant, sheet, frame);
   const float W = static_cast<float>(record.w);
   const float H = static_cast<float>(record.h);
-  const int x2 = static_cast<int>(x1 + (fx1 - fx0) * g_graph_w * g_draw_scale);
-  const int y2 = static_cast<int>(y1 + (fy1 - fy0) * g_graph_h * g_draw_scale);
-  DrawImageRectStretched(x1, y1, x2, y2, static_cast<int>(fx0 * W), static_cast<int>(fy0 * H),
-                         static_cast<int>((fx1 - fx0) * W), static_cast<int>((fy1 - fy0) * H), handle);
+  const int x2 = truncate(x1 + (fx1 - fx0) * g_graph_w * g_draw_scale);
+  const int y2 = truncate(y1 + (fy1 - fy0) * g_graph_h * g_draw_scale);
+  DrawImageRectStretched(x1, y1, x2, y2, truncate(fx0 * W), truncate(fy0 * H), truncate((fx1 - fx0) * W),
+                         truncate((fy1 - fy0) * H), handle);
 }
 
 void draw_stretched_screen(int handle, int x1, int y1, int x2, int y2) {
@@ -153,7 +159,7 @@ void draw_gauge_part(float x, float fx0, float fy0, float fx1, float fy1) {
   const int handle = drawable_handle(kGaugeSheet, 0, kGaugeFrame);
   if (handle == 0) return;
   g_draw_scale = 1;
-  const int x1 = static_cast<int>((g_draw_offset_x + x) * 3);
+  const int x1 = truncate((g_draw_offset_x + x) * 3);
   draw_part_at(kGaugeSheet, 0, kGaugeFrame, x1, screen_y(224), handle, fx0, fy0, fx1, fy1);
 }
 

@@ -252,6 +252,11 @@ TEST_F(DrawGeometry, PartDrawsTheCroppedFraction) {
   EXPECT_EQ(pixel(62, 23), kBlue);
   EXPECT_EQ(pixel(63, 0), kBlack);
   EXPECT_EQ(pixel(39, 24), kBlack);
+  // A fraction from a division by zero (a gauge of an empty maximum) draws nothing.
+  ClearTargetScreen();
+  const float zero = 0.0f;
+  draw_sprite_part(22, 0, 0, 0, 0, 0.0f, 0.0f, 1.0f / zero, 1.0f);
+  EXPECT_EQ(pixel(39, 0), kBlack);
 }
 
 TEST_F(DrawGeometry, FramedBoxIsWhiteAroundItsColour) {
