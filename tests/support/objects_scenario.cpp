@@ -16,10 +16,36 @@ void hold_player_frames() {
       if (SpriteFrame* rec = sprite_frame_slot(0, variant, 20, frame)) *rec = {1000, 0, 0, frame, 20, 32};
 }
 
+// What an area entry and a fresh program leave behind, so that cases of one test start alike.
+void reset_play_state() {
+  g_damage_count = g_hit_stop_counter = g_death_counter = g_goal_counter = g_player_drop_timer = 0;
+  g_switch_state = g_key_flag = g_intro_passed = 0;
+  g_switch_timer = 100;
+  std::memset(g_chest_opened, 0, sizeof g_chest_opened);
+  g_tres_at_death = 0;
+  g_dash_active = g_backstep_active = g_backstep_cooldown = g_row1_energy = g_look_hold_timer = 0;
+  g_left_tap_timer = g_right_tap_timer = g_down_tap_timer = 100;
+  g_ring_item = g_ring_item2_state = g_ring_item5_state = 0;
+  g_attack_count = g_charge_counter = g_power_timer = 0;
+  g_attack_cooldown = 100;
+  g_follow_delay_counter = 0;
+  g_follow_last_facing = 1;
+  g_nearest_enemy_slot = 0;
+  g_boss_row = 0;
+  g_boss_max_life = 0;
+  g_final_second_fight = 0;
+  g_block_position_count = 0;
+  g_placement_count = 0;
+  g_block_coll_scan_start = 0;
+  AreaCount = 0;
+}
+
 }  // namespace
 
 ObjectsScenario::ObjectsScenario(const ScenarioSetup& setup) {
   SetRandomSeed(1);
+  reset_play_state();
+  std::memset(&g_common_data, 0, sizeof g_common_data);
   init_common_defaults();
   clear_save_slot(0);
   g_current_save_slot = 0;
