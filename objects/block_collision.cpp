@@ -1,4 +1,7 @@
 // Collision of objects with the area's collision rectangles: probes, landing, walls, bursts.
+#include <algorithm>
+#include <cmath>
+
 #include "objects/objects.h"
 #include "shell/shell.h"
 #include "stage/area_tables.h"
@@ -8,6 +11,19 @@ int g_block_coll_scan_start;
 float g_zero_speed;
 
 namespace {
+
+// During the motion pass the table does not move, so two things are kept for the whole pass: the
+// scan start for the current wx, and the running maximum of the right edges, which lets a probe
+// pass over the leading rows that all end left of it (they could not be hit).
+struct MotionPassCache {
+  bool active = false;
+  bool start_known = false;
+  float start_wx = 0;
+  int start = 0;
+  int count = 0;
+  float prefix_max_right[kBlockCollRows];
+};
+MotionPassCache g_pass;
 
 int scan_start() { return g_block_coll_scan_start < 0 ? 0 : g_block_coll_scan_start; }
 int coll_count() { return g_block_coll_count < kBlockCollRows ? g_block_coll_count : kBlockCollRows; }
@@ -198,9 +214,29 @@ int find_touching_row(const GameObject& o, float dy) {
 
 }  // namespace
 
+void begin_block_motion_pass() {
+  g_pass.active = true;
+  g_pass.start_known = false;
+  g_pass.count = coll_count();
+  float m = -INFINITY;
+  for (int i = 0; i < g_pass.count; ++i) {
+    m = std::max(m, g_block_colls[i].right);
+    g_pass.prefix_max_right[i] = m;
+  }
+}
+
+void end_block_motion_pass() { g_pass.active = false; }
+
 void collide_point_with_blocks(float px, float py, float& sx, float& sy, int row) {
   const int count = coll_count();
-  for (int i = scan_start(); i < count; ++i) {
+  int first = scan_start();
+  if (g_pass.active && g_pass.count == count) {
+    const float x = px + sx;
+    const int skip = static_cast<int>(
+        std::lower_bound(g_pass.prefix_max_right, g_pass.prefix_max_right + count, x) - g_pass.prefix_max_right);
+    first = std::max(first, skip);
+  }
+  for (int i = first; i < count; ++i) {
     BlockColl& b = g_block_colls[i];
     if (b.left > px + 64) return;
     if (skipped(b)) continue;
@@ -211,12 +247,21 @@ void collide_point_with_blocks(float px, float py, float& sx, float& sy, int row
 
 void collide_object_with_blocks(int row) {
   if (!object_row_valid(row)) return;
-  g_block_coll_scan_start = 0;
-  const int count = coll_count();
-  for (int i = 0; i < count; ++i) {
-    if (g_block_colls[i].right > wx - 200) {
-      g_block_coll_scan_start = i;
-      break;
+  if (g_pass.active && g_pass.start_known && g_pass.start_wx == wx) {
+    g_block_coll_scan_start = g_pass.start;
+  } else {
+    g_block_coll_scan_start = 0;
+    const int count = coll_count();
+    for (int i = 0; i < count; ++i) {
+      if (g_block_colls[i].right > wx - 200) {
+        g_block_coll_scan_start = i;
+        break;
+      }
+    }
+    if (g_pass.active) {
+      g_pass.start_known = true;
+      g_pass.start_wx = wx;
+      g_pass.start = g_block_coll_scan_start;
     }
   }
   GameObject& o = g_objects[row];

@@ -51,9 +51,11 @@ void move_object(int row) {
 
 void move_objects() {
   if (g_stage_substate == 1) return;
+  begin_block_motion_pass();
   for (int i = 0; i < ObjectMax && i < kObjectRows; ++i) {
     if (g_objects[i].life > 0 && g_objects[i].frozen == 0) move_object(i);
   }
+  end_block_motion_pass();
 }
 
 void update_objects() {

@@ -82,6 +82,9 @@ void collide_object_with_blocks(int row);
 void collide_point_with_blocks(float px, float py, float& sx, float& sy, int row);
 int check_object_touches_block(int row);
 int land_object_on_block(int row);
+// Bracket the motion pass, during which the collision table stays where it is.
+void begin_block_motion_pass();
+void end_block_motion_pass();
 
 // ---- geometry, aiming and group operations -----------------------------------------------------
 extern int g_nearest_enemy_slot;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "support/objects_scenario.h"
 
 namespace {
@@ -240,6 +243,66 @@ TEST(BlockCollision, TouchAndLandTests) {
   EXPECT_EQ(check_object_touches_block(row), 1);
   g_objects[row].life = 0;
   EXPECT_EQ(check_object_touches_block(row), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The motion pass skips leading rectangles that end left of a probe; the outcome must be the
+// same as testing every rectangle.
+TEST(BlockCollision, MotionPassMatchesTheFullScan) {
+  uint32_t seed = 12345;
+  auto next = [&seed](int n) {  // 0..n-1
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 20; ++round) {
+    ObjectsScenario s;
+    std::vector<BlockColl> blocks;
+    for (int i = 0; i < 300; ++i) {
+      const float left = static_cast<float>(next(3000) - 200);
+      const float top = static_cast<float>(next(400) - 100);
+      const int types[] = {0, 1004, 2000, 3000, 4000, 9999, 5001};
+      blocks.push_back({left, top, left + 8 + next(300), top + 8 + next(200), types[next(7)]});
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const BlockColl& a, const BlockColl& b) { return a.left < b.left; });
+    g_block_coll_count = static_cast<int>(blocks.size());
+    std::copy(blocks.begin(), blocks.end(), g_block_colls);
+    g_switch_state = next(2);
+    wx = static_cast<float>(next(2000));
+    clear_all_objects();
+    for (int row = 1; row < 200; ++row) {
+      GameObject& o = g_objects[row];
+      o.life = 1;
+      o.type = 21 + next(16);
+      o.kind = 200;
+      o.img = 0;
+      o.cx = wx - 300 + next(1000);
+      o.cy = static_cast<float>(next(400) - 100);
+      o.left = o.cx - 8;
+      o.right = o.cx + 8;
+      o.top = o.cy - 8;
+      o.bottom = o.cy + 8;
+      o.xmov = static_cast<float>(next(41) - 20) * 0.5f;
+      o.ymov = static_cast<float>(next(41) - 20) * 0.5f;
+      o.block_mode = 1 + 2 * next(2);
+    }
+    count_live_objects();
+    GameObject before[kObjectRows];
+    std::copy(std::begin(g_objects), std::end(g_objects), before);
+    const int block_types_before = g_block_colls[0].type;
+    for (int row = 1; row < 200; ++row) move_object(row);  // outside the pass: every row tested
+    GameObject slow[kObjectRows];
+    std::copy(std::begin(g_objects), std::end(g_objects), slow);
+    std::copy(std::begin(before), std::end(before), g_objects);
+    g_objects[0].life = 0;
+    move_objects();
+    for (int row = 1; row < 200; ++row) {
+      EXPECT_EQ(std::memcmp(&slow[row], &g_objects[row], sizeof(GameObject)), 0) << "round " << round << " row " << row;
+    }
+    (void)block_types_before;
+  }
 }
 
 }  // namespace
