@@ -158,5 +158,5 @@ void run_ring_item_change();
 int player_character();     // the slot's character as stored (0, 1; other values kept)
 int player_difficulty();    // 0..2, a stored value out of range reads as 0
 int slot_start_option(int entry);  // start_options entry 0..31 of the slot in play
-int shop_level(int item);   // upgrade-shop level clamped to 0..3
+int shop_level(int item);   // upgrade-shop level clamped to 0..3, for counts of spawned objects
 int weapon_row_in_use();    // 2 when upgrade row 2 is in use, else 3

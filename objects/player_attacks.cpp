@@ -31,7 +31,7 @@ void drop_treasure(int count, float x, float y, int start_row) {
 void boss_weak_point_reaction(GameObject& t, int attack_kind) {
   const int difficulty = player_difficulty();
   if (attack_kind == 49 && t.kind == 0) {
-    t.ice_count = 15 * (shop_level(1) + 1);
+    t.ice_count = 15 * (get_upgrade_level(1) + 1);
     t.afra = 0;
     t.act = 0;
     t.img = 12;
@@ -211,8 +211,8 @@ void hit_damageable(int i, int a) {
 
 int get_player_attack_power(int level) {
   int power;
-  if (g_ring_item >= 1 && g_ring_item <= 6) power = 2 * shop_level(g_ring_item - 1) + 6;
-  else if (get_slot_int(11) == 0) power = shop_level(6) + g_upgrade_rows[4].level + 3;
+  if (g_ring_item >= 1 && g_ring_item <= 6) power = 2 * get_upgrade_level(g_ring_item - 1) + 6;
+  else if (get_slot_int(11) == 0) power = get_upgrade_level(6) + g_upgrade_rows[4].level + 3;
   else power = 3 * level + 3;
   if (player_difficulty() == 0) power *= 3;
   return power;

@@ -99,7 +99,7 @@ void use_ring_item(GameObject& p, int character) {
           GameObject& o = g_objects[i];
           if (o.type == 36 && o.kind == 105 && o.act == 0) {
             o.act = 1;
-            o.xmov = s * (shop_level(5) + 3);
+            o.xmov = s * (get_upgrade_level(5) + 3);
           }
         }
         g_ring_item5_state = 0;
