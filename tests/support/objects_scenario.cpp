@@ -116,8 +116,10 @@ void ObjectsScenario::frame(std::initializer_list<int> held) {
     counters_[b] = down ? counters_[b] + 1 : 0;
     g_buttons[b] = counters_[b];
   }
-  // The stage update's share: objects, the switch clock, the power meter, whole-pixel wy.
+  // The stage update's share: objects, the nearest target for ring item 1, the switch clock, the
+  // power meter, whole-pixel wy.
   update_objects();
+  if (g_ring_item == 1) find_nearest_target();
   if (g_stage_substate == 0) {
     AreaCount += 1;
     g_switch_timer += 1;
