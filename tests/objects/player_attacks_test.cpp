@@ -106,6 +106,21 @@ TEST(ResolveAttack, BossWeakPointInvincibilityAndDrops) {
   }
 }
 
+TEST(ResolveAttack, StaleBossRowGivesNoWeakPoint) {
+  for (int boss_row : {-1, 256, 100000}) {
+    Arena a({.difficulty = 1});
+    const int boss = spawn_object_row(0, 24, 0, 300, 176, 5, 0, 0);
+    g_objects[boss].left = 290;
+    g_objects[boss].right = 310;
+    g_objects[boss].life = 100;
+    g_boss_max_life = 100;
+    g_boss_row = boss_row;
+    count_live_objects();
+    resolve_player_attack(a.attack(50));
+    EXPECT_EQ(g_objects[boss].life, 97) << boss_row;
+  }
+}
+
 TEST(ResolveAttack, StageObjectDropsByTreasure) {
   struct Case {
     int tres, shop9, pieces;
