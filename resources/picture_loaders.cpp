@@ -240,11 +240,14 @@ void load_action_voices() {
 void run_loading_schedule(int frame) {
   switch (frame) {
     case 30:
-      for (int language = 0; language < kLanguageCount; ++language) {
-        g_language = language;
-        for (int n = 0; n <= 6; ++n) load_text_strips(n);
+      // Each strip in the three languages before the next strip.
+      for (int n = 0; n <= 6; ++n) {
+        for (int language = 0; language < kLanguageCount; ++language) {
+          g_language = language;
+          load_text_strips(n);
+        }
+        g_language = 0;
       }
-      g_language = 0;
       break;
     case 31: case 32: case 33:
       g_language = frame - 31;

@@ -181,9 +181,11 @@ TEST_F(PictureLoaders, ScheduleRunsTheGroupsInOrderAndEndsInLanguageZero) {
     run_loading_schedule(frame);
     EXPECT_EQ(g_language, 0) << frame;
   }
-  // Text strips: n 0..6 for each language in turn, Roll.png of language 2 last.
-  EXPECT_EQ(g_fake.loaded[0], "00/img/Text0.png");
-  EXPECT_EQ(g_fake.loaded[6], "00/img/Roll.png");
+  // Text strips: each n in languages 0, 1 and 2 before the next n, Roll.png of language 2 last.
+  const std::vector<std::string> first_strips(g_fake.loaded.begin(), g_fake.loaded.begin() + 4);
+  EXPECT_EQ(first_strips, (std::vector<std::string>{"00/img/Text0.png", "01/img/Text0.png",
+                                                    "02/img/Text0.png", "00/img/Text1.png"}));
+  EXPECT_EQ(g_fake.loaded[18], "00/img/Roll.png");
   EXPECT_EQ(g_fake.loaded[20], "02/img/Roll.png");
   EXPECT_EQ(g_fake.loaded[21], "00/img/Number.png");
   EXPECT_EQ(loads_of("00/img/color.tga"), 12u);
