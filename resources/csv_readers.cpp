@@ -1,6 +1,8 @@
 // The CSV tables of the boss rooms, the rematch room, the final room and the talk pages, read byte
 // by byte through the file layer. Commas and line feeds both end a field, so rows are simply the
 // next three (or two) fields.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,7 +56,11 @@ int read_csv_rows(int file, int fields, int max_rows, FieldSink sink) {
 
     text[length] = '\0';
     length = 0;
-    const long value = std::strtol(text, nullptr, 10);
+    // Every field is a 32-bit int: a number beyond that range stops at its end, as a 32-bit
+    // conversion would, instead of wrapping into some unrelated value.
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT32_MAX) value = INT32_MAX;
+    if (value < INT32_MIN) value = INT32_MIN;
     if (!sink(row, field, value)) row_refused = true;
     if (++field == fields) {
       if (!row_refused) ++row;
@@ -98,8 +104,9 @@ bool talk_field(int row, int field, long value) {
   if (field == 0) {
     page.page_kind = static_cast<int>(value);
   } else {
-    page.end_line = static_cast<int>(value);
-    if (row > 0) page.end_line += g_talk_pages[row - 1].end_line;
+    int64_t total = value;
+    if (row > 0) total += g_talk_pages[row - 1].end_line;
+    page.end_line = static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
   }
   return true;
 }

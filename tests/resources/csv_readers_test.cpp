@@ -66,6 +66,8 @@ TEST(BlockPositionCsv, FieldRules) {
       {"64-character field ends by itself", long_field + "34,5\n", {{12, 34, 5}}},
       {"kind outside the tile sheet is refused", "10,20,512\n30,40,6\n50,60,-1\n70,80,511\n",
        {{30, 40, 6}, {70, 80, 511}}},
+      {"numbers beyond 32 bits stop at the int range", "3000000000,-3000000000,5\n",
+       {{2147483647.0f, -2147483648.0f, 5}}},
       {"empty file", "", {}},
   };
   for (const Case& c : cases) {
@@ -107,9 +109,10 @@ TEST(CollisionCsv, RectanglesFromTheirShapes) {
   Area = 5;
   g_block_colls[2] = {0, 0, 11, 22, 0};
   g_block_colls[3] = {0, 0, 33, 44, 0};
-  write_text("script/BlockColl05_00.csv", "0,576,5\n64,0,1004\n100,100,2011\n8,8,-3\n");
+  g_block_colls[4] = {0, 0, 55, 66, 0};
+  write_text("script/BlockColl05_00.csv", "0,576,5\n64,0,1004\n100,100,2011\n8,8,-3\n9,9,4294967300\n");
   LoadCollision();
-  ASSERT_EQ(g_block_coll_count, 4);
+  ASSERT_EQ(g_block_coll_count, 5);
   struct Expect {
     float left, top, right, bottom;
     int type;
@@ -117,8 +120,10 @@ TEST(CollisionCsv, RectanglesFromTheirShapes) {
   const Expect expected[] = {{0, 576, 768, 672, 5},
                              {64, 0, 96, 128, 1004},
                              {100, 100, 11, 22, 2011},  // shape 11 keeps its old extent
-                             {8, 8, 33, 44, -3}};
-  for (int r = 0; r < 4; ++r) {
+                             {8, 8, 33, 44, -3},
+                             // Not shape 4 by wrapping: the largest int, whose shape 647 has no size.
+                             {9, 9, 55, 66, 2147483647}};
+  for (int r = 0; r < 5; ++r) {
     const BlockColl& c = g_block_colls[r];
     const Expect& e = expected[r];
     EXPECT_EQ(c.left, e.left) << r;
@@ -178,6 +183,12 @@ TEST(TalkTextCsv, PagesAndRunningLineTotals) {
   LoadTalkTextCSV(8);
   EXPECT_EQ(page_kinds(3), (std::vector<int>{1, 2, -1}));
   EXPECT_EQ(end_lines(3), (std::vector<int>{3, 5, 0}));
+
+  // Line totals beyond the int range stop at its end.
+  write_text("02/csv/text09.csv", "0,2147483647\n1,5\n0,-9999999999\n");
+  LoadTalkTextCSV(9);
+  EXPECT_EQ(end_lines(3), (std::vector<int>{2147483647, 2147483647, -1}));
+  EXPECT_EQ(page_kinds(4), (std::vector<int>{0, 1, 0, -1}));
 }
 
 TEST(TalkTextCsv, AtMostThirtyOnePagesSoTheEndMarkFits) {
