@@ -75,7 +75,7 @@ float get_angle_between_objects(int a, int b) {
   if (!object_row_valid(a) || !object_row_valid(b)) return 0.0f;
   const float dy = g_objects[a].cy - g_objects[b].cy;
   const float dx = g_objects[a].cx - g_objects[b].cx;
-  const float r = std::atan2(dy, dx);
+  const float r = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)));
   const int t = static_cast<int>(static_cast<double>(r) / 6.2831854820251465 * 256);
   return static_cast<float>(wrap_angle(t));
 }
@@ -99,8 +99,8 @@ void find_nearest_target() {
   for (int i = 1; i < ObjectMax && i < kObjectRows; ++i) {
     const GameObject& o = g_objects[i];
     if (o.type >= 21 && o.type <= 24 && o.hittable == 1) {
-      const float dx = p.cx - o.cx, dy = p.cy - o.cy;
-      const float d = dx * dx + dy * dy;
+      const double dx = p.cx - o.cx, dy = p.cy - o.cy;
+      const float d = static_cast<float>(dx * dx + dy * dy);
       if (d < best) {
         best = d;
         g_nearest_enemy_slot = i;

@@ -40,8 +40,9 @@ void fire_weapon_effects(const GameObject& p, int mty2, bool row2) {
     spawn_object(0, 36, 0, p.cx + s * 28 + p.xmov, p.cy, 120, mty2, 0);
     spawn_object(0, 36, 0, p.cx + s * 16 + p.xmov, p.cy - 7, 124, 0, 0);
   } else {
+    // The upper half of the sword rain carries the charge too.
     spawn_object(0, 36, 0, p.cx, p.cy, 121, mty2, 0);
-    spawn_object(0, 36, 0, p.cx, p.cy, 129, 0, 0);
+    spawn_object(0, 36, 0, p.cx, p.cy, 129, mty2, 0);
     g_attack_cooldown = 0;
   }
 }
@@ -64,8 +65,9 @@ void use_ring_item(GameObject& p, int character) {
         }
       } else {
         g_attack_cooldown = 0;
-        spawn_object(0, 36, 0, p.cx, p.cy, 121, g_power_timer > 0 ? g_charge_counter : 0, 0);
-        spawn_object(0, 36, 0, p.cx, p.cy, 129, 0, 0);
+        const int charge = g_power_timer > 0 ? g_charge_counter : 0;
+        spawn_object(0, 36, 0, p.cx, p.cy, 121, charge, 0);
+        spawn_object(0, 36, 0, p.cx, p.cy, 129, charge, 0);
       }
       break;
     case 1:

@@ -55,8 +55,9 @@ TEST(Geometry, FacingAndAngles) {
   };
   // Angle of the direction from b (at 0, 0) to a. The single-precision 2*pi is a little above
   // 2*pi, so the exact up-left diagonal (-96 before wrapping) truncates to -95, i.e. 161.
+  // The arc tangent is taken in double: in single precision the last case truncates to 140.
   for (const Case c : {Case{-10, 0, 128}, Case{0, 10, 64}, Case{-10, -10, 161}, Case{10, 0, 0},
-                       Case{0, -10, 192}}) {
+                       Case{0, -10, 192}, Case{-470.4375f, -130.1875f, 139}}) {
     live_at(5, c.ax, c.ay);
     live_at(6, 0, 0);
     EXPECT_FLOAT_EQ(get_angle_between_objects(5, 6), c.expected) << c.ax << "," << c.ay;
@@ -105,6 +106,7 @@ TEST(Geometry, FindNearestTarget) {
   struct Target {
     int row, type, hittable;
     float dx;
+    float y = 176;
   };
   struct Case {
     std::vector<Target> targets;
@@ -116,11 +118,13 @@ TEST(Geometry, FindNearestTarget) {
       {{{2, 36, 1, 10}}, 0},                   // effects are not targets
       {{{2, 24, 1, 150}}, 0},                  // exactly 150 away is out of range
       {{{2, 24, 1, 149}}, 2},
+      // 150 away once the squares are summed in double; summed in single precision it is closer
+      {{{2, 24, 1, 41.015625f, 0x1.fb76f6p+4f}}, 0},
   };
   for (const Case& c : cases) {
     for (int r = 1; r < 10; ++r) clear_object(r);
     for (const Target& t : c.targets) {
-      live_at(t.row, 100 + t.dx, 176);
+      live_at(t.row, 100 + t.dx, t.y);
       g_objects[t.row].type = t.type;
       g_objects[t.row].hittable = t.hittable;
     }

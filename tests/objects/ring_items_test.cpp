@@ -173,19 +173,27 @@ TEST(RingItems, BossRoomAttackMarksTheRoomAsDamaged) {
 TEST(Charge, ReleaseNeedsThirtyFrames) {
   struct Case {
     int held;
+    bool row3;
     bool charged_shot;
   };
-  for (const Case c : {Case{29, false}, Case{30, true}}) {
+  for (const Case c : {Case{29, false, false}, Case{30, false, true}, Case{29, true, false}, Case{30, true, true}}) {
     Fighter f({.character = 1});
+    g_upgrade_rows[2].level = c.row3 ? -1 : 0;
+    g_upgrade_rows[3].level = c.row3 ? 0 : -1;
     f.s.frames(c.held, {kButtonY});
     f.s.frame();
     bool charged = false;
-    for (int row : f.rows_of(120)) charged = charged || g_objects[row].mty2 >= 30;
-    EXPECT_EQ(charged, c.charged_shot) << c.held;
+    for (int row : f.rows_of(c.row3 ? 121 : 120)) charged = charged || g_objects[row].mty2 >= 30;
+    EXPECT_EQ(charged, c.charged_shot) << c.held << " row3 " << c.row3;
     EXPECT_EQ(g_charge_counter, 0);
     if (c.charged_shot) {
       EXPECT_EQ(f.s.player().act, 14);
-      EXPECT_EQ(f.rows_of(124).size(), 1u);
+      if (c.row3) {
+        ASSERT_EQ(f.rows_of(129).size(), 1u);
+        EXPECT_EQ(g_objects[f.rows_of(129)[0]].mty2, g_objects[f.rows_of(121)[0]].mty2);
+      } else {
+        EXPECT_EQ(f.rows_of(124).size(), 1u);
+      }
     }
   }
 }

@@ -137,6 +137,7 @@ void ObjectsScenario::frame(std::initializer_list<int> held) {
       set_objects_frozen(0);
     }
   }
+  GameCount += 1;  // the main loop's pass count, read by the running dust
 }
 
 void ObjectsScenario::frames(int n, std::initializer_list<int> held) {
