@@ -4,3 +4,6 @@
 extern char g_effect_kind_names[256][256];
 
 void init_effect_kind_names();
+
+// Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing).
+void update_effect(int kind, int row);

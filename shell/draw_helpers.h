@@ -15,10 +15,11 @@ void draw_sprite(int sheet, int variant, int frame, int x, int y, int mirror, in
 void draw_sheet16_frame(int frame, int x, float zoom);
 void draw_sprite_rotated(int sheet, int variant, int frame, int x, int y, float scale, int angle, int mirror);
 void draw_sprite_stretched(int sheet, int variant, int frame, int x1, int y1, int x2, int y2);
-void draw_gauge_part(int x, float fx0, float fy0, float fx1, float fy1);
+void draw_gauge_part(float x, float fx0, float fy0, float fx1, float fy1);
 void draw_sprite_part(int sheet, int variant, int frame, int x, int y, float fx0, float fy0, float fx1,
                       float fy1);
-void draw_framed_box(int left, int top, int right, int bottom, int colour);  // colour -1: black
+// colour: a packed colour, or -1 for black (wider than int so that packed white is not -1).
+void draw_framed_box(int left, int top, int right, int bottom, int64_t colour);
 void draw_window_frame(int style, int left, int top, int right, int bottom, int plain);
 void draw_side_arrows(int width, int y, int centre_x);
 int count_decimal_digits(int value);

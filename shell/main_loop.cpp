@@ -7,6 +7,7 @@
 #include "archive/archive.h"
 #include "effects/effects.h"
 #include "frontend/frontend.h"
+#include "objects/objects.h"
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
 #include "shell/draw_helpers.h"
@@ -219,8 +220,9 @@ void record_player_trail() {
     return;
   }
   if (s < 0) return;  // AreaCount below -1 never happens in play; no column to write
-  g_player_trail[0][s] = static_cast<int>(g_player_row_standin.cx);
-  g_player_trail[1][s] = static_cast<int>(g_player_row_standin.cy);
-  g_player_trail[2][s] = g_player_row_standin.img;
-  g_player_trail[3][s] = g_player_row_standin.facing;
+  const GameObject& player = g_objects[0];
+  g_player_trail[0][s] = static_cast<int>(player.cx);
+  g_player_trail[1][s] = static_cast<int>(player.cy);
+  g_player_trail[2][s] = player.img;
+  g_player_trail[3][s] = player.facing;
 }

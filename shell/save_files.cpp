@@ -62,6 +62,12 @@ ReadResult read_file_over(const char* path, void* data, size_t size) {
   return failed ? ReadResult::kUnreadable : ReadResult::kRead;
 }
 
+// Files that existed but could not be read at start-up. They are never written over, so whatever
+// they hold can still be rescued; saving them reports the failure line instead.
+bool g_slot_file_kept[kSavedSlots];
+bool g_common_file_kept;
+bool g_trophy_file_kept;
+
 int checked(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
 
 const SaveSlot& slot_in_play() { return g_save_slots[checked_current_slot()]; }
@@ -93,7 +99,10 @@ void load_common_data() {
   switch (read_file_over(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
     case ReadResult::kRead: break;
     case ReadResult::kMissing: write_common_data(); break;
-    case ReadResult::kUnreadable: PrintScreenLog(kCommonSaveFailedMessage); break;
+    case ReadResult::kUnreadable:
+      g_common_file_kept = true;
+      PrintScreenLog(kCommonSaveFailedMessage);
+      break;
   }
 }
 
@@ -109,6 +118,7 @@ void load_save_slot(int slot) {
     case ReadResult::kUnreadable:
       // Play on with a fresh record, but leave the file for the player to rescue.
       clear_save_slot(slot);
+      g_slot_file_kept[slot] = true;
       PrintScreenLog(kSlotSaveFailedMessage);
       break;
   }
@@ -117,13 +127,13 @@ void load_save_slot(int slot) {
 void write_save_slot(int slot) {
   if (slot < 0 || slot >= kSavedSlots) return;
   const std::string path = slot_path(slot);
-  if (!write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot))) {
+  if (g_slot_file_kept[slot] || !write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot))) {
     PrintScreenLog(kSlotSaveFailedMessage);
   }
 }
 
 void write_common_data() {
-  if (!write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
+  if (g_common_file_kept || !write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
     PrintScreenLog(kCommonSaveFailedMessage);
   }
 }
@@ -135,12 +145,15 @@ void load_trophies() {
       std::memset(g_trophy_flags, 0, sizeof g_trophy_flags);
       write_trophies();
       break;
-    case ReadResult::kUnreadable: PrintScreenLog(kTrophySaveFailedMessage); break;
+    case ReadResult::kUnreadable:
+      g_trophy_file_kept = true;
+      PrintScreenLog(kTrophySaveFailedMessage);
+      break;
   }
 }
 
 void write_trophies() {
-  if (!write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags)) {
+  if (g_trophy_file_kept || !write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags)) {
     PrintScreenLog(kTrophySaveFailedMessage);
   }
 }

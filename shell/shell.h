@@ -223,13 +223,3 @@ void show_trophy_banner(int j);
 void show_syega_counter();
 void award_trophy(int i);
 void check_all_trophies();
-
-// ---- stand-in of the player row (replaced by the object table) -----------------------------------
-
-struct PlayerRowStandin {
-  float cx;
-  float cy;
-  int img;
-  int facing;
-};
-extern PlayerRowStandin g_player_row_standin;

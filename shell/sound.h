@@ -19,3 +19,8 @@ void play_area_music();
 void play_sound_effect(int n, float v);
 void play_action_voice(int n, float v);
 void play_character_voice(int set, int line, float v);
+
+// The volume (0..255 scale, larger values passed on as they are) a sound of this kind starts at:
+// the option level's volume for v < 0, else the caller's fraction.
+enum class SoundKind { kMusic, kEffect, kActionVoice, kTalkVoice };
+int sound_volume(SoundKind kind, float v);

@@ -2,6 +2,9 @@
 // Each writes staging rows of g_sheet_rects for the current g_language; the loaders cut afterwards.
 #pragma once
 
+#include <span>
+
+#include "resources/frames/frame_build.h"
 #include "resources/sprite_tables.h"
 
 // Boss sheets 24 (variant = boss number) and 25 (Boss06_2).
@@ -47,19 +50,9 @@ void define_data_select_rects();
 namespace frames_b {
 
 // Step 1 of every table except EnemyCommon: the rectangle of all 512 rows goes, the rest stays.
-inline void clear_rects(int sheet) {
-  for (SpriteRectDef& r : g_sheet_rects[sheet]) {
-    r.x = r.y = r.w = r.h = 0.0f;
-  }
-}
+inline void clear_rects(int sheet) { clear_sheet_rects(sheet); }
 
-inline void set_rect(int sheet, int frame, float x, float y, float w, float h) {
-  SpriteRectDef& r = g_sheet_rects[sheet][frame];
-  r.x = x;
-  r.y = y;
-  r.w = w;
-  r.h = h;
-}
+using frames::set_rect;
 
 inline void set_timing(int sheet, int frame, int wait, int ox, int oy, int next) {
   SpriteRectDef& r = g_sheet_rects[sheet][frame];
@@ -67,6 +60,16 @@ inline void set_timing(int sheet, int frame, int wait, int ox, int oy, int next)
   r.offset_x = ox;
   r.offset_y = oy;
   r.next = next;
+}
+
+// A frame's rectangle in a table of rectangle-only frames.
+struct Rect {
+  int frame;
+  float x, y, w, h;
+};
+
+inline void put(int sheet, std::span<const Rect> rects) {
+  for (const Rect& r : rects) set_rect(sheet, r.frame, r.x, r.y, r.w, r.h);
 }
 
 // Frames first..last as cells w x h from (x0, y0), per_row to a row.

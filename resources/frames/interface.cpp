@@ -11,15 +11,6 @@ namespace {
 
 using namespace frames_b;
 
-struct Rect {
-  int frame;
-  float x, y, w, h;
-};
-
-void put(int sheet, std::span<const Rect> rects) {
-  for (const Rect& r : rects) set_rect(sheet, r.frame, r.x, r.y, r.w, r.h);
-}
-
 // ---- StageItem, sheet 13
 constexpr int kStageItem = 13;
 constexpr Rect kStageItemSingles[] = {

@@ -4,10 +4,20 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "objects/objects.h"
 #include "support/game_harness.h"
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
 #include "stage/stage.h"
+
+namespace {
+void set_trail_player(float cx, float cy, int img, int facing) {
+  g_objects[0].cx = cx;
+  g_objects[0].cy = cy;
+  g_objects[0].img = img;
+  g_objects[0].facing = facing;
+}
+}  // namespace
 
 namespace {
 
@@ -115,10 +125,13 @@ TEST_P(UnknownModeTest, RunsNoHandlerButKeepsTheShellDuties) {
   EXPECT_EQ(g_key_hold[scan::kZ], 2);
   EXPECT_EQ(g_buttons[kButtonA], 2);
   EXPECT_EQ(g_pace_index, 2);
+  // Nothing is drawn but the banner's band across the top (18 rows on its second frame).
   const uint32_t* frame = HeadlessPresentedFrame();
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
-    ASSERT_EQ(frame[i], frame[0]) << "pixel " << i;
+  const int first_below_band = 18 * kScreenWidth;
+  for (int i = first_below_band; i < kScreenWidth * kScreenHeight; ++i) {
+    ASSERT_EQ(frame[i], frame[first_below_band]) << "pixel " << i;
   }
+  EXPECT_NE(frame[12 * kScreenWidth + 40], frame[first_below_band]);  // its white edge
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnknownModeTest, ::testing::Values(5, -1));
@@ -270,7 +283,7 @@ TEST_F(MainLoopTest, TrailSamplesEverySecondUpdate) {
   for (const Sample s : {Sample{-1, 5.9f, 1, 0}, Sample{0, -7.9f, 2, 0}, Sample{1, 9.5f, 3, 0},
                          Sample{2, 11.0f, 4, 1}, Sample{14401, 20.0f, 5, 7200}}) {
     AreaCount = s.area_count;
-    g_player_row_standin = {s.cx, s.cx + 100, s.img, s.img % 2};
+    set_trail_player(s.cx, s.cx + 100, s.img, s.img % 2);
     record_player_trail();
     EXPECT_EQ(g_player_trail[0][s.column], static_cast<int>(s.cx)) << s.area_count;
     EXPECT_EQ(g_player_trail[1][s.column], static_cast<int>(s.cx + 100)) << s.area_count;
@@ -284,7 +297,7 @@ TEST_F(MainLoopTest, TrailSamplesEverySecondUpdate) {
 TEST_F(MainLoopTest, TrailStopsWhenFullAndStaysOff) {
   Area = 2;
   reset_stage_run();
-  g_player_row_standin = {1.0f, 2.0f, 3, 1};
+  set_trail_player(1.0f, 2.0f, 3, 1);
   AreaCount = 14402;
   record_player_trail();
   EXPECT_EQ(g_trail_recording, 0);
@@ -295,7 +308,7 @@ TEST_F(MainLoopTest, TrailStopsWhenFullAndStaysOff) {
 }
 
 TEST_F(MainLoopTest, TrailIsNotRecordedInOddAreasOrWhenOff) {
-  g_player_row_standin = {1.0f, 2.0f, 3, 1};
+  set_trail_player(1.0f, 2.0f, 3, 1);
   AreaCount = 20;
   for (int area : {1, 15, 17}) {
     Area = area;

@@ -231,6 +231,13 @@ TEST_P(UnreadableFileTest, IsKeptAndReported) {
   // Play goes on with fresh records in memory.
   EXPECT_EQ(g_common_data.language, 1);
   EXPECT_EQ(g_save_slots[4].settings.action_buttons[0], 6);
+
+  // Later saves never write over it, even once the way is clear: they report the failure instead.
+  fs::remove(c.path);
+  const size_t before = log_lines();
+  save_all();
+  EXPECT_FALSE(fs::exists(c.path));
+  EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message});
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFiles, UnreadableFileTest, ::testing::Values(0, 1, 2));

@@ -1,0 +1,85 @@
+// update_objects with every row live against a stage-sized collision table.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "objects/objects.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+#include "stage/area_tables.h"
+#include "stage/stage.h"
+
+namespace {
+
+// A stage of 1024 rectangles: a floor strip of 32-pixel blocks with ledges and walls.
+void build_stage() {
+  g_block_coll_count = kBlockCollRows;
+  for (int i = 0; i < kBlockCollRows; ++i) {
+    const float left = 16.0f * i;
+    const int kind = i % 8;
+    const float top = kind == 3 ? 120.0f : kind == 5 ? 60.0f : 192.0f;
+    g_block_colls[i] = {left, top, left + 32.0f, top + 32.0f, kind == 6 ? 2000 : 0};
+  }
+}
+
+void build_objects() {
+  clear_all_objects();
+  g_objects[0].cx = 2000;
+  g_objects[0].cy = 150;
+  spawn_object(0, 20, 0, 2000, 150, 0, 0, 0);
+  for (int row = 1; row < kObjectRows; ++row) {
+    GameObject& o = g_objects[row];
+    o.life = 5;
+    o.type = 25 + row % 10;  // classes without behaviour: motion, collision and counters only
+    if (o.type >= 27 && o.type <= 28) o.type = 26;
+    o.kind = 200;
+    o.img = 0;
+    o.ext = 1;
+    o.visibility = 255;
+    o.cx = 1900 + (row * 7) % 400;
+    o.cy = 60 + (row * 13) % 160;
+    o.left = o.cx - 8;
+    o.right = o.cx + 8;
+    o.top = o.cy - 8;
+    o.bottom = o.cy + 8;
+    o.xmov = (row % 3 - 1) * 1.5f;
+    o.gravity = 1.0f;
+    o.block_mode = row % 2 == 0 ? 1 : 3;
+  }
+  count_live_objects();
+}
+
+void BM_UpdateObjectsFullTable(benchmark::State& state) {
+  for (int i = 0; i < 256; ++i) {
+    g_sin_table[i] = static_cast<float>(std::sin(i * 6.283185307179586 / 256));
+    g_cos_table[i] = static_cast<float>(std::cos(i * 6.283185307179586 / 256));
+  }
+  g_current_save_slot = 0;
+  init_common_defaults();
+  clear_save_slot(0);
+  g_main_mode = 1;
+  Area = 2;
+  wx = 1800;
+  wy = 0;
+  g_camera_min_x = 0;
+  g_camera_max_x = 16000;
+  g_camera_top_limit = -1000;
+  g_camera_bottom_limit = 1000;
+  reset_upgrade_rows();
+  build_stage();
+  build_objects();
+  int frame = 0;
+  for (auto _ : state) {
+    update_objects();
+    if (++frame % 240 == 0) {
+      state.PauseTiming();
+      build_objects();  // keep every row live and near the view
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(g_objects);
+}
+BENCHMARK(BM_UpdateObjectsFullTable)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

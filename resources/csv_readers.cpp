@@ -1,0 +1,171 @@
+// The CSV tables of the boss rooms, the rematch room, the final room and the talk pages, read byte
+// by byte through the file layer. Commas and line feeds both end a field, so rows are simply the
+// next three (or two) fields.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "archive/archive.h"
+#include "platform/platform.h"
+#include "resources/sprite_tables.h"
+#include "resources/loaders.h"
+#include "stage/area_tables.h"
+#include "stage/stage.h"
+
+TalkPage g_talk_pages[kTalkPageRows];
+
+const ShapeSize block_shape_sizes[kBlockShapeCount] = {
+    {96, 96}, {192, 96}, {64, 64}, {32, 32}, {32, 128}, {768, 96},
+    {256, 32}, {96, 384}, {128, 32}, {32, 128}, {256, 64},
+};
+
+namespace {
+
+constexpr int kFieldChars = 64;
+constexpr int kBlockKinds = 512;  // frames of the tile sheet
+
+// Handed each field as it completes: the row and the field's place in it. Returns false to refuse
+// the row: its fields are dropped and the next row takes its place.
+using FieldSink = bool (*)(int row, int field, long value);
+
+// Reads the open file to its end (or to a 0xFF byte) in rows of `fields` fields, writing at most
+// `max_rows` rows. Returns the number of complete, accepted rows.
+int read_csv_rows(int file, int fields, int max_rows, FieldSink sink) {
+  char text[kFieldChars + 1];
+  int length = 0;
+  int row = 0;
+  int field = 0;
+  bool row_refused = false;
+  while (row < max_rows) {
+    const int c = FileRead_getc(file);
+    if (c == -1) break;
+    if (c == '/') {
+      // A comment drops what the field had read so far; its line feed ends no field.
+      int skipped;
+      do {
+        skipped = FileRead_getc(file);
+      } while (skipped != -1 && skipped != '\n');
+      if (skipped == -1) break;
+      length = 0;
+      continue;
+    }
+    const bool separator = c == ',' || c == '\n';
+    if (!separator) text[length++] = static_cast<char>(c);
+    if (!separator && length < kFieldChars) continue;
+
+    text[length] = '\0';
+    length = 0;
+    // Every field is a 32-bit int: a number beyond that range stops at its end, as a 32-bit
+    // conversion would, instead of wrapping into some unrelated value.
+    long value = std::strtol(text, nullptr, 10);
+    if (value > INT32_MAX) value = INT32_MAX;
+    if (value < INT32_MIN) value = INT32_MIN;
+    if (!sink(row, field, value)) row_refused = true;
+    if (++field == fields) {
+      if (!row_refused) ++row;
+      field = 0;
+      row_refused = false;
+    }
+  }
+  return row;
+}
+
+int open_or_log(const char* path, const char* message) {
+  const int file = OpenReadFile(path, 0);
+  if (file == 0) PrintScreenLog(message);
+  return file;
+}
+
+bool block_field(int row, int field, long value) {
+  BlockPosition& b = g_block_positions[row];
+  switch (field) {
+    case 0: b.x = static_cast<float>(value); return true;
+    case 1: b.y = static_cast<float>(value); return true;
+    default:
+      if (value < 0 || value >= kBlockKinds) return false;
+      b.kind = static_cast<int>(value);
+      return true;
+  }
+}
+
+bool collision_field(int row, int field, long value) {
+  BlockColl& r = g_block_colls[row];
+  switch (field) {
+    case 0: r.left = static_cast<float>(value); break;
+    case 1: r.top = static_cast<float>(value); break;
+    default: r.type = static_cast<int>(value); break;
+  }
+  return true;
+}
+
+bool talk_field(int row, int field, long value) {
+  TalkPage& page = g_talk_pages[row];
+  if (field == 0) {
+    page.page_kind = static_cast<int>(value);
+  } else {
+    int64_t total = value;
+    if (row > 0) total += g_talk_pages[row - 1].end_line;
+    page.end_line = static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+  }
+  return true;
+}
+
+}  // namespace
+
+// A file that cannot be opened leaves no rows: the cleared old rows would otherwise still count.
+void LoadBlockPosition() {
+  for (int r = 0; r < g_block_position_count && r < kBlockPositionRows; ++r) {
+    g_block_positions[r].x = 0.0f;
+    g_block_positions[r].y = 0.0f;
+    g_block_positions[r].kind = 0;
+  }
+  char path[64];
+  std::snprintf(path, sizeof path, "script/BlockPosition%02d_00.csv", Area);
+  const int file = open_or_log(path, "LoadBlockPosition error\n");
+  if (file == 0) {
+    g_block_position_count = 0;
+    return;
+  }
+  g_block_position_count = read_csv_rows(file, 3, kBlockPositionRows, block_field);
+  CloseReadFile(file);
+}
+
+void LoadCollision() {
+  for (int r = 0; r < g_block_coll_count && r < kBlockCollRows; ++r) {
+    g_block_colls[r].left = 0.0f;
+    g_block_colls[r].top = 0.0f;
+    g_block_colls[r].type = 0;
+  }
+  char path[64];
+  std::snprintf(path, sizeof path, "script/BlockColl%02d_00.csv", Area);
+  const int file = open_or_log(path, "LoadCollision error\n");
+  if (file == 0) {
+    g_block_coll_count = 0;
+    return;
+  }
+  g_block_coll_count = read_csv_rows(file, 3, kBlockCollRows, collision_field);
+  CloseReadFile(file);
+  for (int r = 0; r < g_block_coll_count; ++r) {
+    BlockColl& rect = g_block_colls[r];
+    const int shape = rect.type % 1000;
+    if (shape < 0 || shape >= kBlockShapeCount) continue;  // other shapes keep their old extent
+    rect.right = rect.left + block_shape_sizes[shape].w;
+    rect.bottom = rect.top + block_shape_sizes[shape].h;
+  }
+}
+
+// At most 31 pages, so the -1 row after the last one always fits; a missing file leaves no pages.
+void LoadTalkTextCSV(int n) {
+  for (TalkPage& page : g_talk_pages) page = TalkPage{0, 0};
+  char path[64];
+  std::snprintf(path, sizeof path, "%02d/csv/text%02d.csv", g_language, n);
+  const int file = open_or_log(path, "LoadTalkTextCSV error\n");
+  if (file == 0) {
+    g_talk_pages[0].page_kind = -1;
+    return;
+  }
+  const int pages = read_csv_rows(file, 2, kTalkPageRows - 1, talk_field);
+  g_talk_pages[pages].page_kind = -1;
+  CloseReadFile(file);
+}
