@@ -1,5 +1,5 @@
 // One placeholder set shared by the test processes of a build: the first process that needs it
-// builds it (language 0, short sounds, packed into archives as the game reads them) beside the test
+// builds it (all languages, short sounds, packed into archives as the game reads them) beside the test
 // program; the others wait on a lock and reuse it. A newer test program builds it again.
 #pragma once
 
@@ -19,7 +19,6 @@ namespace placeholder_fixture {
 
 inline PlaceholderOptions shared_options() {
   PlaceholderOptions options;
-  options.languages = {0};
   options.short_sounds = true;
   return options;
 }

@@ -8,13 +8,11 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "archive/archive.h"
 #include "placeholder_fixture.h"
 #include "platform/platform.h"
-#include "resources/frames/frame_tables_a.h"
 #include "resources/sprite_tables.h"
 #include "tools/frame_dump.h"
 #include "tools/placeholder_data.h"
@@ -67,34 +65,6 @@ uint32_t pixel_of(int picture, int x, int y) {
   return HeadlessBackBuffer()[0];
 }
 
-// The whole file through the file layer; empty when it cannot be opened.
-std::string read_through_file_layer(const std::string& path) {
-  std::string text;
-  const int file = OpenReadFile(path.c_str(), 0);
-  if (file == 0) return text;
-  for (int c = FileRead_getc(file); c != -1; c = FileRead_getc(file)) text.push_back(char(c));
-  CloseReadFile(file);
-  return text;
-}
-
-std::vector<std::vector<int>> read_csv_rows(const std::string& path) {
-  const std::string text = read_through_file_layer(path);
-  EXPECT_FALSE(text.empty()) << path;
-  EXPECT_EQ(text.back(), '\n') << path << ": a last row without a line feed is not read";
-  std::vector<std::vector<int>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] == '/') continue;
-    std::vector<int> row;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, ',')) row.push_back(std::stoi(field));
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 TEST(PlaceholderSet, HoldsEveryFileOfItsCatalogueInArchives) {
   const std::string dir = enter_shared_set();
   for (const std::string& top : placeholder_top_folders(placeholder_fixture::shared_options())) {
@@ -127,7 +97,7 @@ TEST(PlaceholderSet, EveryFrameLiesInsideItsPicture) {
   const auto cuts = cuts_by_picture();
   std::map<std::pair<int, int>, std::pair<int, int>> loaded;  // (sheet, variant) -> size of language 0's file
   for (const PlaceholderPicture& p : placeholder_pictures(placeholder_fixture::shared_options())) {
-    if (p.sheet < 0) continue;
+    if (p.sheet < 0 || p.language != 0) continue;
     const int handle = LoadImageFile(p.path.c_str(), 0);
     ASSERT_GT(handle, 0) << p.path;
     int w = 0, h = 0;
@@ -223,86 +193,6 @@ TEST(PlaceholderSet, FramesAreColouredBoxesOnGreenGround) {
     colours.insert(got);
   }
   EXPECT_EQ(colours.size(), 64u);
-}
-
-TEST(PlaceholderSet, BossRoomsStandOnAFloorBetweenWalls) {
-  enter_shared_set();
-  // The fixed view of these rooms shows world x 184-584, y 56-296.
-  for (int area : placeholder_boss_room_areas()) {
-    SCOPED_TRACE(area);
-    char name[64];
-    std::snprintf(name, sizeof name, "script/BlockColl%02d_00.csv", area);
-    const auto colls = read_csv_rows(name);
-    std::snprintf(name, sizeof name, "script/BlockPosition%02d_00.csv", area);
-    const auto blocks = read_csv_rows(name);
-    ASSERT_FALSE(colls.empty());
-    ASSERT_FALSE(blocks.empty());
-
-    // Collision: class 1 solids; a floor at 256 across the view, a wall just outside each side.
-    const int sizes[11][2] = {{96, 96},  {192, 96}, {64, 64},  {32, 32},   {32, 128}, {768, 96},
-                              {256, 32}, {96, 384}, {128, 32}, {32, 128}, {256, 64}};
-    bool floor = false, left_wall = false, right_wall = false;
-    for (size_t i = 0; i < colls.size(); ++i) {
-      ASSERT_EQ(colls[i].size(), 3u);
-      const int left = colls[i][0], top = colls[i][1], type = colls[i][2];
-      if (i > 0) {
-        EXPECT_LE(colls[i - 1][0], left);
-      }
-      ASSERT_EQ(type / 1000, 1);
-      ASSERT_LE(type % 1000, 10);
-      const int right = left + sizes[type % 1000][0], bottom = top + sizes[type % 1000][1];
-      floor |= top == 256 && left <= 184 && right >= 584;
-      left_wall |= right == 184 && top <= 56 && bottom >= 256;
-      right_wall |= left == 584 && top <= 56 && bottom >= 256;
-    }
-    EXPECT_TRUE(floor);
-    EXPECT_TRUE(left_wall);
-    EXPECT_TRUE(right_wall);
-
-    // Scenery: defined frames of the room's tile sheet, in x order, covering the floor under the view.
-    const int variant = area / 2 - area / 16;
-    define_block_sheet_rects(variant);
-    int covered_to = 184;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      ASSERT_EQ(blocks[i].size(), 3u);
-      if (i > 0) {
-        EXPECT_LE(blocks[i - 1][0], blocks[i][0]);
-      }
-      const SpriteRectDef& r = g_sheet_rects[2][blocks[i][2]];
-      ASSERT_GT(r.w, 0.0f) << "frame " << blocks[i][2];
-      EXPECT_EQ(r.next, blocks[i][2]) << "a still tile";
-      if (blocks[i][1] == 256 && blocks[i][0] <= covered_to) covered_to = std::max(covered_to, blocks[i][0] + int(r.w));
-    }
-    EXPECT_GE(covered_to, 584);
-  }
-}
-
-TEST(PlaceholderSet, TalkTablesFitTheirStrips) {
-  enter_shared_set();
-  for (int table = 0; table < 20; ++table) {
-    SCOPED_TRACE(table);
-    char name[64];
-    std::snprintf(name, sizeof name, "00/csv/text%02d.csv", table);
-    const auto pages = read_csv_rows(name);
-    ASSERT_FALSE(pages.empty());
-    EXPECT_LE(pages.size(), 31u) << "31 pages and the end mark fill the table";
-    int rows = 0;
-    for (const auto& page : pages) {
-      ASSERT_EQ(page.size(), 2u);
-      EXPECT_GE(page[1], 1);
-      rows += page[1];
-    }
-    if (table == 9) {
-      EXPECT_GE(rows, 31) << "character 0's epilogue reaches its closing row in every language";
-      EXPECT_LE(rows, 32) << "ending text strips";
-    } else if (table == 19) {
-      EXPECT_GE(rows, 38) << "character 1's epilogue reaches its closing row in every language";
-      EXPECT_LE(rows, 64);
-    } else {
-      EXPECT_LE(rows, 64) << "talk text strips";
-      for (size_t p = 0; p < pages.size(); ++p) EXPECT_LE(pages[p][1], 3) << "lines of a talk window";
-    }
-  }
 }
 
 TEST(PlaceholderSet, EverySoundLoads) {

@@ -1,0 +1,211 @@
+// The placeholder set through the game's own loaders: the loading schedule, the CSV readers and a
+// screenshot of frames drawn with the sprite helpers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "placeholder_fixture.h"
+#include "platform/platform.h"
+#include "resources/frames/frame_tables_a.h"
+#include "resources/loaders.h"
+#include "resources/sprite_tables.h"
+#include "shell/draw_helpers.h"
+#include "shell/shell.h"
+#include "shell/sound.h"
+#include "stage/area_tables.h"
+#include "stage/stage.h"
+#include "tools/frame_dump.h"
+#include "tools/placeholder_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void enter_shared_set() {
+  fs::current_path(placeholder_fixture::shared_set());
+  SetUseArchiveFlag(1);
+  SetArchiveExtension("qvk");
+  SetArchiveKeyString("KVBTRLOHQ");
+  SetHeadlessMode(1);
+  InitGameLibrary();
+  reset_sprite_tables();
+}
+
+// Every picture load of the schedule, with its result.
+struct Load {
+  std::string path;
+  int handle;
+};
+std::vector<Load> g_loads;
+int recording_load(const char* path, int flags) {
+  const int handle = LoadImageFile(path, flags);
+  g_loads.push_back({path, handle});
+  return handle;
+}
+
+TEST(PlaceholderLoad, TheLoadingScheduleFindsEveryFile) {
+  enter_shared_set();
+  g_load_image_file = recording_load;
+  for (int frame = 30; frame <= 42; ++frame) run_loading_schedule(frame);
+  g_load_image_file = LoadImageFile;
+
+  ASSERT_FALSE(g_loads.empty());
+  for (const Load& load : g_loads) EXPECT_GT(load.handle, 0) << load.path;
+  for (int t = 0; t <= 22; ++t) EXPECT_GT(g_music_handles[t], 0) << "music " << t;
+  for (int n = 0; n < 64; ++n) EXPECT_GT(g_se_handles[n], 0) << "sound effect " << n;
+  for (int n = 0; n < 8; ++n) EXPECT_GT(g_action_voice_handles[n], 0) << "action voice " << n;
+
+  // Every defined frame of every table is cut from a picture in every language.
+  for (const FrameDumpRow& r : collect_frame_rows()) {
+    if (r.x < 0 || r.y < 0) continue;  // a rectangle left of its picture cuts nothing
+    EXPECT_GT(get_sprite_handle(r.language, r.variant, r.sheet, r.frame), 0)
+        << "language " << r.language << " sheet " << r.sheet << " variant " << r.variant << " frame " << r.frame;
+  }
+  // Whole pictures: (sheet, variant, first frame, last frame).
+  const int whole[][4] = {{0, 0, 0, 8}, {1, 0, 0, 0},  {3, 0, 0, 1},  {6, 0, 0, 1},  {9, 0, 0, 8},  {9, 1, 0, 8},
+                          {15, 0, 0, 0}, {46, 0, 0, 5}, {47, 0, 0, 22}, {67, 0, 0, 8}, {69, 0, 0, 0}};
+  for (int language = 0; language < 3; ++language)
+    for (const auto& w : whole)
+      for (int f = w[2]; f <= w[3]; ++f)
+        EXPECT_GT(get_sprite_handle(language, w[1], w[0], f), 0)
+            << "language " << language << " sheet " << w[0] << " variant " << w[1] << " frame " << f;
+  EXPECT_EQ(ScreenLogLineCount(), 0u);
+}
+
+TEST(PlaceholderLoad, BossRoomsStandOnAFloorBetweenWalls) {
+  enter_shared_set();
+  // The fixed view of these rooms shows world x 184-584, y 56-296.
+  for (int area : placeholder_boss_room_areas()) {
+    SCOPED_TRACE(area);
+    Area = area;
+    LoadBlockPosition();
+    LoadCollision();
+    ASSERT_GT(g_block_coll_count, 0);
+    ASSERT_GT(g_block_position_count, 0);
+
+    bool floor = false, left_wall = false, right_wall = false;
+    for (int i = 0; i < g_block_coll_count; ++i) {
+      const BlockColl& c = g_block_colls[i];
+      if (i > 0) {
+        EXPECT_LE(g_block_colls[i - 1].left, c.left);
+      }
+      EXPECT_EQ(c.type / 1000, 1) << "solid";
+      floor |= c.top == 256 && c.left <= 184 && c.right >= 584;
+      left_wall |= c.right == 184 && c.top <= 56 && c.bottom >= 256;
+      right_wall |= c.left == 584 && c.top <= 56 && c.bottom >= 256;
+    }
+    EXPECT_TRUE(floor);
+    EXPECT_TRUE(left_wall);
+    EXPECT_TRUE(right_wall);
+
+    // Scenery: still frames of the room's tile sheet, in x order, covering the floor under the view.
+    define_block_sheet_rects(area / 2 - area / 16);
+    float covered_to = 184;
+    for (int i = 0; i < g_block_position_count; ++i) {
+      const BlockPosition& b = g_block_positions[i];
+      if (i > 0) {
+        EXPECT_LE(g_block_positions[i - 1].x, b.x);
+      }
+      const SpriteRectDef& r = g_sheet_rects[2][b.kind];
+      ASSERT_GT(r.w, 0.0f) << "frame " << b.kind;
+      EXPECT_EQ(r.next, b.kind) << "a still tile";
+      if (b.y == 256 && b.x <= covered_to) covered_to = std::max(covered_to, b.x + r.w);
+    }
+    EXPECT_GE(covered_to, 584);
+  }
+  EXPECT_EQ(ScreenLogLineCount(), 0u);
+}
+
+TEST(PlaceholderLoad, TalkTablesFitTheirStrips) {
+  enter_shared_set();
+  for (int language = 0; language < 3; ++language) {
+    g_language = language;
+    for (int table = 0; table < 20; ++table) {
+      SCOPED_TRACE(testing::Message() << "language " << language << " table " << table);
+      LoadTalkTextCSV(table);
+      int pages = 0;
+      while (pages < kTalkPageRows && g_talk_pages[pages].page_kind != -1) ++pages;
+      ASSERT_GT(pages, 0);
+      ASSERT_LT(pages, kTalkPageRows) << "the end mark lies inside the table";
+      const int rows = g_talk_pages[pages - 1].end_line;
+      for (int p = 0; p < pages; ++p) {
+        const int lines = g_talk_pages[p].end_line - (p > 0 ? g_talk_pages[p - 1].end_line : 0);
+        EXPECT_GE(lines, 1);
+        if (table != 9 && table != 19) {
+          EXPECT_LE(lines, 3) << "lines of a talk window";
+        }
+      }
+      if (table == 9) {
+        EXPECT_GE(rows, 31) << "character 0's epilogue reaches its closing row in every language";
+        EXPECT_LE(rows, 32) << "ending text strips";
+      } else if (table == 19) {
+        EXPECT_GE(rows, 38) << "character 1's epilogue reaches its closing row in every language";
+        EXPECT_LE(rows, 64);
+      } else {
+        EXPECT_LE(rows, 64) << "talk text strips";
+      }
+    }
+  }
+  EXPECT_EQ(ScreenLogLineCount(), 0u);
+}
+
+// Frames drawn with draw_sprite at their offsets show, where they land, the colour of the box the
+// picture holds there. The screenshot is left beside the test program.
+TEST(PlaceholderLoad, FramesDrawAsBoxesAtTheirOffsets) {
+  enter_shared_set();
+  SetColorKey(0, 255, 0);  // as the game does before loading: the green ground is transparent
+  g_language = 0;
+  load_sprite_sheets();
+  g_draw_offset_x = 13;  // the view origin the start-up sets
+  g_draw_offset_y = 0;
+  ClearTargetScreen();
+
+  struct Shown {
+    int sheet, variant, frame, x, y;
+  };
+  // Tiles with and without offsets, a boss, the player, an enemy, an effect, and a picture sheet.
+  const Shown shown[] = {
+      {2, 0, 7, 20, 40},      {2, 0, 84, 60, 40},     {2, 1, 0, 110, 40},    {2, 1, 3, 160, 40},
+      {24, 2, 18, 210, 20},   {20, 0, 0, 300, 20},    {22, 1, 128, 20, 130}, {36, 0, 52, 110, 130},
+      {27, 0, 100, 200, 160}, {27, 0, 114, 300, 160},
+  };
+  std::map<std::pair<int, int>, std::vector<FrameDumpRow>> rows;
+  for (const FrameDumpRow& r : collect_frame_rows())
+    if (r.language == 0) rows[{r.sheet, r.variant}].push_back(r);
+
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(testing::Message() << "sheet " << s.sheet << " variant " << s.variant << " frame " << s.frame);
+    const SpriteFrame& f = get_sprite_frame(0, s.variant, s.sheet, s.frame);
+    ASSERT_GT(f.w, 0);
+    draw_sprite(s.sheet, s.variant, s.frame, s.x + f.offset_x, s.y + f.offset_y, 0, 0);
+
+    // A point in the lower right quarter of the frame, clear of its number: on the picture it shows
+    // the last box drawn there, normally the frame's own.
+    const float k = sheet_scale_factor(s.sheet);
+    const auto& list = rows.at({s.sheet, s.variant});
+    const auto own = std::find_if(list.begin(), list.end(), [&](const FrameDumpRow& r) { return r.frame == s.frame; });
+    ASSERT_NE(own, list.end());
+    const int dx = f.w * 3 / 4, dy = f.h * 3 / 4;
+    const int pic_x = int(own->x * k) + dx, pic_y = int(own->y * k) + dy;
+    int box = -1;
+    for (const FrameDumpRow& r : list) {
+      const int x = int(r.x * k), y = int(r.y * k), w = int(r.w * k), h = int(r.h * k);
+      if (pic_x >= x && pic_x < x + w && pic_y >= y && pic_y < y + h) box = r.frame;
+    }
+    const int scale = is_picture_sheet(s.sheet) ? 1 : 3;
+    const int px = (13 + s.x + f.offset_x) * 3 + dx * scale, py = (s.y + f.offset_y) * 3 + dy * scale;
+    const uint32_t got = HeadlessBackBuffer()[size_t(py) * kScreenWidth + px] & 0xFFFFFFu;
+    EXPECT_EQ(got, placeholder_frame_colour(s.sheet, s.variant, box) & 0xFFFFFFu) << "box " << box;
+  }
+  PresentFrame();
+  const std::string shot = (fs::read_symlink("/proc/self/exe").parent_path() / "placeholder_frames.png").string();
+  EXPECT_EQ(HeadlessSaveScreenshot(shot.c_str()), 0);
+}
+
+}  // namespace
