@@ -208,6 +208,27 @@ TEST(PlaceholderSet, EverySoundLoads) {
   EXPECT_EQ(sounds, 23 + 64 + 8 + 18 * 24);
 }
 
+// A second build gives the same bytes: nothing depends on the time, the order of a folder listing or
+// the languages built beside.
+TEST(PlaceholderBuild, IsRepeatable) {
+  const fs::path shared = placeholder_fixture::shared_set();
+  const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_again_" + std::to_string(::getpid()));
+  PlaceholderOptions options = placeholder_fixture::shared_options();
+  options.languages = {0};
+  std::string error;
+  ASSERT_TRUE(build_placeholder_data(dir.string(), options, nullptr, &error)) << error;
+  auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (const char* archive : {"00.qvk", "sound.qvk", "script.qvk"}) {
+    const std::string again = bytes(dir / archive);
+    EXPECT_FALSE(again.empty()) << archive;
+    EXPECT_TRUE(again == bytes(shared / archive)) << archive;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(PlaceholderBuild, LeavesAFolderOfOtherFilesAlone) {
   const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_" + std::to_string(::getpid()));
   fs::create_directories(dir / "00");
