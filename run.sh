@@ -9,7 +9,8 @@ cmake --build "$here/build/release" -j"$(nproc)"
 data="${1:-}"
 if [ -z "$data" ]; then
   data="$here/build/placeholder-data"
-  if [ -x "$here/build/release/quillmoor-data" ] && [ ! -f "$data/.complete" ]; then
+  # Built once, and again whenever the tool that makes it has changed.
+  if [ ! -f "$data/.complete" ] || [ "$data/.complete" -ot "$here/build/release/quillmoor-data" ]; then
     "$here/build/release/quillmoor-data" build-placeholder "$data"
     touch "$data/.complete"
   fi
