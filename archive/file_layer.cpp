@@ -111,7 +111,7 @@ int make_full_path(const char* path, std::string* result, const char* current_di
   std::string out;
   if (!path || !is_sep(path[0])) append_elements(&out, current.c_str());
   if (path) append_elements(&out, path);
-  if (out.empty()) out = "/";
+  if (out.empty()) out.push_back('/');  // the root
   *result = std::move(out);
   return 0;
 }

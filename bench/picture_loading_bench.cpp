@@ -94,9 +94,24 @@ void reset_peak_resident() {
   std::fclose(f);
 }
 
+// QM_BENCH_DATA names a data folder (such as the placeholder set) to load instead of the stand-ins.
+void start_library_in(const std::string& folder) {
+  if (::chdir(folder.c_str()) != 0) std::abort();
+  SetHeadlessMode(1);
+  SetUseArchiveFlag(1);
+  SetArchiveExtension("qvk");
+  SetArchiveKeyString(archive_cipher::kGameKeyString);
+  if (InitGameLibrary() != 0) std::abort();
+  reset_peak_resident();
+}
+
 void set_up() {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (const char* data = std::getenv("QM_BENCH_DATA")) {
+      start_library_in(data);
+      return;
+    }
     // Which pictures the loaders ask for, and how large each must be.
     g_load_image_file = record_load;
     g_create_sub_image = record_cut;
@@ -145,13 +160,7 @@ void set_up() {
       g_archive_bytes += bytes.size();
     }
     folders.clear();
-    if (::chdir(g_root.c_str()) != 0) std::abort();
-    SetHeadlessMode(1);
-    SetUseArchiveFlag(1);
-    SetArchiveExtension("qvk");
-    SetArchiveKeyString(archive_cipher::kGameKeyString);
-    if (InitGameLibrary() != 0) std::abort();
-    reset_peak_resident();
+    start_library_in(g_root);
   });
 }
 

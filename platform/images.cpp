@@ -35,28 +35,38 @@ const Picture* find_picture(int handle) {
 
 void release_all_pictures() { g_pictures.clear(); }
 
-void PixelStore::build_spans() {
+// One pass over the decoded pixels: the colour key becomes transparency, colours are premultiplied,
+// and the rows' spans of visible pixels are collected.
+void PixelStore::prepare(bool key_on, uint32_t key_rgb) {
   spans.clear();
   row_spans.assign(size_t(height) + 1, 0);
+  opaque = true;
   for (int y = 0; y < height; ++y) {
     row_spans[y] = static_cast<uint32_t>(spans.size());
-    const uint32_t* row = pixels.data() + size_t(y) * width;
+    uint32_t* row = pixels.data() + size_t(y) * width;
+    for (int x = 0; x < width; ++x) {
+      uint32_t& v = row[x];
+      if (key_on && (v & 0xFFFFFFu) == key_rgb)
+        v = 0;
+      else if ((v >> 24) != 255)
+        v = premultiply(v);
+    }
     int x = 0;
     while (x < width) {
       const uint32_t a = row[x] >> 24;
       if (a == 0) {
+        opaque = false;
         ++x;
         continue;
       }
-      const bool opaque = a == 255;
+      const bool run_opaque = a == 255;
       const int start = x;
-      while (x < width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
-      spans.push_back({start, x, opaque});
+      while (x < width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == run_opaque) ++x;
+      if (!run_opaque) opaque = false;
+      spans.push_back({start, x, run_opaque});
     }
   }
   row_spans[height] = static_cast<uint32_t>(spans.size());
-  opaque = true;
-  for (uint32_t v : pixels) opaque &= (v >> 24) == 255;
 }
 
 }  // namespace plat
@@ -76,13 +86,7 @@ int LoadImageFile(const char* path, int) {
   if (!plat::read_whole_file(path, &bytes)) return -1;
   auto store = std::make_shared<plat::PixelStore>();
   if (!plat::decode_picture(bytes.data(), bytes.size(), &store->width, &store->height, &store->pixels)) return -1;
-  for (uint32_t& v : store->pixels) {
-    if (g_key_on && (v & 0xFFFFFFu) == g_key_rgb)
-      v = 0;
-    else
-      v = premultiply(v);
-  }
-  store->build_spans();
+  store->prepare(g_key_on, g_key_rgb);
   const int handle = plat::next_handle();
   if (handle < 0) return -1;
   plat::Picture pic;

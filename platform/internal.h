@@ -32,7 +32,7 @@ struct PixelStore {
   std::vector<PixelSpan> spans;
   std::vector<uint32_t> row_spans;  // spans of row y: [row_spans[y], row_spans[y + 1])
   bool opaque = false;              // no pixel has any transparency
-  void build_spans();
+  void prepare(bool key_on, uint32_t key_rgb);
 };
 struct Picture {
   std::shared_ptr<const PixelStore> store;
