@@ -101,6 +101,28 @@ TEST_F(ArchiveLookup, ArchivesAreSharedAndStayOpen) {
   EXPECT_EQ(again, row);
 }
 
+TEST_F(ArchiveLookup, ANewArchiveTakesTheLastFreeRowBeforeTheRowsInUse) {
+  for (const char* name : {"a", "b", "c", "d"}) {
+    pack(std::string(name) + ".qvk", fixture::folder_node("", {fixture::file_node("x", {'1'})}));
+  }
+  const StreamFunctions& f = g_stream_functions;
+  const StreamId a = f.open("a/x", 0, 1, 0), b = f.open("b/x", 0, 1, 0), c = f.open("c/x", 0, 1, 0);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  ASSERT_NE(c, 0u);
+  f.close(a);
+  f.close(b);
+  close_unreferenced_archives();  // rows 0 and 1 are free, row 2 is in use
+  ASSERT_EQ(open_archive_count(), 1);
+  const StreamId d = f.open("d/x", 0, 1, 0);
+  ASSERT_NE(d, 0u);
+  ASSERT_NE(archive_row_context(1), nullptr);
+  EXPECT_EQ(archive_row_context(0), nullptr);
+  EXPECT_NE(archive_row_context(1)->path.find("d.qvk"), std::string::npos);
+  f.close(c);
+  f.close(d);
+}
+
 TEST_F(ArchiveLookup, NonAsciiNamesInTheArchiveCodePage) {
   // Version 3 names are in code page 932: the UTF-8 path is converted before the lookup.
   const std::string boss_932 = "\x83\x7B\x83\x58.tga";  // the same name in code page 932
