@@ -147,7 +147,7 @@ int seek_plain_file(LooseFile* file, int64_t offset, int whence) {
 }
 
 size_t read_plain_file(void* buffer, size_t size, size_t count, LooseFile* file) {
-  if (size == 0 || count == 0) return 0;
+  if (size == 0) return 0;
   if (file->position >= file->size) {
     file->eof = 1;
     return 0;
