@@ -88,7 +88,7 @@ TEST(ArchiveKey, SearchKeysPadAndSum) {
   for (const Case& c : cases) {
     ArchiveSearchKey key;
     size_t consumed = 0;
-    ASSERT_EQ(make_archive_search_key((c.name + "\\rest").c_str(), &key, &consumed), 0) << c.name;
+    ASSERT_EQ(make_archive_search_key((c.name + "\\rest").c_str(), 932, &key, &consumed), 0) << c.name;
     EXPECT_EQ(consumed, c.name.size());
     EXPECT_EQ(key.bytes.size(), c.bytes) << c.name;
     EXPECT_EQ(key.length, c.length) << c.name;
@@ -102,7 +102,35 @@ TEST(ArchiveKey, SearchKeysPadAndSum) {
     EXPECT_EQ(key.parity, sum) << c.name;
   }
   ArchiveSearchKey key;
-  EXPECT_EQ(make_archive_search_key(std::string(1024, 'q').c_str(), &key, nullptr), -1);
+  EXPECT_EQ(make_archive_search_key(std::string(1024, 'q').c_str(), 932, &key, nullptr), -1);
+
+  // In double-byte code pages a trail byte is part of its character: neither a separator nor a
+  // letter to upper-case. UTF-8 has no such trail bytes.
+  struct Wide {
+    std::string path;
+    int code_page;
+    std::string element;  // upper-cased, without the zero fill
+  };
+  const std::vector<Wide> wide = {
+      {"\x83\x5C\x83\x74.tga\\x", 932, "\x83\x5C\x83\x74.TGA"},
+      {"a\x83\x61" "b/x", 932, "A\x83\x61" "B"},
+      {"\xE0\x7A\x9F\x5C", 932, "\xE0\x7A\x9F\x5C"},
+      {"\xA0\x5C\xFE\x61" "a", 936, "\xA0\x5C\xFE\x61" "A"},
+      {"\xB0\x61\\x", 949, "\xB0\x61"},
+      {"\xA4\x5C\xA4\x61", 950, "\xA4\x5C\xA4\x61"},
+      {"\xA0\x61\\x", 932, "\xA0\x41"},  // 0xA0 is a single-byte character in 932
+      {"\xE3\x83\x9C\x61", 65001, "\xE3\x83\x9C\x41"},
+  };
+  for (const Wide& w : wide) {
+    SCOPED_TRACE(w.path);
+    size_t consumed = 0;
+    ASSERT_EQ(make_archive_search_key(w.path.c_str(), w.code_page, &key, &consumed), 0);
+    EXPECT_EQ(consumed, w.element.size());
+    uint16_t sum = 0;
+    for (char c : w.element) sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
+    EXPECT_EQ(std::string(key.bytes.begin(), key.bytes.begin() + static_cast<long>(w.element.size())), w.element);
+    EXPECT_EQ(key.parity, sum);
+  }
 }
 
 TEST_F(TempDirTest, HandMadeArchiveReadsThroughTheLookup) {

@@ -126,7 +126,12 @@ TEST_F(ArchiveLookup, ANewArchiveTakesTheLastFreeRowBeforeTheRowsInUse) {
 TEST_F(ArchiveLookup, NonAsciiNamesInTheArchiveCodePage) {
   // Version 3 names are in code page 932: the UTF-8 path is converted before the lookup.
   const std::string boss_932 = "\x83\x7B\x83\x58.tga";  // the same name in code page 932
-  pack("old.qvk", fixture::folder_node("", {fixture::file_node(boss_932, fixture::bytes_of("932"))}), 3, false);
+  // Trail bytes 0x5C ('\\') and 0x74 ('t') belong to their characters.
+  const std::string soft_932 = "\x83\x5C\x83\x74.tga";
+  pack("old.qvk",
+       fixture::folder_node("", {fixture::file_node(boss_932, fixture::bytes_of("932")),
+                                 fixture::folder_node(soft_932, {fixture::file_node(soft_932, fixture::bytes_of("trail"))})}),
+       3, false);
   // The tool writes version 6 names in UTF-8 (code page 65001).
   pack("new.qvk", fixture::folder_node("", {fixture::file_node("\u30dc\u30b9.tga", fixture::bytes_of("utf8"))}), 6);
   bool ok = false;
@@ -134,6 +139,15 @@ TEST_F(ArchiveLookup, NonAsciiNamesInTheArchiveCodePage) {
   EXPECT_EQ(read("new/\u30dc\u30b9.TGA", &ok), fixture::bytes_of("utf8"));
   read("old/\u30dc.tga", &ok);
   EXPECT_FALSE(ok);
+  EXPECT_EQ(read("old/\u30bd\u30d5.tga/\u30bd\u30d5.TGA", &ok), fixture::bytes_of("trail"));
+  // The tool takes file names from disk in UTF-8 and writes them in code page 932 for version 3.
+  fixture::write_file("src/\u30bd\u30d5.tga", std::string("packed"));
+  qvk::PackOptions options;
+  options.format = 3;
+  options.key_string = archive_cipher::kGameKeyString;
+  std::string error;
+  ASSERT_TRUE(qvk::pack_folder("src", "packed.qvk", options, &error)) << error;
+  EXPECT_EQ(read("packed/\u30bd\u30d5.TGA", &ok), fixture::bytes_of("packed"));
   // Search results come back in UTF-8.
   FileInfo info;
   const intptr_t search = g_stream_functions.find_first("old/*.tga", &info);
