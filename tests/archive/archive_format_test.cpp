@@ -30,10 +30,11 @@ struct Bytes {
   }
 };
 
-// A version 5 archive written out field by field: root { IMG/ { Boss00.tga }, c.bin (compressed) }.
+// A version 5 archive written out field by field: root { IMG/ { Boss00.tga }, c.bin (compressed),
+// a name in code page 932 whose trail bytes are '\\' and 't' (same data as Boss00.tga) }.
 std::vector<uint8_t> hand_made_archive() {
   Bytes h;
-  h.u16(0x5844).u16(5).u32(224).u32(28).u32(54).u32(60).u32(192).u32(932);  // header, 28 bytes
+  h.u16(0x5844).u16(5).u32(288).u32(28).u32(54).u32(80).u32(256).u32(932);  // header, 28 bytes
   Bytes data;
   data.text("hello world!", 12);                                             // Boss00.tga at 0
   data.u32(8).u32(14).u8(0xFF).u8('A').u8('B').u8(0xFF).u8(0x10).u8(0x01);  // c.bin at 12: ABABABAB
@@ -41,12 +42,14 @@ std::vector<uint8_t> hand_made_archive() {
   block.u16(1).u16('I' + 'M' + 'G').text("IMG", 4).text("IMG", 4);             // name 0
   block.u16(2).u16(0x14A).text("C.BIN", 8).text("c.bin", 8);                   // name 12
   block.u16(3).u16(0x2A1).text("BOSS00.TGA", 12).text("Boss00.tga", 12);       // name 32
-  block.file_entry(0, 0x10, 16, 0, 0xFFFFFFFF);                                 // file table at 60
+  block.u16(2).u16(0x1D6).text("\x83\x5C\x83\x74", 8).text("\x83\x5C\x83\x74", 8);  // name 60
+  block.file_entry(0, 0x10, 16, 0, 0xFFFFFFFF);                                 // file table at 80
   block.file_entry(12, 0x20, 12, 8, 14);
+  block.file_entry(60, 0x20, 0, 12, 0xFFFFFFFF);
   block.file_entry(32, 0x20, 0, 12, 0xFFFFFFFF);
-  block.u32(0).u32(0xFFFFFFFF).u32(2).u32(0);                                  // directory table at 192
-  block.u32(16).u32(0).u32(1).u32(88);
-  EXPECT_EQ(block.v.size(), 224u);
+  block.u32(0).u32(0xFFFFFFFF).u32(3).u32(0);                                  // directory table at 256
+  block.u32(16).u32(0).u32(1).u32(132);
+  EXPECT_EQ(block.v.size(), 288u);
 
   std::vector<uint8_t> out = h.v;
   fixture::xor_key(out, 0, out.size(), 0, fixture::kGameWorkingKey);
@@ -142,15 +145,18 @@ TEST_F(TempDirTest, HandMadeArchiveReadsThroughTheLookup) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(fixture::read_stream_whole("data/C.bin", &ok), fixture::bytes_of("ABABABAB"));
   EXPECT_TRUE(ok);
+  EXPECT_EQ(fixture::read_stream_whole("data/\u30bd\u30d5", &ok), fixture::bytes_of("hello world!"));
+  EXPECT_TRUE(ok);
 
   std::vector<qvk::ListedEntry> listed;
   std::string error;
   ASSERT_TRUE(qvk::list_archive("data.qvk", "KVBTRLOHQ", &listed, &error)) << error;
-  ASSERT_EQ(listed.size(), 3u);
+  ASSERT_EQ(listed.size(), 4u);
   EXPECT_EQ(listed[0].path, "IMG");
   EXPECT_EQ(listed[1].path, "IMG/Boss00.tga");
   EXPECT_EQ(listed[2].path, "c.bin");
   EXPECT_EQ(listed[2].stored_size, 14u);
+  EXPECT_EQ(listed[3].path, "\u30bd\u30d5");
 }
 
 // Finds content in the data area deciphered the way the format says, for the given version.
