@@ -53,13 +53,12 @@ int enter_archive_subdirectory(ArchiveContext* context, const ArchiveSearchKey& 
   return 0;
 }
 
-int change_archive_directory(ArchiveContext* context, const char* path, int restore, ArchiveSearchKey* key_out) {
-  const uint64_t before = context->current_dir;
-  if (std::strcmp(path, ".") == 0) return 0;
-  if ((path[0] == '\\' || path[0] == '/') && path[1] == '\0') {
-    context->current_dir = 0;
-    return 0;
-  }
+namespace {
+
+// Walks path from the current folder (a leading separator: from the root). On failure, rest
+// points at the element that could not be taken and key_ok tells whether its key was built.
+int walk_archive_path(ArchiveContext* context, const char* path, ArchiveSearchKey* key, const char** rest,
+                      bool* key_ok) {
   auto go_up = [&]() {
     ArchiveDirectory dir;
     if (!get_archive_directory(*context, context->current_dir, &dir) || dir.parent == kNoParent) return false;
@@ -68,63 +67,76 @@ int change_archive_directory(ArchiveContext* context, const char* path, int rest
     context->current_dir = dir.parent;
     return true;
   };
-  if (std::strcmp(path, "..") == 0) {
-    if (!go_up()) return -1;
-    return 0;
-  }
-
   const char* p = path;
   if (is_separator(*p)) {
     context->current_dir = 0;
     ++p;
   }
-  ArchiveSearchKey key;
-  bool ok = true;
+  *key_ok = true;
   while (*p != '\0') {
     size_t consumed = 0;
-    if (make_archive_search_key(p, &key, &consumed) != 0) {
-      ok = false;
-      break;
+    if (make_archive_search_key(p, context->code_page, key, &consumed) != 0) {
+      *key_ok = false;
+      *rest = p;
+      return -1;
     }
     const std::string element(p, consumed);
     if (element == "..") {
       if (!go_up()) {
-        ok = false;
-        break;
+        *rest = p;
+        return -1;
       }
     } else if (element != "." && !element.empty()) {
-      if (enter_archive_subdirectory(context, key) != 0) {
-        ok = false;
-        break;
+      if (enter_archive_subdirectory(context, *key) != 0) {
+        *rest = p;
+        return -1;
       }
     }
     p += consumed;
     if (is_separator(*p)) ++p;
   }
+  return 0;
+}
+
+}  // namespace
+
+int change_archive_directory(ArchiveContext* context, const char* path, int restore, ArchiveSearchKey* key_out) {
+  const uint64_t before = context->current_dir;
+  if (std::strcmp(path, ".") == 0) return 0;
+  if ((path[0] == '\\' || path[0] == '/') && path[1] == '\0') {
+    context->current_dir = 0;
+    return 0;
+  }
+  ArchiveSearchKey key;
+  const char* rest = nullptr;
+  bool key_ok = true;
+  const int walked = walk_archive_path(context, path, &key, &rest, &key_ok);
   if (key_out) *key_out = key;
-  if (ok) return 0;
+  if (walked == 0) return 0;
   if (restore) context->current_dir = before;
   return -1;
 }
 
 bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveFileEntry* out) {
   const uint64_t before = context->current_dir;
-  bool found = false;
-  const char* last = nullptr;
-  for (const char* p = path; *p; ++p) {
-    if (is_separator(*p)) last = p;
+  bool separator = false;
+  for (const char* p = path; *p && !separator; p += archive_char_size(p, context->code_page)) {
+    separator = is_separator(*p);
   }
   ArchiveSearchKey key;
-  if (!last) {
-    size_t consumed = 0;
-    found = make_archive_search_key(path, &key, &consumed) == 0 && find_in_current(*context, key, false, out);
-  } else if (last[1] != '\0') {
-    // The folders up to the last separator must all be entered; the last element is the file.
-    const std::string folders(path, static_cast<size_t>(last - path) + 1);
-    size_t consumed = 0;
-    if (change_archive_directory(context, folders.c_str(), 0, nullptr) == 0 &&
-        make_archive_search_key(last + 1, &key, &consumed) == 0) {
-      found = find_in_current(*context, key, false, out);
+  bool found = false;
+  if (!separator) {
+    found = make_archive_search_key(path, context->code_page, &key, nullptr) == 0 &&
+            find_in_current(*context, key, false, out);
+  } else {
+    // The whole path is walked as folders: when it all enters, it names a folder. Otherwise only a
+    // failure at the last element, the one that ends the path, leaves a file name to look for.
+    const char* rest = nullptr;
+    bool key_ok = true;
+    if (walk_archive_path(context, path, &key, &rest, &key_ok) != 0 && key_ok) {
+      size_t consumed = 0;
+      make_archive_search_key(rest, context->code_page, &key, &consumed);
+      if (rest[consumed] == '\0') found = find_in_current(*context, key, false, out);
     }
   }
   context->current_dir = before;
@@ -234,13 +246,9 @@ int close_archive_stream(ArchiveEntryStream* stream) {
 int find_archive_first(ArchiveSearch* search, ArchiveContext* context, const char* path, FileInfo* info) {
   *search = ArchiveSearch{};
   std::string folder, pattern;
-  split_find_pattern(path, &folder, &pattern);
-  for (char& ch : folder) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  for (char& ch : pattern) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  split_find_pattern(path, &folder, &pattern, context->code_page);
+  upper_case_archive_text(&folder, context->code_page);
+  upper_case_archive_text(&pattern, context->code_page);
   const uint64_t before = context->current_dir;
   if (!folder.empty()) {
     const int walked = change_archive_directory(context, folder.c_str(), 0, nullptr);

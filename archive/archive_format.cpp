@@ -109,19 +109,43 @@ bool read_archive_bytes(LooseFile* file, void* buffer, uint64_t length, const Ar
   return true;
 }
 
-int make_archive_search_key(const char* name, ArchiveSearchKey* key, size_t* consumed) {
+size_t archive_char_size(const char* p, int code_page) {
+  const auto c = static_cast<uint8_t>(p[0]);
+  bool lead = false;
+  switch (code_page) {
+    case 932: lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); break;
+    case 936: case 949: case 950: lead = c >= 0x81 && c <= 0xFE; break;
+    default: break;
+  }
+  return lead && p[1] != '\0' ? 2 : 1;
+}
+
+void upper_case_archive_text(std::string* text, int code_page) {
+  for (size_t i = 0; i < text->size();) {
+    const size_t n = archive_char_size(text->c_str() + i, code_page);
+    char& c = (*text)[i];
+    if (n == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    i += n;
+  }
+}
+
+int make_archive_search_key(const char* name, int code_page, ArchiveSearchKey* key, size_t* consumed) {
+  // A trail byte of a double-byte character is neither a separator nor a letter to upper-case.
   size_t n = 0;
-  while (name[n] != '\0' && name[n] != '\\' && name[n] != '/') ++n;
+  while (name[n] != '\0' && name[n] != '\\' && name[n] != '/') n += archive_char_size(name + n, code_page);
   if (consumed) *consumed = n;
   if (n > kMaxSearchKeyName) return -1;
   const size_t padded = (n / 4 + 1) * 4;
   key->bytes.assign(padded, 0);
   uint16_t parity = 0;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t c = static_cast<uint8_t>(name[i]);
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-    key->bytes[i] = c;
-    parity = static_cast<uint16_t>(parity + c);
+  for (size_t i = 0; i < n;) {
+    const size_t size = archive_char_size(name + i, code_page);
+    for (size_t k = 0; k < size; ++k, ++i) {
+      uint8_t c = static_cast<uint8_t>(name[i]);
+      if (size == 1 && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+      key->bytes[i] = c;
+      parity = static_cast<uint16_t>(parity + c);
+    }
   }
   key->parity = parity;
   key->length = static_cast<uint16_t>(padded / 4);

@@ -32,7 +32,8 @@ size_t read_plain_file(void* buffer, size_t size, size_t count, LooseFile* file)
 
 // Wildcard match of '*' and '?', a-z compared without case when fold is set. True on a match.
 bool match_wildcard(const std::string& pattern, const std::string& name, bool fold);
-void split_find_pattern(const std::string& path, std::string* folder, std::string* pattern);
+// code_page: the path's (double-byte code pages step over trail bytes); 65001 for loose paths.
+void split_find_pattern(const std::string& path, std::string* folder, std::string* pattern, int code_page = 65001);
 
 struct LooseSearch;
 LooseSearch* find_first_plain(const char* pattern_path, FileInfo* info);
@@ -110,8 +111,14 @@ void apply_archive_key(void* buffer, uint64_t length, uint64_t position, const A
 // the file position the read started at). True only when every byte was read.
 bool read_archive_bytes(LooseFile* file, void* buffer, uint64_t length, const ArchiveWorkingKey& key,
                         uint64_t key_position);
-// The key of the path element at name; -1 when it is longer than kMaxSearchKeyName bytes.
-int make_archive_search_key(const char* name, ArchiveSearchKey* key, size_t* consumed);
+// Bytes of the character at p in code_page: 2 for a lead byte of a double-byte code page (932,
+// 936, 949, 950) that a byte follows, else 1.
+size_t archive_char_size(const char* p, int code_page);
+// a-z upper-cased, character by character, so trail bytes of double-byte characters stay.
+void upper_case_archive_text(std::string* text, int code_page);
+// The key of the path element at name, in code_page; -1 when it is longer than kMaxSearchKeyName
+// bytes. consumed receives the element's length in bytes.
+int make_archive_search_key(const char* name, int code_page, ArchiveSearchKey* key, size_t* consumed);
 
 size_t archive_file_entry_size(const ArchiveContext& context);
 size_t archive_directory_entry_size(const ArchiveContext& context);

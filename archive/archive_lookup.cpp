@@ -95,24 +95,28 @@ int open_archive_shared(int hint, const std::string& path) {
     ++g_open_archives[hint]->references;
     return hint;
   }
+  // The scan stops after the last row in use; the new row is the last empty row it passed.
   int empty = -1;
-  for (int i = 0; i < kMaxOpenArchives; ++i) {
+  for (int i = 0, seen = 0; i < kMaxOpenArchives && seen < g_open_archive_count; ++i) {
     if (!g_open_archives[i]) {
-      if (empty < 0) empty = i;
+      empty = i;
       continue;
     }
+    ++seen;
     if (g_open_archives[i]->path == path) {
       ++g_open_archives[i]->references;
       return i;
     }
   }
-  if (empty < 0) {
+  if (g_open_archive_count >= kMaxOpenArchives) {
     close_unreferenced_archives();
-    for (int i = 0; i < kMaxOpenArchives && empty < 0; ++i) {
-      if (!g_open_archives[i]) empty = i;
-    }
-    if (empty < 0) return -1;
+    if (g_open_archive_count >= kMaxOpenArchives) return -1;
+    empty = -1;
   }
+  for (int i = 0; i < kMaxOpenArchives && empty < 0; ++i) {
+    if (!g_open_archives[i]) empty = i;
+  }
+  if (empty < 0) return -1;
   auto row = std::unique_ptr<OpenArchive>(new (std::nothrow) OpenArchive);
   if (!row) return -1;
   if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr) != 0) {

@@ -147,7 +147,7 @@ int seek_plain_file(LooseFile* file, int64_t offset, int whence) {
 }
 
 size_t read_plain_file(void* buffer, size_t size, size_t count, LooseFile* file) {
-  if (size == 0 || count == 0) return 0;
+  if (size == 0) return 0;
   if (file->position >= file->size) {
     file->eof = 1;
     return 0;
@@ -201,8 +201,11 @@ bool match_wildcard(const std::string& pattern, const std::string& name, bool fo
   return p == pattern.size();
 }
 
-void split_find_pattern(const std::string& path, std::string* folder, std::string* pattern) {
-  const size_t cut = path.find_last_of("\\/:");
+void split_find_pattern(const std::string& path, std::string* folder, std::string* pattern, int code_page) {
+  size_t cut = std::string::npos;
+  for (size_t i = 0; i < path.size(); i += archive_char_size(path.c_str() + i, code_page)) {
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') cut = i;
+  }
   if (cut == std::string::npos) {
     folder->clear();
     *pattern = path;

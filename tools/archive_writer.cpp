@@ -139,24 +139,23 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
   };
   std::vector<Range> data_ranges;
 
+  // Versions 0-3 hold their names in code page 932; later versions state 65001.
+  const int code_page = version >= 4 ? 65001 : 932;
   auto add_name = [&](const std::string& name, uint64_t* offset) {
-    if (name.empty() || name.size() > kMaxSearchKeyName || name.find_first_of(std::string("\\/\0", 3)) != std::string::npos) {
+    ArchiveSearchKey key;
+    size_t consumed = 0;
+    if (name.empty() || name.find('\0') != std::string::npos ||
+        make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0 || consumed != name.size()) {
       *error = "bad name: " + name;
       return false;
     }
+    // The upper-case name is the search key the reader builds for it.
     *offset = names.size();
-    const size_t units = name.size() / 4 + 1;
     const size_t start = names.size();
-    names.resize(start + 4 + units * 4, 0);
-    uint16_t parity = 0;
-    for (size_t i = 0; i < name.size(); ++i) {
-      uint8_t c = static_cast<uint8_t>(name[i]);
-      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-      names[start + 4 + i] = c;
-      parity = static_cast<uint16_t>(parity + c);
-    }
-    put_u16(names, start, units);
-    put_u16(names, start + 2, parity);
+    names.resize(start + 4);
+    put_u16(names, start, key.length);
+    put_u16(names, start + 2, key.parity);
+    names.insert(names.end(), key.bytes.begin(), key.bytes.end());
     names.insert(names.end(), name.begin(), name.end());
     names.push_back(0);
     while (names.size() % 4) names.push_back(0);
@@ -175,9 +174,7 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
     std::set<std::string> seen;
     for (const PackNode& child : folder.node->children) {
       std::string upper = child.name;
-      for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
+      upper_case_archive_text(&upper, code_page);
       if (!seen.insert(upper).second) {
         *error = "two names differ only in case: " + child.name;
         return false;
@@ -267,13 +264,13 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
     put_u64(out, 16, block_offset);
     put_u64(out, 24, file_table);
     put_u64(out, 32, dir_table);
-    put_u64(out, 40, 65001);
+    put_u64(out, 40, static_cast<uint64_t>(code_page));
   } else {
     put_u32(out, 8, header_size);
     put_u32(out, 12, block_offset);
     put_u32(out, 16, file_table);
     put_u32(out, 20, dir_table);
-    if (version >= 4) put_u32(out, 24, 65001);
+    if (version >= 4) put_u32(out, 24, static_cast<uint64_t>(code_page));
   }
 
   ArchiveWorkingKey key;
@@ -334,10 +331,30 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   return true;
 }
 
+namespace {
+
+// File names on disk are UTF-8; versions 0-3 keep names in code page 932.
+bool convert_names(PackNode* node, int code_page, std::string* error) {
+  for (PackNode& child : node->children) {
+    std::string converted;
+    if (!utf8_to_code_page(child.name, code_page, &converted)) {
+      *error = "name has no form in code page " + std::to_string(code_page) + ": " + child.name;
+      return false;
+    }
+    child.name = converted;
+    if (!convert_names(&child, code_page, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
   PackNode root;
   std::vector<uint8_t> bytes;
-  if (!read_tree(dir, &root, error) || !build_archive(root, options, &bytes, error)) return false;
+  if (!read_tree(dir, &root, error)) return false;
+  if (options.format >= 0 && options.format <= 3 && !convert_names(&root, 932, error)) return false;
+  if (!build_archive(root, options, &bytes, error)) return false;
   const std::string temp = out_path + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {

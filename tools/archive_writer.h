@@ -20,7 +20,7 @@ std::vector<uint8_t> compress_block(const uint8_t* data, size_t size);
 
 // One file or folder of an archive to write. Folders hold children; files hold data.
 struct PackNode {
-  std::string name;  // as written (UTF-8 ASCII in practice)
+  std::string name;  // as written, in the archive's code page: 932 in versions 0-3, else UTF-8
   bool folder = false;
   std::vector<uint8_t> data;
   std::vector<PackNode> children;

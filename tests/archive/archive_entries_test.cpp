@@ -42,6 +42,31 @@ TEST_F(ArchiveEntries, LookupByPath) {
   }
 }
 
+TEST_F(ArchiveEntries, APathThatEntersWhollyNamesAFolder) {
+  // SUB holds a folder B and a file C renamed to B in the block, so one name means both.
+  fixture::PlainArchive plain(
+      fixture::build(fixture::folder_node("", {fixture::folder_node("sub", {fixture::folder_node("b", {}),
+                                                                             fixture::file_node("c", {'c'})})}),
+                     5, false),
+      fixture::kGameWorkingKey);
+  const std::string c_entry("\x01\x00\x43\x00" "C\0\0\0" "c\0\0\0", 12);
+  const std::string block(plain.bytes.begin() + static_cast<long>(plain.block_offset),
+                          plain.bytes.begin() + static_cast<long>(plain.block_offset + plain.block_size));
+  const size_t at = block.find(c_entry);
+  ASSERT_NE(at, std::string::npos);
+  for (const size_t i : {size_t{2}, size_t{4}, size_t{8}}) --plain.bytes[plain.block_offset + at + i];
+  fixture::write_file("same.qvk", plain.sealed());
+  ArchiveContext context;
+  ASSERT_EQ(open_archive_file(&context, "same.qvk", "KVBTRLOHQ"), 0);
+  ArchiveFileEntry entry;
+  EXPECT_FALSE(find_archive_file_entry(&context, "SUB\\B", &entry));  // the walk enters the folder B
+  EXPECT_FALSE(find_archive_file_entry(&context, "SUB\\C", &entry));
+  ASSERT_EQ(change_archive_directory(&context, "SUB", 0, nullptr), 0);
+  EXPECT_TRUE(find_archive_file_entry(&context, "B", &entry));  // one element names a file only
+  EXPECT_EQ(entry.size, 1u);
+  close_archive(&context);
+}
+
 TEST_F(ArchiveEntries, ReadsAreClampedAndSeeksStayInside) {
   // img/a.tga is stored, big.bin compressed: both behave alike.
   for (const char* path : {"IMG/A.TGA", "BIG.BIN"}) {

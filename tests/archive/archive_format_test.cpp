@@ -30,10 +30,11 @@ struct Bytes {
   }
 };
 
-// A version 5 archive written out field by field: root { IMG/ { Boss00.tga }, c.bin (compressed) }.
+// A version 5 archive written out field by field: root { IMG/ { Boss00.tga }, c.bin (compressed),
+// a name in code page 932 whose trail bytes are '\\' and 't' (same data as Boss00.tga) }.
 std::vector<uint8_t> hand_made_archive() {
   Bytes h;
-  h.u16(0x5844).u16(5).u32(224).u32(28).u32(54).u32(60).u32(192).u32(932);  // header, 28 bytes
+  h.u16(0x5844).u16(5).u32(288).u32(28).u32(54).u32(80).u32(256).u32(932);  // header, 28 bytes
   Bytes data;
   data.text("hello world!", 12);                                             // Boss00.tga at 0
   data.u32(8).u32(14).u8(0xFF).u8('A').u8('B').u8(0xFF).u8(0x10).u8(0x01);  // c.bin at 12: ABABABAB
@@ -41,12 +42,14 @@ std::vector<uint8_t> hand_made_archive() {
   block.u16(1).u16('I' + 'M' + 'G').text("IMG", 4).text("IMG", 4);             // name 0
   block.u16(2).u16(0x14A).text("C.BIN", 8).text("c.bin", 8);                   // name 12
   block.u16(3).u16(0x2A1).text("BOSS00.TGA", 12).text("Boss00.tga", 12);       // name 32
-  block.file_entry(0, 0x10, 16, 0, 0xFFFFFFFF);                                 // file table at 60
+  block.u16(2).u16(0x1D6).text("\x83\x5C\x83\x74", 8).text("\x83\x5C\x83\x74", 8);  // name 60
+  block.file_entry(0, 0x10, 16, 0, 0xFFFFFFFF);                                 // file table at 80
   block.file_entry(12, 0x20, 12, 8, 14);
+  block.file_entry(60, 0x20, 0, 12, 0xFFFFFFFF);
   block.file_entry(32, 0x20, 0, 12, 0xFFFFFFFF);
-  block.u32(0).u32(0xFFFFFFFF).u32(2).u32(0);                                  // directory table at 192
-  block.u32(16).u32(0).u32(1).u32(88);
-  EXPECT_EQ(block.v.size(), 224u);
+  block.u32(0).u32(0xFFFFFFFF).u32(3).u32(0);                                  // directory table at 256
+  block.u32(16).u32(0).u32(1).u32(132);
+  EXPECT_EQ(block.v.size(), 288u);
 
   std::vector<uint8_t> out = h.v;
   fixture::xor_key(out, 0, out.size(), 0, fixture::kGameWorkingKey);
@@ -88,7 +91,7 @@ TEST(ArchiveKey, SearchKeysPadAndSum) {
   for (const Case& c : cases) {
     ArchiveSearchKey key;
     size_t consumed = 0;
-    ASSERT_EQ(make_archive_search_key((c.name + "\\rest").c_str(), &key, &consumed), 0) << c.name;
+    ASSERT_EQ(make_archive_search_key((c.name + "\\rest").c_str(), 932, &key, &consumed), 0) << c.name;
     EXPECT_EQ(consumed, c.name.size());
     EXPECT_EQ(key.bytes.size(), c.bytes) << c.name;
     EXPECT_EQ(key.length, c.length) << c.name;
@@ -102,7 +105,35 @@ TEST(ArchiveKey, SearchKeysPadAndSum) {
     EXPECT_EQ(key.parity, sum) << c.name;
   }
   ArchiveSearchKey key;
-  EXPECT_EQ(make_archive_search_key(std::string(1024, 'q').c_str(), &key, nullptr), -1);
+  EXPECT_EQ(make_archive_search_key(std::string(1024, 'q').c_str(), 932, &key, nullptr), -1);
+
+  // In double-byte code pages a trail byte is part of its character: neither a separator nor a
+  // letter to upper-case. UTF-8 has no such trail bytes.
+  struct Wide {
+    std::string path;
+    int code_page;
+    std::string element;  // upper-cased, without the zero fill
+  };
+  const std::vector<Wide> wide = {
+      {"\x83\x5C\x83\x74.tga\\x", 932, "\x83\x5C\x83\x74.TGA"},
+      {"a\x83\x61" "b/x", 932, "A\x83\x61" "B"},
+      {"\xE0\x7A\x9F\x5C", 932, "\xE0\x7A\x9F\x5C"},
+      {"\xA0\x5C\xFE\x61" "a", 936, "\xA0\x5C\xFE\x61" "A"},
+      {"\xB0\x61\\x", 949, "\xB0\x61"},
+      {"\xA4\x5C\xA4\x61", 950, "\xA4\x5C\xA4\x61"},
+      {"\xA0\x61\\x", 932, "\xA0\x41"},  // 0xA0 is a single-byte character in 932
+      {"\xE3\x83\x9C\x61", 65001, "\xE3\x83\x9C\x41"},
+  };
+  for (const Wide& w : wide) {
+    SCOPED_TRACE(w.path);
+    size_t consumed = 0;
+    ASSERT_EQ(make_archive_search_key(w.path.c_str(), w.code_page, &key, &consumed), 0);
+    EXPECT_EQ(consumed, w.element.size());
+    uint16_t sum = 0;
+    for (char c : w.element) sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
+    EXPECT_EQ(std::string(key.bytes.begin(), key.bytes.begin() + static_cast<long>(w.element.size())), w.element);
+    EXPECT_EQ(key.parity, sum);
+  }
 }
 
 TEST_F(TempDirTest, HandMadeArchiveReadsThroughTheLookup) {
@@ -114,15 +145,18 @@ TEST_F(TempDirTest, HandMadeArchiveReadsThroughTheLookup) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(fixture::read_stream_whole("data/C.bin", &ok), fixture::bytes_of("ABABABAB"));
   EXPECT_TRUE(ok);
+  EXPECT_EQ(fixture::read_stream_whole("data/\u30bd\u30d5", &ok), fixture::bytes_of("hello world!"));
+  EXPECT_TRUE(ok);
 
   std::vector<qvk::ListedEntry> listed;
   std::string error;
   ASSERT_TRUE(qvk::list_archive("data.qvk", "KVBTRLOHQ", &listed, &error)) << error;
-  ASSERT_EQ(listed.size(), 3u);
+  ASSERT_EQ(listed.size(), 4u);
   EXPECT_EQ(listed[0].path, "IMG");
   EXPECT_EQ(listed[1].path, "IMG/Boss00.tga");
   EXPECT_EQ(listed[2].path, "c.bin");
   EXPECT_EQ(listed[2].stored_size, 14u);
+  EXPECT_EQ(listed[3].path, "\u30bd\u30d5");
 }
 
 // Finds content in the data area deciphered the way the format says, for the given version.

@@ -101,10 +101,37 @@ TEST_F(ArchiveLookup, ArchivesAreSharedAndStayOpen) {
   EXPECT_EQ(again, row);
 }
 
+TEST_F(ArchiveLookup, ANewArchiveTakesTheLastFreeRowBeforeTheRowsInUse) {
+  for (const char* name : {"a", "b", "c", "d"}) {
+    pack(std::string(name) + ".qvk", fixture::folder_node("", {fixture::file_node("x", {'1'})}));
+  }
+  const StreamFunctions& f = g_stream_functions;
+  const StreamId a = f.open("a/x", 0, 1, 0), b = f.open("b/x", 0, 1, 0), c = f.open("c/x", 0, 1, 0);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  ASSERT_NE(c, 0u);
+  f.close(a);
+  f.close(b);
+  close_unreferenced_archives();  // rows 0 and 1 are free, row 2 is in use
+  ASSERT_EQ(open_archive_count(), 1);
+  const StreamId d = f.open("d/x", 0, 1, 0);
+  ASSERT_NE(d, 0u);
+  ASSERT_NE(archive_row_context(1), nullptr);
+  EXPECT_EQ(archive_row_context(0), nullptr);
+  EXPECT_NE(archive_row_context(1)->path.find("d.qvk"), std::string::npos);
+  f.close(c);
+  f.close(d);
+}
+
 TEST_F(ArchiveLookup, NonAsciiNamesInTheArchiveCodePage) {
   // Version 3 names are in code page 932: the UTF-8 path is converted before the lookup.
   const std::string boss_932 = "\x83\x7B\x83\x58.tga";  // the same name in code page 932
-  pack("old.qvk", fixture::folder_node("", {fixture::file_node(boss_932, fixture::bytes_of("932"))}), 3, false);
+  // Trail bytes 0x5C ('\\') and 0x74 ('t') belong to their characters.
+  const std::string soft_932 = "\x83\x5C\x83\x74.tga";
+  pack("old.qvk",
+       fixture::folder_node("", {fixture::file_node(boss_932, fixture::bytes_of("932")),
+                                 fixture::folder_node(soft_932, {fixture::file_node(soft_932, fixture::bytes_of("trail"))})}),
+       3, false);
   // The tool writes version 6 names in UTF-8 (code page 65001).
   pack("new.qvk", fixture::folder_node("", {fixture::file_node("\u30dc\u30b9.tga", fixture::bytes_of("utf8"))}), 6);
   bool ok = false;
@@ -112,6 +139,15 @@ TEST_F(ArchiveLookup, NonAsciiNamesInTheArchiveCodePage) {
   EXPECT_EQ(read("new/\u30dc\u30b9.TGA", &ok), fixture::bytes_of("utf8"));
   read("old/\u30dc.tga", &ok);
   EXPECT_FALSE(ok);
+  EXPECT_EQ(read("old/\u30bd\u30d5.tga/\u30bd\u30d5.TGA", &ok), fixture::bytes_of("trail"));
+  // The tool takes file names from disk in UTF-8 and writes them in code page 932 for version 3.
+  fixture::write_file("src/\u30bd\u30d5.tga", std::string("packed"));
+  qvk::PackOptions options;
+  options.format = 3;
+  options.key_string = archive_cipher::kGameKeyString;
+  std::string error;
+  ASSERT_TRUE(qvk::pack_folder("src", "packed.qvk", options, &error)) << error;
+  EXPECT_EQ(read("packed/\u30bd\u30d5.TGA", &ok), fixture::bytes_of("packed"));
   // Search results come back in UTF-8.
   FileInfo info;
   const intptr_t search = g_stream_functions.find_first("old/*.tga", &info);

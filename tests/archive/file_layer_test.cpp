@@ -128,6 +128,12 @@ TEST_F(TempDirTest, LooseReadsCountWholeElements) {
   EXPECT_EQ(f.eof(three), -1);
   EXPECT_EQ(f.seek(three, 1, 0), 0);
   EXPECT_EQ(f.eof(three), 0);
+  // A read of no elements reads nothing, but at the end it still sets the flag.
+  EXPECT_EQ(f.read(buffer, 1, 0, three), 0u);
+  EXPECT_EQ(f.eof(three), 0);
+  EXPECT_EQ(f.seek(three, 0, 2), 0);
+  EXPECT_EQ(f.read(buffer, 1, 0, three), 0u);
+  EXPECT_EQ(f.eof(three), -1);
   f.close(three);
 
   fixture::write_file("hundred.bin", std::vector<uint8_t>(100, 7));
