@@ -51,10 +51,7 @@ void build_objects() {
 }
 
 void BM_UpdateObjectsFullTable(benchmark::State& state) {
-  for (int i = 0; i < 256; ++i) {
-    g_sin_table[i] = static_cast<float>(std::sin(i * 6.283185307179586 / 256));
-    g_cos_table[i] = static_cast<float>(std::cos(i * 6.283185307179586 / 256));
-  }
+  build_angle_tables();
   g_current_save_slot = 0;
   init_common_defaults();
   clear_save_slot(0);

@@ -77,6 +77,17 @@ int open_or_log(const char* path, const char* message) {
   return file;
 }
 
+// Reads a boss-room table named for the current area; a file that cannot be opened gives no rows.
+int read_area_table(const char* pattern, const char* message, int capacity, FieldSink sink) {
+  char path[64];
+  std::snprintf(path, sizeof path, pattern, Area);
+  const int file = open_or_log(path, message);
+  if (file == 0) return 0;
+  const int rows = read_csv_rows(file, 3, capacity, sink);
+  CloseReadFile(file);
+  return rows;
+}
+
 bool block_field(int row, int field, long value) {
   BlockPosition& b = g_block_positions[row];
   switch (field) {
@@ -120,15 +131,8 @@ void LoadBlockPosition() {
     g_block_positions[r].y = 0.0f;
     g_block_positions[r].kind = 0;
   }
-  char path[64];
-  std::snprintf(path, sizeof path, "script/BlockPosition%02d_00.csv", Area);
-  const int file = open_or_log(path, "LoadBlockPosition error\n");
-  if (file == 0) {
-    g_block_position_count = 0;
-    return;
-  }
-  g_block_position_count = read_csv_rows(file, 3, kBlockPositionRows, block_field);
-  CloseReadFile(file);
+  g_block_position_count =
+      read_area_table("script/BlockPosition%02d_00.csv", "LoadBlockPosition error\n", kBlockPositionRows, block_field);
 }
 
 void LoadCollision() {
@@ -137,15 +141,8 @@ void LoadCollision() {
     g_block_colls[r].top = 0.0f;
     g_block_colls[r].type = 0;
   }
-  char path[64];
-  std::snprintf(path, sizeof path, "script/BlockColl%02d_00.csv", Area);
-  const int file = open_or_log(path, "LoadCollision error\n");
-  if (file == 0) {
-    g_block_coll_count = 0;
-    return;
-  }
-  g_block_coll_count = read_csv_rows(file, 3, kBlockCollRows, collision_field);
-  CloseReadFile(file);
+  g_block_coll_count =
+      read_area_table("script/BlockColl%02d_00.csv", "LoadCollision error\n", kBlockCollRows, collision_field);
   for (int r = 0; r < g_block_coll_count; ++r) {
     BlockColl& rect = g_block_colls[r];
     const int shape = rect.type % 1000;

@@ -43,13 +43,6 @@ constexpr int64_t kLongestSleepMs = 1000;
 
 double window_scale_for(int size) { return 0.5 + 0.25 * size; }
 
-void build_angle_tables() {
-  for (int i = 0; i < 256; ++i) {
-    const double a = i * 0.02454369328916073;
-    g_sin_table[i] = static_cast<float>(std::sin(a));
-    g_cos_table[i] = static_cast<float>(std::cos(a));
-  }
-}
 
 void reset_window_on_delete() {
   if (g_key_hold[kDeleteKey] == 0) return;
@@ -193,6 +186,14 @@ int WinMain() {
   }
   EndGameLibrary();
   return 0;
+}
+
+void build_angle_tables() {
+  for (int i = 0; i < 256; ++i) {
+    const double a = i * 0.02454369328916073;
+    g_sin_table[i] = static_cast<float>(std::sin(a));
+    g_cos_table[i] = static_cast<float>(std::cos(a));
+  }
 }
 
 void pace_frame() {

@@ -45,6 +45,8 @@ void run_main_loop_pass();
 // One iteration of the loop around the pass: pump, clear, pass, present. False when the loop ends.
 bool run_loop_frame();
 void pace_frame();
+// Fills g_sin_table and g_cos_table (256 angle units per turn), as start-up does.
+void build_angle_tables();
 void record_player_trail();
 
 // Called by WinMain before each loop iteration with the number of passes run so far; lets the

@@ -56,10 +56,7 @@ ObjectsScenario::ObjectsScenario(const ScenarioSetup& setup) {
   s.power_up_mode = setup.purchase_mode;
   for (auto [entry, value] : setup.start_options) s.start_options[entry] = value;
   for (auto [item, level] : setup.shop_levels) s.upgrade_levels[item] = level;
-  for (int i = 0; i < 256; ++i) {
-    g_sin_table[i] = static_cast<float>(std::sin(i * 6.283185307179586 / 256));
-    g_cos_table[i] = static_cast<float>(std::cos(i * 6.283185307179586 / 256));
-  }
+  build_angle_tables();
   Area = setup.area;
   g_stage_substate = 0;
   wx = 0;
