@@ -63,7 +63,9 @@ void BM_UpdateObjectsFullTable(benchmark::State& state) {
   g_camera_max_x = 16000;
   g_camera_top_limit = -1000;
   g_camera_bottom_limit = 1000;
-  reset_upgrade_rows();
+  set_upgrade_costs();
+  reset_upgrade_levels();
+  recompute_upgrade_max();
   build_stage();
   build_objects();
   int frame = 0;

@@ -3,14 +3,14 @@
 #include "shell/shell.h"
 #include "stage/stage.h"
 
-float g_previous_wx;
-float g_previous_wy;
+float g_prev_wx;
+float g_prev_wy;
 int g_follow_delay_counter;
 int g_follow_last_facing = 1;
 
 void scroll_view(float dx, float dy) {
-  g_previous_wy = wy;
-  g_previous_wx = wx;
+  g_prev_wy = wy;
+  g_prev_wx = wx;
   if (dx < 0) {
     if (wx + dx <= g_camera_min_x) wx = static_cast<float>(g_camera_min_x);
     else wx += dx;

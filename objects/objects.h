@@ -67,8 +67,8 @@ void move_objects();
 void move_object(int row);
 
 // ---- camera ------------------------------------------------------------------------------------
-extern float g_previous_wx;
-extern float g_previous_wy;
+extern float g_prev_wx;
+extern float g_prev_wy;
 extern int g_follow_delay_counter;
 extern int g_follow_last_facing;
 void scroll_view(float dx, float dy);
@@ -111,6 +111,24 @@ void draw_object(float x, float y, int sheet, int frame, int row);
 int object_sprite_variant(int sheet, int row);
 
 // ---- player actions ----------------------------------------------------------------------------
+// The player's `act`. Character 0 never enters kActDash and the acts after it.
+enum PlayerAction {
+  kActStand = 0,
+  kActRun = 1,
+  kActRise = 2,
+  kActFall = 3,
+  kActHurt = 4,
+  kActAttackRising = 5,
+  kActAttackFalling = 6,
+  kActAttackStanding = 7,
+  kActAttackRunning = 8,
+  kActLongIdle = 9,
+  kActIntroPose = 10,
+  kActDash = 11,
+  kActAttackDashing = 12,
+  kActCharged = 13,
+  kActChargeRelease = 14,
+};
 void update_player_action();
 void set_player_action(int act);
 void set_character0_animation(int act);
@@ -126,7 +144,7 @@ extern int g_down_tap_timer;
 extern int g_backstep_cooldown;
 extern int g_backstep_active;
 extern int g_dash_active;
-extern int g_row1_energy;
+extern int g_air_stock;
 extern int g_look_hold_timer;
 void control_player();
 void update_look_offset();
@@ -144,8 +162,8 @@ void run_power_up_purchase();
 
 // ---- attacks, ring items and charge ------------------------------------------------------------
 extern int g_ring_item;
-extern int g_ring_item2_state;
-extern int g_ring_item5_state;
+extern int g_ring2_skill_state;
+extern int g_ring5_skill_state;
 extern int g_attack_count;
 extern int g_attack_cooldown;
 extern int g_charge_counter;

@@ -80,7 +80,7 @@ bool defeat(int i) {
   const bool stage_object = t.type >= 21 && t.type <= 23;
   if (placement_row_valid(t.placement_row)) {
     g_placement_table[t.placement_row].spawned = 0;
-    g_placement_table[t.placement_row].frames_since_freed = 0;
+    g_placement_table[t.placement_row].freed_frames = 0;
   }
   spawn_object(i + 1, 36, 0, cx, cy, 9, 0, 0);
   if (t.type == 36 && t.kind == 13) {
@@ -168,11 +168,11 @@ void hit_damageable(int i, int a) {
   if (t.muteki == 0) {
     t.life -= get_player_attack_power(atk.life);
     if (t.type == 24 && is_weak_point(attack_kind, current_boss_kind())) t.life -= 3 * get_player_attack_power(0);
-    if (attack_kind == 105 && g_ring_item5_state > 0 && g_objects[0].tres <= 0) {
+    if (attack_kind == 105 && g_ring5_skill_state > 0 && g_objects[0].tres <= 0) {
       g_objects[0].tres = 0;
       g_ring_item = 0;
       g_ring_loss_flash = 30;
-      g_ring_item5_state = 0;
+      g_ring5_skill_state = 0;
     }
     if (Area == 10 && t.type == 23 && t.kind == 47 && t.life > 0) {
       t.img = 305;
@@ -226,7 +226,7 @@ void resolve_player_attack(int a) {
     if (t.hittable <= 0 || check_objects_overlap(i, a) == 0) continue;
     const int attack_kind = g_objects[a].kind;
     if (t.type == 36 && t.kind == 21 && attack_kind == 49) continue;
-    if (attack_kind == 49) g_ring_item2_state = 0;
+    if (attack_kind == 49) g_ring2_skill_state = 0;
     switch (t.hittable) {
       case 1:
         hit_damageable(i, a);

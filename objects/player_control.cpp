@@ -12,7 +12,7 @@ int g_down_tap_timer;
 int g_backstep_cooldown;
 int g_backstep_active;
 int g_dash_active;
-int g_row1_energy;
+int g_air_stock;
 int g_look_hold_timer;
 
 namespace {
@@ -91,7 +91,7 @@ void return_look_offset(const GameObject& p) {
 void open_menus() {
   if (g_goal_counter != 0 || g_player_drop_timer != 0 || g_death_counter != 0) return;
   if (action_button(3, 0) == 1) {
-    g_ring_menu_cursor = g_ring_item;
+    g_ring_cursor = g_ring_item;
     g_stage_substate = 3;
     set_objects_frozen(1);
     play_sound_effect(6, -1.0f);
@@ -125,7 +125,7 @@ void control_free_player(GameObject& p) {
     if (p.jump == 0) {
       if (left || right) {
         p.facing = left ? 0 : 1;
-        g_row1_energy -= 1;
+        g_air_stock -= 1;
       } else {
         g_dash_active = 0;
         run_step = true;
@@ -178,21 +178,21 @@ void control_free_player(GameObject& p) {
 
   if (character == 0) {
     const bool glide_held = checked_action_button(1) < 0 || jump_button > 0;
-    if (glide_held && level1 > 0 && g_row1_energy > 0 && p.jump > 0 && p.ymov > 1.0f) {
-      g_row1_energy -= 1;
+    if (glide_held && level1 > 0 && g_air_stock > 0 && p.jump > 0 && p.ymov > 1.0f) {
+      g_air_stock -= 1;
       const int option = slot_start_option(12);
       const int spacing = (option < 0 ? 0 : option > 1 ? 1 : option) + 2;  // the option is a flag
-      if (g_row1_energy % spacing == 0) spawn_object(0, 36, p.facing, p.cx, p.cy - 6, 60, 0, 0);
+      if (g_air_stock % spacing == 0) spawn_object(0, 36, p.facing, p.cx, p.cy - 6, 60, 0, 0);
       p.ymov = 1.5f;
     }
-    if (level1 > 0 && p.jump == 0 && g_row1_energy < 30 * level1) g_row1_energy += 1;
+    if (level1 > 0 && p.jump == 0 && g_air_stock < 30 * level1) g_air_stock += 1;
   } else if (character == 1) {
     if (g_dash_active != 0) {
-      g_row1_energy -= 1;
-      if (g_row1_energy < 0) g_row1_energy = 0;
-      if (g_row1_energy == 0 && p.jump == 0) g_dash_active = 0;
+      g_air_stock -= 1;
+      if (g_air_stock < 0) g_air_stock = 0;
+      if (g_air_stock == 0 && p.jump == 0) g_dash_active = 0;
     }
-    if (level1 > 0 && g_dash_active == 0 && g_row1_energy < 30 * level1) g_row1_energy += 1;
+    if (level1 > 0 && g_dash_active == 0 && g_air_stock < 30 * level1) g_air_stock += 1;
   }
 
   run_player_attack();

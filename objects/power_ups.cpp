@@ -83,7 +83,7 @@ void run_power_up_purchase() {
     g_save_slots[checked_current_slot()].power_choice = 1;
   } else {
     rows[P].level += 1;
-    if (P == 1) g_row1_energy = 30 * rows[1].level;
+    if (P == 1) g_air_stock = 30 * rows[1].level;
   }
   if (get_slot_int(11) == 1) {
     if (P == 2) {
@@ -107,5 +107,5 @@ void run_power_up_purchase() {
   slot.power_ups_bought += 1;
   if (P > 0) slot.high_power_ups += 1;
   spawn_object(0, 36, 0, p.cx, p.cy, 10, 0, 0);
-  g_weapon_icon = (rows[2].level == -1 ? 1 : 0) + (get_slot_int(11) == 1 ? 10 : 0);
+  g_ring_icons[0] = (rows[2].level == -1 ? 1 : 0) + (get_slot_int(11) == 1 ? 10 : 0);
 }

@@ -6,8 +6,8 @@
 #include "stage/stage.h"
 
 int g_ring_item;
-int g_ring_item2_state;
-int g_ring_item5_state;
+int g_ring2_skill_state;
+int g_ring5_skill_state;
 int g_attack_count;
 int g_attack_cooldown;
 int g_charge_counter;
@@ -79,11 +79,11 @@ void use_ring_item(GameObject& p, int character) {
       }
       break;
     case 2:
-      if (g_ring_item2_state == 0) {
+      if (g_ring2_skill_state == 0) {
         spawn_object(0, 36, 0, p.cx + s * 15, p.cy, 49, 0, 0);
-        g_ring_item2_state = 1;
-      } else if (g_ring_item2_state == 1) {
-        g_ring_item2_state = 2;
+        g_ring2_skill_state = 1;
+      } else if (g_ring2_skill_state == 1) {
+        g_ring2_skill_state = 2;
       }
       break;
     case 3:
@@ -93,9 +93,9 @@ void use_ring_item(GameObject& p, int character) {
       spawn_object(0, 36, g_buttons[kButtonDown] > 0 ? 1 : 3, p.cx, p.cy, 51, 0, 0);
       break;
     case 5:
-      if (g_ring_item5_state == 0) {
+      if (g_ring5_skill_state == 0) {
         spawn_object(0, 36, 0, p.cx, p.cy, 105, 0, 0);
-        g_ring_item5_state = 1;
+        g_ring5_skill_state = 1;
       } else {
         for (int i = 20; i < ObjectMax && i < kObjectRows; ++i) {
           GameObject& o = g_objects[i];
@@ -104,7 +104,7 @@ void use_ring_item(GameObject& p, int character) {
             o.xmov = s * (get_upgrade_level(5) + 3);
           }
         }
-        g_ring_item5_state = 0;
+        g_ring5_skill_state = 0;
       }
       break;
     case 6:
@@ -134,17 +134,17 @@ void run_player_attack() {
   if (character == 1 && A != 1) return;
   if (Area % 2 != 0 && g_ring_item != 0 && g_damage_count < 1000) g_damage_count = 1000;
   strike_pose(false);
-  if (g_ring_item != 0 && g_ring_item2_state == 0 && g_ring_item5_state == 0 &&
+  if (g_ring_item != 0 && g_ring2_skill_state == 0 && g_ring5_skill_state == 0 &&
       !((g_ring_item == 3 || g_ring_item == 6) && p.jump > 0))
     p.tres -= 4;
   g_attack_count += 1;
   play_sound_effect(0, -1.0f);
   if (g_attack_count % 2 != 0) play_action_voice(GetRandomUpTo(1) + 4 * checked_slot_character(), -1.0f);
-  if (g_ring_item != 2) g_ring_item2_state = 0;
-  if (g_ring_item != 5) g_ring_item5_state = 0;
+  if (g_ring_item != 2) g_ring2_skill_state = 0;
+  if (g_ring_item != 5) g_ring5_skill_state = 0;
   use_ring_item(p, character);
-  const bool droppable = g_ring_item != 0 && !(g_ring_item == 2 && g_ring_item2_state == 1) &&
-                         !(g_ring_item == 5 && g_ring_item5_state == 1);
+  const bool droppable = g_ring_item != 0 && !(g_ring_item == 2 && g_ring2_skill_state == 1) &&
+                         !(g_ring_item == 5 && g_ring5_skill_state == 1);
   if (droppable && p.tres <= 0) {
     g_ring_item = 0;
     g_ring_loss_flash = 30;
@@ -198,8 +198,8 @@ void run_ring_item_change() {
     } while (item != 0 && get_slot_int(31 + item) != 1);
     g_ring_item = item;
     play_sound_effect(27, -1.0f);
-    g_ring_popup_frame = 0;
-    g_ring_slide = step == 1 ? -8 : 8;
+    g_ring_icon_timer = 0;
+    g_ring_icon_slide = step == 1 ? -8 : 8;
     g_charge_counter = g_power_timer > 0 ? 10000 : 0;
     remove_objects_of_kind(36, 126);
     remove_objects_of_kind(36, 123);

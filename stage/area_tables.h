@@ -8,7 +8,7 @@ struct BlockPosition {
   int kind;         // frame of the tile sheet
   int frame_timer;
   int hidden;       // -1: not drawn
-  int draw_layer;   // -1 behind, 0 normal
+  int layer;        // -1 behind, 0 normal
 };
 
 struct BlockColl {
@@ -22,7 +22,7 @@ struct BlockColl {
 struct PlacementRow {
   int kind;
   int spawned;             // 0 waiting, 1 alive, 2 never again
-  int frames_since_freed;
+  int freed_frames;
   float x;
   float y;
 };

@@ -1,56 +1,138 @@
-// Stage play: area entry, stage update, drawing, menus, results and game over.
+// Stage play: the stage run and its areas, area entry, the stage frame and update with their
+// watchers, drawing, menus, results and game over.
 #pragma once
 
-extern int Area;
-extern int AreaCount;
-extern int g_stage_substate;
+// ---- the run and its areas ---------------------------------------------------------------------
 
-void run_stage_mode();
-void run_results_mode();
-void run_game_over_mode();
-void update_stage();
-void reset_stage_run();
+extern int Area;       // 0-17: even stage parts (14 the final part, 16 the portal hall), odd rooms
+extern int AreaCount;  // stage updates of play in the area; -1 right after an entry
+extern int StartPoint; // checkpoint reached in the stage part: 0 start, 1, 2 (area 12 only)
+extern int g_stage_substate;  // 0 play, 1 pause menu, 2 event, 3 ring item menu
 
-// ---- globals of stage play shared with the object table and the player -------------------------
-
-extern float wx, wy, wyof;  // camera top-left and look offset (view top = wy + wyof)
-extern int g_camera_min_x, g_camera_max_x;
-extern int g_camera_top_limit, g_camera_bottom_limit;
-
-struct UpgradeRow {
-  int max_level;
-  int level;
-  int cost;
-};
-constexpr int kUpgradeRows = 7;
-extern UpgradeRow g_upgrade_rows[kUpgradeRows];
-extern int g_power_meter_row;
-extern int g_ring_menu_cursor;
-extern int g_hit_stop_counter;
-extern int g_death_counter;
-extern int g_damage_count;
+// How the current area was reached: fresh (0), through an exit (1), the boss fight began (2).
+extern int g_area_entry_kind;
+extern int g_carried_life;
+extern int g_carried_tres;
+extern int g_carried_power_timer;
 extern int g_tres_at_death;
+
+extern int g_lives;
+extern int g_stage_clock;
+extern int g_intro_end_x;
+extern int g_intro_passed;
+extern int g_intro_passed_frames;
+extern int g_hit_stop_counter;
+extern int g_slow_motion_divisor;
+extern int g_death_counter;
 extern int g_goal_counter;
 extern int g_player_drop_timer;
-extern int g_intro_passed;
+extern int g_damage_count;
 extern int g_block_draw_start;
 extern int g_switch_state;
 extern int g_switch_timer;
 extern int g_key_flag;
+extern int g_flash_timer;
+extern int g_banner_counter;
+
 constexpr int kChests = 16;
+extern int g_chest_positions[4];  // x, y of chest 0, then of chest 1; x <= 0: no chest
 extern int g_chest_opened[kChests];
-extern int g_boss_row;
+extern int g_chest_item_counter;
+
+constexpr int kRematchBosses = 6;
+extern int g_portal_flags[kRematchBosses];
+extern int g_rematch_boss;
+
+// Boss rooms.
+extern int g_boss_row;  // -1: no boss
 extern int g_boss_max_life;
 extern int g_boss_phase;
 extern int g_boss_phase_timer;
-extern int g_rematch_boss;
 extern int g_final_second_fight;
-extern int g_ring_loss_flash;
-extern int g_ring_slide;
-extern int g_ring_popup_frame;
-extern int g_weapon_icon;
+extern int g_event_figure_row;
+extern int g_talk_line;
+extern int g_talk_last_line[2];
 
-// Least of the stage update until stage play is built: the upgrade rows of an area entry
-// (costs, maxima, starting levels by the slot's weapon) and the power meter.
-void reset_upgrade_rows();
+// Trails kept from earlier clears, one per character * 8 + stage.
+constexpr int kSavedTrails = 16;
+extern int g_saved_trails[kSavedTrails][4][8192];
+
+// Boss-room event phases.
+enum BossPhase {
+  kPhaseEntrance = 0,
+  kPhaseConversation = 1,
+  kPhaseFinalEvent = 2,
+  kPhaseCutIn = 3,
+  kPhaseIntroPose = 4,
+  kPhaseGaugeFill = 5,
+  kPhaseFight = 6,
+};
+
+// The boss row while it holds a live boss, else -1. Every read of a boss field goes through it.
+int live_boss_row();
+// The character and difficulty of the slot in play, held to 0..1 and 0..2.
+int stage_character();
+int stage_difficulty();
+
+void reset_stage_run();
+void enter_area();
+// Fills the area tables of `area`: its built-in layout for a stage part or the portal hall, its
+// CSV tables for a boss, rematch or final room (the placement table is then left as it was).
+void fill_area_tables(int area);
+
+// ---- the camera ----------------------------------------------------------------------------------
+
+extern float wx, wy, wyof;  // camera top-left and look offset (view top = wy + wyof)
+extern int g_camera_min_x, g_camera_max_x;
+extern int g_camera_top_limit, g_camera_bottom_limit;
+void update_camera_zones();
+
+// ---- upgrade rows and the power meter ----------------------------------------------------------
+
+struct UpgradeRow {
+  int max_level;
+  int level;  // -1: the weapon row not in use
+  int cost;   // above 1000: out of reach
+};
+constexpr int kUpgradeRows = 8;  // rows 0-6 used
+extern UpgradeRow g_upgrade_rows[kUpgradeRows];
+extern int g_power_meter_row;
+extern int g_tres_cap;
+void set_upgrade_costs();
+void reset_upgrade_levels();
+void recompute_upgrade_max();
 void update_power_meter();
+
+// ---- ring items and HUD values the player writes ----------------------------------------------
+
+extern int g_ring_cursor;
+extern int g_ring_icons[7];  // sprite frame of each ring-menu position; [0] the weapon
+extern int g_ring_icon_slide;
+extern int g_ring_icon_timer;
+extern int g_ring_loss_flash;
+
+// ---- the stage frame and update ----------------------------------------------------------------
+
+void run_stage_mode();
+void update_stage();
+void spawn_stage_objects();
+void update_death_and_respawn();
+void update_goal_sequence();
+void update_boss_phases();
+
+// ---- results and game over ---------------------------------------------------------------------
+
+void run_results_mode();
+void run_game_over_mode();
+
+// ---- what the player sees and handles: drawing, chests, ambient effects, menus -----------------
+
+void draw_stage();
+void update_treasure_chests();
+void update_power_hint_banner();
+void spawn_background_clouds();
+void spawn_footstep_effects();
+void spawn_snow();
+void update_pause_menu();
+void update_stage_talk();
+void update_item_ring_menu();

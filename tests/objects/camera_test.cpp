@@ -43,8 +43,8 @@ TEST(ScrollView, LimitsAndLookOffset) {
     EXPECT_FLOAT_EQ(wx, c.after.wx) << c.before.wx << " " << c.dx << "," << c.dy;
     EXPECT_FLOAT_EQ(wy, c.after.wy) << c.before.wy << " " << c.dx << "," << c.dy;
     EXPECT_FLOAT_EQ(wyof, c.after.wyof) << c.before.wyof << " " << c.dx << "," << c.dy;
-    EXPECT_FLOAT_EQ(g_previous_wx, c.before.wx);
-    EXPECT_FLOAT_EQ(g_previous_wy, c.before.wy);
+    EXPECT_FLOAT_EQ(g_prev_wx, c.before.wx);
+    EXPECT_FLOAT_EQ(g_prev_wy, c.before.wy);
   }
 }
 

@@ -162,7 +162,7 @@ TEST(ResolveAttack, SpecialDeathsAndPlacements) {
     count_live_objects();
     resolve_player_attack(a.attack(0));
     EXPECT_EQ(g_placement_table[3].spawned, c.spawned_after) << c.kind;
-    EXPECT_EQ(g_placement_table[3].frames_since_freed, 0);
+    EXPECT_EQ(g_placement_table[3].freed_frames, 0);
     if (c.children > 0) {
       EXPECT_EQ(a.count(c.child_kind, c.child_type), c.children) << c.kind;
     }

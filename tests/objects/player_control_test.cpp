@@ -11,7 +11,7 @@ struct Standing {
     s.settle();
     g_upgrade_rows[0].level = level0;
     g_upgrade_rows[1].level = level1;
-    g_row1_energy = 30 * level1;
+    g_air_stock = 30 * level1;
   }
   ObjectsScenario s;
 };
@@ -99,7 +99,7 @@ TEST(PlayerControl, GroundDashSpendsTwoEnergyAFrame) {
     ++frames;
   }
   EXPECT_EQ(frames, 15);
-  EXPECT_EQ(g_row1_energy, 1) << "refilled by one on the frame the dash ended";
+  EXPECT_EQ(g_air_stock, 1) << "refilled by one on the frame the dash ended";
 }
 
 TEST(PlayerControl, DashEndsWithNoDirectionOnTheGround) {
@@ -194,7 +194,7 @@ TEST(PlayerControl, GlideCapsTheFallWhileEnergyLasts) {
     t.s.player().ymov = 1.2f;
     t.s.frame({kButtonB});
     EXPECT_FLOAT_EQ(t.s.player().ymov, 1.5f) << unassigned;
-    EXPECT_EQ(g_row1_energy, 29);
+    EXPECT_EQ(g_air_stock, 29);
   }
 }
 

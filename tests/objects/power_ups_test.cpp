@@ -51,10 +51,10 @@ TEST(PowerUps, RefusalAndPayment) {
   run_power_up_purchase();
   EXPECT_EQ(t.s.player().tres, 40);
   g_power_meter_row = 1;
-  g_row1_energy = 3;
+  g_air_stock = 3;
   run_power_up_purchase();
   EXPECT_EQ(g_upgrade_rows[1].level, 1);
-  EXPECT_EQ(g_row1_energy, 30);
+  EXPECT_EQ(g_air_stock, 30);
   EXPECT_EQ(t.s.player().tres, -10);
   EXPECT_EQ(t.s.slot().power_ups_bought, 1);
   EXPECT_EQ(t.s.slot().high_power_ups, 1);
@@ -83,7 +83,7 @@ TEST(PowerUps, WeaponChangeCarriesTheLevel) {
   EXPECT_EQ(g_upgrade_rows[2].level, -1);
   EXPECT_EQ(t.s.slot().power_choice, 1);
   EXPECT_EQ(t.s.player().tres, 200 - 100);
-  EXPECT_EQ(g_weapon_icon, 1);
+  EXPECT_EQ(g_ring_icons[0], 1);
   run_power_up_purchase();
   EXPECT_EQ(t.s.player().tres, 100) << "row 3 at its maximum: refused";
   // Back to row 2, clipped to its maximum.
@@ -93,7 +93,7 @@ TEST(PowerUps, WeaponChangeCarriesTheLevel) {
   EXPECT_EQ(g_upgrade_rows[2].level, 1);
   EXPECT_EQ(g_upgrade_rows[3].level, -1);
   EXPECT_EQ(t.s.slot().power_choice, 0);
-  EXPECT_EQ(g_weapon_icon, 0);
+  EXPECT_EQ(g_ring_icons[0], 0);
 }
 
 TEST(PowerUps, Character1PowerModeAndChargeGlows) {
@@ -105,7 +105,7 @@ TEST(PowerUps, Character1PowerModeAndChargeGlows) {
   run_power_up_purchase();
   EXPECT_EQ(g_power_timer, 360);
   EXPECT_EQ(g_charge_counter, 10000);
-  EXPECT_EQ(g_weapon_icon, 10);
+  EXPECT_EQ(g_ring_icons[0], 10);
   // Changing to the row-3 weapon swaps the glow for two sword glows.
   count_live_objects();
   spawn_object(0, 36, 0, 0, 0, 123, 0, 0);
@@ -119,7 +119,7 @@ TEST(PowerUps, Character1PowerModeAndChargeGlows) {
   }
   EXPECT_EQ(glow123, 0);
   EXPECT_EQ(glow126, 2);
-  EXPECT_EQ(g_weapon_icon, 11);
+  EXPECT_EQ(g_ring_icons[0], 11);
 }
 
 TEST(PowerUps, AutomaticBuildOrder) {

@@ -123,11 +123,11 @@ TEST(RingItems, DivideShotStates) {
   g_ring_item = 2;
   f.attack();
   EXPECT_EQ(f.rows_of(49).size(), 1u);
-  EXPECT_EQ(g_ring_item2_state, 1);
+  EXPECT_EQ(g_ring2_skill_state, 1);
   EXPECT_EQ(f.s.player().tres, 0);
   EXPECT_EQ(g_ring_item, 2) << "not dropped while the shot is out";
   f.attack();
-  EXPECT_EQ(g_ring_item2_state, 2);
+  EXPECT_EQ(g_ring2_skill_state, 2);
   EXPECT_EQ(f.s.player().tres, 0) << "the split costs nothing";
   EXPECT_EQ(g_ring_item, 0) << "dropped once the shot no longer waits";
   EXPECT_EQ(g_ring_loss_flash, 30);
@@ -140,12 +140,12 @@ TEST(RingItems, SkillCirclesLaunchAndTornadoColumn) {
   g_ring_item = 5;
   f.attack();
   ASSERT_EQ(f.rows_of(105).size(), 1u);
-  EXPECT_EQ(g_ring_item5_state, 1);
+  EXPECT_EQ(g_ring5_skill_state, 1);
   f.attack();
   const GameObject& circle = g_objects[f.rows_of(105)[0]];
   EXPECT_EQ(circle.act, 1);
   EXPECT_FLOAT_EQ(circle.xmov, -5.0f);
-  EXPECT_EQ(g_ring_item5_state, 0);
+  EXPECT_EQ(g_ring5_skill_state, 0);
   EXPECT_EQ(f.s.player().tres, 36);
 
   Fighter t({.shop_levels = {{5, 3}}});
@@ -227,12 +227,12 @@ TEST(RingItemChange, CyclesThroughOwnedItemsAndZero) {
     seen.push_back(g_ring_item);
   }
   EXPECT_EQ(seen, (std::vector<int>{2, 5, 0, 2}));
-  EXPECT_EQ(g_ring_slide, -8);
+  EXPECT_EQ(g_ring_icon_slide, -8);
   g_buttons[kButtonR] = 0;
   g_buttons[kButtonL] = 1;
   run_ring_item_change();
   EXPECT_EQ(g_ring_item, 0);
-  EXPECT_EQ(g_ring_slide, 8);
+  EXPECT_EQ(g_ring_icon_slide, 8);
   run_ring_item_change();
   EXPECT_EQ(g_ring_item, 5);
   // With no treasure the change is refused.

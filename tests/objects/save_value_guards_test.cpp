@@ -17,7 +17,7 @@ TEST(SaveValueGuards, GlideSpacingOptionIsAFlag) {
     ObjectsScenario s({.character = 0, .start_options = {{12, option}}});
     s.place_player(300, 100);
     g_upgrade_rows[1].level = 1;
-    g_row1_energy = 30;
+    g_air_stock = 30;
     s.player().jump = 1;
     int wings = 0;
     for (int i = 0; i < 12; ++i) {

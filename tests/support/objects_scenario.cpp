@@ -23,9 +23,9 @@ void reset_play_state() {
   g_switch_timer = 100;
   std::memset(g_chest_opened, 0, sizeof g_chest_opened);
   g_tres_at_death = 0;
-  g_dash_active = g_backstep_active = g_backstep_cooldown = g_row1_energy = g_look_hold_timer = 0;
+  g_dash_active = g_backstep_active = g_backstep_cooldown = g_air_stock = g_look_hold_timer = 0;
   g_left_tap_timer = g_right_tap_timer = g_down_tap_timer = 100;
-  g_ring_item = g_ring_item2_state = g_ring_item5_state = 0;
+  g_ring_item = g_ring2_skill_state = g_ring5_skill_state = 0;
   g_attack_count = g_charge_counter = g_power_timer = 0;
   g_attack_cooldown = 100;
   g_follow_delay_counter = 0;
@@ -66,7 +66,10 @@ ObjectsScenario::ObjectsScenario(const ScenarioSetup& setup) {
   g_camera_max_x = 1200;
   g_camera_top_limit = -400;
   g_camera_bottom_limit = 400;
-  reset_upgrade_rows();
+  set_upgrade_costs();
+  reset_upgrade_levels();
+  // Maxima above a new slot's, so the purchase tests can climb to level 3.
+  for (int i = 0; i < 5; ++i) g_upgrade_rows[i].max_level = 3;
   hold_player_frames();
   clear_all_objects();
   count_live_objects();
