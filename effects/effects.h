@@ -7,3 +7,7 @@ void init_effect_kind_names();
 
 // Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing).
 void update_effect(int kind, int row);
+
+// Moves play through an area exit (portal: the portal number in the hall) into the next area.
+void take_area_exit(int portal);
+void area_exit(int row);

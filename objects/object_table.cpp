@@ -67,8 +67,6 @@ void count_live_objects() {
   }
 }
 
-namespace {
-
 // Player's life: shop item 8, the largest life bonus of the start options, and 4.
 int player_start_life() {
   int bonus = 0;
@@ -77,6 +75,8 @@ int player_start_life() {
   else if (get_slot_int(676) > 0) bonus = 1;
   return get_upgrade_level(8) + bonus + 4;
 }
+
+namespace {
 
 // Consumes an mtyp of 3000 or more as a placement row; any other spawn is not from a placement.
 void take_placement(GameObject& o) {

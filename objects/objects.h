@@ -53,6 +53,8 @@ void spawn_object(int start_row, int type, int mtyp, float x, float y, int kind,
 int spawn_object_row(int start_row, int type, int mtyp, float x, float y, int kind, int mty2,
                      int parent);
 void clear_object(int row);
+// The life a newly spawned player starts with.
+int player_start_life();
 void clear_all_objects();
 void count_live_objects();
 // True when `row` names a placement-table row in use.

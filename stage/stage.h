@@ -68,6 +68,14 @@ enum BossPhase {
   kPhaseFight = 6,
 };
 
+// The line a boss room plays when a fight starts or starts again, by boss kind and character;
+// line -1 where the game has none.
+struct VoiceLine {
+  int set;
+  int line;
+};
+VoiceLine boss_fight_line(int boss_kind, int character);
+
 // The boss row while it holds a live boss, else -1. Every read of a boss field goes through it.
 int live_boss_row();
 // The character and difficulty of the slot in play, held to 0..1 and 0..2.

@@ -17,12 +17,13 @@ void spawn_background_clouds() {}
 void spawn_footstep_effects() {}
 void spawn_snow() {}
 void update_pause_menu() {}
-void update_stage_talk() {}
-void update_item_ring_menu() {}
-
-// Temporary until the stage frame lands.
-void run_stage_mode() { update_stage(); }
-void update_stage() {
-  if (g_stage_substate == 0) AreaCount += 1;
-  record_player_trail();
+// Stand-in: a press of A, or B, ends the conversation at once.
+void update_stage_talk() {
+  if (g_boss_phase != kPhaseConversation) return;
+  if (g_buttons[kButtonA] != 1 && g_buttons[kButtonB] % 3 != 1) return;
+  play_character_voice(-1, -1, -1.0f);
+  g_talk_line = 0;
+  g_boss_phase_timer = 0;
+  g_boss_phase = g_final_second_fight > 0 ? kPhaseFinalEvent : kPhaseCutIn;
 }
+void update_item_ring_menu() {}
