@@ -1,10 +1,14 @@
 // quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] [--screenshot FILE.png]
+//                    [--play AREA [--character C] [--difficulty D]] [--dump FILE.json]
 // Runs the game without a window for N passes of the main loop with DIR as the working folder,
-// then writes the last presented frame. Exit status: 0 done, 1 run failure, 2 bad arguments.
+// then writes the last presented frame. --play loads what the loading scene loads and starts a
+// run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass.
+// Exit status: 0 done, 1 run failure, 2 bad arguments.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +16,13 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/frontend.h"
+#include "objects/objects.h"
 #include "platform/platform.h"
+#include "resources/loaders.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -24,6 +32,10 @@ struct RunnerOptions {
   std::string script_path;
   uint32_t seed = 1;
   std::string screenshot;
+  long play_area = -1;
+  long character = 0;
+  long difficulty = 0;
+  std::string dump;
 };
 
 RunnerOptions g_options;
@@ -34,7 +46,8 @@ int usage(const std::string& message) {
   std::fprintf(stderr, "quillmoor-headless: %s\n", message.c_str());
   std::fprintf(stderr,
                "usage: quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] "
-               "[--screenshot FILE.png]\n");
+               "[--screenshot FILE.png]\n"
+               "       [--play AREA [--character C] [--difficulty D]] [--dump FILE.json]\n");
   return 2;
 }
 
@@ -56,9 +69,60 @@ std::string absolute(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
+// Everything the loading scene loads, then a fresh slot 0 and a run started in the area.
+void start_play() {
+  for (int frame = 30; frame <= 42; ++frame) run_loading_schedule(frame);
+  run_loading_schedule(90);
+  g_current_save_slot = 0;
+  clear_save_slot(0);
+  SaveSlot& slot = g_save_slots[0];
+  slot.in_use = 1;
+  slot.character = static_cast<int>(g_options.character);
+  slot.difficulty = static_cast<int>(g_options.difficulty);
+  start_stage_run(static_cast<int>(g_options.play_area));
+}
+
+std::string number(float v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+bool write_dump(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f,
+               "{\"main_mode\": %d, \"front_end_scene\": %d, \"area\": %d, \"area_count\": %d, "
+               "\"stage_substate\": %d, \"game_count\": %d, \"lives\": %d, \"start_point\": %d, "
+               "\"boss_phase\": %d, \"goal_counter\": %d, \"death_counter\": %d, \"slot_tres\": %d, "
+               "\"syega\": %d,\n \"objects\": [",
+               g_main_mode, g_front_end_scene, Area, AreaCount, g_stage_substate, GameCount, g_lives, StartPoint,
+               g_boss_phase, g_goal_counter, g_death_counter, g_save_slots[checked_current_slot()].treasure,
+               g_common_data.Syega);
+  bool first = true;
+  for (int row = 0; row < kObjectRows; ++row) {
+    const GameObject& o = g_objects[row];
+    if (o.life <= 0) continue;
+    std::fprintf(f,
+                 "%s\n  {\"row\": %d, \"type\": %d, \"kind\": %d, \"cx\": %s, \"cy\": %s, \"life\": %d, "
+                 "\"act\": %d, \"mtyp\": %d}",
+                 first ? "" : ",", row, o.type, o.kind, number(o.cx).c_str(), number(o.cy).c_str(), o.life, o.act,
+                 o.mtyp);
+    first = false;
+  }
+  std::fprintf(f, "\n ]}\n");
+  return std::fclose(f) == 0;
+}
+
+bool g_dump_failed = false;
+
 void frame_hook(int passes_done) {
-  if (passes_done == 0) SetRandomSeed(g_options.seed);
+  if (passes_done == 0) {
+    SetRandomSeed(g_options.seed);
+    if (g_options.play_area >= 0) start_play();
+  }
   if (passes_done >= g_options.frames) {
+    if (!g_options.dump.empty() && !write_dump(g_options.dump)) g_dump_failed = true;
     if (!g_options.screenshot.empty() && HeadlessSaveScreenshot(g_options.screenshot.c_str()) != 0) {
       g_screenshot_failed = true;
     }
@@ -90,6 +154,17 @@ int main(int argc, char** argv) {
       g_options.seed = static_cast<uint32_t>(number);
     } else if (flag == "--screenshot") {
       g_options.screenshot = absolute(value);
+    } else if (flag == "--play") {
+      if (!parse_number(value, 17, number)) return usage("--play needs an area 0-17");
+      g_options.play_area = static_cast<long>(number);
+    } else if (flag == "--character") {
+      if (!parse_number(value, 1, number)) return usage("--character needs 0 or 1");
+      g_options.character = static_cast<long>(number);
+    } else if (flag == "--difficulty") {
+      if (!parse_number(value, 2, number)) return usage("--difficulty needs 0, 1 or 2");
+      g_options.difficulty = static_cast<long>(number);
+    } else if (flag == "--dump") {
+      g_options.dump = absolute(value);
     } else {
       return usage("unknown option " + flag);
     }
@@ -116,6 +191,10 @@ int main(int argc, char** argv) {
   g_loop_frame_hook = frame_hook;
   WinMain();
 
+  if (g_dump_failed) {
+    std::fprintf(stderr, "quillmoor-headless: cannot write the state to %s\n", g_options.dump.c_str());
+    return 1;
+  }
   if (g_screenshot_failed) {
     std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s\n", g_options.screenshot.c_str());
     return 1;

@@ -87,6 +87,9 @@ void enter_area();
 // Fills the area tables of `area`: its built-in layout for a stage part or the portal hall, its
 // CSV tables for a boss, rematch or final room (the placement table is then left as it was).
 void fill_area_tables(int area);
+// Starts a run in `area` for the slot in play, as the stage preview's start of play does (a room is
+// entered as if through its stage part's exit), and sets main mode 1.
+void start_stage_run(int area);
 
 // ---- the camera ----------------------------------------------------------------------------------
 
