@@ -75,17 +75,17 @@ void land_player(const BlockColl& b, GameObject& o) {
   if (p.mtyp == 1) {
     p.mtyp = 0;
     p.muteki = 60;
-    set_player_action(0);
+    set_player_action(kActStand);
   }
   const int character = player_character();
   if ((character == 0 && p.img / 2 == 45) || (character == 1 && p.img / 2 == 43)) {
     p.img = 0;
     p.fram = 0;
   }
-  if (p.act == 3) set_player_action(0);
+  if (p.act == kActFall) set_player_action(kActStand);
   if (p.jump > 0) {
     play_sound_effect(landing_sound(b.type), -1.0f);
-    if (g_dash_active != 0) set_player_action(11);
+    if (g_dash_active != 0) set_player_action(kActDash);
     const float y = static_cast<float>((static_cast<int>(p.bottom) / 32 + 1) * 32);
     if (g_intro_passed == 0) spawn_object(30, 36, 0, p.cx, y, 64, 0, 0);
     else spawn_object(20, 36, 0, p.cx, y, 112, 0, 0);

@@ -9,7 +9,7 @@ void falling_check() {
   GameObject& p = g_objects[0];
   if (p.ymov > 2.0f) {
     p.jump = 1;
-    set_player_action(3);
+    set_player_action(kActFall);
   }
 }
 
@@ -27,39 +27,39 @@ int weapon_row_in_use() { return g_upgrade_rows[2].level >= 0 ? 2 : 3; }
 void update_player_action() {
   GameObject& p = g_objects[0];
   switch (p.act) {
-    case 0:
+    case kActStand:
       falling_check();
-      if (p.afra >= 480) set_player_action(9);
+      if (p.afra >= 480) set_player_action(kActLongIdle);
       break;
-    case 1:
-    case 11:
-      falling_check();
-      break;
-    case 2:
-      if (p.ymov > 0) set_player_action(3);
-      break;
-    case 5:
-      if (p.ymov > 0) set_player_action(6);
-      if (p.afra > 4) set_player_action(2);
-      break;
-    case 6:
-      if (p.afra > 4) set_player_action(3);
-      break;
-    case 7:
-      if (p.afra > 7) set_player_action(0);
-      break;
-    case 8:
-      if (p.afra > 7) set_player_action(1);
+    case kActRun:
+    case kActDash:
       falling_check();
       break;
-    case 12:
-      if (p.afra > 7) set_player_action(11);
-      falling_check();
-      if (g_dash_active == 0) set_player_action(8);
+    case kActRise:
+      if (p.ymov > 0) set_player_action(kActFall);
       break;
-    case 14:
+    case kActAttackRising:
+      if (p.ymov > 0) set_player_action(kActAttackFalling);
+      if (p.afra > 4) set_player_action(kActRise);
+      break;
+    case kActAttackFalling:
+      if (p.afra > 4) set_player_action(kActFall);
+      break;
+    case kActAttackStanding:
+      if (p.afra > 7) set_player_action(kActStand);
+      break;
+    case kActAttackRunning:
+      if (p.afra > 7) set_player_action(kActRun);
+      falling_check();
+      break;
+    case kActAttackDashing:
+      if (p.afra > 7) set_player_action(kActDash);
+      falling_check();
+      if (g_dash_active == 0) set_player_action(kActAttackRunning);
+      break;
+    case kActChargeRelease:
       if (p.afra > 12) p.mtyp = 0;
-      if (p.img == (g_upgrade_rows[2].level >= 0 ? 22 : 37) && p.fram == 3) set_player_action(0);
+      if (p.img == (g_upgrade_rows[2].level >= 0 ? 22 : 37) && p.fram == 3) set_player_action(kActStand);
       break;
     default:
       break;
@@ -82,28 +82,28 @@ void set_character0_animation(int act) {
     p.fram = 0;
   };
   switch (act) {
-    case 0: start(0); break;
-    case 1:
+    case kActStand: start(0); break;
+    case kActRun:
       if (p.img >= 18 && p.img <= 25) p.img -= 9;
       else start(9);
       break;
-    case 2:
+    case kActRise:
       if (p.img >= 31 && p.img <= 32) p.img -= 4;
       else start(27);
       break;
-    case 3:
+    case kActFall:
       if (p.img >= 33 && p.img <= 34) p.img -= 4;
       else start(29);
       break;
-    case 4: start(52); break;
-    case 5:
-    case 6:
+    case kActHurt: start(52); break;
+    case kActAttackRising:
+    case kActAttackFalling:
       if (p.img < 31) p.img += 4;
       break;
-    case 7: start(7); break;
-    case 8: p.img += 9; break;
-    case 9: start(36); break;
-    case 10: start(54); break;
+    case kActAttackStanding: start(7); break;
+    case kActAttackRunning: p.img += 9; break;
+    case kActLongIdle: start(36); break;
+    case kActIntroPose: start(54); break;
     default: break;
   }
 }
@@ -116,40 +116,40 @@ void set_character1_animation(int act) {
     p.fram = 0;
   };
   switch (act) {
-    case 0: start(0); break;
-    case 1:
+    case kActStand: start(0); break;
+    case kActRun:
       if (p.img >= 54 && p.img <= 61) p.img -= 16;
       else if (p.img >= 46 && p.img <= 53) p.img -= 8;
       else start(38);
       break;
-    case 2:
+    case kActRise:
       if (p.img >= 65 && p.img <= 66) p.img -= 3;
       else if (p.img >= 68 && p.img <= 69) p.img -= 6;
       else start(62);
       break;
-    case 3:
+    case kActFall:
       if (p.img >= 65 && p.img <= 69) p.img += 8;
       else start(70);
       break;
-    case 4: start(94); break;
-    case 5:
+    case kActHurt: start(94); break;
+    case kActAttackRising:
       if (p.img <= 63) p.img += row2 ? 3 : 6;
       break;
-    case 6:
+    case kActAttackFalling:
       if (p.img <= 71) p.img += row2 ? 3 : 6;
       break;
-    case 7: start(row2 ? 7 : 10); break;
-    case 8: p.img += row2 ? 8 : 16; break;
-    case 9: start(98); break;
-    case 10: start(134); break;
-    case 11:
+    case kActAttackStanding: start(row2 ? 7 : 10); break;
+    case kActAttackRunning: p.img += row2 ? 8 : 16; break;
+    case kActLongIdle: start(98); break;
+    case kActIntroPose: start(134); break;
+    case kActDash:
       if (p.img >= 81 && p.img <= 82) p.img -= 3;
       else if (p.img >= 84 && p.img <= 85) p.img -= 6;
       else start(78);
       break;
-    case 12: p.img += row2 ? 3 : 6; break;
-    case 13: start(row2 ? 12 : 23); break;
-    case 14: start(row2 ? 17 : 31); break;
+    case kActAttackDashing: p.img += row2 ? 3 : 6; break;
+    case kActCharged: start(row2 ? 12 : 23); break;
+    case kActChargeRelease: start(row2 ? 17 : 31); break;
     default: break;
   }
 }

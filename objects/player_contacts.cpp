@@ -77,7 +77,7 @@ void take_damage(GameObject& p, int damage) {
     p.ymov = y;
     p.xmov = get_facing_sign(0) * x;
   }
-  set_player_action(4);
+  set_player_action(kActHurt);
   g_damage_count += 1;
   g_save_slots[checked_current_slot()].hits_taken += 1;
   play_sound_effect(4, -1.0f);
@@ -119,7 +119,7 @@ void take_contact(GameObject& p, int damage) {
     case 2:
       p.ymov = -4.0f;
       p.xmov = get_facing_sign(0) * (2 * g_upgrade_rows[0].level + 4);
-      set_player_action(4);
+      set_player_action(kActHurt);
       play_sound_effect(4, -1.0f);
       p.mtyp = 1;
       break;

@@ -53,11 +53,12 @@ void run_or_stand(GameObject& p, int level0, bool ground) {
       p.xmov *= 0.9f;
       if (p.xmov > -0.1f && p.xmov < 0.1f) p.xmov = 0;
     }
-    if (ground && p.act != 14 && p.act != 13 && p.act != 9 && p.act != 0 && p.act != 7)
-      set_player_action(0);
+    const bool keeps_pose = p.act == kActStand || p.act == kActAttackStanding || p.act == kActLongIdle ||
+                            p.act == kActCharged || p.act == kActChargeRelease;
+    if (ground && !keeps_pose) set_player_action(kActStand);
     return;
   }
-  if (p.act != 8 && p.act != 1 && ground) set_player_action(1);
+  if (p.act != kActAttackRunning && p.act != kActRun && ground) set_player_action(kActRun);
 }
 
 void start_dash_on_tap(GameObject& p, int& tap_timer) {
@@ -65,7 +66,7 @@ void start_dash_on_tap(GameObject& p, int& tap_timer) {
     if (tap_timer < 15) {
       g_dash_active = 1;
       play_sound_effect(29, -1.0f);
-      set_player_action(11);
+      set_player_action(kActDash);
     }
     tap_timer = 0;
   }
@@ -169,7 +170,7 @@ void control_free_player(GameObject& p) {
   if (jump_button >= 1 && jump_button <= 4 && p.jump == 0) {
     p.jump = 1;
     p.ymov = odd_area ? g_jump_speed * 0.9f : g_jump_speed;
-    set_player_action(2);
+    set_player_action(kActRise);
     play_sound_effect(5, -1.0f);
     if (g_intro_passed == 0) spawn_object(0, 36, 0, p.cx, p.bottom, 64, 0, 0);
     else spawn_object(20, 36, 0, p.cx, p.bottom, 112, 0, 0);

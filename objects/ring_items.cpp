@@ -23,13 +23,13 @@ int attack_button() {
 
 void strike_pose(bool release) {
   switch (g_objects[0].act) {
-    case 2: set_player_action(5); break;
-    case 3: set_player_action(6); break;
-    case 0: set_player_action(release ? 14 : 7); break;
-    case 13: if (release) set_player_action(14); break;
-    case 9: set_player_action(7); break;
-    case 1: set_player_action(8); break;
-    case 11: set_player_action(12); break;
+    case kActRise: set_player_action(kActAttackRising); break;
+    case kActFall: set_player_action(kActAttackFalling); break;
+    case kActStand: set_player_action(release ? kActChargeRelease : kActAttackStanding); break;
+    case kActCharged: if (release) set_player_action(kActChargeRelease); break;
+    case kActLongIdle: set_player_action(kActAttackStanding); break;
+    case kActRun: set_player_action(kActAttackRunning); break;
+    case kActDash: set_player_action(kActAttackDashing); break;
     default: break;
   }
 }
@@ -155,7 +155,7 @@ void run_player_attack() {
 
 void run_player_charge() {
   GameObject& p = g_objects[0];
-  if (p.act == 13 && g_charge_counter == 0) set_player_action(0);
+  if (p.act == kActCharged && g_charge_counter == 0) set_player_action(kActStand);
   if (player_character() != 1 || g_ring_item != 0 || g_power_timer > 0) return;
   const bool row2 = g_upgrade_rows[2].level >= 0;
   const int A = attack_button();
@@ -177,7 +177,9 @@ void run_player_charge() {
     }
     if (g_charge_counter >= 30 && g_charge_counter % 6 == 0) play_sound_effect(44, -1.0f);
     g_charge_counter += 1;
-    if (g_charge_counter >= 30 && p.jump == 0 && p.xmov == 0 && p.act != 13) set_player_action(13);
+    if (g_charge_counter >= 30 && p.jump == 0 && p.xmov == 0 && p.act != kActCharged) {
+      set_player_action(kActCharged);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // Each file is the raw image of its record. Writes go to a temporary file beside the target and are
 // renamed over it only when every write and the close succeeded, so a failed save never leaves a
 // truncated file behind.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,12 +39,37 @@ std::string slot_path(int slot) {
   return name;
 }
 
+// A rename replaces a file whatever its mode, so a save file its owner made read-only must be
+// refused here, the way opening it for writing would refuse it. A missing file may be created.
+// `mode` receives the permissions of an existing file, or -1 when there is none.
+bool may_write_over(const char* path, int* mode) {
+  *mode = -1;
+  const int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  struct stat st;
+  if (fstat(fd, &st) == 0) *mode = static_cast<int>(st.st_mode & 07777);
+  close(fd);
+  return true;
+}
+
+// Gives the new file the permissions of the one it replaces. Only a regular file is touched, so a
+// temporary name that leads elsewhere never has its target's mode changed.
+bool keep_mode(FILE* f, int mode) {
+  if (mode < 0) return true;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return fchmod(fileno(f), static_cast<mode_t>(mode)) == 0;
+}
+
 bool write_file_atomically(const char* path, const void* data, size_t size) {
+  int mode;
+  if (!may_write_over(path, &mode)) return false;
   const std::string temp = std::string(path) + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(data, size, 1, f) == 1;
   ok = std::fflush(f) == 0 && ok;
+  ok = ok && keep_mode(f, mode);
   ok = fsync(fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   ok = ok && std::rename(temp.c_str(), path) == 0;

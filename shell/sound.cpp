@@ -43,20 +43,24 @@ void stop_last_voice() {
 
 }  // namespace
 
+// The caller's fraction is widened before anything else: in single precision 0.15 x 60 rounds to
+// exactly 9 and the voice comes out at 59 instead of 60.
 int sound_volume(SoundKind kind, float v) {
+  const double fraction = v;
   switch (kind) {
     case SoundKind::kMusic:
       return static_cast<int>(checked_volume_level(0) * 240 * 0.25);
     case SoundKind::kEffect:
-      return v < 0 ? 75 * checked_volume_level(1) : static_cast<int>(v * 75 / 0.3);
+      return v < 0 ? 75 * checked_volume_level(1) : static_cast<int>(fraction * 75 / 0.3);
     case SoundKind::kActionVoice:
-      return v < 0 ? 60 * checked_volume_level(3)
-                   : static_cast<int>(v * 60 / static_cast<double>(0.15f));
+      return v < 0 ? 60 * checked_volume_level(3) : static_cast<int>(fraction * 60 / 0.15000000596046448);
     case SoundKind::kTalkVoice:
-      return v < 0 ? 100 * checked_volume_level(2) : static_cast<int>(v * 100 / 0.75);
+      return v < 0 ? 100 * checked_volume_level(2) : static_cast<int>(fraction * 100 / 0.75);
   }
   return 0;
 }
+
+int music_fade_volume(float fraction) { return static_cast<int>(static_cast<double>(fraction) * 240); }
 
 void play_music(int track, int restart) {
   if (g_music_enabled != 1 || !in_table(g_music_handles, track)) return;
@@ -87,7 +91,7 @@ void pause_or_resume_music(int resume) {
 
 // A track that failed to load (-1) is passed over, so the tracks after it still follow the fade.
 void set_music_volume(float fraction) {
-  const int volume = static_cast<int>(fraction * 240);
+  const int volume = music_fade_volume(fraction);
   for (int t = 0; t < kMusicEntries; ++t) {
     if (g_music_handles[t] == -1) continue;
     SetSoundVolume255(volume, g_music_handles[t]);

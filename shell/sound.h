@@ -24,3 +24,5 @@ void play_character_voice(int set, int line, float v);
 // the option level's volume for v < 0, else the caller's fraction.
 enum class SoundKind { kMusic, kEffect, kActionVoice, kTalkVoice };
 int sound_volume(SoundKind kind, float v);
+// The volume set_music_volume gives every track: the fraction of 240.
+int music_fade_volume(float fraction);

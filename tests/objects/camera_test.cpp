@@ -48,6 +48,30 @@ TEST(ScrollView, LimitsAndLookOffset) {
   }
 }
 
+// A step to the right never passes the limit, and a camera beyond it is pulled back to it.
+TEST(ScrollView, StopsExactlyOnTheRightLimit) {
+  struct Case {
+    float wx, dx, wx_after;
+  };
+  const Case cases[] = {
+      {195, 8, 200},        // would overshoot by 3
+      {199.5f, 0.75f, 200},  // would overshoot by a fraction
+      {196.5f, 3.5f, 200},   // lands on the limit
+      {196, 3.5f, 199.5f},   // stops short: the whole step
+      {200, 1, 200},
+      {210, 1, 200},         // beyond a new limit: back onto it
+  };
+  for (const Case& c : cases) {
+    ObjectsScenario s;
+    g_camera_min_x = 96;
+    g_camera_max_x = 200;
+    wx = c.wx;
+    scroll_view(c.dx, 0);
+    EXPECT_EQ(wx, c.wx_after) << c.wx << " + " << c.dx;
+    EXPECT_EQ(g_prev_wx, c.wx);
+  }
+}
+
 TEST(FollowPlayer, DelayAfterATurnAndLeadWindow) {
   struct Case {
     int delay, lead;
@@ -88,6 +112,31 @@ TEST(FollowPlayer, DriftStopsInsideTheWindowAndIsHeldWhileDashing) {
   g_dash_active = 1;
   for (int i = 0; i < 50; ++i) follow_player_horizontally();
   EXPECT_FLOAT_EQ(wx, 100) << "held at 60 while dashing, below 120";
+}
+
+// Facing left the window lies right of the view's middle: from 200 + 40 L to 214 + 40 L.
+TEST(FollowPlayer, LeftFacingWindowEdgesForEveryLead) {
+  struct Case {
+    int view_x;  // relative to 200 + 40 L
+    float step;  // how wx moves
+  };
+  const Case cases[] = {{-1, -1}, {0, -1}, {1, 0}, {13, 0}, {14, 1}, {15, 1}};
+  for (int lead = 0; lead <= 2; ++lead) {
+    for (const Case& c : cases) {
+      ObjectsScenario s;
+      s.slot().settings.camera_delay = 0;
+      s.slot().settings.camera_lead = lead;
+      s.place_player(600);
+      g_objects[0].facing = 0;
+      g_follow_last_facing = 0;
+      g_camera_min_x = -10000;
+      g_camera_max_x = 10000;
+      const float start = g_objects[0].cx - static_cast<float>(200 + 40 * lead + c.view_x);
+      wx = start;
+      follow_player_horizontally();
+      EXPECT_EQ(wx - start, c.step) << "lead " << lead << " view x " << 200 + 40 * lead + c.view_x;
+    }
+  }
 }
 
 TEST(PlayerCamera, VerticalFollowingThresholds) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,9 @@ std::vector<std::string> log_since(size_t first) {
   for (size_t i = first; i < ScreenLogLineCount(); ++i) lines.emplace_back(ScreenLogLine(i));
   return lines;
 }
+
+// Permission bits of a file, as an octal-comparable int.
+int mode_of(const char* path) { return static_cast<int>(fs::status(path).permissions()); }
 
 bool no_temp_files_left() {
   for (const auto& entry : fs::directory_iterator("SaveData")) {
@@ -213,6 +219,124 @@ TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
     c.write();
     EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message}) << c.path;
     EXPECT_EQ(read_bytes(c.path), old_bytes) << c.path;
+  }
+}
+
+// ---- files the player protected ------------------------------------------------------------------
+
+constexpr int kNobody = 65534;
+
+struct ChildResult {
+  bool finished = false;    // the child ran to its end
+  std::string skip_reason;  // not empty when the child could not run the body as intended
+  std::string output;
+};
+
+// Runs `body` in a forked child that, when we are root, first drops to user and group nobody, and
+// returns what the body wrote. Root may write any file, so a read-only file needs someone else.
+// A body that finds it cannot do its work returns "!" and the reason.
+ChildResult run_unprivileged(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return {true, "no pipe", ""};
+  const pid_t pid = fork();
+  if (pid < 0) return {true, "no fork", ""};
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      out = "!cannot drop root to user nobody (65534)";
+    } else if (geteuid() == 0) {
+      out = "!still root after dropping privileges";
+    } else {
+      out = body();
+    }
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);  // no test-framework or sanitizer teardown in the child
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, "", out};
+  if (!out.empty() && out[0] == '!') return {true, out.substr(1), ""};
+  return {true, "", out};
+}
+
+// A save file its owner made read-only is not replaced: the save is refused like any file that
+// cannot be opened for writing, and the file keeps its bytes and its mode.
+TEST(SaveFiles, AReadOnlyFileIsNotReplaced) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  g_save_slots[4].treasure = 5;
+  g_common_data.Syega = 5;
+  g_trophy_flags[0] = 5;
+  // The folder stays open to everyone, so only the files' own modes stand in the way.
+  fs::permissions(game.dir(), fs::perms::all);
+  fs::permissions("SaveData", fs::perms::all);
+  std::vector<std::vector<uint8_t>> old_bytes;
+  for (const FailingWriteCase& c : kFailingWrites) {
+    old_bytes.push_back(read_bytes(c.path));
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(c.path, kNobody, kNobody), 0) << c.path;
+    }
+    ASSERT_EQ(chmod(c.path, 0444), 0) << c.path;
+  }
+
+  const ChildResult child = run_unprivileged([] {
+    if (access("SaveData", W_OK | X_OK) != 0) return std::string("!the save folder is out of reach");
+    std::string out;
+    for (const FailingWriteCase& c : kFailingWrites) {
+      const size_t before = log_lines();
+      c.write();
+      for (const std::string& line : log_since(before)) out += line + '\x1f';
+      out += '\x1e';
+    }
+    return out;
+  });
+  ASSERT_TRUE(child.finished);
+  if (!child.skip_reason.empty()) {
+    GTEST_SKIP() << "needs a user other than root: " << child.skip_reason;
+  }
+
+  size_t at = 0;
+  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
+    const FailingWriteCase& c = kFailingWrites[i];
+    const size_t end = child.output.find('\x1e', at);
+    ASSERT_NE(end, std::string::npos) << c.path;
+    EXPECT_EQ(child.output.substr(at, end - at), std::string(*c.message) + '\x1f') << c.path;
+    at = end + 1;
+    EXPECT_EQ(read_bytes(c.path), old_bytes[i]) << c.path;
+    EXPECT_EQ(mode_of(c.path), 0444) << c.path;
+    EXPECT_EQ(fs::status(c.path).type(), fs::file_type::regular) << c.path;
+  }
+  EXPECT_TRUE(no_temp_files_left());
+}
+
+TEST(SaveFiles, AReplacedFileKeepsItsMode) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  const int modes[] = {0600, 0664, 0604};
+  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
+    ASSERT_EQ(chmod(kFailingWrites[i].path, static_cast<mode_t>(modes[i])), 0);
+  }
+  g_save_slots[4].treasure = 71;
+  g_common_data.Syega = 72;
+  g_trophy_flags[0] = 73;
+  save_all();
+
+  EXPECT_EQ(log_lines(), 0u);
+  EXPECT_EQ(read_save_int(kFailingWrites[0].path, 0), 71);
+  EXPECT_EQ(read_save_int(kFailingWrites[1].path, 0), 72);
+  EXPECT_EQ(read_save_int(kFailingWrites[2].path, 0), 73);
+  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
+    EXPECT_EQ(mode_of(kFailingWrites[i].path), modes[i]) << kFailingWrites[i].path;
   }
 }
 

@@ -48,10 +48,38 @@ TEST(SoundVolume, CallerFractionsIgnoreTheLevel) {
   EXPECT_EQ(sound_volume(SoundKind::kEffect, 0.3f), 75);
   EXPECT_EQ(sound_volume(SoundKind::kEffect, 1.0f), 250);
   EXPECT_EQ(sound_volume(SoundKind::kEffect, 0.0f), 0);
-  EXPECT_EQ(sound_volume(SoundKind::kActionVoice, 0.15f), 59);  // 9 / 0.15000000596 = 59.99...
   EXPECT_EQ(sound_volume(SoundKind::kActionVoice, 0.5f), 199);  // 30 / 0.15000000596 = 199.99...
   EXPECT_EQ(sound_volume(SoundKind::kTalkVoice, 0.75f), 100);
   EXPECT_EQ(sound_volume(SoundKind::kTalkVoice, 1.5f), 200);
+}
+
+// Fractions whose volume differs by one when the product is rounded to single precision first;
+// the single-precision result is in the comment.
+TEST(SoundVolume, FractionsAreWidenedBeforeTheProduct) {
+  using Volume = int (*)(float);
+  const Volume effect = [](float v) { return sound_volume(SoundKind::kEffect, v); };
+  const Volume action_voice = [](float v) { return sound_volume(SoundKind::kActionVoice, v); };
+  const Volume talk_voice = [](float v) { return sound_volume(SoundKind::kTalkVoice, v); };
+  const Volume music_fade = music_fade_volume;
+  struct Case {
+    const char* kind;
+    Volume volume;
+    float v;
+    int expected;
+  };
+  const Case cases[] = {
+      {"action voice", action_voice, 0.15f, 60},   // 59
+      {"action voice", action_voice, 0.3f, 120},   // 119
+      {"action voice", action_voice, 0.6f, 240},   // 239
+      {"action voice", action_voice, 0.215f, 85},  // 86
+      {"effect", effect, 0.02f, 4},                // 5
+      {"effect", effect, 0.12f, 29},               // 30
+      {"talk voice", talk_voice, 0.015f, 1},       // 2
+      {"talk voice", talk_voice, 0.12f, 15},       // 16
+      {"music fade", music_fade, 0.175f, 41},      // 42
+      {"music fade", music_fade, 0.225f, 53},      // 54
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.volume(c.v), c.expected) << c.kind << " " << c.v;
 }
 
 TEST(CharacterVoice, SecondCharacterUsesSetsTenHigherAndMissingFilesStayMissing) {

@@ -68,6 +68,19 @@ TEST_F(TrophyTest, LastOfTheTwentyTwoGrantsTrophy22AndBannersShowInOrder) {
   EXPECT_EQ(g_common_data.syega_earned, 60);
 }
 
+// Trophy 21 is the last one a bound that stops one short would overlook.
+TEST_F(TrophyTest, TheLastTrophyWaitsForTrophy21) {
+  for (int i = 0; i <= 20; ++i) award_trophy(i);
+  EXPECT_EQ(g_trophy_flags[22], 0);
+  EXPECT_EQ(g_trophy_requests[22], 0);
+  EXPECT_EQ(read_save_int(kTrophyFile, 22), 0);
+
+  award_trophy(21);
+  EXPECT_EQ(g_trophy_flags[22], 1);
+  EXPECT_EQ(g_trophy_requests[22], 1);
+  EXPECT_EQ(read_save_int(kTrophyFile, 22), 1);
+}
+
 TEST_F(TrophyTest, CheckAfterTrophy22SavesWithoutANewBanner) {
   for (int i = 0; i <= 22; ++i) g_trophy_flags[i] = 1;
   std::filesystem::remove(kTrophyFile);
