@@ -143,13 +143,7 @@ void LoadCollision() {
   }
   g_block_coll_count =
       read_area_table("script/BlockColl%02d_00.csv", "LoadCollision error\n", kBlockCollRows, collision_field);
-  for (int r = 0; r < g_block_coll_count; ++r) {
-    BlockColl& rect = g_block_colls[r];
-    const int shape = rect.type % 1000;
-    if (shape < 0 || shape >= kBlockShapeCount) continue;  // other shapes keep their old extent
-    rect.right = rect.left + block_shape_sizes[shape].w;
-    rect.bottom = rect.top + block_shape_sizes[shape].h;
-  }
+  derive_block_coll_edges(g_block_coll_count);
 }
 
 // At most 31 pages, so the -1 row after the last one always fits; a missing file leaves no pages.
