@@ -125,11 +125,16 @@ bool talk_field(int row, int field, long value) {
 }  // namespace
 
 // A file that cannot be opened leaves no rows: the cleared old rows would otherwise still count.
+// The draw layer and animation timer go with the old rows too, so a room never draws its blocks in
+// the layers the stage part's blocks were given.
 void LoadBlockPosition() {
   for (int r = 0; r < g_block_position_count && r < kBlockPositionRows; ++r) {
-    g_block_positions[r].x = 0.0f;
-    g_block_positions[r].y = 0.0f;
-    g_block_positions[r].kind = 0;
+    BlockPosition& b = g_block_positions[r];
+    b.x = 0.0f;
+    b.y = 0.0f;
+    b.kind = 0;
+    b.frame_timer = 0;
+    b.layer = 0;
   }
   g_block_position_count =
       read_area_table("script/BlockPosition%02d_00.csv", "LoadBlockPosition error\n", kBlockPositionRows, block_field);

@@ -77,7 +77,9 @@ int stage_difficulty();
 void reset_stage_run();
 void enter_area();
 // Fills the area tables of `area`: its built-in layout for a stage part or the portal hall, its
-// CSV tables for a boss, rematch or final room (the placement table is then left as it was).
+// CSV tables for a boss, rematch or final room (the placement table is then left as it was). The
+// CSV readers name their files by `Area`, so a caller sets `Area` first, as every change of area
+// does. Any other value fills nothing.
 void fill_area_tables(int area);
 
 // ---- the camera ----------------------------------------------------------------------------------
