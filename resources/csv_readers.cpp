@@ -125,11 +125,16 @@ bool talk_field(int row, int field, long value) {
 }  // namespace
 
 // A file that cannot be opened leaves no rows: the cleared old rows would otherwise still count.
+// The draw layer and animation timer go with the old rows too, so a room never draws its blocks in
+// the layers the stage part's blocks were given.
 void LoadBlockPosition() {
   for (int r = 0; r < g_block_position_count && r < kBlockPositionRows; ++r) {
-    g_block_positions[r].x = 0.0f;
-    g_block_positions[r].y = 0.0f;
-    g_block_positions[r].kind = 0;
+    BlockPosition& b = g_block_positions[r];
+    b.x = 0.0f;
+    b.y = 0.0f;
+    b.kind = 0;
+    b.frame_timer = 0;
+    b.layer = 0;
   }
   g_block_position_count =
       read_area_table("script/BlockPosition%02d_00.csv", "LoadBlockPosition error\n", kBlockPositionRows, block_field);
@@ -143,13 +148,7 @@ void LoadCollision() {
   }
   g_block_coll_count =
       read_area_table("script/BlockColl%02d_00.csv", "LoadCollision error\n", kBlockCollRows, collision_field);
-  for (int r = 0; r < g_block_coll_count; ++r) {
-    BlockColl& rect = g_block_colls[r];
-    const int shape = rect.type % 1000;
-    if (shape < 0 || shape >= kBlockShapeCount) continue;  // other shapes keep their old extent
-    rect.right = rect.left + block_shape_sizes[shape].w;
-    rect.bottom = rect.top + block_shape_sizes[shape].h;
-  }
+  derive_block_coll_edges(g_block_coll_count);
 }
 
 // At most 31 pages, so the -1 row after the last one always fits; a missing file leaves no pages.

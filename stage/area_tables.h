@@ -37,3 +37,7 @@ extern BlockColl g_block_colls[kBlockCollRows];
 extern int g_block_coll_count;
 extern PlacementRow g_placement_table[kPlacementRows];
 extern int g_placement_count;
+
+// Sets right and bottom of rows 0 to count - 1 from the shape of their type (type % 1000); a type
+// whose shape has no size (11-999, or negative) leaves both as the row held them.
+void derive_block_coll_edges(int count);

@@ -85,7 +85,9 @@ int stage_difficulty();
 void reset_stage_run();
 void enter_area();
 // Fills the area tables of `area`: its built-in layout for a stage part or the portal hall, its
-// CSV tables for a boss, rematch or final room (the placement table is then left as it was).
+// CSV tables for a boss, rematch or final room (the placement table is then left as it was). The
+// CSV readers name their files by `Area`, so a caller sets `Area` first, as every change of area
+// does. Any other value fills nothing.
 void fill_area_tables(int area);
 // Starts a run in `area` for the slot in play, as the stage preview's start of play does (a room is
 // entered as if through its stage part's exit), and sets main mode 1.

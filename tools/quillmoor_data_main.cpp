@@ -1,5 +1,6 @@
 // quillmoor-data: tools over the game's own data tables.
 //   dump-frames         every staged frame of every frame table, one CSV line each
+//   dump-layouts        every row the built-in layouts fill, area by area, as CSV
 //   build-placeholder   the placeholder data set, pictures, sounds and tables, into a folder
 #include <chrono>
 #include <cstdio>
@@ -7,12 +8,22 @@
 #include <string>
 
 #include "tools/frame_dump.h"
+#include "tools/layout_dump.h"
 #include "tools/placeholder_data.h"
 
 namespace {
 
 int run_dump_frames(int, char**) {
   write_frame_dump(stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int run_dump_layouts(int argc, char**) {
+  if (argc != 0) {
+    std::fprintf(stderr, "quillmoor-data dump-layouts: takes no arguments\n");
+    return 2;
+  }
+  write_layout_dump(stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -58,6 +69,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump-frames", run_dump_frames, "dump-frames"},
+    {"dump-layouts", run_dump_layouts, "dump-layouts"},
     {"build-placeholder", run_build_placeholder, "build-placeholder DIR [--loose] [--short-sounds] [--language-0-only]"},
 };
 

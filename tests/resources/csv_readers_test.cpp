@@ -94,13 +94,13 @@ TEST(BlockPositionCsv, MissingFileLeavesNoRowsAndLogs) {
   write_text("script/BlockPosition07_00.csv", "10,20,5\n30,40,6\n");
   LoadBlockPosition();
   ASSERT_EQ(g_block_position_count, 2);
-  g_block_positions[0].frame_timer = 9;
+  g_block_positions[0].hidden = -1;
   Area = 9;
   LoadBlockPosition();
   EXPECT_EQ(g_block_position_count, 0);
   EXPECT_EQ(loaded_blocks(), std::vector<Block>{});
   EXPECT_EQ(g_block_positions[1].kind, 0);  // old rows are cleared
-  EXPECT_EQ(g_block_positions[0].frame_timer, 9);  // the reader's fields only
+  EXPECT_EQ(g_block_positions[0].hidden, -1);  // set by the next entry, not by the reader
   EXPECT_TRUE(screen_log_has("LoadBlockPosition error\n"));
 }
 

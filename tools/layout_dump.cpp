@@ -1,0 +1,89 @@
+#include "tools/layout_dump.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include "layouts/layouts.h"
+#include "stage/area_tables.h"
+
+namespace {
+
+constexpr int kStageParts = 8;  // areas 0, 2, ..., 14
+constexpr int kPortalHall = 16;
+
+template <typename Number>
+std::string text_of(Number value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+template <typename... Numbers>
+std::string fields_of(Numbers... values) {
+  std::string out;
+  int written = 0;
+  ((out += (written++ ? "," : "") + text_of(values)), ...);
+  for (; written < 5; ++written) out += ",";
+  return out;
+}
+
+void collect_area(int area, std::vector<LayoutDumpRow>* rows) {
+  for (int r = 0; r < g_block_position_count; ++r) {
+    const BlockPosition& b = g_block_positions[r];
+    rows->push_back({area, "blocks", r, fields_of(b.x, b.y, b.kind)});
+  }
+  for (int r = 0; r < g_block_coll_count; ++r) {
+    const BlockColl& c = g_block_colls[r];
+    rows->push_back({area, "coll", r, fields_of(c.left, c.top, c.right, c.bottom, c.type)});
+  }
+  for (int r = 0; r < g_placement_count; ++r) {
+    const PlacementRow& p = g_placement_table[r];
+    rows->push_back({area, "placements", r, fields_of(p.kind, p.x, p.y)});
+  }
+}
+
+// The area tables as they were, put back when the dump is done.
+struct SavedAreaTables {
+  BlockPosition blocks[kBlockPositionRows];
+  BlockColl colls[kBlockCollRows];
+  PlacementRow placements[kPlacementRows];
+  int block_count, coll_count, placement_count;
+};
+
+}  // namespace
+
+std::vector<LayoutDumpRow> collect_layout_rows() {
+  auto saved = std::make_unique<SavedAreaTables>();
+  std::memcpy(saved->blocks, g_block_positions, sizeof g_block_positions);
+  std::memcpy(saved->colls, g_block_colls, sizeof g_block_colls);
+  std::memcpy(saved->placements, g_placement_table, sizeof g_placement_table);
+  saved->block_count = g_block_position_count;
+  saved->coll_count = g_block_coll_count;
+  saved->placement_count = g_placement_count;
+
+  std::vector<LayoutDumpRow> rows;
+  for (int stage = 0; stage < kStageParts; ++stage) {
+    fill_stage_layout(stage);
+    collect_area(2 * stage, &rows);
+  }
+  fill_portal_hall_layout();
+  collect_area(kPortalHall, &rows);
+
+  std::memcpy(g_block_positions, saved->blocks, sizeof g_block_positions);
+  std::memcpy(g_block_colls, saved->colls, sizeof g_block_colls);
+  std::memcpy(g_placement_table, saved->placements, sizeof g_placement_table);
+  g_block_position_count = saved->block_count;
+  g_block_coll_count = saved->coll_count;
+  g_placement_count = saved->placement_count;
+  return rows;
+}
+
+std::string format_layout_row(const LayoutDumpRow& row) {
+  return std::to_string(row.area) + "," + row.table + "," + std::to_string(row.index) + "," + row.fields;
+}
+
+void write_layout_dump(std::FILE* out) {
+  std::fprintf(out, "area,table,index,a,b,c,d,e\n");
+  for (const LayoutDumpRow& row : collect_layout_rows()) std::fprintf(out, "%s\n", format_layout_row(row).c_str());
+}

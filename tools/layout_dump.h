@@ -1,0 +1,24 @@
+// Every row the built-in layouts fill, area by area, as the transcription check compares them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct LayoutDumpRow {
+  int area;
+  const char* table;  // "blocks", "coll" or "placements"
+  int index;
+  std::string fields;  // a,b,c,d,e
+};
+
+// Fills the tables of areas 0, 2, ..., 16 in turn, as their callers do, and returns every counted
+// row: blocks x,y,kind; coll left,top,right,bottom,type; placements kind,x,y. The area tables are
+// left as found.
+std::vector<LayoutDumpRow> collect_layout_rows();
+
+// "area,table,index,a,b,c,d,e" with floats in their shortest exact form (352.0f is "352").
+std::string format_layout_row(const LayoutDumpRow& row);
+
+// The header line, then every row of collect_layout_rows().
+void write_layout_dump(std::FILE* out);
