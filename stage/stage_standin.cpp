@@ -2,14 +2,26 @@
 // drawing, treasure chests, ambient effects and the in-stage menus. Each does the least the stage
 // update relies on.
 #include "objects/objects.h"
+#include "resources/sprite_tables.h"
 #include "shell/shell.h"
+#include "stage/area_tables.h"
 #include "stage/stage.h"
 
 void run_results_mode() {}
 void run_game_over_mode() {}
 
-// Stand-in: objects only; their animation steps while they are drawn.
-void draw_stage() { draw_objects_in_layer(0); }
+// Stand-in: the blocks near the view, then the objects (whose animation steps while they are drawn).
+void draw_stage() {
+  const int variant = Area / 2 - Area / 16;
+  for (int i = g_block_draw_start; i >= 0 && i < g_block_position_count && i < kBlockPositionRows; ++i) {
+    const BlockPosition& b = g_block_positions[i];
+    if (b.x > wx + 464) break;
+    if (b.hidden == -1) continue;
+    const SpriteFrame& f = get_sprite_frame(g_language, variant, 2, b.kind);
+    draw_sprite(2, variant, b.kind, static_cast<int>(b.x - wx) + f.offset_x, static_cast<int>(b.y - wy - wyof) + f.offset_y, 0, 0);
+  }
+  draw_objects_in_layer(0);
+}
 
 void update_treasure_chests() {}
 void update_power_hint_banner() {}

@@ -23,7 +23,7 @@ template <typename... Numbers>
 std::string fields_of(Numbers... values) {
   std::string out;
   int written = 0;
-  ((out += (written++ ? "," : "") + text_of(values)), ...);
+  ((out += written++ ? "," : "", out += text_of(values)), ...);
   for (; written < 5; ++written) out += ",";
   return out;
 }
