@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bench/inert_rows.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -28,26 +29,7 @@ void build_objects() {
   g_objects[0].cx = 2000;
   g_objects[0].cy = 150;
   spawn_object(0, 20, 0, 2000, 150, 0, 0, 0);
-  for (int row = 1; row < kObjectRows; ++row) {
-    GameObject& o = g_objects[row];
-    o.life = 5;
-    o.type = 25 + row % 10;  // classes without behaviour: motion, collision and counters only
-    if (o.type >= 27 && o.type <= 28) o.type = 26;
-    o.kind = 200;
-    o.img = 0;
-    o.ext = 1;
-    o.visibility = 255;
-    o.cx = 1900 + (row * 7) % 400;
-    o.cy = 60 + (row * 13) % 160;
-    o.left = o.cx - 8;
-    o.right = o.cx + 8;
-    o.top = o.cy - 8;
-    o.bottom = o.cy + 8;
-    o.xmov = (row % 3 - 1) * 1.5f;
-    o.gravity = 1.0f;
-    o.block_mode = row % 2 == 0 ? 1 : 3;
-  }
-  count_live_objects();
+  fill_inert_rows(1900, 60);
 }
 
 void BM_UpdateObjectsFullTable(benchmark::State& state) {

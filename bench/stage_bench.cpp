@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bench/inert_rows.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "resources/loaders.h"
@@ -62,43 +63,17 @@ void BM_StageFrameArea14(benchmark::State& state) {
 }
 BENCHMARK(BM_StageFrameArea14)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// 255 rows beside the player that no behaviour acts on: motion, collision, counters and the
-// watchers of the stage update.
-void fill_object_table() {
-  for (int row = 1; row < kObjectRows; ++row) {
-    GameObject& o = g_objects[row];
-    o = GameObject{};
-    o.life = 5;
-    o.type = 26;
-    o.kind = 200;
-    o.img = 0;
-    o.ext = 1;
-    o.visibility = 255;
-    o.cx = wx + (row * 7) % 400;
-    o.cy = wy + 60 + (row * 13) % 160;
-    o.left = o.cx - 8;
-    o.right = o.cx + 8;
-    o.top = o.cy - 8;
-    o.bottom = o.cy + 8;
-    o.xmov = (row % 3 - 1) * 1.5f;
-    o.gravity = 1.0f;
-    o.block_mode = row % 2 == 0 ? 1 : 3;
-    o.placement_row = kNoPlacement;
-  }
-  count_live_objects();
-}
-
 void BM_UpdateStage256Rows(benchmark::State& state) {
   start_game_headless();
   start_final_stage_part();
-  fill_object_table();
+  fill_inert_rows(wx, wy + 60);
   int frame = 0;
   for (auto _ : state) {
     update_stage();
     if (++frame % 240 == 0) {
       state.PauseTiming();
       start_final_stage_part();
-      fill_object_table();
+      fill_inert_rows(wx, wy + 60);
       state.ResumeTiming();
     }
   }

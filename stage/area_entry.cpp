@@ -7,21 +7,9 @@
 #include "shell/shell.h"
 #include "stage/area_tables.h"
 #include "stage/stage.h"
+#include "stage/stage_kinds.h"
 
 namespace {
-
-constexpr int kPlayerClass = 20;
-constexpr int kBossClass = 24;
-constexpr int kEffectClassAtSpawn = 27;  // stored as 36
-
-constexpr int kGoalEffect = 12;
-constexpr int kTakaraEffect = 13;
-constexpr int kStartEffect = 15;
-constexpr int kEnemySearchEffect = 24;
-constexpr int kRedBlueEffect = 30;
-constexpr int kBoss4PropEffect = 100;
-constexpr int kGuardEffect = 108;
-constexpr int kItemHitEffect = 133;
 
 constexpr int kDropInFrames = 115;
 constexpr float kRespawnDrop = 48.0f;

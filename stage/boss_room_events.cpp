@@ -4,18 +4,9 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
+#include "stage/stage_kinds.h"
 
 namespace {
-
-constexpr int kEffectClass = 36;
-constexpr int kParticleClass = 28;
-constexpr int kBossClass = 24;
-constexpr int kParticle00Effect = 7;
-constexpr int kParticle01Effect = 8;
-constexpr int kStartEffect = 15;
-constexpr int kEventFigureEffect = 91;
-constexpr int kRedOutEffect = 115;
-constexpr int kRedBigParticle = 116;
 
 // The final bosses' second form speaks from set 8.
 constexpr VoiceLine kSecondFormLines[2] = {{8, 22}, {8, 19}};  // boss 7 (character 0), boss 8 (character 1)

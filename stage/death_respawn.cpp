@@ -4,12 +4,10 @@
 #include "objects/objects.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
+#include "stage/stage_kinds.h"
 
 namespace {
 
-constexpr int kEffectClass = 36;
-constexpr int kCobaltChargeEffect = 123;
-constexpr int kSwordChargeEffect = 126;
 constexpr int kFallOutMode = 99;  // the contact mode that kills the player outright
 constexpr int kDeathFrames = 150;
 

@@ -5,15 +5,9 @@
 #include "resources/loaders.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
+#include "stage/stage_kinds.h"
 
 namespace {
-
-constexpr int kBossClass = 24;
-constexpr int kEffectClass = 36;
-constexpr int kBurstEffect = 9;
-constexpr int kGoalEffect = 12;
-constexpr int kEventFigureEffect = 91;
-constexpr int kGuardEffect = 108;
 
 constexpr int kMusicStops = 2;
 constexpr int kHazardsBurst = 120;

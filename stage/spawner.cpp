@@ -3,10 +3,10 @@
 #include "objects/objects.h"
 #include "stage/area_tables.h"
 #include "stage/stage.h"
+#include "stage/stage_kinds.h"
 
 namespace {
 
-constexpr int kStageObjectClass = 22;  // the behaviour sets the real class on its first frame
 constexpr int kPlacementMtypBase = 3000;
 constexpr int kFallingSpinner = 2;
 constexpr int kBird = 40;

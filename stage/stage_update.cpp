@@ -8,23 +8,12 @@
 #include "shell/shell.h"
 #include "stage/area_tables.h"
 #include "stage/stage.h"
+#include "stage/stage_kinds.h"
 
 namespace {
 
-constexpr int kEffectClass = 36;
-constexpr int kEffectClassAlt = 28;  // stored as 36
 constexpr int kBlockSheet = 2;
 constexpr int kPlayerSheet = 20;
-
-constexpr int kSubSpaceEffect = 65;
-constexpr int kWhiteOutEffect = 66;
-constexpr int kAreaStartEffect = 53;
-constexpr int kFinalBackdropEffect = 85;
-constexpr int kCobaltChargeEffect = 123;
-constexpr int kPlayerShadowEffect = 125;
-constexpr int kSwordChargeEffect = 126;
-constexpr int kFreezeEndEffect = 128;
-constexpr int kSubSpaceStarEffect = 132;
 
 constexpr int kFullCharge = 10000;
 constexpr int kIceFrames = 180;
@@ -164,7 +153,7 @@ void run_play_counters() {
       const float y = wy + GetRandomUpTo(80);
       spawn_effect(kSubSpaceEffect, x, y);
     }
-    if (AreaCount % 180 == 0) spawn_effect(kAreaStartEffect, wx + 420, wy - 5 + GetRandomUpTo(230), 0, kEffectClassAlt);
+    if (AreaCount % 180 == 0) spawn_effect(kAreaStartEffect, wx + 420, wy - 5 + GetRandomUpTo(230), 0, kParticleClass);
   }
   int& play_time = g_save_slots[checked_current_slot()].play_time;
   play_time = play_time >= kPlayTimeLimit - 1 ? kPlayTimeLimit - 1 : play_time + 1;
