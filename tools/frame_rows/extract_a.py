@@ -10,8 +10,12 @@ against. Fields the text leaves to us (rectangles of our own tile pictures) are 
 usage: extract_a.py TEXTFILE > tests/resources/frame_rows_a.csv
 """
 
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from text_tables import line_index, table_rows  # noqa: E402
 
 LANGS = (0, 1, 2)
 
@@ -89,27 +93,6 @@ def evaluate(expr, **names):
     if not re.fullmatch(r"[0-9a-z%/*+\-() ]*", e):
         raise ValueError("formula: " + expr)
     return eval(e, {"__builtins__": {}}, dict(names))  # noqa: S307 - digits, names and operators only
-
-
-def table_rows(lines, start):
-    """Rows of the markdown table that begins at or after line index start."""
-    i = start
-    while i < len(lines) and not lines[i].startswith("|"):
-        i += 1
-    rows = []
-    while i < len(lines) and lines[i].startswith("|"):
-        cells = [c.strip() for c in lines[i].strip().strip("|").split("|")]
-        if not all(re.fullmatch(r"-+", c) for c in cells):
-            rows.append(cells)
-        i += 1
-    return rows[1:], i  # without the header
-
-
-def line_index(lines, pattern, start=0):
-    for i in range(start, len(lines)):
-        if re.search(pattern, lines[i]):
-            return i
-    raise SystemExit("not found: " + pattern)
 
 
 class Out:
@@ -395,8 +378,6 @@ def layout_cells(frames, cell, layout):
             continue
         raise ValueError("layout: " + item)
     return out
-
-
 
 
 def next_pairs(text):

@@ -11,8 +11,12 @@ against. Every count, range, first and last row the text states is checked again
 usage: extract_layouts.py TEXTFILE > tests/layouts/layout_rows_14_16.csv
 """
 
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from text_tables import line_index, table_rows  # noqa: E402
 
 SECTION = "Stage 7 and portal hall layouts"
 
@@ -36,27 +40,6 @@ def section(text, title):
     if not lines:
         sys.exit("no section titled " + title)
     return lines
-
-
-def line_index(lines, pattern, start=0):
-    for i in range(start, len(lines)):
-        if re.search(pattern, lines[i]):
-            return i
-    sys.exit("not found: " + pattern)
-
-
-def table_rows(lines, start):
-    """Cells of the markdown table that begins at or after line index start, without its header."""
-    i = start
-    while i < len(lines) and not lines[i].startswith("|"):
-        i += 1
-    rows = []
-    while i < len(lines) and lines[i].startswith("|"):
-        cells = [c.strip() for c in lines[i].strip().strip("|").split("|")]
-        if not all(re.fullmatch(r"-+", c) for c in cells):
-            rows.append(cells)
-        i += 1
-    return rows[1:]
 
 
 def check(condition, what):
@@ -104,7 +87,7 @@ def blocks(lines, heading):
     check(m, "block heading: " + lines[i])
     total, x0, x1, y0, y1, k0, k1 = (int(g) for g in m.groups())
     rows = []
-    for kind, count, where in table_rows(lines, i):
+    for kind, count, where in table_rows(lines, i)[0]:
         placed = positions(where)
         check(len(placed) == int(count), "kind %s: %d rows, the table says %s" % (kind, len(placed), count))
         rows += [(x, y, int(kind)) for x, y in placed]
@@ -138,7 +121,7 @@ def collision(lines, heading, sizes):
     i = line_index(lines, heading)
     total = int(re.search(r"collision: (\d+) rows", lines[i]).group(1))
     rows = []
-    for index, (row, left, top, right, bottom, kind) in enumerate(table_rows(lines, i)):
+    for index, (row, left, top, right, bottom, kind) in enumerate(table_rows(lines, i)[0]):
         check(int(row) == index, "collision rows numbered in order at " + row)
         r = (int(left), int(top), int(right), int(bottom), int(kind))
         shape, klass = r[4] % 1000, r[4] // 1000
