@@ -35,7 +35,7 @@ void fill_placement_table_stage4();
 void fill_placement_table_stage5();
 void fill_placement_table_stage6();
 void fill_placement_table_stage7();
-// The portal hall's stand-in for a placement list: the old rows cleared, the count 0.
+// The portal hall has no placement list: the old rows cleared, the count 0.
 void clear_placement_table();
 
 // Stage 0-7: its scenery, placements and collision, in that order. Any other stage fills nothing.
