@@ -1,5 +1,6 @@
 // The area exit and the portals of the portal hall: touching one carries the player's life,
 // treasure and power time into the next area, picks its music, fills its tables and enters it.
+#include "effects/effect_helpers.h"
 #include "effects/effects.h"
 #include "layouts/layouts.h"
 #include "objects/objects.h"
@@ -64,8 +65,10 @@ void take_area_exit(int portal) {
   }
 }
 
-// Stand-in until the exit's rings, particles and beacon come: an invisible touch zone.
-void area_exit(int row) {
+void effect::start(int row) { run_effect_standin(row); }
+void effect::area_start(int row) { run_effect_standin(row); }
+
+void effect::goal(int row) {
   GameObject& o = g_objects[row];
   if (o.mtyp != 0) {
     clear_object(row);

@@ -5,9 +5,11 @@ extern char g_effect_kind_names[256][256];
 
 void init_effect_kind_names();
 
-// Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing).
+// Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing), then the removal of
+// an effect whose centre has left the screen range of its kind.
 void update_effect(int kind, int row);
+// Sheet 35 or 36 for an effect of this kind and mtyp.
+int effect_sheet(int kind, int mtyp);
 
 // Moves play through an area exit (portal: the portal number in the hall) into the next area.
 void take_area_exit(int portal);
-void area_exit(int row);

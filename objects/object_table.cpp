@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "enemies/enemies.h"
+#include "effects/effect_kinds.h"
 #include "objects/objects.h"
 #include "shell/shell.h"
 #include "stage/area_tables.h"
@@ -13,16 +14,8 @@ int ObjectMax;
 bool placement_row_valid(int row) { return row >= 0 && row < g_placement_count && row < kPlacementRows; }
 bool object_row_valid(int row) { return row >= 0 && row < kObjectRows; }
 
-bool is_low_row_effect(int kind, int mtyp) {
-  switch (kind) {
-    case 11: case 14: case 22: case 33: case 35: case 42: case 44: case 62: case 69: case 71:
-    case 72: case 76: case 93: case 95: case 96: case 103: case 111: case 112: case 124:
-      return true;
-    case 77: return mtyp == 2;
-    case 110: return mtyp == 4;
-    default: return false;
-  }
-}
+// The kinds drawn from the second effect sheet are the ones that take rows from 20.
+bool is_low_row_effect(int kind, int mtyp) { return effect_sheet(kind, mtyp) == 35; }
 
 void clear_object(int row) {
   if (!object_row_valid(row)) return;

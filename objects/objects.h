@@ -42,6 +42,14 @@ struct GameObject {
 static_assert(sizeof(GameObject) == 55 * 4);
 
 constexpr int kObjectRows = 256;
+
+// Object classes (`type`).
+constexpr int kPlayerClass = 20;
+constexpr int kStageObjectClass = 22;  // a stage object's behaviour sets its real class on its first frame
+constexpr int kBossClass = 24;
+constexpr int kEffectClass = 36;
+constexpr int kEffectClassAtSpawn = 27;  // accepted when spawning and stored as 36
+constexpr int kParticleClass = 28;       // the same
 constexpr int kNoPlacement = -1;  // placement_row of an object not spawned from the placement table
 
 extern GameObject g_objects[kObjectRows];

@@ -1,13 +1,7 @@
-// Object classes and the effect kinds that stage play spawns, tests or removes.
+// The effect kinds that stage play spawns, tests or removes.
 #pragma once
 
-// Classes.
-constexpr int kPlayerClass = 20;
-constexpr int kStageObjectClass = 22;  // a stage object's behaviour sets its real class on its first frame
-constexpr int kBossClass = 24;
-constexpr int kEffectClass = 36;
-constexpr int kEffectClassAtSpawn = 27;  // accepted when spawning and stored as 36
-constexpr int kParticleClass = 28;       // the same
+#include "objects/objects.h"  // the object classes
 
 // Effect kinds.
 constexpr int kParticle00Effect = 7;

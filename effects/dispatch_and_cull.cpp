@@ -1,0 +1,65 @@
+// The effect dispatcher: each live effect row runs its kind's behaviour, then leaves the table once
+// its centre is outside the screen range of its kind.
+#include "effects/effect_helpers.h"
+#include "effects/effects.h"
+#include "stage/stage.h"
+
+namespace {
+
+struct Range {
+  float lo_x, hi_x, lo_y, hi_y;
+};
+
+// nullopt-free: a group that is never culled gives an unbounded range.
+Range range_of(const GameObject& o) {
+  constexpr float kUnbounded = 3.0e38f;
+  constexpr Range kNone = {-kUnbounded, kUnbounded, -kUnbounded, kUnbounded};
+  constexpr Range kTight = {-10, 410, -10, 230};
+  constexpr Range kTallerAbove = {-10, 410, -20, 230};
+  constexpr Range kSwords = {-10, 410, -120, 230};
+  constexpr Range kWide = {-200, 600, -100, 320};
+  constexpr Range kDefault = {-100, 500, -100, 320};
+  if (o.kind < 0 || o.kind >= kEffectKinds) return kDefault;
+  switch (kEffectKindTable[o.kind].cull) {
+    case CullGroup::kNever: return kNone;
+    case CullGroup::kNeverUntilLaunched: return o.act <= 0 ? kNone : kTight;
+    case CullGroup::kNeverWhileRoot: return o.mtyp <= 0 ? kNone : kTallerAbove;
+    case CullGroup::kTight: return kTight;
+    case CullGroup::kFallingSwords: return kSwords;
+    case CullGroup::kWide: return kWide;
+    case CullGroup::kDefault: break;
+  }
+  return kDefault;
+}
+
+}  // namespace
+
+void update_effect(int kind, int row) {
+  if (!object_row_valid(row)) return;
+  if (kind >= 0 && kind < kEffectKinds) kEffectKindTable[kind].behaviour(row);
+
+  // The behaviour may have cleared its row: the zeroed row is tested as it stands.
+  const Range r = range_of(g_objects[row]);
+  const float sx = g_objects[row].cx - wx;
+  if (sx < r.lo_x || sx > r.hi_x) clear_object(row);
+  const float sy = g_objects[row].cy - wy - wyof;
+  if (sy < r.lo_y || sy > r.hi_y) clear_object(row);
+}
+
+int spawn_effect(int kind, int mtyp, float x, float y, int mty2, int parent, int start_row) {
+  return spawn_object_row(start_row, kEffectClass, mtyp, x, y, kind, mty2, parent);
+}
+
+void set_effect_box(int row, int w, int h) {
+  set_object_width(row, w, row);
+  set_object_height(row, h, row);
+}
+
+void run_effect_standin(int row) {
+  GameObject& o = g_objects[row];
+  if (o.img == -1) {
+    o.img = 0;
+    o.fram = 0;
+  }
+  clear_object(row);
+}

@@ -1,0 +1,28 @@
+// What the effect behaviours share: spawning children, boxes, the set-up call and the stand-in.
+#pragma once
+
+#include "effects/effect_kinds.h"
+#include "objects/objects.h"
+#include "platform/platform.h"
+
+// An effect spawned as behaviours spawn their children: the first free row from `start_row`, raised
+// to 30 (20 for the sheet-35 kinds). Returns its row.
+int spawn_effect(int kind, int mtyp, float x, float y, int mty2 = 0, int parent = 0, int start_row = 0);
+
+// Box of w x h (integer half-sizes) around the row's centre.
+void set_effect_box(int row, int w, int h);
+
+// The first call of an effect (img -1) runs `set_up`. Returns whether this call goes on to the
+// kind's every-frame rules: always after the first call, on the first as the kind's record says.
+template <typename SetUp>
+bool set_up_effect(int row, SetUp set_up) {
+  GameObject& o = g_objects[row];
+  if (o.img != -1) return true;
+  o.type = kEffectClass;
+  o.fram = 0;
+  set_up(o);
+  return o.kind >= 0 && o.kind < kEffectKinds && kEffectKindTable[o.kind].setup_runs_frame_rules;
+}
+
+// A kind whose behaviour is not built yet: it takes its first frame and removes itself.
+void run_effect_standin(int row);

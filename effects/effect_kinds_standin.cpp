@@ -1,0 +1,134 @@
+// Stand-ins for the effect kinds whose families are not built yet: each sets its first frame and
+// removes itself. A family's block goes when its behaviours come.
+#include "effects/effect_kinds.h"
+#include "effects/effect_helpers.h"
+
+
+// character 0's shot, arm pose, glide wings (stand-ins)
+void effect::player_shot(int row) { run_effect_standin(row); }
+void effect::shot_ude(int row) { run_effect_standin(row); }
+void effect::wing(int row) { run_effect_standin(row); }
+
+// character 1's attacks, charge auras, dash shadow (stand-ins)
+void effect::cobalt_fire(int row) { run_effect_standin(row); }
+void effect::sword_rain(int row) { run_effect_standin(row); }
+void effect::cobalt_charge(int row) { run_effect_standin(row); }
+void effect::cobalt_shoot(int row) { run_effect_standin(row); }
+void effect::zazi_player_shadow(int row) { run_effect_standin(row); }
+void effect::sword_charge(int row) { run_effect_standin(row); }
+void effect::sword_rain_upper(int row) { run_effect_standin(row); }
+
+// ring-item skills, shield emblem, skill-set sparkles (stand-ins)
+void effect::dia_skill(int row) { run_effect_standin(row); }
+void effect::divide_shot_skill(int row) { run_effect_standin(row); }
+void effect::ground_skill(int row) { run_effect_standin(row); }
+void effect::bound_skill(int row) { run_effect_standin(row); }
+void effect::skill_circle(int row) { run_effect_standin(row); }
+void effect::skill_torne(int row) { run_effect_standin(row); }
+void effect::guard(int row) { run_effect_standin(row); }
+void effect::set_skill(int row) { run_effect_standin(row); }
+
+// attacks of bosses 0 and 1 (stand-ins)
+void effect::dia_missile(int row) { run_effect_standin(row); }
+void effect::dia_missile2(int row) { run_effect_standin(row); }
+void effect::klinsy_cloud_attack(int row) { run_effect_standin(row); }
+void effect::klinsy_wind_attack(int row) { run_effect_standin(row); }
+void effect::klinsy_bird(int row) { run_effect_standin(row); }
+void effect::klinsy_bird_attack(int row) { run_effect_standin(row); }
+void effect::al_shot0(int row) { run_effect_standin(row); }
+void effect::al_shot1(int row) { run_effect_standin(row); }
+void effect::al_perfect_freeze(int row) { run_effect_standin(row); }
+void effect::al_freeze(int row) { run_effect_standin(row); }
+
+// attacks of bosses 2 and 3 (stand-ins)
+void effect::paperune_slash(int row) { run_effect_standin(row); }
+void effect::paperune_grand(int row) { run_effect_standin(row); }
+void effect::paperune_back_fire_shot(int row) { run_effect_standin(row); }
+void effect::blad_normal_shot(int row) { run_effect_standin(row); }
+void effect::blad_divide_shot(int row) { run_effect_standin(row); }
+void effect::blad_bound_shot(int row) { run_effect_standin(row); }
+void effect::blad_boom_shot(int row) { run_effect_standin(row); }
+void effect::paperune_shadow(int row) { run_effect_standin(row); }
+
+// boss charge sparks, boss death sequence (stand-ins)
+void effect::boss_charge(int row) { run_effect_standin(row); }
+void effect::boss_dead(int row) { run_effect_standin(row); }
+
+// attacks of bosses 4 and 5 (stand-ins)
+void effect::ziri2_color_shot(int row) { run_effect_standin(row); }
+void effect::ziri_lance(int row) { run_effect_standin(row); }
+void effect::ziri_slow_shot(int row) { run_effect_standin(row); }
+void effect::ziri_win(int row) { run_effect_standin(row); }
+void effect::stoj_torne(int row) { run_effect_standin(row); }
+void effect::stoj_mini(int row) { run_effect_standin(row); }
+void effect::stoj_breathe(int row) { run_effect_standin(row); }
+void effect::stoj_oodama(int row) { run_effect_standin(row); }
+void effect::ziri_win_particle(int row) { run_effect_standin(row); }
+void effect::ziri_churro(int row) { run_effect_standin(row); }
+void effect::before_torne(int row) { run_effect_standin(row); }
+void effect::stoj_magic(int row) { run_effect_standin(row); }
+
+// attacks of boss 6 (stand-ins)
+void effect::zerod_shot(int row) { run_effect_standin(row); }
+void effect::zerod_slash(int row) { run_effect_standin(row); }
+void effect::zerod_jump_slash(int row) { run_effect_standin(row); }
+void effect::zerod_air_shot(int row) { run_effect_standin(row); }
+
+// attacks of the final boss of character 0, final-area figures (stand-ins)
+void effect::zazi_rain_shot0(int row) { run_effect_standin(row); }
+void effect::zazi_rain_shot1(int row) { run_effect_standin(row); }
+void effect::zazi_direct_shot(int row) { run_effect_standin(row); }
+void effect::zazi_charge(int row) { run_effect_standin(row); }
+void effect::zazi_charge_shot(int row) { run_effect_standin(row); }
+void effect::zazi_option(int row) { run_effect_standin(row); }
+void effect::zazi2_back(int row) { run_effect_standin(row); }
+void effect::zazi_event_chara(int row) { run_effect_standin(row); }
+void effect::zazi_shadow(int row) { run_effect_standin(row); }
+void effect::zazi_rain_beam(int row) { run_effect_standin(row); }
+void effect::zerod_event(int row) { run_effect_standin(row); }
+
+// attacks of the final boss of character 1, the summon (stand-ins)
+void effect::enemy_apper(int row) { run_effect_standin(row); }
+void effect::liner_shot_particle(int row) { run_effect_standin(row); }
+void effect::comet_shot_particle(int row) { run_effect_standin(row); }
+void effect::vovov_liner_shot(int row) { run_effect_standin(row); }
+void effect::vovov_comet_shot(int row) { run_effect_standin(row); }
+
+// stage-object shots (stand-ins)
+void effect::yari_shot(int row) { run_effect_standin(row); }
+void effect::down_shot(int row) { run_effect_standin(row); }
+void effect::area0_book_shot(int row) { run_effect_standin(row); }
+void effect::water_shot(int row) { run_effect_standin(row); }
+void effect::fire(int row) { run_effect_standin(row); }
+void effect::wind(int row) { run_effect_standin(row); }
+void effect::drop_ice(int row) { run_effect_standin(row); }
+void effect::arrow(int row) { run_effect_standin(row); }
+void effect::boom(int row) { run_effect_standin(row); }
+void effect::straight_yari(int row) { run_effect_standin(row); }
+void effect::area03_koakuma_shot(int row) { run_effect_standin(row); }
+void effect::kakashi_shot(int row) { run_effect_standin(row); }
+void effect::skall(int row) { run_effect_standin(row); }
+void effect::mini_shot(int row) { run_effect_standin(row); }
+void effect::mini_shot_lead(int row) { run_effect_standin(row); }
+void effect::screw_shot(int row) { run_effect_standin(row); }
+void effect::snow_ball(int row) { run_effect_standin(row); }
+void effect::drop_ice_big(int row) { run_effect_standin(row); }
+void effect::area04_magic(int row) { run_effect_standin(row); }
+void effect::kani_shot(int row) { run_effect_standin(row); }
+void effect::bone_shot(int row) { run_effect_standin(row); }
+void effect::candle_shot(int row) { run_effect_standin(row); }
+void effect::monkey_shot(int row) { run_effect_standin(row); }
+void effect::area05_fire(int row) { run_effect_standin(row); }
+void effect::area05_drop_fire(int row) { run_effect_standin(row); }
+void effect::blue_bird_attack(int row) { run_effect_standin(row); }
+
+// weather and decor (stand-ins)
+void effect::snow_drop(int row) { run_effect_standin(row); }
+void effect::cloud_bg(int row) { run_effect_standin(row); }
+void effect::area00_leaf(int row) { run_effect_standin(row); }
+void effect::rain(int row) { run_effect_standin(row); }
+
+// front-end decorations (stand-ins)
+void effect::title_particle(int row) { run_effect_standin(row); }
+void effect::new_effect(int row) { run_effect_standin(row); }
+void effect::mini_ray(int row) { run_effect_standin(row); }
