@@ -10,7 +10,7 @@ struct Range {
   float lo_x, hi_x, lo_y, hi_y;
 };
 
-// nullopt-free: a group that is never culled gives an unbounded range.
+// A group that is never culled gives an unbounded range.
 Range range_of(const GameObject& o) {
   constexpr float kUnbounded = 3.0e38f;
   constexpr Range kNone = {-kUnbounded, kUnbounded, -kUnbounded, kUnbounded};
@@ -37,8 +37,12 @@ Range range_of(const GameObject& o) {
 void update_effect(int kind, int row) {
   if (!object_row_valid(row)) return;
   if (kind >= 0 && kind < kEffectKinds) kEffectKindTable[kind].behaviour(row);
+  cull_effect(row);
+}
 
-  // The behaviour may have cleared its row: the zeroed row is tested as it stands.
+// The behaviour may have cleared its row: the zeroed row is tested as it stands.
+void cull_effect(int row) {
+  if (!object_row_valid(row)) return;
   const Range r = range_of(g_objects[row]);
   const float sx = g_objects[row].cx - wx;
   if (sx < r.lo_x || sx > r.hi_x) clear_object(row);

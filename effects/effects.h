@@ -8,6 +8,8 @@ void init_effect_kind_names();
 // Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing), then the removal of
 // an effect whose centre has left the screen range of its kind.
 void update_effect(int kind, int row);
+// The removal step alone: x and y are tested apart, each against the range of the row's kind.
+void cull_effect(int row);
 // Sheet 35 or 36 for an effect of this kind and mtyp.
 int effect_sheet(int kind, int mtyp);
 

@@ -38,6 +38,9 @@ int g_banner_counter;
 int g_chest_positions[4];
 int g_chest_opened[kChests];
 int g_chest_item_counter;
+int g_chest_item_index;
+int g_chest_banner_frame;
+int g_chest_banner_icon;
 
 int g_portal_flags[kRematchBosses];
 int g_rematch_boss;

@@ -37,7 +37,10 @@ extern int g_banner_counter;
 constexpr int kChests = 16;
 extern int g_chest_positions[4];  // x, y of chest 0, then of chest 1; x <= 0: no chest
 extern int g_chest_opened[kChests];
-extern int g_chest_item_counter;
+extern int g_chest_item_counter;  // frames of the item-get pause, 0 = none
+extern int g_chest_item_index;    // Pure Syega number of the item taken last
+extern int g_chest_banner_frame;  // the item banner's frame, 0 = none
+extern int g_chest_banner_icon;
 
 constexpr int kRematchBosses = 6;
 extern int g_portal_flags[kRematchBosses];

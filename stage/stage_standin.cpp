@@ -23,7 +23,6 @@ void draw_stage() {
   draw_objects_in_layer(0);
 }
 
-void update_treasure_chests() {}
 void update_power_hint_banner() {}
 void spawn_background_clouds() {}
 void spawn_footstep_effects() {}

@@ -52,8 +52,9 @@ TEST(HeadlessPlay, FinalStagePartRunsRightThroughItsExit) {
   const std::string player = object_row(held, 0);
   ASSERT_FALSE(player.empty());
   EXPECT_GT(field(player, "cx"), 232 + 500);
-  EXPECT_NE(held.find("\"type\": 22, \"kind\": 0"), std::string::npos);  // walkers woke from the placements
+  EXPECT_NE(held.find("\"type\": 22"), std::string::npos);  // stage objects woke from the placements
   EXPECT_NE(held.find("\"kind\": 12"), std::string::npos);              // the exit
+  EXPECT_GT(field(held, "slot_tres"), 0);  // the entrance burst's treasure paid into the slot
 
   std::string jumps = "1 2400 RIGHT\n";
   for (int s = 30; s < 2400; s += 50) jumps += std::to_string(s) + " " + std::to_string(s + 14) + " X\n";

@@ -10,11 +10,11 @@
 
 StageRun::StageRun(int character, int difficulty) {
   EXPECT_EQ(harness_.start(), 0);
-  // No pictures are loaded: every player and boss frame holds itself, so a frame an action or a
-  // boss-room phase sets stays.
-  for (int sheet : {20, 24})
+  // No pictures are loaded: every frame of the player, the bosses and the effects holds itself, so a
+  // frame an action, a boss-room phase or a behaviour sets stays.
+  for (int sheet : {20, 24, 35, 36})
     for (int variant = 0; variant < 9; ++variant)
-      for (int frame = 0; frame < 200; ++frame)
+      for (int frame = 0; frame < 320; ++frame)
         if (SpriteFrame* rec = sprite_frame_slot(0, variant, sheet, frame)) *rec = {1000, 0, 0, frame, 20, 32};
   g_current_save_slot = 0;
   clear_save_slot(0);
