@@ -134,6 +134,7 @@ int ray_frame(const int (&frames)[kRayColours], int colour) {
   return colour >= 0 && colour < kRayColours ? frames[colour] : -1;
 }
 
+// The root shows no picture, so `act` rather than img marks its first call.
 void ray_root(int row) {
   GameObject& o = g_objects[row];
   if (o.act == 0) {
