@@ -115,6 +115,12 @@ TEST(Pickups, KeyLifeUpAndCasket) {
   resolve_player_attack(attack);
   EXPECT_EQ(g_objects[casket].kind == 13 && g_objects[casket].life > 0, false);
   EXPECT_GE(find_effect(14), 0);
+  // The defeat bursts: the root leaves its rings, sparks and flashes on its first call.
+  ASSERT_GE(find_effect(9, 0), 0);
+  update_objects();
+  EXPECT_EQ(find_effect(9, 0), -1);
+  EXPECT_GE(find_effect(9, 1), 0);
+  EXPECT_GE(find_effect(9, 2), 0);
 }
 
 TEST(Pickups, SwitchFlipsOncePerSevenFramesAndShowsItsState) {
