@@ -30,12 +30,6 @@ void load_room_tables() {
   LoadCollision();
 }
 
-void move_by(GameObject& o, float dy) {
-  o.cy += dy;
-  o.top += dy;
-  o.bottom += dy;
-}
-
 // The exit itself: a touch zone that sends out rings and draws particles into itself.
 void run_exit(int row) {
   GameObject& o = g_objects[row];
@@ -91,7 +85,7 @@ void run_exit_beacon(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [](GameObject& b) { b.img = 144; })) return;
   if (o.afra % 6 != 0) return;
-  move_by(o, o.afra % 24 < 18 ? 1.0f : -3.0f);
+  shift_object(row, 0, o.afra % 24 < 18 ? 1.0f : -3.0f);
 }
 
 }  // namespace

@@ -168,18 +168,6 @@ void ray_ring(int row) {
   end_when(row, o.visibility < 10);
 }
 
-// Moves the particle by the camera's last scroll, so it keeps its place on the screen.
-void keep_screen_place(GameObject& o) {
-  const float dx = wx - g_prev_wx;
-  const float dy = wy - g_prev_wy;
-  o.cx += dx;
-  o.left += dx;
-  o.right += dx;
-  o.cy += dy;
-  o.top += dy;
-  o.bottom += dy;
-}
-
 void ray_particle(int row, const int (&frames)[kRayColours], int base_speed, int extra_speed, float shrink,
                   bool keeps_place) {
   GameObject& o = g_objects[row];
@@ -191,7 +179,8 @@ void ray_particle(int row, const int (&frames)[kRayColours], int base_speed, int
   o.ext -= shrink;
   scale_object_velocity(row, 0.9f);
   o.angl += 10.0f;
-  if (keeps_place) keep_screen_place(o);
+  // Moved by the camera's last scroll, it keeps its place on the screen.
+  if (keeps_place) shift_object(row, wx - g_prev_wx, wy - g_prev_wy);
   end_when(row, o.ext < 0.1f || o.visibility < 10);
 }
 

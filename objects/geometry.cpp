@@ -58,6 +58,17 @@ void face_player(int row) {
   g_objects[row].facing = g_objects[0].cx - g_objects[row].cx >= 0 ? 1 : 0;
 }
 
+void shift_object(int row, float dx, float dy) {
+  if (!object_row_valid(row)) return;
+  GameObject& o = g_objects[row];
+  o.left += dx;
+  o.right += dx;
+  o.cx += dx;
+  o.top += dy;
+  o.bottom += dy;
+  o.cy += dy;
+}
+
 void scale_object_velocity(int row, float factor) {
   if (!object_row_valid(row)) return;
   g_objects[row].xmov *= factor;

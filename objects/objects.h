@@ -105,6 +105,8 @@ int check_objects_overlap(int a, int b);
 int find_overlapping_effect(int row, int kind);
 float get_facing_sign(int row);
 void face_player(int row);
+// Moves the row's box and centre by (dx, dy), speeds untouched.
+void shift_object(int row, float dx, float dy);
 void scale_object_velocity(int row, float factor);
 void set_velocity_from_angle(int angle, float speed, int row);
 float get_angle_between_objects(int a, int b);

@@ -7,33 +7,12 @@
 
 namespace {
 
-int find_effect(int kind, int mtyp = -1, int mty2 = -1) {
-  for (int i = 0; i < kObjectRows; ++i) {
-    const GameObject& o = g_objects[i];
-    if (o.life > 0 && o.type == 36 && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp) && (mty2 < 0 || o.mty2 == mty2))
-      return i;
-  }
-  return -1;
-}
-
-int count_effects(int kind, int mtyp = -1) {
-  int n = 0;
-  for (const GameObject& o : g_objects) n += o.life > 0 && o.type == 36 && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp);
-  return n;
-}
-
 // Puts the player onto the exit or portal of that row once the exit has its box.
 void walk_into(StageRun& run, int exit_row) {
   run.step(3);
   GameObject& p = run.player();
   const GameObject& e = g_objects[exit_row];
-  const float dx = e.cx - p.cx, dy = e.cy - p.cy;
-  p.cx += dx;
-  p.left += dx;
-  p.right += dx;
-  p.cy += dy;
-  p.top += dy;
-  p.bottom += dy;
+  shift_object(0, e.cx - p.cx, e.cy - p.cy);
   p.frozen = 0;
   p.visibility = 255;
   g_player_drop_timer = 0;
@@ -43,7 +22,7 @@ TEST(AreaExit, StagePartIntoItsBossRoomCarriesLifeTreasureAndPowerTime) {
   StageRun run(1);
   StageRun::write_room_tables(5);
   run.start(4);
-  const int exit_row = find_effect(12, 0);
+  const int exit_row = find_effect_row(12, 0);
   ASSERT_GE(exit_row, 0);
   walk_into(run, exit_row);
   run.player().life = 3;
@@ -66,14 +45,14 @@ TEST(AreaExit, FinalPartHallPortalsAndTheRematchExit) {
   StageRun run;
   StageRun::write_room_tables(15);
   run.start(14);
-  walk_into(run, find_effect(12, 0));
+  walk_into(run, find_effect_row(12, 0));
   run.step_until([] { return Area == 16; }, 5);
   ASSERT_EQ(Area, 16);
   EXPECT_EQ(g_stage_substate, 0);
   EXPECT_EQ(g_placement_count, 0);
   EXPECT_EQ(g_block_coll_count, 14);
 
-  walk_into(run, find_effect(12, 0, 3));
+  walk_into(run, find_effect_row(12, 0, 3));
   run.step_until([] { return Area == 15; }, 5);
   ASSERT_EQ(Area, 15);
   EXPECT_EQ(g_rematch_boss, 3);
@@ -87,19 +66,19 @@ TEST(AreaExit, FinalPartHallPortalsAndTheRematchExit) {
   clear_object(g_boss_row);
   run.step(3);
   ASSERT_EQ(g_portal_flags[3], 1);
-  walk_into(run, find_effect(12, 0));
+  walk_into(run, find_effect_row(12, 0));
   run.step_until([] { return Area == 16; }, 5);
   ASSERT_EQ(Area, 16);
   EXPECT_EQ(g_goal_counter, 0);
   EXPECT_EQ(g_stage_substate, 0);
-  EXPECT_EQ(find_effect(12, 0, 3), -1);
-  EXPECT_GE(find_effect(12, 0, 2), 0);
+  EXPECT_EQ(find_effect_row(12, 0, 3), -1);
+  EXPECT_GE(find_effect_row(12, 0, 2), 0);
 }
 
 TEST(AreaExit, NothingHappensForADeadPlayerOrOutsideStagePlay) {
   StageRun run;
   run.start(14);
-  walk_into(run, find_effect(12, 0));
+  walk_into(run, find_effect_row(12, 0));
   run.player().life = 0;
   g_death_counter = 1;
   run.step(2);
@@ -107,7 +86,7 @@ TEST(AreaExit, NothingHappensForADeadPlayerOrOutsideStagePlay) {
 
   run.start(14);
   g_death_counter = 0;
-  walk_into(run, find_effect(12, 0));
+  walk_into(run, find_effect_row(12, 0));
   g_main_mode = 0;
   update_objects();
   EXPECT_EQ(Area, 14);
@@ -116,16 +95,16 @@ TEST(AreaExit, NothingHappensForADeadPlayerOrOutsideStagePlay) {
 TEST(AreaExit, RingsAndParticlesOnlyNearTheView) {
   StageRun run;
   run.start(14);
-  const int exit_row = find_effect(12, 0);
+  const int exit_row = find_effect_row(12, 0);
   run.step(12);
-  EXPECT_EQ(count_effects(12, 3), 1);  // the beacon
-  EXPECT_EQ(count_effects(12, 2), 0);  // the exit lies far right of the view
-  EXPECT_EQ(count_effects(12, 1), 0);
+  EXPECT_EQ(count_effect_rows(12, 3), 1);  // the beacon
+  EXPECT_EQ(count_effect_rows(12, 2), 0);  // the exit lies far right of the view
+  EXPECT_EQ(count_effect_rows(12, 1), 0);
   wx = g_objects[exit_row].cx - 450;
   g_camera_min_x = g_camera_max_x = static_cast<int>(wx);
   run.step(7);
-  EXPECT_GE(count_effects(12, 2), 1);
-  EXPECT_GE(count_effects(12, 1), 3);
+  EXPECT_GE(count_effect_rows(12, 2), 1);
+  EXPECT_GE(count_effect_rows(12, 1), 3);
 }
 
 TEST(EntranceBurst, TreasureByTheExtraLivesLevelAndItsLifetime) {
@@ -134,7 +113,7 @@ TEST(EntranceBurst, TreasureByTheExtraLivesLevelAndItsLifetime) {
     run.slot().upgrade_levels[7] = level;
     run.start(0);
     StageRun::lay_floor(496);
-    const int burst = find_effect(15, 0);
+    const int burst = find_effect_row(15, 0);
     ASSERT_GE(burst, 0);
     int frames = 0;
     while (g_objects[burst].life > 0 && g_objects[burst].kind == 15 && frames < 200) {
@@ -142,10 +121,10 @@ TEST(EntranceBurst, TreasureByTheExtraLivesLevelAndItsLifetime) {
       ++frames;
     }
     EXPECT_EQ(frames, 121) << level;  // set up on its first update, gone at afra 120
-    EXPECT_EQ(count_effects(15, 1), 1);
+    EXPECT_EQ(count_effect_rows(15, 1), 1);
     // Every piece homes into the player and pays one into the slot.
     run.step(300);
-    EXPECT_EQ(count_effects(1), 0);
+    EXPECT_EQ(count_effect_rows(1), 0);
     EXPECT_EQ(run.slot().treasure, pieces) << "level " << level;
   }
 }

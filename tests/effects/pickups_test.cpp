@@ -7,14 +7,6 @@
 
 namespace {
 
-int find_effect(int kind, int mtyp = -1) {
-  for (int i = 0; i < kObjectRows; ++i) {
-    const GameObject& o = g_objects[i];
-    if (o.life > 0 && o.type == 36 && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp)) return i;
-  }
-  return -1;
-}
-
 // Area 0 with a floor under the player, who stands in play; no other effects.
 void stand_in_play(StageRun& run) {
   run.slot().power_up_mode = 2;  // bought only by button: no treasure is spent behind a test's back
@@ -95,11 +87,11 @@ TEST(Pickups, KeyLifeUpAndCasket) {
 
   p.life = 2;
   spawn_object(0, 36, 0, p.cx, p.cy - 40, 137, 0, 0);
-  run.step_until([] { return find_effect(137) < 0; }, 60);
+  run.step_until([] { return find_effect_row(137) < 0; }, 60);
   EXPECT_EQ(p.life, 3);
   p.life = 4;  // the maximum without shop levels or start options
   spawn_object(0, 36, 0, p.cx, p.cy - 40, 137, 0, 0);
-  run.step_until([] { return find_effect(137) < 0; }, 60);
+  run.step_until([] { return find_effect_row(137) < 0; }, 60);
   EXPECT_EQ(p.life, 4);
 
   // A casket takes 15 damage; breaking it releases a key.
@@ -114,13 +106,13 @@ TEST(Pickups, KeyLifeUpAndCasket) {
   count_live_objects();
   resolve_player_attack(attack);
   EXPECT_EQ(g_objects[casket].kind == 13 && g_objects[casket].life > 0, false);
-  EXPECT_GE(find_effect(14), 0);
+  EXPECT_GE(find_effect_row(14), 0);
   // The defeat bursts: the root leaves its rings, sparks and flashes on its first call.
-  ASSERT_GE(find_effect(9, 0), 0);
+  ASSERT_GE(find_effect_row(9, 0), 0);
   update_objects();
-  EXPECT_EQ(find_effect(9, 0), -1);
-  EXPECT_GE(find_effect(9, 1), 0);
-  EXPECT_GE(find_effect(9, 2), 0);
+  EXPECT_EQ(find_effect_row(9, 0), -1);
+  EXPECT_GE(find_effect_row(9, 1), 0);
+  EXPECT_GE(find_effect_row(9, 2), 0);
 }
 
 TEST(Pickups, SwitchFlipsOncePerSevenFramesAndShowsItsState) {
@@ -161,7 +153,7 @@ TEST(Chests, WalkingOntoAChestGivesItsItemAndThePauseRecordsIt) {
   g_area_entry_kind = 1;
   enter_area();
   count_live_objects();
-  ASSERT_GE(find_effect(133, 0), 0);
+  ASSERT_GE(find_effect_row(133, 0), 0);
   GameObject& p = run.player();
   // Put the chest point on the player's box edge.
   g_chest_positions[0] = static_cast<int>(p.right);
@@ -170,8 +162,8 @@ TEST(Chests, WalkingOntoAChestGivesItsItemAndThePauseRecordsIt) {
   p.gravity = 0;
   update_treasure_chests();
   EXPECT_EQ(g_chest_opened[0], 1);
-  EXPECT_EQ(find_effect(133, 0), -1);
-  const int item = find_effect(11);
+  EXPECT_EQ(find_effect_row(133, 0), -1);
+  const int item = find_effect_row(11);
   ASSERT_GE(item, 20);
   EXPECT_EQ(g_objects[item].mty2, 12);
   EXPECT_EQ(g_objects[item].cy, p.top - 24);
@@ -190,7 +182,7 @@ TEST(Chests, WalkingOntoAChestGivesItsItemAndThePauseRecordsIt) {
     update_stage();
     ++updates;
     if (g_chest_item_counter == 10) {
-      EXPECT_GE(find_effect(29), 0);
+      EXPECT_GE(find_effect_row(29), 0);
     }
   }
   EXPECT_EQ(updates, 59);
@@ -204,14 +196,14 @@ TEST(Chests, WalkingOntoAChestGivesItsItemAndThePauseRecordsIt) {
 
   // The chest does not open again in this visit.
   update_treasure_chests();
-  EXPECT_EQ(find_effect(11), -1);
+  EXPECT_EQ(find_effect_row(11), -1);
 }
 
 TEST(Chests, AttackOnTheStarOpensTheChestAndTheItemHovers) {
   StageRun run;
   run.start(2);
   StageRun::lay_floor(496);
-  const int star = find_effect(133, 0);
+  const int star = find_effect_row(133, 0);
   ASSERT_GE(star, 0);
   update_objects();
   EXPECT_EQ(g_objects[star].life, 30);
@@ -220,7 +212,7 @@ TEST(Chests, AttackOnTheStarOpensTheChestAndTheItemHovers) {
   count_live_objects();
   resolve_player_attack(attack);
   EXPECT_EQ(g_chest_opened[0], 1);
-  const int item = find_effect(11);
+  const int item = find_effect_row(11);
   ASSERT_GE(item, 0);
   EXPECT_EQ(g_objects[item].mty2, 2);
   EXPECT_EQ(g_objects[item].img, -1);

@@ -7,19 +7,6 @@
 
 namespace {
 
-int count_effects(int kind) {
-  int n = 0;
-  for (const GameObject& o : g_objects)
-    if (o.life > 0 && o.type == 36 && o.kind == kind) ++n;
-  return n;
-}
-
-const GameObject* find_effect(int kind, int mty2 = -1) {
-  for (const GameObject& o : g_objects)
-    if (o.life > 0 && o.type == 36 && o.kind == kind && (mty2 < 0 || o.mty2 == mty2)) return &o;
-  return nullptr;
-}
-
 TEST(AreaEntry, FreshRoadHidesThePlayerUntilItDropsIn) {
   StageRun run;
   run.start(0);
@@ -33,10 +20,10 @@ TEST(AreaEntry, FreshRoadHidesThePlayerUntilItDropsIn) {
   EXPECT_EQ(p.act, kActFall);
   EXPECT_EQ(AreaCount, 0);
   EXPECT_EQ(g_player_drop_timer, 115);
-  EXPECT_EQ(count_effects(15), 1);  // the start effect at the player
-  EXPECT_EQ(count_effects(13), 5);
-  ASSERT_NE(find_effect(12), nullptr);
-  EXPECT_EQ(find_effect(12)->cx, 18560);
+  EXPECT_EQ(count_effect_rows(15), 1);  // the start effect at the player
+  EXPECT_EQ(count_effect_rows(13), 5);
+  ASSERT_GE(find_effect_row(12), 0);
+  EXPECT_EQ(g_objects[find_effect_row(12)].cx, 18560);
 
   run.step_until([] { return g_player_drop_timer == 1; });
   EXPECT_EQ(run.player().visibility, 0);
@@ -71,7 +58,7 @@ TEST(AreaEntry, CarriedAndRespawnRoads) {
   EXPECT_EQ(AreaCount, -1);
   EXPECT_EQ(g_player_drop_timer, 0);
   EXPECT_EQ(run.player().visibility, 255);
-  EXPECT_EQ(count_effects(108), 1);  // the shield mark
+  EXPECT_EQ(count_effect_rows(108), 1);  // the shield mark
   EXPECT_EQ(g_objects[g_boss_row].type, 24);
   EXPECT_EQ(g_objects[g_boss_row].cx, 504);
 
@@ -83,7 +70,7 @@ TEST(AreaEntry, CarriedAndRespawnRoads) {
   EXPECT_EQ(g_upgrade_rows[0].level, 0);
   EXPECT_EQ(g_upgrade_rows[5].level, 0);
   EXPECT_EQ(g_ring_item, 0);
-  EXPECT_EQ(count_effects(108), 0);
+  EXPECT_EQ(count_effect_rows(108), 0);
 }
 
 TEST(AreaEntry, RespawnInAStagePartStartsAtTheCheckpoint) {
@@ -116,28 +103,28 @@ TEST(AreaEntry, BossGaugeMaximumByAreaAndDifficulty) {
 TEST(AreaEntry, PortalHallShowsTheRematchesLeftOrTheFinalPortal) {
   StageRun run;
   run.start(16);
-  for (int k = 0; k < 6; ++k) EXPECT_NE(find_effect(12, k), nullptr) << k;
-  EXPECT_EQ(find_effect(12, 6), nullptr);
-  EXPECT_EQ(find_effect(12, 4)->cy, 250);
+  for (int k = 0; k < 6; ++k) EXPECT_GE(find_effect_row(12, -1, k), 0) << k;
+  EXPECT_EQ(find_effect_row(12, -1, 6), -1);
+  EXPECT_EQ(g_objects[find_effect_row(12, -1, 4)].cy, 250);
 
   for (int& flag : g_portal_flags) flag = 1;
   enter_area();
-  EXPECT_EQ(count_effects(12), 1);
-  EXPECT_NE(find_effect(12, 6), nullptr);
+  EXPECT_EQ(count_effect_rows(12), 1);
+  EXPECT_GE(find_effect_row(12, -1, 6), 0);
 }
 
 TEST(AreaEntry, LastStagePartChestNeedsEveryEarlierPureSyega) {
   StageRun run;
   run.start(12);
-  EXPECT_EQ(count_effects(133), 0);
+  EXPECT_EQ(count_effect_rows(133), 0);
   EXPECT_LT(g_chest_positions[0], 0);
   for (int i = 0; i < 12; ++i) run.slot().pure_syega[i] = 1;
   enter_area();
   EXPECT_EQ(g_chest_positions[0], 12704);
-  EXPECT_EQ(count_effects(133), 1);
+  EXPECT_EQ(count_effect_rows(133), 1);
   run.slot().pure_syega[12] = 1;
   enter_area();
-  EXPECT_EQ(count_effects(133), 0);
+  EXPECT_EQ(count_effect_rows(133), 0);
   EXPECT_EQ(g_upgrade_rows[5].cost, 150);
   EXPECT_EQ(g_upgrade_rows[5].max_level, 1);
 }

@@ -45,3 +45,20 @@ void StageRun::lay_floor(float top) {
   g_block_coll_count = 32;
   for (int i = 0; i < g_block_coll_count; ++i) g_block_colls[i] = {768.0f * i, top, 768.0f * (i + 1), top + 96, 1005};
 }
+
+int find_effect_row(int kind, int mtyp, int mty2) {
+  for (int i = 0; i < kObjectRows; ++i) {
+    const GameObject& o = g_objects[i];
+    if (o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp) &&
+        (mty2 < 0 || o.mty2 == mty2))
+      return i;
+  }
+  return -1;
+}
+
+int count_effect_rows(int kind, int mtyp) {
+  int n = 0;
+  for (const GameObject& o : g_objects)
+    n += o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp);
+  return n;
+}

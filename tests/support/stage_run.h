@@ -11,6 +11,11 @@
 #include "stage/stage.h"
 #include "support/game_harness.h"
 
+// The first live effect row of that kind (and mtyp, mty2 when given 0 or more), or -1.
+int find_effect_row(int kind, int mtyp = -1, int mty2 = -1);
+// How many live effect rows of that kind (and mtyp) there are.
+int count_effect_rows(int kind, int mtyp = -1);
+
 class StageRun {
  public:
   explicit StageRun(int character = 0, int difficulty = 1);
