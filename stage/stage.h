@@ -141,14 +141,33 @@ void update_boss_phases();
 void run_results_mode();
 void run_game_over_mode();
 
-// ---- what the player sees and handles: drawing, chests, ambient effects, menus -----------------
+// ---- treasure chests and ambient effects -------------------------------------------------------
 
-void draw_stage();
 void update_treasure_chests();
 void update_power_hint_banner();
 void spawn_background_clouds();
 void spawn_footstep_effects();
 void spawn_snow();
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void draw_stage();
+void draw_block_layer(int layer);
+void draw_block_position(int row, float vx, float vy);
+void draw_block_highlight(int row);
+void draw_final_area_extras();
+void draw_area10_overlay();
+void draw_hud_and_debug();
+void draw_boss_cut_in();
+void draw_talk_window();
+void draw_offscreen_markers();
+
+// ---- in-stage menus and the conversation -------------------------------------------------------
+
+extern int g_pause_page;  // the pause menu's page; 0 the main page, 6 the manual
 void update_pause_menu();
-void update_stage_talk();
+void draw_pause_menu();
 void update_item_ring_menu();
+void draw_item_ring_menu();
+void update_stage_talk();
+void spawn_final_talk_effects();
