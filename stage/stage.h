@@ -140,6 +140,16 @@ void update_boss_phases();
 
 void run_results_mode();
 void run_game_over_mode();
+// The results screen's own state: set up (1) or idle (0), its frame, the trail kept on it.
+extern int g_results_started;
+extern int g_results_frame;
+extern int g_results_trail_kept;
+// The game-over screen's own state: its frame, set up (1) or not, the menu cursor 0-2.
+extern int g_game_over_frame;
+extern int g_game_over_started;
+extern int g_game_over_cursor;
+// The stage-select cursor (a position in the stage list), kept during a run. The front end will own it.
+extern int g_menu_cursor;
 
 // ---- treasure chests and ambient effects -------------------------------------------------------
 
