@@ -2,6 +2,7 @@
 #include "frontend/frontend.h"
 
 int g_front_end_scene;
+int g_menu_cursor;
 
 void run_front_end() {}
 void run_ending_mode() {}

@@ -189,13 +189,13 @@ void place_area_objects() {
   spawn_player(wx + 200, wy + 110);  // an area without a table of its own
 }
 
+}  // namespace
+
 void set_ring_icons() {
   const bool second_weapon = g_upgrade_rows[2].level == -1;
   g_ring_icons[0] = (second_weapon ? 1 : 0) + (stage_character() == 1 ? 10 : 0);
   for (int k = 1; k <= 6; ++k) g_ring_icons[k] = get_slot_int(31 + k) == 1 ? k + 1 : 8;
 }
-
-}  // namespace
 
 void enter_area() {
   set_upgrade_costs();

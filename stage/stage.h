@@ -175,6 +175,9 @@ void draw_offscreen_markers();
 // ---- in-stage menus and the conversation -------------------------------------------------------
 
 extern int g_pause_page;  // the pause menu's page; 0 the main page, 6 the manual
+extern int g_pause_cursor;  // the page's cursor; on the manual page, the picture shown
+// Rebuilds g_ring_icons from the weapon row, the character and the stages cleared.
+void set_ring_icons();
 void update_pause_menu();
 void draw_pause_menu();
 void update_item_ring_menu();
