@@ -15,8 +15,6 @@
 int g_results_started;
 int g_results_frame;
 int g_results_trail_kept;
-// The stage-select cursor; the front end will own it once its stage select is built.
-int g_menu_cursor;
 
 namespace {
 

@@ -148,8 +148,6 @@ extern int g_results_trail_kept;
 extern int g_game_over_frame;
 extern int g_game_over_started;
 extern int g_game_over_cursor;
-// The stage-select cursor (a position in the stage list), kept during a run. The front end will own it.
-extern int g_menu_cursor;
 
 // ---- treasure chests and ambient effects -------------------------------------------------------
 
