@@ -157,12 +157,14 @@ TEST_F(GoalSequence, FinalRoomGoesToTheSecondFightThenTheEnding) {
   g_boss_phase = kPhaseFight;
   g_stage_substate = 0;
   g_stage_clock = 5000;
+  const int first_pass = run_.harness().passes();
   spawn_object(0, 24, 0, 500, 200, 7, 0, 0);
   run_.step(2);
   clear_object(g_boss_row);
   run_.step_until([] { return g_main_mode != 1; }, 800);
   EXPECT_EQ(g_main_mode, 4);
-  EXPECT_EQ(run_.slot().best_stage_time[7], 5000);
+  // The clock counts every frame drawn in play; the last pass records it before drawing.
+  EXPECT_EQ(run_.slot().best_stage_time[7], 5000 + run_.harness().passes() - first_pass - 1);
   EXPECT_EQ(g_common_data.boss_defeats[8], 1);
   EXPECT_EQ(g_trophy_flags[20], 1);
 }
