@@ -11,9 +11,6 @@
 #include "stage/stage.h"
 #include "stage/view_drawing.h"
 
-// The pause menu owns the cursor; this stands in until it is linked in beside the drawing.
-__attribute__((weak)) int g_pause_cursor;
-
 namespace {
 
 constexpr double kPi = 3.1415927410125732;
