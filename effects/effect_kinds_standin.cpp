@@ -3,31 +3,6 @@
 #include "effects/effect_kinds.h"
 #include "effects/effect_helpers.h"
 
-
-// character 0's shot, arm pose, glide wings (stand-ins)
-void effect::player_shot(int row) { run_effect_standin(row); }
-void effect::shot_ude(int row) { run_effect_standin(row); }
-void effect::wing(int row) { run_effect_standin(row); }
-
-// character 1's attacks, charge auras, dash shadow (stand-ins)
-void effect::cobalt_fire(int row) { run_effect_standin(row); }
-void effect::sword_rain(int row) { run_effect_standin(row); }
-void effect::cobalt_charge(int row) { run_effect_standin(row); }
-void effect::cobalt_shoot(int row) { run_effect_standin(row); }
-void effect::zazi_player_shadow(int row) { run_effect_standin(row); }
-void effect::sword_charge(int row) { run_effect_standin(row); }
-void effect::sword_rain_upper(int row) { run_effect_standin(row); }
-
-// ring-item skills, shield emblem, skill-set sparkles (stand-ins)
-void effect::dia_skill(int row) { run_effect_standin(row); }
-void effect::divide_shot_skill(int row) { run_effect_standin(row); }
-void effect::ground_skill(int row) { run_effect_standin(row); }
-void effect::bound_skill(int row) { run_effect_standin(row); }
-void effect::skill_circle(int row) { run_effect_standin(row); }
-void effect::skill_torne(int row) { run_effect_standin(row); }
-void effect::guard(int row) { run_effect_standin(row); }
-void effect::set_skill(int row) { run_effect_standin(row); }
-
 // attacks of bosses 0 and 1 (stand-ins)
 void effect::dia_missile(int row) { run_effect_standin(row); }
 void effect::dia_missile2(int row) { run_effect_standin(row); }
