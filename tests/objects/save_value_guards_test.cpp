@@ -12,6 +12,13 @@ int live_effects(int kind) {
   return n;
 }
 
+// Effects spawned since the object pass: their behaviour has not set them up yet.
+int new_effects(int kind) {
+  int n = 0;
+  for (const GameObject& o : g_objects) n += o.life > 0 && o.type == 36 && o.kind == kind && o.img == -1;
+  return n;
+}
+
 TEST(SaveValueGuards, GlideSpacingOptionIsAFlag) {
   for (int option : {-2, -1, 0, 1, 1000}) {
     ObjectsScenario s({.character = 0, .start_options = {{12, option}}});
@@ -23,7 +30,7 @@ TEST(SaveValueGuards, GlideSpacingOptionIsAFlag) {
     for (int i = 0; i < 12; ++i) {
       s.player().ymov = 2.0f;
       s.frame({kButtonB});
-      wings += live_effects(60);
+      wings += new_effects(60);  // a wing stays for several frames
     }
     const int spacing = option >= 1 ? 3 : 2;
     EXPECT_EQ(wings, 12 / spacing) << option;
