@@ -5,6 +5,11 @@ extern char g_effect_kind_names[256][256];
 
 void init_effect_kind_names();
 
+// Frames the charge auras of each kind have waited since the charge was let go; all auras of a kind
+// count on the one counter.
+extern int g_cobalt_charge_release;
+extern int g_sword_charge_release;
+
 // Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing), then the removal of
 // an effect whose centre has left the screen range of its kind.
 void update_effect(int kind, int row);
