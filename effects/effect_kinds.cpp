@@ -145,7 +145,7 @@ const EffectKind kEffectKindTable[kEffectKinds] = {
     {"NewEffectNum", effect::new_effect, EffectSheet::kEffect, CullGroup::kDefault, true},  // 135
     {"MiniRayNum", effect::mini_ray, EffectSheet::kEffect, CullGroup::kDefault, true},  // 136
     {"LifeUpEffectNum", effect::life_up, EffectSheet::kEffect, CullGroup::kDefault, true},  // 137
-    {"SetSKillEffect", effect::set_skill, EffectSheet::kEffect, CullGroup::kDefault, true},  // 138
+    {"SetSKillEffect", effect::set_skill, EffectSheet::kEffect, CullGroup::kDefault, false},  // 138
 };
 
 char g_effect_kind_names[256][256];
