@@ -21,22 +21,6 @@ constexpr int kSubSpaceLand = 64, kSubSpace = 65, kSquare = 88, kSunaKemuri = 89
 constexpr int kSunaKemuriMini = 112, kRedBigParticle = 116, kSubSpaceBlock = 122, kFreezeEnd = 128;
 constexpr int kSubSpaceStar = 132;
 
-// The effect sheets' frame records as the sprite loader leaves them (timing only, no pictures), so
-// the animation step holds the particles' frames and plays the dust clouds' chains.
-void load_effect_frame_records() {
-  for (const FrameTableEntry& e : all_frame_tables()) {
-    if ((e.sheet != 35 && e.sheet != 36) || e.variant != 0) continue;
-    e.stage(0);
-    for (int f = 0; f < kFrameCount; ++f) {
-      const SpriteRectDef& r = g_sheet_rects[e.sheet][f];
-      if (r.w > 0) {
-        *sprite_frame_slot(0, 0, e.sheet, f) = {r.wait, r.offset_x, r.offset_y, r.next, static_cast<int>(r.w),
-                                                static_cast<int>(r.h)};
-      }
-    }
-  }
-}
-
 struct Scene : ObjectsScenario {
   explicit Scene(const ScenarioSetup& setup = {}) : ObjectsScenario(setup) {
     load_effect_frame_records();

@@ -18,22 +18,6 @@ constexpr int kLinerSpark = 113, kCometSpark = 114;
 constexpr int kShootButton = kButtonY;  // game action 0 of a new slot
 constexpr int kJumpButton = kButtonB;
 
-// The effect sheets' frame records as the sprite loader leaves them (timing only, no pictures), so
-// the animation step keeps the pictures the behaviours set.
-void load_effect_frame_records() {
-  for (const FrameTableEntry& e : all_frame_tables()) {
-    if ((e.sheet != 35 && e.sheet != 36) || e.variant != 0) continue;
-    e.stage(0);
-    for (int f = 0; f < kFrameCount; ++f) {
-      const SpriteRectDef& r = g_sheet_rects[e.sheet][f];
-      if (r.w > 0) {
-        *sprite_frame_slot(0, 0, e.sheet, f) = {r.wait, r.offset_x, r.offset_y, r.next, static_cast<int>(r.w),
-                                                static_cast<int>(r.h)};
-      }
-    }
-  }
-}
-
 struct Scene : ObjectsScenario {
   explicit Scene(const ScenarioSetup& setup = {}) : ObjectsScenario(setup) {
     load_effect_frame_records();

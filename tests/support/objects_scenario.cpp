@@ -148,3 +148,17 @@ void ObjectsScenario::settle(int limit) {
   frame();
   for (int i = 0; i < limit && g_objects[0].jump != 0; ++i) frame();
 }
+
+void load_effect_frame_records() {
+  for (const FrameTableEntry& e : all_frame_tables()) {
+    if ((e.sheet != 35 && e.sheet != 36) || e.variant != 0) continue;
+    e.stage(0);
+    for (int f = 0; f < kFrameCount; ++f) {
+      const SpriteRectDef& r = g_sheet_rects[e.sheet][f];
+      if (r.w > 0) {
+        *sprite_frame_slot(0, 0, e.sheet, f) = {r.wait, r.offset_x, r.offset_y, r.next, static_cast<int>(r.w),
+                                                static_cast<int>(r.h)};
+      }
+    }
+  }
+}

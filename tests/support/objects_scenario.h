@@ -12,6 +12,10 @@
 #include "stage/area_tables.h"
 #include "stage/stage.h"
 
+// The effect sheets' frame records as the sprite loader leaves them (timing only, no pictures), so
+// the animation step keeps the frames the behaviours set and plays the chains they start.
+void load_effect_frame_records();
+
 struct ScenarioSetup {
   int character = 0;
   int difficulty = 1;
