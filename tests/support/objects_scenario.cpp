@@ -149,16 +149,21 @@ void ObjectsScenario::settle(int limit) {
   for (int i = 0; i < limit && g_objects[0].jump != 0; ++i) frame();
 }
 
-void load_effect_frame_records() {
+void load_sheet_frame_records(int sheet, int variant) {
   for (const FrameTableEntry& e : all_frame_tables()) {
-    if ((e.sheet != 35 && e.sheet != 36) || e.variant != 0) continue;
-    e.stage(0);
+    if (e.sheet != sheet || e.variant != variant) continue;
+    e.stage(variant);
     for (int f = 0; f < kFrameCount; ++f) {
       const SpriteRectDef& r = g_sheet_rects[e.sheet][f];
       if (r.w > 0) {
-        *sprite_frame_slot(0, 0, e.sheet, f) = {r.wait, r.offset_x, r.offset_y, r.next, static_cast<int>(r.w),
-                                                static_cast<int>(r.h)};
+        *sprite_frame_slot(0, variant, e.sheet, f) = {r.wait, r.offset_x, r.offset_y, r.next, static_cast<int>(r.w),
+                                                      static_cast<int>(r.h)};
       }
     }
   }
+}
+
+void load_effect_frame_records() {
+  load_sheet_frame_records(35, 0);
+  load_sheet_frame_records(36, 0);
 }

@@ -15,6 +15,8 @@
 // The effect sheets' frame records as the sprite loader leaves them (timing only, no pictures), so
 // the animation step keeps the frames the behaviours set and plays the chains they start.
 void load_effect_frame_records();
+// The same for one (sheet, variant), e.g. a stage-object sheet in the variant an area draws.
+void load_sheet_frame_records(int sheet, int variant);
 
 struct ScenarioSetup {
   int character = 0;
