@@ -94,6 +94,11 @@ void land_player(const BlockColl& b, GameObject& o) {
   p.jump = 0;
 }
 
+// The plain walkers and the runner hold their course whatever they meet sideways.
+bool keeps_speed_at_walls(const GameObject& o) {
+  return o.type >= 21 && o.type <= 23 && (o.kind == 0 || o.kind == 5 || o.kind == 17);
+}
+
 void react(BlockColl& b, float& sx, float& sy, int row) {
   GameObject& o = g_objects[row];
   const Group g = group_of(o.type);
@@ -134,7 +139,7 @@ void react(BlockColl& b, float& sx, float& sy, int row) {
       if (right) o.on_ice = 0;
       if (b.type == 1004 && g_key_flag > 0) open_key_block(b);
       else sx = right ? b.left - o.right : b.right - o.left;
-    } else if (g == kGroupM) {
+    } else if (g == kGroupM && !keeps_speed_at_walls(o)) {
       sx = -sx;
       if (o.type == 36 && (o.kind == 26 || o.kind == 47)) play_sound_effect(3, -1.0f);
       else o.facing = right ? 0 : 1;

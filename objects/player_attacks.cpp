@@ -112,8 +112,9 @@ bool defeat(int i) {
         for (int k = 0; k < 5; ++k)
           if (player_difficulty() != 0 || k % 2 == 0) spawn_object(0, 36, k, cx, cy, 40, 0, 0);
         break;
-      case 33:
+      case 33:  // the skeleton collapses and lies out of reach until it re-forms
         t.contact = 0;
+        t.hittable = 0;
         t.fram = 0;
         t.afra = 0;
         t.img = 58;

@@ -105,6 +105,7 @@ TEST(BlockCollision, StageObjectsBounceOrStopAndTurnAtWalls) {
   ObjectsScenario s;
   s.add_block(200, 100, 216, 192, 0);
   struct Case {
+    int kind;
     int block_mode;
     float xmov, ymov;
     float cx;
@@ -112,13 +113,16 @@ TEST(BlockCollision, StageObjectsBounceOrStopAndTurnAtWalls) {
     int facing_after;
   };
   const Case cases[] = {
-      {1, 0, 4, 100, 0, 0, 7},     // lands and stops
-      {3, 0, 4, 100, 0, -4, 7},    // bounces
-      {1, 2, 0, 191, -2, 0, 0},    // walking right into a wall turns left
-      {1, -2, 0, 225, 2, 0, 1},    // walking left turns right
+      {3, 1, 0, 4, 100, 0, 0, 7},     // lands and stops
+      {3, 3, 0, 4, 100, 0, -4, 7},    // bounces
+      {3, 1, 2, 0, 191, -2, 0, 0},    // walking right into a wall turns left
+      {3, 1, -2, 0, 225, 2, 0, 1},    // walking left turns right
+      {0, 1, 2, 0, 191, 2, 0, 7},     // the plain walker holds its course
+      {5, 1, -0.5f, 0, 217, -0.5f, 0, 7},
+      {17, 1, -6, 0, 225, -6, 0, 7},  // and so does the runner
   };
   for (const Case& c : cases) {
-    const int row = s.place_object(21, 3, c.cx, 180, 8, 8);
+    const int row = s.place_object(21, c.kind, c.cx, 180, 8, 8);
     GameObject& o = g_objects[row];
     o.block_mode = c.block_mode;
     o.xmov = c.xmov;
@@ -126,9 +130,9 @@ TEST(BlockCollision, StageObjectsBounceOrStopAndTurnAtWalls) {
     o.facing = 7;
     if (c.ymov > 0) set_box(o, c.cx, 160, 16, 30);
     collide_object_with_blocks(row);
-    EXPECT_FLOAT_EQ(o.xmov, c.xmov_after) << c.block_mode << " " << c.xmov;
-    EXPECT_FLOAT_EQ(o.ymov, c.ymov_after) << c.block_mode << " " << c.xmov;
-    EXPECT_EQ(o.facing, c.facing_after) << c.block_mode << " " << c.xmov;
+    EXPECT_FLOAT_EQ(o.xmov, c.xmov_after) << c.kind << " " << c.block_mode << " " << c.xmov;
+    EXPECT_FLOAT_EQ(o.ymov, c.ymov_after) << c.kind << " " << c.block_mode << " " << c.xmov;
+    EXPECT_EQ(o.facing, c.facing_after) << c.kind << " " << c.block_mode << " " << c.xmov;
     clear_object(row);
   }
 }

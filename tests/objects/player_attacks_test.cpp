@@ -170,6 +170,7 @@ TEST(ResolveAttack, SpecialDeathsAndPlacements) {
     if (c.row_stays) {
       EXPECT_EQ(t.img, 58);
       EXPECT_EQ(t.contact, 0);
+      EXPECT_EQ(t.hittable, 0) << "the collapsed skeleton is out of reach";
     }
     EXPECT_EQ(g_common_data.stage_object_defeats[c.kind], 1);
   }
