@@ -3,32 +3,6 @@
 #include "effects/effect_kinds.h"
 #include "effects/effect_helpers.h"
 
-// attacks of bosses 0 and 1 (stand-ins)
-void effect::dia_missile(int row) { run_effect_standin(row); }
-void effect::dia_missile2(int row) { run_effect_standin(row); }
-void effect::klinsy_cloud_attack(int row) { run_effect_standin(row); }
-void effect::klinsy_wind_attack(int row) { run_effect_standin(row); }
-void effect::klinsy_bird(int row) { run_effect_standin(row); }
-void effect::klinsy_bird_attack(int row) { run_effect_standin(row); }
-void effect::al_shot0(int row) { run_effect_standin(row); }
-void effect::al_shot1(int row) { run_effect_standin(row); }
-void effect::al_perfect_freeze(int row) { run_effect_standin(row); }
-void effect::al_freeze(int row) { run_effect_standin(row); }
-
-// attacks of bosses 2 and 3 (stand-ins)
-void effect::paperune_slash(int row) { run_effect_standin(row); }
-void effect::paperune_grand(int row) { run_effect_standin(row); }
-void effect::paperune_back_fire_shot(int row) { run_effect_standin(row); }
-void effect::blad_normal_shot(int row) { run_effect_standin(row); }
-void effect::blad_divide_shot(int row) { run_effect_standin(row); }
-void effect::blad_bound_shot(int row) { run_effect_standin(row); }
-void effect::blad_boom_shot(int row) { run_effect_standin(row); }
-void effect::paperune_shadow(int row) { run_effect_standin(row); }
-
-// boss charge sparks, boss death sequence (stand-ins)
-void effect::boss_charge(int row) { run_effect_standin(row); }
-void effect::boss_dead(int row) { run_effect_standin(row); }
-
 // attacks of bosses 4 and 5 (stand-ins)
 void effect::ziri2_color_shot(int row) { run_effect_standin(row); }
 void effect::ziri_lance(int row) { run_effect_standin(row); }
