@@ -42,8 +42,3 @@ void effect::liner_shot_particle(int row) { run_effect_standin(row); }
 void effect::comet_shot_particle(int row) { run_effect_standin(row); }
 void effect::vovov_liner_shot(int row) { run_effect_standin(row); }
 void effect::vovov_comet_shot(int row) { run_effect_standin(row); }
-
-// front-end decorations (stand-ins)
-void effect::title_particle(int row) { run_effect_standin(row); }
-void effect::new_effect(int row) { run_effect_standin(row); }
-void effect::mini_ray(int row) { run_effect_standin(row); }

@@ -36,9 +36,6 @@ constexpr int kFinalStagePart = 14;
 constexpr int kFinalTalkTable = 7;
 constexpr int kSecondCharacterTalkTables = 10;
 
-constexpr int kStageSelectScene = 22;
-constexpr int kTitleScene = 2;
-
 enum MenuItem { kContinue = 0, kStageSelect = 1, kTitle = 2 };
 constexpr int kMenuStrips[3] = {11, 3, 5};
 
@@ -103,13 +100,13 @@ void go_to_stage_select() {
   play_sound_effect(kSoundAccept, -1.0f);
   g_main_mode = 0;
   play_music(kFrontEndMusic, 0);
-  g_front_end_scene = kStageSelectScene;
+  g_front_end_scene = kSceneStageSelect;
 }
 
 void go_to_title() {
   play_sound_effect(kSoundAccept, -1.0f);
   g_menu_cursor = 0;
-  g_front_end_scene = kTitleScene;
+  g_front_end_scene = kSceneTitle;
   g_main_mode = 0;
 }
 

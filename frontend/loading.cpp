@@ -1,0 +1,4 @@
+// The loading scene.
+#include "frontend/scenes.h"
+
+void run_loading_scene() {}

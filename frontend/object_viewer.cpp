@@ -1,0 +1,4 @@
+// The object viewer.
+#include "frontend/scenes.h"
+
+void run_object_viewer() {}

@@ -1,0 +1,4 @@
+// The opening.
+#include "frontend/scenes.h"
+
+void run_opening() {}

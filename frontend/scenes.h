@@ -1,0 +1,31 @@
+// The front-end scenes, one function per scene number.
+#pragma once
+
+void run_loading_scene();
+void run_opening();
+void run_title_screen();
+void run_title_menu();
+void run_new_or_continue();
+void run_data_select();
+void run_start_options();
+void run_options_menu();
+void run_trophy_list();
+void run_extras_menu();
+void run_character_select();
+void run_records();
+void run_music_room();
+void run_enemy_book();
+void run_boss_book();
+void run_manual();
+void run_button_config();
+void run_jump_option();
+void run_camera_options();
+void run_sound_options();
+void run_system_options();
+void run_difficulty_select();
+void run_stage_select();
+void run_lower_difficulty();
+void run_upgrade_shop();
+void run_unlock_shop();
+void run_poker_scene();
+void run_object_viewer();
