@@ -33,10 +33,12 @@ struct Scene : ObjectsScenario {
     place_player(100);
   }
 
-  // A stand-in stage object of `kind` facing `facing` (its behaviour only holds it in place).
+  // A stage object of `kind` facing `facing`, frozen so that its own behaviour (turning, moving,
+  // throwing) leaves the shot's reading of it alone.
   int spawner(int kind, int facing, float x = 300, float y = 100) {
     const int row = place_object(kStageObjectClass, kind, x, y);
     g_objects[row].facing = facing;
+    g_objects[row].frozen = 1;
     return row;
   }
   static int spawn(int kind, int mtyp, float x, float y, int mty2 = 0, int parent = 0) {

@@ -52,13 +52,17 @@ TEST(HeadlessPlay, FinalStagePartRunsRightThroughItsExit) {
   const std::string player = object_row(held, 0);
   ASSERT_FALSE(player.empty());
   EXPECT_GT(field(player, "cx"), 232 + 500);
-  EXPECT_NE(held.find("\"type\": 22"), std::string::npos);  // stage objects woke from the placements
+  // Stage objects woke from the placements and set themselves up (walkers and flyers draw from
+  // the common enemy sheet).
+  EXPECT_NE(held.find("\"type\": 23"), std::string::npos);
   EXPECT_NE(held.find("\"kind\": 12"), std::string::npos);              // the exit
   EXPECT_GT(field(held, "slot_tres"), 0);  // the entrance burst's treasure paid into the slot
 
-  std::string jumps = "1 2400 RIGHT\n";
-  for (int s = 30; s < 2400; s += 50) jumps += std::to_string(s) + " " + std::to_string(s + 14) + " X\n";
-  const std::string through = play("--play 14 --frames 2400", jumps);
+  // Through the walkers and flyers: jumping every 40 frames and attacking every 12.
+  std::string keys = "1 2400 RIGHT\n";
+  for (int s = 30; s < 2400; s += 40) keys += std::to_string(s) + " " + std::to_string(s + 10) + " X\n";
+  for (int s = 5; s < 2400; s += 12) keys += std::to_string(s) + " " + std::to_string(s + 1) + " C\n";
+  const std::string through = play("--play 14 --frames 2400", keys);
   EXPECT_NE(field(through, "area"), 14);
 }
 
