@@ -20,7 +20,8 @@ bool is_weak_point(int attack_kind, int boss_kind) {
 }
 
 int current_boss_kind() {
-  return object_row_valid(g_boss_row) ? g_objects[g_boss_row].kind : -1;
+  const int boss = live_boss_row();
+  return boss >= 0 ? g_objects[boss].kind : -1;
 }
 
 void drop_treasure(int count, float x, float y, int start_row) {
