@@ -25,12 +25,11 @@ constexpr int kMissile = 1;
 constexpr int kCloud = 0;
 constexpr int kDrop = 1;
 constexpr int kWave = 0;
+constexpr int kWaveTrail = 1;
 constexpr int kShot = 0;
 constexpr int kBirdTrail = 1;
-constexpr int kCrystal = 0;
 constexpr int kShard = 1;
 constexpr int kCrystalBurst = 2;
-constexpr int kFreezePoint = 0;
 constexpr int kSparkleSlow = 1;
 constexpr int kSparkleSpin = 2;
 
@@ -218,7 +217,7 @@ void effect::klinsy_wind_attack(int row) {
   if (o.act == 0) {
     o.xmov = kWaveSpeed * sign_of(o.facing);
     o.ymov = 0;
-    spawn_effect(o.kind, 1, o.cx, o.cy, o.facing);
+    spawn_effect(o.kind, kWaveTrail, o.cx, o.cy, o.facing);
   } else {
     // Act 1 spins in place, 2 and 3 drift upward.
     o.xmov = 0;
@@ -356,7 +355,7 @@ void effect::al_perfect_freeze(int row) {
   switch (g_objects[row].mtyp) {
     case kShard: run_shard(row); break;
     case kCrystalBurst: run_crystal_burst(row); break;
-    default: run_crystal(row); break;
+    default: run_crystal(row); break;  // mtyp 0
   }
 }
 
@@ -423,6 +422,6 @@ void effect::al_freeze(int row) {
   switch (g_objects[row].mtyp) {
     case kSparkleSlow: run_sparkle_slow(row); break;
     case kSparkleSpin: run_sparkle_spin(row); break;
-    default: run_freeze_point(row); break;
+    default: run_freeze_point(row); break;  // mtyp 0
   }
 }
