@@ -47,6 +47,7 @@ TEST(FrontEndFrame, RisingParticleEveryNinetyFramesOnMostScenes) {
 
 TEST(FrontEndFrame, ParticleTakesTheLastRowWhenTheTableIsFull) {
   FrontEnd f;
+  g_front_end_scene = kSceneTrophyList;  // a list that spawns nothing of its own
   for (int i = 1; i < kObjectRows; ++i) spawn_object(i, 36, 0, 9000, 9000, 200, 0, 0);
   run_front_end();
   EXPECT_EQ(g_objects[255].kind, 57);
