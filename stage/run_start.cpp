@@ -1,5 +1,7 @@
 // Starting a stage run in one go: what the stage preview does over its frames before the first frame
-// of play, and for a room what its stage part's exit would have done.
+// of play, and for a room what its stage part's exit would have done. Play then starts the way the
+// preview starts it.
+#include "frontend/stage_select.h"
 #include "objects/objects.h"
 #include "resources/loaders.h"
 #include "shell/shell.h"
@@ -27,15 +29,6 @@ void start_stage_run(int area) {
     g_carried_power_timer = 0;
     g_area_entry_kind = 1;
     g_stage_substate = 2;
-    g_boss_phase = area == 15 ? kPhaseIntroPose : kPhaseEntrance;
-  } else {
-    g_boss_phase = kPhaseEntrance;
   }
-  g_boss_phase_timer = 0;
-  g_talk_line = 0;
-  enter_area();
-
-  if (is_room(area)) play_music(area == 15 ? 13 : 12, 0);
-  else if (area != 14) play_music(character == 0 ? 3 : 17, 0);
-  g_main_mode = 1;
+  start_stage_play();
 }

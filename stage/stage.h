@@ -92,8 +92,9 @@ void enter_area();
 // CSV readers name their files by `Area`, so a caller sets `Area` first, as every change of area
 // does. Any other value fills nothing.
 void fill_area_tables(int area);
-// Starts a run in `area` for the slot in play, as the stage preview's start of play does (a room is
-// entered as if through its stage part's exit), and sets main mode 1.
+// Starts a run in `area` for the slot in play in one go: what the stage preview prepares over its
+// frames (run reset, area tables, talk table; a room is entered as if through its stage part's exit),
+// then the preview's own start of play, start_stage_play, which sets main mode 1.
 void start_stage_run(int area);
 
 // ---- the camera ----------------------------------------------------------------------------------

@@ -1,0 +1,62 @@
+#include "support/front_end_road.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "frontend/new_run.h"
+#include "frontend/stage_select.h"
+#include "stage/stage.h"
+
+namespace {
+
+// What a fresh process starts with, so that the cases of one table do not see each other's run.
+void reset_front_end_state() {
+  std::memset(g_save_slots, 0, sizeof g_save_slots);
+  std::memset(&g_common_data, 0, sizeof g_common_data);
+  std::fill(std::begin(g_trophy_flags), std::end(g_trophy_flags), 0);
+  std::fill(std::begin(g_key_hold), std::end(g_key_hold), 0);
+  std::fill(std::begin(g_buttons), std::end(g_buttons), 0);
+  std::fill(std::begin(g_menu_values), std::end(g_menu_values), 0);
+  g_current_music = 0;
+  g_main_mode = 0;
+  g_scene_frame = g_menu_substate = g_cursor_idle_frames = 0;
+  g_slot_select_mode = g_slot_list_top = g_start_curtain = g_curtain_timer = g_character_select_state = 0;
+  forget_overwritten_slot();
+  g_stage_preview_state = g_preview_frame = g_start_fade = g_saved_stage_cursor = g_map_ticker_frame = 0;
+  g_banner_counter = 0;
+}
+
+}  // namespace
+
+void FrontEndRoad::start() {
+  reset_front_end_state();
+  ASSERT_EQ(harness_.start(), 0);
+  g_main_mode = 0;
+  g_front_end_scene = kSceneNewOrContinue;
+  g_menu_cursor = 0;
+  last_music_ = g_current_music;
+}
+
+void FrontEndRoad::press(int scan_code, int times) {
+  for (int i = 0; i < times; ++i) {
+    harness_.hold_next(1, {scan_code});
+    step(2);
+  }
+}
+
+void FrontEndRoad::hold(int scan_code, int passes) {
+  harness_.hold_next(passes, {scan_code});
+  step(passes);
+}
+
+void FrontEndRoad::step(int passes) {
+  for (int i = 0; i < passes; ++i) {
+    harness_.step(1);
+    if (g_current_music != last_music_) {
+      music_.push_back(g_current_music);
+      last_music_ = g_current_music;
+    }
+  }
+}
