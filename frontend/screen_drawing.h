@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "frontend/menu_window.h"
+
 // A filled box in screen pixels; alpha below 255 blends it.
 void draw_screen_box(int x1, int y1, int x2, int y2, uint32_t colour, int alpha = 255);
 // A box over the whole screen.
@@ -19,7 +21,5 @@ void draw_centred(int sheet, int variant, int frame, int x, int y, float scale =
 // The bar at the bottom of most front-end screens: black band, strip and one button guide.
 void draw_guide_bar_back();
 void draw_guide_bar(int guide_frame);
-// A framed window from the title sheet's pieces: styles 0-4, 16 and up without their own background.
-void draw_menu_window(int style, int x1, int y1, int x2, int y2);
 // Pictures that ask for smooth filtering.
 void draw_stretched_smooth(int sheet, int variant, int frame, int x1, int y1, int x2, int y2);

@@ -3,6 +3,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
 #include "frontend/scenes.h"
+#include "frontend/screen_drawing.h"
 #include "frontend/title_scenes.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
@@ -120,12 +121,6 @@ void draw_help(int row) {
   for (int k = 0; k < r.help_count; ++k) draw_sprite(40, 0, r.help_lines[k], 32, 156 + 16 * k, 0, 1);
 }
 
-void draw_guide_bar() {
-  DrawColourBox(0, 660, 1280, 720, black(), 1);
-  if (const int handle = frame_handle(31, 0, 26)) DrawImageStretched(0, 660, 1281, 693, handle, 1);
-  draw_sprite(38, 0, 0, 16, 226, 0, 1);
-}
-
 bool any_slot_in_use() {
   for (int n = 0; n < kSavedSlots; ++n) {
     if (g_save_slots[n].in_use == 1) return true;
@@ -212,7 +207,7 @@ void run_title_menu() {
   draw_highlight_wipe(11, 0, kMenuRows[cursor].label + 1, row_x(cursor), row_y(cursor));
   draw_objects_in_layer(0);
   draw_help(cursor);
-  draw_guide_bar();
+  draw_guide_bar(0);
 
   g_cursor_idle_frames += 1;
   if (menu_pressed(kButtonDown)) {

@@ -29,7 +29,7 @@ TEST(FrontEndFrame, RisingParticleEveryNinetyFramesOnMostScenes) {
   };
   const Case cases[] = {{kSceneTitleMenu, 0, 1},  {kSceneTitleMenu, -1, 0}, {kSceneTitleMenu, 90, 1},
                         {kSceneTitleMenu, 45, 0}, {kSceneEnemyBook, 0, 0},  {kSceneOpening, 0, 0},
-                        {kSceneStageSelect, -90, 1}, {28, 0, 0}};
+                        {kSceneDifficultySelect, -90, 1}, {28, 0, 0}};
   for (const Case& c : cases) {
     FrontEnd f;
     g_front_end_scene = c.scene;
