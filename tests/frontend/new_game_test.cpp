@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "frontend/frontend.h"
 #include "frontend/new_run.h"
@@ -217,6 +218,59 @@ TEST(DataSelect, OverwriteThatIsBackedOutOfKeepsTheOldSlot) {
   road.press(key::A);  // quit to the new-game screen: the new slot stays
   EXPECT_EQ(g_front_end_scene, kSceneNewOrContinue);
   EXPECT_EQ(g_save_slots[0].treasure, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road a player takes after switching the game on: loading, the opening (skipped), the
+// title and its menu, a new game in the first slot, difficulty, character, the map and the preview.
+// The player has earned the first trophy, which opens the hardest difficulty and the second character.
+TEST(NewGame, FromPowerOnIntoPlayWithTheKeys) {
+  FrontEndRoad road;
+  road.power_on();
+  g_trophy_flags[0] = 1;
+  ASSERT_TRUE(road.step_until([] { return g_front_end_scene == kSceneOpening; }, 200));
+  road.step(60);
+  road.press(key::ST);
+  ASSERT_TRUE(road.step_until([] { return g_front_end_scene == kSceneTitle; }, 10));
+  road.step(20);
+  road.press(key::A);
+  ASSERT_EQ(g_front_end_scene, kSceneTitleMenu);
+  road.press(key::A);  // the first row: a new game
+  ASSERT_EQ(g_front_end_scene, kSceneNewOrContinue);
+  road.press(key::A);
+  ASSERT_EQ(g_front_end_scene, kSceneDataSelect);
+  road.press(key::A);
+  ASSERT_EQ(g_front_end_scene, kSceneDifficultySelect);
+  road.press(key::Down);
+  road.press(key::A);  // hard
+  ASSERT_EQ(g_front_end_scene, kSceneCharacterSelect);
+  road.press(key::Right);
+  road.press(key::A);  // character 1
+  road.press(key::A);  // the first purchase mode
+  ASSERT_TRUE(road.step_until([] { return g_front_end_scene == kSceneStageSelect; }, 70));
+  const SaveSlot& slot = g_save_slots[0];
+  EXPECT_EQ(slot.in_use, 1);
+  EXPECT_EQ(slot.difficulty, 2);
+  EXPECT_EQ(slot.character, 1);
+  EXPECT_EQ(g_common_data.last_slot, 0);
+  EXPECT_EQ(read_save_int(slot_file_path(0), 8), 1);
+  road.press(key::A);
+  ASSERT_TRUE(road.step_until([] { return g_stage_preview_state == 2 && g_preview_frame == 35; }, 300));
+  road.press(key::A);
+  ASSERT_TRUE(road.step_until([] { return g_main_mode == 1; }, 40));
+  EXPECT_EQ(Area, 0);
+  EXPECT_EQ(stage_character(), 1);
+  // Track 0 (the opening's) is already the current one at power-on; then come the title's, the
+  // menus', the preview's and the second character's stage track.
+  std::string tracks;
+  for (int t : road.music()) tracks += std::to_string(t) + " ";
+  EXPECT_EQ(tracks, "1 2 20 17 ");
+  road.step(30);
+  EXPECT_EQ(g_main_mode, 1);
+  EXPECT_GT(g_objects[0].life, 0);
 }
 
 }  // namespace

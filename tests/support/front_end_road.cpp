@@ -7,6 +7,7 @@
 
 #include "frontend/new_run.h"
 #include "frontend/stage_select.h"
+#include "objects/objects.h"
 #include "stage/stage.h"
 
 namespace {
@@ -30,13 +31,20 @@ void reset_front_end_state() {
 
 }  // namespace
 
-void FrontEndRoad::start() {
+void FrontEndRoad::power_on() {
   reset_front_end_state();
+  clear_all_objects();
+  g_front_end_scene = kSceneLoading;
+  g_menu_cursor = 0;
   ASSERT_EQ(harness_.start(), 0);
+  last_music_ = g_current_music;
+}
+
+void FrontEndRoad::start() {
+  power_on();
   g_main_mode = 0;
   g_front_end_scene = kSceneNewOrContinue;
   g_menu_cursor = 0;
-  last_music_ = g_current_music;
 }
 
 void FrontEndRoad::press(int scan_code, int times) {

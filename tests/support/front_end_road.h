@@ -21,6 +21,8 @@ class FrontEndRoad {
 
   // The real start-up, then the front end on scene 4 with its cursor on new game.
   void start();
+  // The real start-up left at power-on: the loading scene comes first.
+  void power_on();
   // One press: the key is down for one pass, and the scene reads it on the pass after.
   void press(int scan_code, int times = 1);
   // The key held for `passes` passes (the scene sees counters 1 .. passes - 1 meanwhile).
