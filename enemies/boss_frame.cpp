@@ -13,16 +13,27 @@ namespace {
 constexpr int kBossBookScene = 14;
 
 using BossBehaviour = void (*)(int row);
-constexpr BossBehaviour kBossBehaviours[] = {
-    boss::boss_0, boss::boss_1, boss::boss_2, boss::boss_3, boss::standin,
-    boss::standin, boss::standin, boss::standin, boss::standin,
+struct BossBehaviours {
+  BossBehaviour first, second;  // the second runs in the final room's second fight
+};
+constexpr BossBehaviours kBossBehaviours[] = {
+    {boss::boss_0, boss::boss_0},
+    {boss::boss_1, boss::boss_1},
+    {boss::boss_2, boss::boss_2},
+    {boss::boss_3, boss::boss_3},
+    {boss::boss_4, boss::boss_4},
+    {boss::boss_5, boss::boss_5},
+    {boss::boss_6, boss::boss_6},
+    {boss::final_boss_a_first, boss::final_boss_a_second},
+    {boss::final_boss_b_first, boss::final_boss_b_second},
 };
 
 }  // namespace
 
 void update_boss(int row, int kind) {
   if (kind < 0 || kind > 8 || !object_row_valid(row)) return;
-  kBossBehaviours[kind](row);
+  const BossBehaviours& b = kBossBehaviours[kind];
+  (g_final_second_fight > 0 ? b.second : b.first)(row);
 }
 
 bool set_up_boss(int row) {
@@ -58,8 +69,9 @@ bool run_boss_act_zero(int row, const BossWait& w) {
   if (o.afra < w.wait) return false;
   o.afra = 0;
   const int k = g_boss_attack_counter;
-  o.act = boss_next_act_by_life(o.life, k);
-  g_boss_attack_counter = k + 1;
+  const BossChoice c = w.choose ? w.choose(row, k) : BossChoice{boss_next_act_by_life(o.life, k)};
+  o.act = c.act;
+  if (c.advance_counter) g_boss_attack_counter = k + 1;
   return true;
 }
 

@@ -4,13 +4,19 @@
 
 #include "objects/objects.h"
 
-// The behaviours, one per boss (bosses 4-8 stand in until they are built).
+// The behaviours, one per boss; bosses 7 and 8 have one per fight of the final room.
 namespace boss {
 void boss_0(int row);
 void boss_1(int row);
 void boss_2(int row);
 void boss_3(int row);
-void standin(int row);
+void boss_4(int row);
+void boss_5(int row);
+void boss_6(int row);
+void final_boss_a_first(int row);
+void final_boss_a_second(int row);
+void final_boss_b_first(int row);
+void final_boss_b_second(int row);
 }  // namespace boss
 
 // First call (img -1): class 24, frame 0, a 20 x 40 box, gravity 1, life 1, hittable 1, standing
@@ -21,10 +27,18 @@ bool set_up_boss(int row);
 // half life, cycling three above a quarter, four below.
 int boss_next_act_by_life(int life, int k);
 
+// A boss's own choice of the next act for attack counter k, and whether the choice counts.
+struct BossChoice {
+  int act;
+  bool advance_counter = true;
+};
+using BossChooser = BossChoice (*)(int row, int k);
+
 struct BossWait {
   int wait;           // W: frames of act 0 before a choice
   int desperate_at;   // D: where a desperate boss's wait jumps to
   bool desperate_without_fight = false;  // desperation not tied to the fight having begun
+  BossChooser choose = nullptr;          // null: the life band's choice
 };
 
 // Act 0's every-frame rules. When the wait is over it starts the chosen act (afra 0, the counter

@@ -105,6 +105,22 @@ TEST(BossFrame, ActZeroFacesThePlayerAndBossBookReadsDifficultyOne) {
   g_front_end_scene = 0;
 }
 
+// A boss's own choice: here every act is 7 and only odd counts advance the counter.
+BossChoice odd_counts_only(int, int k) { return {7, k % 2 == 1}; }
+
+TEST(BossFrame, OwnChoiceMayLeaveTheCounter) {
+  BossScene s;
+  s.boss().afra = 60;
+  g_boss_attack_counter = 4;
+  EXPECT_TRUE(run_boss_act_zero(s.row, {60, 120, false, odd_counts_only}));
+  EXPECT_EQ(s.boss().act, 7);
+  EXPECT_EQ(g_boss_attack_counter, 4);
+  s.boss().afra = 60;
+  g_boss_attack_counter = 5;
+  run_boss_act_zero(s.row, {60, 120, false, odd_counts_only});
+  EXPECT_EQ(g_boss_attack_counter, 6);
+}
+
 TEST(BossFrame, KindsOutsideTheNineRunNothing) {
   BossScene s;
   const int other = spawn_object_row(1, kBossClass, 0, 300, 150, 9, 0, 0);
