@@ -543,19 +543,22 @@ std::map<double, int> counts_of(const LayoutTables& t, const Selector& s, int fi
 }
 
 Check compile_values(const Json& fact, std::string* what) {
-  allow_keys(fact, {"table", "of", "field", "all", "includes", "excludes", "distinct"});
+  allow_keys(fact, {"table", "of", "field", "all", "within", "includes", "excludes", "distinct"});
   const Selector s = selector_in(fact);
   const int field = field_named(s.table, need(fact, "field"));
-  std::optional<Members> all, includes, excludes;
+  std::optional<Members> all, within, includes, excludes;
   if (const Json* v = fact.find("all")) all = members_of(*v, "\"all\"");
+  if (const Json* v = fact.find("within")) within = members_of(*v, "\"within\"");
   if (const Json* v = fact.find("includes")) includes = members_of(*v, "\"includes\"");
   if (const Json* v = fact.find("excludes")) excludes = members_of(*v, "\"excludes\"");
   std::optional<int> distinct;
   if (const Json* v = fact.find("distinct")) distinct = need_int(*v, "\"distinct\"");
-  if (!all && !includes && !excludes && !distinct) bad("values needs all, includes, excludes or distinct");
+  if (!all && !within && !includes && !excludes && !distinct)
+    bad("values needs all, within, includes, excludes or distinct");
   const std::string name = field_text(s.table, field);
   std::vector<std::string> words;
   if (all) words.push_back(name + " exactly " + all->text());
+  if (within) words.push_back(name + " only among " + within->text());
   if (includes) words.push_back(name + " including " + includes->text());
   if (excludes) words.push_back("no " + name + " " + excludes->text());
   if (distinct) words.push_back(std::to_string(*distinct) + " different " + name + " values");
@@ -570,6 +573,9 @@ Check compile_values(const Json& fact, std::string* what) {
       for (double v : met)
         if (!all->has(v)) extra.push_back(number_text(v));
     }
+    if (within)
+      for (double v : met)
+        if (!within->has(v)) extra.push_back(number_text(v));
     if (includes)
       for (double v : includes->whole_values())
         if (!met.count(v)) missing.push_back(number_text(v));
@@ -642,8 +648,10 @@ Check compile_most_frequent(const Json& fact, std::string* what) {
 }
 
 Check compile_rows_at(const Json& fact, std::string* what) {
-  allow_keys(fact, {"table", "first", "fields", "rows", "order"});
-  const LayoutTable table = table_named(need(fact, "table"));
+  allow_keys(fact, {"table", "of", "first", "fields", "rows", "order"});
+  const Selector s = selector_in(fact);
+  const LayoutTable table = s.table;
+  const bool picked = fact.find("of") != nullptr;
   const int first = need_int(need(fact, "first"), "\"first\"");
   const std::vector<int> fields = fields_named(table, need(fact, "fields"));
   const std::vector<Tuple> rows = tuples_of(need(fact, "rows"), fields.size());
@@ -657,27 +665,34 @@ Check compile_rows_at(const Json& fact, std::string* what) {
   const int k = static_cast<int>(rows.size());
   const std::string where = first >= 0 ? std::to_string(first) + (k > 1 ? "-" + std::to_string(first + k - 1) : "")
                                        : (k > 1 ? "the last " + std::to_string(k) : "the last");
-  *what = std::string(shape_of(table).name) + " row" + (k > 1 ? "s " : " ") + where + " " + fields_text(table, fields) +
-          (any_order ? " in some order" : "");
+  *what = (picked ? "of " + s.text + ", " : s.text + " ") + "row" + (k > 1 ? "s " : " ") + where + " " +
+          fields_text(table, fields) + (any_order ? " in some order" : "");
   return [=, w = *what](const LayoutTables& t, std::vector<std::string>* out) {
-    const int n = row_count(t, table);
+    std::vector<int> order;
+    if (picked) {
+      order = s.rows(t);
+    } else {
+      order.resize(static_cast<size_t>(row_count(t, table)));
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    }
+    const int n = static_cast<int>(order.size());
     const int start = first >= 0 ? first : n + first;
     if (start < 0 || start + k > n) {
-      out->push_back(w + ": the table has only " + std::to_string(n) + " rows");
+      out->push_back(w + ": only " + std::to_string(n) + " rows");
       return;
     }
     if (any_order) {
       std::vector<Tuple> got;
-      for (int i = 0; i < k; ++i) got.push_back(project(t, table, start + i, fields));
+      for (int i = 0; i < k; ++i) got.push_back(project(t, table, order[start + i], fields));
       std::vector<std::string> missing, extra;
       compare_multisets(got, rows, &missing, &extra);
       if (!missing.empty()) out->push_back(w + ": missing " + listed(missing) + ", found " + listed(extra));
       return;
     }
     for (int i = 0; i < k; ++i) {
-      const Tuple got = project(t, table, start + i, fields);
+      const Tuple got = project(t, table, order[start + i], fields);
       if (got != rows[i])
-        out->push_back(w + ": row " + std::to_string(start + i) + " is " + tuple_text(got) + ", expected " +
+        out->push_back(w + ": row " + std::to_string(order[start + i]) + " is " + tuple_text(got) + ", expected " +
                        tuple_text(rows[i]));
     }
   };
