@@ -434,6 +434,13 @@ std::vector<Tuple> tuples_of(const Json& rows, size_t width) {
   return out;
 }
 
+// [lo, hi]
+Tuple pair_of(const Json& v, const char* what) {
+  const auto& items = need_array(v, what);
+  if (items.size() != 2) bad(std::string(what) + " must be [lo, hi]");
+  return {need_number(items[0], what), need_number(items[1], what)};
+}
+
 std::string tuple_text(const Tuple& t) {
   std::vector<std::string> parts;
   for (double v : t) parts.push_back(number_text(v));
@@ -841,13 +848,8 @@ Check compile_cover(const Json& fact, std::string* what) {
   allow_keys(fact, {"table", "of", "x"});
   const Selector s = selector_in(fact);
   if (s.table != LayoutTable::kColl) bad("cover is about collision rectangles");
-  const std::vector<Tuple> span = tuples_of([&] {
-    Json wrapped;
-    wrapped.kind = Json::kArray;
-    wrapped.items.push_back(need(fact, "x"));
-    return wrapped;
-  }(), 2);
-  const double a = span[0][0], b = span[0][1];
+  const Tuple span = pair_of(need(fact, "x"), "\"x\"");
+  const double a = span[0], b = span[1];
   *what = s.text + ": together spanning x " + number_text(a) + "-" + number_text(b) + " without a hole";
   return [=, w = *what](const LayoutTables& t, std::vector<std::string>* out) {
     std::vector<std::pair<double, double>> spans;
@@ -920,15 +922,11 @@ Check compile_pairing(const Json& fact, std::string* what) {
 
 Check compile_span(const Json& fact, std::string* what) {
   allow_keys(fact, {"x", "y", "about"});
-  auto pair_of = [&](const char* key) {
+  auto optional_pair = [&](const char* key) {
     const Json* v = fact.find(key);
-    if (!v) return std::optional<Tuple>();
-    Json wrapped;
-    wrapped.kind = Json::kArray;
-    wrapped.items.push_back(*v);
-    return std::optional<Tuple>(tuples_of(wrapped, 2)[0]);
+    return v ? std::optional<Tuple>(pair_of(*v, key)) : std::nullopt;
   };
-  const auto x = pair_of("x"), y = pair_of("y");
+  const auto x = optional_pair("x"), y = optional_pair("y");
   if (!x && !y) bad("a span needs x or y");
   // about: {"x_max": px} and the like.
   std::map<std::string, double> about;
