@@ -630,7 +630,7 @@ def read_stage0(t):
         t.add(number, count("coll", v[0]), hist("coll", "class", {str(v[1]): v[0]}), rng("coll", "left", v[2], v[3]),
               rng("coll", "top", v[4], v[5]), rng("coll", "right", None, v[6]), rng("coll", "bottom", None, v[7]))
     read_type_table(t, r"^Collision rectangles")
-    for number, m in t.take(r"The (\w+) rectangles of type (\d+) are the breakable blocks \(opened with a key, Part 5\.101\): "
+    for number, m in t.take(r"The (\w+) rectangles of type (\d+) are the breakable blocks \(opened with a key, [^)]*\): "
                             r"(rows .*?\))\."):
         t.add(number, count("coll", WORDS[m.group(1)], {"type": [int(m.group(2))]}))
         for r, left, top in re.findall(r"(\d+) \((\d+), (\d+)\)", m.group(3)):
