@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "layouts/layout_facts.h"
 #include "layouts/layouts.h"
 #include "stage/area_tables.h"
 
@@ -86,4 +87,23 @@ std::string format_layout_row(const LayoutDumpRow& row) {
 void write_layout_dump(std::FILE* out) {
   std::fprintf(out, "area,table,index,a,b,c,d,e\n");
   for (const LayoutDumpRow& row : collect_layout_rows()) std::fprintf(out, "%s\n", format_layout_row(row).c_str());
+}
+
+int write_layout_check(std::FILE* out, const std::vector<int>& stages, const std::string& facts_dir) {
+  int total = 0;
+  for (int stage : stages) {
+    LayoutFacts facts;
+    std::string error;
+    if (!load_layout_facts(facts_dir + "/stage" + std::to_string(stage) + ".json", &facts, &error)) {
+      std::fprintf(out, "stage %d: %s\n", stage, error.c_str());
+      return -1;
+    }
+    const std::vector<std::string> violations = check_layout(filled_stage_tables(stage), facts);
+    std::fprintf(out, "stage %d (area %d): %zu facts, %d for reference only; %s\n", stage, facts.area,
+                 facts.facts.size(), facts.context_entries,
+                 violations.empty() ? "all hold" : (std::to_string(violations.size()) + " violations").c_str());
+    for (const std::string& v : violations) std::fprintf(out, "  %s\n", v.c_str());
+    total += static_cast<int>(violations.size());
+  }
+  return total;
 }

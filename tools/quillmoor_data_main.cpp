@@ -1,12 +1,16 @@
 // quillmoor-data: tools over the game's own data tables.
 //   dump-frames         every staged frame of every frame table, one CSV line each
 //   dump-layouts        every row the built-in layouts fill, area by area, as CSV
+//   check-layouts       the built-in stage layouts against their facts files
 //   build-placeholder   the placeholder data set, pictures, sounds and tables, into a folder
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "layouts/layout_facts.h"
 #include "tools/frame_dump.h"
 #include "tools/layout_dump.h"
 #include "tools/placeholder_data.h"
@@ -25,6 +29,29 @@ int run_dump_layouts(int argc, char**) {
   }
   write_layout_dump(stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int run_check_layouts(int argc, char** argv) {
+  std::vector<int> stages;
+  std::string facts_dir = layout_facts_path(0);
+  facts_dir = facts_dir.substr(0, facts_dir.rfind('/'));
+  for (int i = 0; i < argc; ++i) {
+    char* end = nullptr;
+    const long stage = std::strtol(argv[i], &end, 10);
+    if (std::strcmp(argv[i], "--facts") == 0 && i + 1 < argc) {
+      facts_dir = argv[++i];
+    } else if (*argv[i] && !*end && stage >= 0 && stage <= 7) {
+      stages.push_back(static_cast<int>(stage));
+    } else {
+      std::fprintf(stderr, "quillmoor-data check-layouts: unexpected \"%s\"\n", argv[i]);
+      return 2;
+    }
+  }
+  if (stages.empty())
+    for (int stage = 0; stage <= 7; ++stage) stages.push_back(stage);
+  const int violations = write_layout_check(stdout, stages, facts_dir);
+  if (std::fflush(stdout) != 0 || violations < 0) return 2;
+  return violations == 0 ? 0 : 1;
 }
 
 int run_build_placeholder(int argc, char** argv) {
@@ -70,6 +97,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"dump-frames", run_dump_frames, "dump-frames"},
     {"dump-layouts", run_dump_layouts, "dump-layouts"},
+    {"check-layouts", run_check_layouts, "check-layouts [STAGE...] [--facts DIR]"},
     {"build-placeholder", run_build_placeholder, "build-placeholder DIR [--loose] [--short-sounds] [--language-0-only]"},
 };
 
