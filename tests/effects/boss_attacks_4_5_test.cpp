@@ -310,6 +310,13 @@ TEST(BossAttacks45, BigBallSpeedsUpLeftwardAndBreaksOnTheGroundSkill) {
   s.place_object(kEffectClass, kGroundSkill, o.cx, o.cy, 5, 5);
   s.frame();
   EXPECT_FALSE(AttackScene::holds(row, kBigBall, 0));
+
+  // One rolled in at the player's height runs into it.
+  const int life = s.player().life;
+  const int ball = AttackScene::spawn(kBigBall, 0, 180, 176);
+  for (int n = 0; n < 60 && s.player().life == life; ++n) s.frame();
+  EXPECT_EQ(s.player().life, life - 1);
+  EXPECT_LT(g_objects[ball].cx, 100 + 10 + 16);
 }
 
 }  // namespace

@@ -215,6 +215,7 @@ TEST(Boss4, FanShotsAlternateColoursAndAreReleasedTogether) {
   }
   EXPECT_EQ(colours, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0}));
   const std::vector<int> shots = live_rows(kTwoColourShot);
+  EXPECT_EQ(shots.size(), 10u) << "all still hovering in the room";
   for (int r : shots) EXPECT_EQ(g_objects[r].mty2, 0);
   s.frame();  // afra 120: the release signal
   int released = 0;
