@@ -161,13 +161,16 @@ TEST(PlayerShot, TrailSparksFollowTheLook) {
     std::vector<int> spark_afras;
     for (int n = 0; n < 24; ++n) {
       const int afra = g_objects[shot].afra;
+      // Sparks already there are marked in a field sparks leave alone and a new spawn clears.
+      for (int spark : Scene::rows_of(c.spark_kind)) g_objects[spark].ice_count = 1;
       s.frame();
       ASSERT_TRUE(Scene::holds(shot, kPlayerShot));
-      // A spark left on this frame has not run yet.
       for (int spark : Scene::rows_of(c.spark_kind)) {
-        if (g_objects[spark].img != -1) continue;
+        if (g_objects[spark].ice_count != 0) continue;
         spark_afras.push_back(afra);
         EXPECT_EQ(g_objects[spark].mtyp, (c.wave >= 0 ? 10 : 0) + c.look);
+        // A spark in a row after the shot's has not run yet: it sits where it was left.
+        if (g_objects[spark].img != -1) continue;
         EXPECT_FLOAT_EQ(g_objects[spark].cx, g_objects[shot].cx);
         EXPECT_LE(g_objects[spark].cy, g_objects[shot].cy + 3);
         EXPECT_GE(g_objects[spark].cy, g_objects[shot].cy - 3);

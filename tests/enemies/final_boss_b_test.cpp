@@ -270,7 +270,11 @@ TEST(FinalBossB, TornadoColumnsRiseWhereThePlayerStoodWhenAimed) {
   while (s.boss().act == 6) {
     const int afra = s.boss().afra;
     // The player moves on after each aim.
-    if (afra == 20 || afra == 100 || afra == 160) s.player().cx = 60.0f + static_cast<float>(afra);
+    // (Standing still at the aim: the warnings can knock the player back.)
+    if (afra == 20 || afra == 100 || afra == 160) {
+      s.player().cx = 60.0f + static_cast<float>(afra);
+      s.player().xmov = 0;
+    }
     if (afra == 21 || afra == 101 || afra == 161) s.player().cx = 380;
     s.frame();
     for (int r : spawned(kBeforeTorne)) {
