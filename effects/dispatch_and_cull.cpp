@@ -59,11 +59,3 @@ void set_effect_box(int row, int w, int h) {
   set_object_height(row, h, row);
 }
 
-void run_effect_standin(int row) {
-  GameObject& o = g_objects[row];
-  if (o.img == -1) {
-    o.img = 0;
-    o.fram = 0;
-  }
-  clear_object(row);
-}

@@ -1,4 +1,4 @@
-// What the effect behaviours share: spawning children, boxes, the set-up call and the stand-in.
+// What the effect behaviours share: spawning children, boxes and the set-up call.
 #pragma once
 
 #include "effects/effect_kinds.h"
@@ -24,5 +24,3 @@ bool set_up_effect(int row, SetUp set_up) {
   return o.kind >= 0 && o.kind < kEffectKinds && kEffectKindTable[o.kind].setup_runs_frame_rules;
 }
 
-// A kind whose behaviour is not built yet: it takes its first frame and removes itself.
-void run_effect_standin(int row);

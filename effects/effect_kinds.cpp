@@ -4,8 +4,8 @@
 
 #include "effects/effects.h"
 
-// Families not built yet keep a stand-in behaviour; their first-call reading is settled when their
-// behaviours come: bosses 4 to 6 and the final bosses set up only, the others go on to their rules.
+// The attacks of bosses 4 to 6 and of the final bosses only set up on their first call; the others
+// go on to their every-frame rules in the same call.
 const EffectKind kEffectKindTable[kEffectKinds] = {
     {"PlayerShotNum", effect::player_shot, EffectSheet::kEffect, CullGroup::kTight, true},  // 0
     {"TresEffectNum", effect::tres, EffectSheet::kEffect, CullGroup::kDefault, true},  // 1

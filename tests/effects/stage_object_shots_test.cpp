@@ -1,7 +1,7 @@
 // Stage-object shots, stepped frame by frame in a small room (floor top at y 192, walls at x 0 and
-// 1600, view at (0, 0), the player standing at x 100) with the random numbers seeded. Their
-// spawners are not built, so each case spawns the shot as its spawner would, with a stand-in
-// stage object of the spawning kind where the shot reads its spawner.
+// 1600, view at (0, 0), the player standing at x 100) with the random numbers seeded. Each case
+// spawns the shot as its spawner would, with a frozen stage object of the spawning kind where the
+// shot reads its spawner.
 #include <gtest/gtest.h>
 
 #include <algorithm>

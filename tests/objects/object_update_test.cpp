@@ -90,8 +90,8 @@ TEST(UpdateObjects, BehavioursRunByClassAndDeadRowsGoInTheSameStep) {
   const int effect = spawn_object_row(0, 36, 0, 120, 100, 9, 0, 0);
   count_live_objects();
   update_objects();
-  EXPECT_NE(g_objects[enemy].img, -1) << "the stage object set itself up";
-  EXPECT_EQ(g_objects[effect].life, 0) << "the stand-in effect removed itself";
+  EXPECT_EQ(g_objects[enemy].img, 62) << "the leaper set itself up";
+  EXPECT_EQ(g_objects[effect].life, 0) << "the burst spent itself in its first step";
   plain_row(40);  // keeps the live bound above the enemy's row
   g_objects[enemy].life = 0;
   update_objects();
