@@ -19,17 +19,30 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
 bool size_ok(uint64_t w, uint64_t h) { return w > 0 && h > 0 && w <= 65535 && h <= 65535 && w * h <= kMaxPixels; }
 
+// Calls madvise on the whole pages of [from, to) that are aligned to `align`.
+void advise_pages(const void* from, const void* to, uintptr_t align, int advice) {
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + align - 1) & ~(align - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(align - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
 // Sizes the output for count pixels. Most of a large picture's decoding time goes into the kernel
-// handing out fresh pages, so a large buffer asks for 2 MiB pages before it is first written.
+// handing out fresh pages one fault at a time, so a large buffer asks for 2 MiB pages and has its
+// pages made in one call before it is first written. Both are only advice: without them the
+// pages come as usual.
 void size_pixels(std::vector<uint32_t>* out, size_t count) {
   out->clear();
   out->reserve(count);
+  constexpr size_t kLarge = size_t(1) << 20;
+  if (count * sizeof(uint32_t) >= kLarge) {
+    const uint32_t* end = out->data() + count;
 #ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(out->data()) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(out->data() + count)) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    advise_pages(out->data(), end, uintptr_t(2) << 20, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    advise_pages(out->data(), end, uintptr_t(4096), MADV_POPULATE_WRITE);
+#endif
+  }
   out->resize(count);
 }
 
