@@ -1,7 +1,9 @@
 // The loading scene's picture groups for all three languages, read from data archives: every sheet
-// loaded, staged and cut. Pictures are uncompressed TGA stand-ins sized to cover every rectangle
-// their tables cut, stored in the archives as the game's already compressed pictures would be.
-// Reports the peak resident memory of the process.
+// loaded, staged and cut. By default the pictures are those of the placeholder data set, made afresh
+// in a temporary folder. QM_BENCH_DATA names another data folder to load instead; QM_BENCH_STAND_INS=1
+// loads uncompressed TGA stand-ins, a different picture in every file, sized to cover every rectangle
+// their tables cut and stored in the archives as the game's already compressed pictures would be.
+// Reports wall time, the CPU time of every thread, and the peak resident memory of the process.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "resources/loaders.h"
 #include "resources/sprite_tables.h"
 #include "tools/archive_writer.h"
+#include "tools/placeholder_data.h"
 
 namespace {
 
@@ -105,11 +108,34 @@ void start_library_in(const std::string& folder) {
   reset_peak_resident();
 }
 
+void make_temp_root() {
+  char pattern[] = "/tmp/qm_picture_bench_XXXXXX";
+  if (!::mkdtemp(pattern)) std::abort();
+  g_root = pattern;
+  std::atexit(cleanup);
+}
+
 void set_up() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (const char* data = std::getenv("QM_BENCH_DATA")) {
       start_library_in(data);
+      return;
+    }
+    const char* stand_ins = std::getenv("QM_BENCH_STAND_INS");
+    if (!stand_ins || std::strcmp(stand_ins, "1") != 0) {
+      make_temp_root();
+      PlaceholderOptions options;
+      options.short_sounds = true;
+      PlaceholderSummary summary;
+      std::string error;
+      if (!build_placeholder_data(g_root, options, &summary, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+      }
+      for (const auto& entry : fs::directory_iterator(g_root))
+        if (entry.path().extension() == ".qvk") g_archive_bytes += fs::file_size(entry.path());
+      start_library_in(g_root);
       return;
     }
     // Which pictures the loaders ask for, and how large each must be.
@@ -122,10 +148,7 @@ void set_up() {
     g_create_sub_image = CreateSubImage;
     g_delete_image = DeleteImage;
 
-    char pattern[] = "/tmp/qm_picture_bench_XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    g_root = pattern;
-    std::atexit(cleanup);
+    make_temp_root();
 
     std::map<std::string, qvk::PackNode> folders;  // "00" -> its img folder
     uint32_t seed = 1;
@@ -186,11 +209,21 @@ void BM_LoadEveryPictureOfThreeLanguages(benchmark::State& state) {
     for (int frame : kPictureFrames) run_loading_schedule(frame);
   }
   if (get_sprite_handle(2, 3, 20, 0) <= 0) state.SkipWithError("the player sheet was not cut");
-  state.counters["pictures"] = static_cast<double>(g_extents.size());
+  int pictures = 0;
+  for (int language = 0; language < kLanguageCount; ++language)
+    for (int variant = 0; variant < kVariantCount; ++variant)
+      for (int sheet = 0; sheet < kSheetCount; ++sheet)
+        for (int frame = 0; frame < kFrameCount; ++frame) pictures += get_sprite_handle(language, variant, sheet, frame) > 0;
+  state.counters["handles"] = pictures;
   state.counters["archive_MiB"] = static_cast<double>(g_archive_bytes) / (1024.0 * 1024.0);
   state.counters["peak_RSS_MiB"] = static_cast<double>(peak_resident_kib()) / 1024.0;
 }
 
-BENCHMARK(BM_LoadEveryPictureOfThreeLanguages)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Decoding runs on worker threads, so the CPU time counted is that of the whole process.
+BENCHMARK(BM_LoadEveryPictureOfThreeLanguages)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

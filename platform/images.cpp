@@ -1,5 +1,6 @@
 // The picture table: loading, sub-pictures, release and sizes.
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/internal.h"
@@ -9,6 +10,32 @@ int g_last_handle = 0;
 std::unordered_map<int, plat::Picture> g_pictures;
 bool g_key_on = false;
 uint32_t g_key_rgb = 0;
+
+struct ContentKeyHash {
+  size_t operator()(const plat::ContentKey& k) const { return static_cast<size_t>(k.lo ^ (k.hi >> 1)); }
+};
+// Stores by the content they were decoded from; an entry lives no longer than its pictures.
+std::unordered_map<plat::ContentKey, std::weak_ptr<const plat::PixelStore>, ContentKeyHash> g_shared_stores;
+size_t g_shared_sweep_at = 64;
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full,
+                   kPrime3 = 0x165667B19E3779F9ull, kPrime4 = 0x85EBCA77C2B2AE63ull;
+
+uint64_t rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+uint64_t mix_lane(uint64_t acc, uint64_t word) { return rotl(acc + word * kPrime2, 31) * kPrime1; }
+uint64_t avalanche(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+uint64_t read_word(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
 
 uint32_t premultiply(uint32_t v) {
   const uint32_t a = v >> 24;
@@ -33,7 +60,59 @@ const Picture* find_picture(int handle) {
   return it == g_pictures.end() ? nullptr : &it->second;
 }
 
-void release_all_pictures() { g_pictures.clear(); }
+void release_all_pictures() {
+  EndPictureBatch();
+  g_pictures.clear();
+  g_shared_stores.clear();
+}
+
+// Four independent lanes keep the multiplier busy; the two halves fold the lanes differently.
+ContentKey content_key(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb) {
+  uint64_t a = kPrime1 + kPrime2, b = kPrime2, c = 0, d = 0 - kPrime1;
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    a = mix_lane(a, read_word(data + i));
+    b = mix_lane(b, read_word(data + i + 8));
+    c = mix_lane(c, read_word(data + i + 16));
+    d = mix_lane(d, read_word(data + i + 24));
+  }
+  uint64_t tail = 0;
+  for (; i + 8 <= size; i += 8) tail = mix_lane(tail ^ kPrime3, read_word(data + i));
+  for (; i < size; ++i) tail = rotl(tail ^ (data[i] * kPrime4), 11) * kPrime1;
+  ContentKey key;
+  key.lo = avalanche(rotl(a, 1) + rotl(b, 7) + rotl(c, 12) + rotl(d, 18) + tail + size);
+  key.hi = avalanche((a ^ rotl(c, 29)) * kPrime3 + (b ^ rotl(d, 37)) * kPrime4 + (tail ^ (size * kPrime2)));
+  key.size = size;
+  key.key_on = key_on;
+  key.key_rgb = key_on ? key_rgb : 0;
+  return key;
+}
+
+std::shared_ptr<const PixelStore> find_shared_store(const ContentKey& key) {
+  const auto it = g_shared_stores.find(key);
+  return it == g_shared_stores.end() ? nullptr : it->second.lock();
+}
+
+void remember_store(const ContentKey& key, const std::shared_ptr<const PixelStore>& store) {
+  if (!store) return;
+  g_shared_stores[key] = store;
+  if (g_shared_stores.size() >= g_shared_sweep_at) {
+    std::erase_if(g_shared_stores, [](const auto& entry) { return entry.second.expired(); });
+    g_shared_sweep_at = std::max<size_t>(64, 2 * g_shared_stores.size());
+  }
+}
+
+std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb) {
+  auto store = std::make_shared<PixelStore>();
+  if (!decode_picture(data, size, &store->width, &store->height, &store->pixels)) return nullptr;
+  store->prepare(key_on, key_rgb);
+  return store;
+}
+
+void current_colour_key(bool* on, uint32_t* rgb) {
+  *on = g_key_on;
+  *rgb = g_key_rgb;
+}
 
 // One pass over the decoded pixels: the colour key becomes transparency, colours are premultiplied,
 // and the rows' spans of visible pixels are collected.
@@ -82,11 +161,18 @@ int SetColorKey(int r, int g, int b) {
 }
 
 int LoadImageFile(const char* path, int) {
-  std::vector<uint8_t> bytes;
-  if (!plat::read_whole_file(path, &bytes)) return -1;
-  auto store = std::make_shared<plat::PixelStore>();
-  if (!plat::decode_picture(bytes.data(), bytes.size(), &store->width, &store->height, &store->pixels)) return -1;
-  store->prepare(g_key_on, g_key_rgb);
+  std::shared_ptr<const plat::PixelStore> store;
+  if (!plat::take_decoded_ahead(path, g_key_on, g_key_rgb, &store)) {
+    std::vector<uint8_t> bytes;
+    if (!plat::read_whole_file(path, &bytes)) return -1;
+    const plat::ContentKey key = plat::content_key(bytes.data(), bytes.size(), g_key_on, g_key_rgb);
+    store = plat::find_shared_store(key);
+    if (!store) {
+      store = plat::decode_store(bytes.data(), bytes.size(), g_key_on, g_key_rgb);
+      plat::remember_store(key, store);
+    }
+  }
+  if (!store) return -1;
   const int handle = plat::next_handle();
   if (handle < 0) return -1;
   plat::Picture pic;

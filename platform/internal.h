@@ -45,6 +45,36 @@ void release_all_pictures();
 // Whole file through the installed file source; false when it cannot be opened or read.
 bool read_whole_file(const char* path, std::vector<uint8_t>* out);
 
+// ---- decoded pictures shared by content (images.cpp) ----
+// The same file bytes under the same colour key decode to the same pixels, so pictures loaded from
+// identical files (a sheet every language folder carries, a picture loaded for three languages) share
+// one store. The key is a 128-bit digest of the bytes with their length and the colour key.
+struct ContentKey {
+  uint64_t lo = 0, hi = 0;
+  uint64_t size = 0;
+  uint32_t key_rgb = 0;
+  bool key_on = false;
+  bool operator==(const ContentKey&) const = default;
+};
+ContentKey content_key(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb);
+// A store still held by some picture that was decoded from the same content, or nullptr.
+std::shared_ptr<const PixelStore> find_shared_store(const ContentKey& key);
+void remember_store(const ContentKey& key, const std::shared_ptr<const PixelStore>& store);
+// Decodes and prepares a store under the given colour key; nullptr for damaged data. Any thread.
+std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb);
+// The colour key now in force.
+void current_colour_key(bool* on, uint32_t* rgb);
+// Width and height from a picture's header alone; false when they cannot be told.
+bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h);
+
+// ---- decoding ahead (picture_batch.cpp) ----
+// While a batch is open, a picture of its list has been read and is decoded on worker threads; the
+// load that asks for it takes the result. True when the batch answers for this load: *store is then
+// the decoded store, or nullptr when the file would not decode. False: load it as usual.
+bool take_decoded_ahead(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const PixelStore>* store);
+// Worker threads of the next batches (0: one per core, at most 8).
+void set_picture_workers(int count);
+
 // ---- renderer (renderer.cpp) ----
 std::vector<uint32_t>& back_buffer();
 std::vector<uint32_t>& presented_frame();

@@ -4,7 +4,9 @@
 #include <stdio.h>  // jpeglib.h needs FILE declared first
 #include <jpeglib.h>
 #include <jerror.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -16,6 +18,33 @@ namespace {
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
 bool size_ok(uint64_t w, uint64_t h) { return w > 0 && h > 0 && w <= 65535 && h <= 65535 && w * h <= kMaxPixels; }
+
+// Calls madvise on the whole pages of [from, to) that are aligned to `align`.
+void advise_pages(const void* from, const void* to, uintptr_t align, int advice) {
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + align - 1) & ~(align - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(align - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, advice);
+}
+
+// Sizes the output for count pixels. Most of a large picture's decoding time goes into the kernel
+// handing out fresh pages one fault at a time, so a large buffer asks for 2 MiB pages and has its
+// pages made in one call before it is first written. Both are only advice: without them the
+// pages come as usual.
+void size_pixels(std::vector<uint32_t>* out, size_t count) {
+  out->clear();
+  out->reserve(count);
+  constexpr size_t kLarge = size_t(1) << 20;
+  if (count * sizeof(uint32_t) >= kLarge) {
+    const uint32_t* end = out->data() + count;
+#ifdef MADV_HUGEPAGE
+    advise_pages(out->data(), end, uintptr_t(2) << 20, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    advise_pages(out->data(), end, uintptr_t(4096), MADV_POPULATE_WRITE);
+#endif
+  }
+  out->resize(count);
+}
 
 // ---- PNG ----
 
@@ -30,7 +59,7 @@ bool decode_png(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   }
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
   image.format = PNG_FORMAT_BGRA;
-  out->assign(size_t(image.width) * image.height, 0);
+  size_pixels(out, size_t(image.width) * image.height);
   if (!png_image_finish_read(&image, nullptr, out->data(), 0, nullptr)) {
     png_image_free(&image);
     return false;
@@ -85,7 +114,7 @@ bool decode_jpeg_into(const uint8_t* data, size_t size, int* w, int* h, std::vec
     jpeg_destroy_decompress(&info);
     return false;
   }
-  out->resize(size_t(width) * height);
+  size_pixels(out, size_t(width) * height);
   while (info.output_scanline < height) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(out->data() + size_t(info.output_scanline) * width);
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
@@ -155,7 +184,9 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   const int bytes = (bits + 7) / 8;
   const bool has_alpha = (bits == 32) || (bits == 16 && alpha_bits > 0);
   const size_t count = size_t(width) * height;
-  std::vector<uint32_t> pixels(count);
+  // Decoded in place and turned round afterwards: one picture-sized buffer, not two.
+  std::vector<uint32_t>& pixels = *out;
+  size_pixels(&pixels, count);
   auto convert = [&](const uint8_t* p, uint32_t* dst) -> bool {
     if (base_type == 1) {
       if (p[0] >= palette.size()) return false;
@@ -196,16 +227,15 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
     if (!any_alpha)
       for (uint32_t& v : pixels) v |= 0xFF000000u;
   }
-  out->resize(count);
   const bool top_first = (desc & 0x20) != 0;
   const bool right_first = (desc & 0x10) != 0;
-  for (int y = 0; y < height; ++y) {
-    const int sy = top_first ? y : height - 1 - y;
-    for (int x = 0; x < width; ++x) {
-      const int sx = right_first ? width - 1 - x : x;
-      (*out)[size_t(y) * width + x] = pixels[size_t(sy) * width + sx];
-    }
-  }
+  if (!top_first)
+    for (int y = 0; y < height / 2; ++y)
+      std::swap_ranges(pixels.begin() + ptrdiff_t(y) * width, pixels.begin() + ptrdiff_t(y + 1) * width,
+                       pixels.begin() + ptrdiff_t(height - 1 - y) * width);
+  if (right_first)
+    for (int y = 0; y < height; ++y)
+      std::reverse(pixels.begin() + ptrdiff_t(y) * width, pixels.begin() + ptrdiff_t(y + 1) * width);
   *w = width;
   *h = height;
   return true;
@@ -214,6 +244,40 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
 }  // namespace
 
 namespace plat {
+
+bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto be16 = [data](size_t at) { return (unsigned(data[at]) << 8) | data[at + 1]; };
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+    if (size < 24) return false;
+    *w = static_cast<int>(be16(16) << 16 | be16(18));
+    *h = static_cast<int>(be16(20) << 16 | be16(22));
+  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    // The first start-of-frame marker holds the size; other segments are stepped over by length.
+    size_t at = 2;
+    for (;;) {
+      if (at + 4 > size || data[at] != 0xFF) return false;
+      const unsigned marker = data[at + 1];
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      const size_t length = be16(at + 2);
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        if (at + 9 > size) return false;
+        *h = static_cast<int>(be16(at + 5));
+        *w = static_cast<int>(be16(at + 7));
+        break;
+      }
+      at += 2 + length;
+    }
+  } else {
+    if (size < 18) return false;
+    *w = data[12] | (data[13] << 8);
+    *h = data[14] | (data[15] << 8);
+  }
+  return *w > 0 && *h > 0;
+}
 
 bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

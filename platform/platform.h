@@ -38,6 +38,12 @@ int LoadImageFile(const char* path, int flags);
 int CreateSubImage(int x, int y, int w, int h, int src);
 int DeleteImage(int handle);
 int GetGraphSize(int handle, int* w, int* h);
+// Decoding ahead: the pictures of paths are read now and decoded on worker threads while the caller
+// goes on; each later LoadImageFile of one of them (in any order, under the colour key in force at
+// the start) takes its decoded picture, with the same handle and result it would have had. The end
+// waits for the workers and drops what was not asked for. -1 when a batch is already open.
+int BeginPictureBatch(const char* const* paths, size_t count);
+int EndPictureBatch();
 
 // ---- drawing (screen pixels of the 1280 x 720 target) ------------------------------------------
 

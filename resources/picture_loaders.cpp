@@ -2,7 +2,9 @@
 // functions and the generic cut, and whole pictures stored straight into the handle table.
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/platform.h"
 #include "resources/loaders.h"
@@ -14,6 +16,35 @@ char g_path_buffer[256];
 namespace {
 
 constexpr int kPictureSheetsOfPass = 63;  // a sprite-sheet pass of language > 0 frees sources 0..63
+
+// While a group's paths are gathered, the loaders only note each picture they would load and
+// change nothing else.
+std::vector<std::string>* g_gathered = nullptr;
+bool g_decoding_ahead = false;
+
+// Runs a group of loads with its pictures decoded ahead on worker threads: a dry run gathers the
+// paths in the order the loads will ask for them, then the loads run for real and take the decoded
+// pictures, so every handle and cut is what the plain run gives. Nested groups join the outer one.
+template <typename Loads>
+void decode_ahead(Loads loads) {
+  if (g_gathered != nullptr || g_decoding_ahead || g_load_image_file != LoadImageFile) {
+    loads();
+    return;
+  }
+  std::vector<std::string> paths;
+  const int language = g_language;
+  g_gathered = &paths;
+  loads();
+  g_gathered = nullptr;
+  g_language = language;
+  std::vector<const char*> list;
+  list.reserve(paths.size());
+  for (const std::string& path : paths) list.push_back(path.c_str());
+  g_decoding_ahead = list.size() > 1 && BeginPictureBatch(list.data(), list.size()) == 0;
+  loads();
+  if (g_decoding_ahead) EndPictureBatch();
+  g_decoding_ahead = false;
+}
 
 // Formats the path of the next load into g_path_buffer.
 const char* format_path(const char* pattern, ...) {
@@ -36,22 +67,39 @@ const FrameTableEntry* find_stage_entry(int sheet, int variant) {
 }
 
 void stage_and_cut(int sheet, int variant) {
+  if (g_gathered != nullptr) return;
   const FrameTableEntry* entry = find_stage_entry(sheet, variant);
   if (entry == nullptr) return;
   entry->stage(variant);
   cut_sheet(sheet, variant);
 }
 
+void load_source(int sheet, const char* path) {
+  if (g_gathered != nullptr) {
+    g_gathered->push_back(path);
+    return;
+  }
+  load_sheet_source(sheet, path);
+}
+
+void finish_source(int sheet, int variant) {
+  if (g_gathered == nullptr) finish_sheet_source(sheet, variant);
+}
+
 // One sheet picture of the current language's folder: load, stage, cut, release or keep.
 void load_and_cut(int sheet, int variant, const char* path) {
-  load_sheet_source(sheet, path);
+  load_source(sheet, path);
   stage_and_cut(sheet, variant);
-  finish_sheet_source(sheet, variant);
+  finish_source(sheet, variant);
 }
 
 // A whole picture into its frame; the picture it replaces is released.
 void store_whole_picture(int language, int variant, int sheet, int frame, const char* path) {
   if (language < 0 || language >= kLanguageCount || frame < 0 || frame >= kFrameCount) return;
+  if (g_gathered != nullptr) {
+    g_gathered->push_back(path);
+    return;
+  }
   const int old = get_sprite_handle(language, variant, sheet, frame);
   const int handle = g_load_image_file(path, 0);
   if (old > 0 && old != handle) g_delete_image(old);
@@ -59,6 +107,7 @@ void store_whole_picture(int language, int variant, int sheet, int frame, const 
 }
 
 void set_record_size(int variant, int sheet, int frame, int w, int h) {
+  if (g_gathered != nullptr) return;
   SpriteFrame* record = sprite_frame_slot(g_language, variant, sheet, frame);
   if (record == nullptr) return;
   record->w = w;
@@ -74,11 +123,9 @@ void for_each_language(void (*loader)()) {
   g_language = 0;
 }
 
-}  // namespace
-
-void load_sprite_sheets() {
+void load_sprite_sheets_now() {
   const int L = g_language;
-  if (L != 0) release_sheet_sources(0, kPictureSheetsOfPass);
+  if (L != 0 && g_gathered == nullptr) release_sheet_sources(0, kPictureSheetsOfPass);
   load_and_cut(28, 0, format_path("%02d/img/Number.png", L));
   for (int v = 0; v <= 7; ++v) load_and_cut(2, v, format_path("%02d/img/Block%02d.tga", L, v));
   for (int v = 0; v <= 8; ++v) load_and_cut(24, v, format_path("%02d/img/Boss%02d.tga", L, v));
@@ -89,12 +136,12 @@ void load_sprite_sheets() {
   for (int v = 0; v <= 10; ++v) load_and_cut(33, v, format_path("%02d/img/BattleCutIn%02d.png", L, v));
   load_and_cut(7, 0, format_path("%02d/img/DataSelect.png", L));
   // Both effect pictures are loaded before their common table stages and cuts them.
-  load_sheet_source(36, format_path("%02d/img/Effect.tga", L));
-  load_sheet_source(35, format_path("%02d/img/Effect2.tga", L));
+  load_source(36, format_path("%02d/img/Effect.tga", L));
+  load_source(35, format_path("%02d/img/Effect2.tga", L));
   stage_and_cut(36, 0);
   stage_and_cut(35, 0);
-  finish_sheet_source(36, 0);
-  finish_sheet_source(35, 0);
+  finish_source(36, 0);
+  finish_source(35, 0);
   load_and_cut(27, 0, format_path("%02d/img/ui00.png", L));
   load_and_cut(42, 0, format_path("%02d/img/ui01.tga", L));
   load_and_cut(19, 0, format_path("%02d/img/ui02.tga", L));
@@ -116,17 +163,7 @@ void load_sprite_sheets() {
   load_and_cut(5, 0, format_path("%02d/img/Card.png", L));
 }
 
-void load_text_strips(int n) {
-  if (n < 0 || n > 6) return;
-  if (n == 6) {
-    format_path("%02d/img/Roll.png", g_language);
-  } else {
-    format_path("%02d/img/Text%d.png", g_language, n);
-  }
-  load_and_cut(40, n, g_path_buffer);
-}
-
-void load_scene_images() {
+void load_scene_images_now() {
   const int L = g_language;
   load_and_cut(34, 0, format_path("%02d/img/BattleCutIn.png", L));
   load_and_cut(34, 1, format_path("%02d/img/BattleCutInZazi.png", L));
@@ -152,14 +189,61 @@ void load_scene_images() {
   load_and_cut(70, 0, format_path("%02d/img/PlayerSelect.png", L));
 }
 
-void load_stage_decide_images() {
+void load_stage_decide_images_now() {
   for (int v = 0; v <= 8; ++v) load_and_cut(12, v, format_path("%02d/img/StageDecide%02d.png", g_language, v));
 }
 
-// Folder 00's colour picture in every language, one copy per colour sheet.
-void load_colour_cells() {
+void load_colour_cells_now() {
   for (int sheet : {10, 18, 39, 44}) load_and_cut(sheet, 0, format_path("00/img/color.tga"));
 }
+
+void load_front_end_pictures_now() {
+  for (int language = 0; language < kLanguageCount; ++language) {
+    g_language = language;
+    load_picture(6, 0, 0);
+    load_picture(6, 0, 1);
+    load_picture(1, 0, 0);
+    load_picture(3, 0, 0);
+    load_picture(3, 0, 1);
+    for (int i = 0; i <= 8; ++i) load_picture(0, 0, i);
+    for (int i = 0; i <= 22; ++i) load_picture(47, 0, i);
+    for (int i = 0; i <= 8; ++i) load_picture(47, 1, i);
+    load_picture(69, 0, 0);
+  }
+  g_language = 0;
+}
+
+void load_stage_portraits_now() {
+  for (int i = 0; i <= 8; ++i) {
+    for (int variant = 0; variant <= 1; ++variant) {
+      format_path(variant == 0 ? "%02d/img/StageChara%02d.png" : "%02d/img/StageChara%02dm.png", g_language, i);
+      for (int language = 0; language < kLanguageCount; ++language) {
+        store_whole_picture(language, variant, 9, i, g_path_buffer);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void load_sprite_sheets() { decode_ahead(load_sprite_sheets_now); }
+
+void load_text_strips(int n) {
+  if (n < 0 || n > 6) return;
+  if (n == 6) {
+    format_path("%02d/img/Roll.png", g_language);
+  } else {
+    format_path("%02d/img/Text%d.png", g_language, n);
+  }
+  load_and_cut(40, n, g_path_buffer);
+}
+
+void load_scene_images() { decode_ahead(load_scene_images_now); }
+
+void load_stage_decide_images() { decode_ahead(load_stage_decide_images_now); }
+
+// Folder 00's colour picture in every language, one copy per colour sheet.
+void load_colour_cells() { decode_ahead(load_colour_cells_now); }
 
 void load_talk_portraits() { load_and_cut(30, 0, format_path("%02d/img/TalkChara.tga", g_language)); }
 
@@ -193,33 +277,10 @@ void load_picture(int sheet, int group, int index) {
   store_whole_picture(L, 0, target, index, g_path_buffer);
 }
 
-void load_front_end_pictures() {
-  for (int language = 0; language < kLanguageCount; ++language) {
-    g_language = language;
-    load_picture(6, 0, 0);
-    load_picture(6, 0, 1);
-    load_picture(1, 0, 0);
-    load_picture(3, 0, 0);
-    load_picture(3, 0, 1);
-    for (int i = 0; i <= 8; ++i) load_picture(0, 0, i);
-    for (int i = 0; i <= 22; ++i) load_picture(47, 0, i);
-    for (int i = 0; i <= 8; ++i) load_picture(47, 1, i);
-    load_picture(69, 0, 0);
-  }
-  g_language = 0;
-}
+void load_front_end_pictures() { decode_ahead(load_front_end_pictures_now); }
 
 // The current language's portraits (the loading scene runs this in language 0) for all three.
-void load_stage_portraits() {
-  for (int i = 0; i <= 8; ++i) {
-    for (int variant = 0; variant <= 1; ++variant) {
-      format_path(variant == 0 ? "%02d/img/StageChara%02d.png" : "%02d/img/StageChara%02dm.png", g_language, i);
-      for (int language = 0; language < kLanguageCount; ++language) {
-        store_whole_picture(language, variant, 9, i, g_path_buffer);
-      }
-    }
-  }
-}
+void load_stage_portraits() { decode_ahead(load_stage_portraits_now); }
 
 void load_sound_effects() {
   for (int n = 0; n < 64; ++n) {
@@ -241,13 +302,15 @@ void run_loading_schedule(int frame) {
   switch (frame) {
     case 30:
       // Each strip in the three languages before the next strip.
-      for (int n = 0; n <= 6; ++n) {
-        for (int language = 0; language < kLanguageCount; ++language) {
-          g_language = language;
-          load_text_strips(n);
+      decode_ahead([] {
+        for (int n = 0; n <= 6; ++n) {
+          for (int language = 0; language < kLanguageCount; ++language) {
+            g_language = language;
+            load_text_strips(n);
+          }
+          g_language = 0;
         }
-        g_language = 0;
-      }
+      });
       break;
     case 31: case 32: case 33:
       g_language = frame - 31;
@@ -260,10 +323,10 @@ void run_loading_schedule(int frame) {
       load_stage_portraits();
       break;
     case 36: load_music(); break;
-    case 37: for_each_language(load_colour_cells); break;
-    case 38: for_each_language(load_scene_images); break;
-    case 39: for_each_language(load_stage_decide_images); break;
-    case 40: for_each_language(load_talk_portraits); break;
+    case 37: decode_ahead([] { for_each_language(load_colour_cells); }); break;
+    case 38: decode_ahead([] { for_each_language(load_scene_images); }); break;
+    case 39: decode_ahead([] { for_each_language(load_stage_decide_images); }); break;
+    case 40: decode_ahead([] { for_each_language(load_talk_portraits); }); break;
     case 41: load_sound_effects(); break;
     case 42: load_action_voices(); break;
     case 90: g_language = checked_language(); break;
