@@ -52,8 +52,6 @@ void set_up(GameObject& o, int row, int img, int w, int h, Flags f) {
   o.block_mode = f.block_mode;
 }
 
-void fly(int row, int direction, float speed) { set_velocity_from_angle(wrap_angle(direction), speed, row); }
-
 bool live_effect_of(int i, int kind) {
   const GameObject& o = g_objects[i];
   return o.life > 0 && o.type == kEffectClass && o.kind == kind;
@@ -95,13 +93,6 @@ bool burst_when(int row, bool hit) {
 }
 
 // The boss's facing, or `fallback` when no boss is left (a shot spawned without one keeps its own).
-int boss_facing(int fallback) {
-  const int boss = live_boss_row();
-  return boss >= 0 ? g_objects[boss].facing : fallback;
-}
-
-float sign_of(int facing) { return facing != 0 ? 1.0f : -1.0f; }
-
 // The afra of the object in row `parent`, or -1 when the row is out of the table.
 int afra_of_row(int parent) { return object_row_valid(parent) ? g_objects[parent].afra : -1; }
 

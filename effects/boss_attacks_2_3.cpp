@@ -35,19 +35,8 @@ void set_up(GameObject& o, int row, int img, int w, int h, Flags f = {}) {
   o.block_mode = f.block_mode;
 }
 
-void fly(int row, int direction, float speed) { set_velocity_from_angle(wrap_angle(direction), speed, row); }
-
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
 // A root that spawns children ends only while its row still holds it: with the table full a
 // child may have taken the row over (row 255 is recycled).
-bool still_holds(int row, int kind, int mtyp) {
-  const GameObject& o = g_objects[row];
-  return o.life > 0 && o.kind == kind && o.mtyp == mtyp;
-}
-
 float facing_sign(int facing) { return facing != 0 ? 1.0f : -1.0f; }
 
 // The three colours of boss 3's shots.

@@ -45,11 +45,6 @@ void set_up(GameObject& o, int row, int img, int w, int h, Flags f = {}) {
   o.block_mode = f.block_mode;
 }
 
-bool holds(int row, int kind, int mtyp) {
-  const GameObject& o = g_objects[row];
-  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-}
-
 // Removes the row unless a child spawned this frame has taken it over (row 255 is recycled when
 // the table is full).
 void leave(int row, int child) {
@@ -66,7 +61,7 @@ bool touches(int row, int kind) { return find_overlapping_effect(row, kind) >= 0
 // The parent's row, while it still holds what the child follows; -1 once it is gone.
 int live_parent(const GameObject& o, int kind, int mtyp) {
   const int p = o.parent;
-  return object_row_valid(p) && p != 0 && holds(p, kind, mtyp) ? p : -1;
+  return object_row_valid(p) && p != 0 && still_holds(p, kind, mtyp) ? p : -1;
 }
 
 void move_centre_to(int row, float x, float y) {
@@ -87,7 +82,7 @@ void lance(int row) {
     return;
   const GameObject& o = g_objects[row];
   if (o.afra % 3 == 2) spawn_effect(kLance, 1, o.cx, o.cy, 0, 0, 20);
-  if (holds(row, kLance, 0) && touches(row, kBoundSkill)) burst(row);
+  if (still_holds(row, kLance, 0) && touches(row, kBoundSkill)) burst(row);
 }
 
 void lance_trail(int row) {
@@ -127,7 +122,7 @@ void slow_shot(int row) {
   if (o.afra == kSlowShotBlinkFrames) {
     o.visibility = 255;
     spawn_effect(kSlowShot, 1, o.cx, o.cy);
-    if (!holds(row, kSlowShot, 0)) return;
+    if (!still_holds(row, kSlowShot, 0)) return;
     o.contact = 1;
     o.img = 162;
     o.fram = 0;
@@ -182,12 +177,12 @@ void breath(int row) {
   if (o.afra % 30 == 1) play_sound_effect(kSoundBreath, -1.0f);
   if (o.afra == 1) spawn_effect(kBreath, 2, cx, cy, 0, 0, 20);
   if (o.afra < 110 && o.afra % 10 == 5) spawn_effect(kBreath, 1, cx, cy, 0, row);
-  if (holds(row, kBreath, 0)) {
+  if (still_holds(row, kBreath, 0)) {
     if (o.afra == kBreathPauseAt) o.contact = 0;
     if (o.afra >= kBreathLife) clear_object(row);
   }
   if (!player) return;
-  const bool blowing = holds(row, kBreath, 0) && o.contact > 0;
+  const bool blowing = still_holds(row, kBreath, 0) && o.contact > 0;
   if (blowing) {
     if (p.jump < 100) set_player_action(kActFall);
     p.jump = 100;
@@ -249,7 +244,7 @@ void effect::ziri2_color_shot(int row) {
   if (o.afra < 30) {
     o.angl += 8;
     if (GetRandomUpTo(5) == 0) spawn_effect(kNoDamage, 1, o.cx, o.cy);
-    if (!holds(row, kTwoColourShot, o.mtyp)) return;
+    if (!still_holds(row, kTwoColourShot, o.mtyp)) return;
   }
   if (o.afra == 30) {
     o.img = o.mtyp == 0 ? 80 : 81;
@@ -328,7 +323,7 @@ void effect::ziri_win(int row) {
     set_effect_box(row, 10, 10);
   }
   if (o.time % 3 == 0) spawn_effect(kOrbitSpark, o.mty2 & 1, o.cx, o.cy);
-  if (o.time >= kDispersal + 90 && holds(row, 74, o.mtyp)) {
+  if (o.time >= kDispersal + 90 && still_holds(row, 74, o.mtyp)) {
     o.contact = 0;
     o.ext -= 0.05f;
     if (o.ext <= 0.1f && o.time > kDispersal) clear_object(row);
@@ -373,7 +368,7 @@ void effect::stoj_torne(int row) {
       spawn_effect(kSandDust, 0, o.cx, o.cy + 32, 0, row, std::clamp(row + 10, 30, 255));
     // Only the ground skill's running wave breaks a column.
     for (int i = 0; i < ObjectMax && i < kObjectRows; ++i) {
-      if (holds(i, kGroundSkill, kGroundSkillWave) && check_objects_overlap(row, i) == 1) {
+      if (still_holds(i, kGroundSkill, kGroundSkillWave) && check_objects_overlap(row, i) == 1) {
         burst(row);
         return;
       }

@@ -24,23 +24,6 @@ constexpr float kFlashHeight = 200.0f;  // from the view's top: the floor line
 constexpr float kPieceSpacing = 64.0f;
 constexpr float kPieceOffset = -16.0f;
 
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
-bool still_holds(int row, int kind, int mtyp) {
-  const GameObject& o = g_objects[row];
-  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-}
-
-float sign_of(int facing) { return facing != 0 ? 1.0f : -1.0f; }
-
-// The boss's facing, or the effect's own once no boss stands.
-int boss_facing(int fallback) {
-  const int boss = live_boss_row();
-  return boss >= 0 ? g_objects[boss].facing : fallback;
-}
-
 int clamp_row(int row, int lo, int hi) { return row < lo ? lo : row > hi ? hi : row; }
 
 // ---- kind 93, the ground wave --------------------------------------------------------------------

@@ -25,15 +25,6 @@ constexpr int kWaitForSecondFight = 100;  // boss 8's act until the second fight
 
 constexpr int kSoundBurst = 18;
 
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
-bool still_holds(int row, int kind, int mtyp) {
-  const GameObject& o = g_objects[row];
-  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-}
-
 // (cx + r cos a, cy + r sin a), the angle wrapped into the tables.
 void point_on_ring(const GameObject& o, int r, int a, float& x, float& y) {
   const int w = wrap_angle(a);

@@ -42,10 +42,6 @@ void remove_root(int row, bool child_took_row) {
   if (!child_took_row) clear_object(row);
 }
 
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
 // ---- kind 9, the burst -------------------------------------------------------------------------
 
 constexpr int kBurstRoot = 0;

@@ -59,3 +59,21 @@ void set_effect_box(int row, int w, int h) {
   set_object_height(row, h, row);
 }
 
+void end_when(int row, bool done) {
+  if (done) clear_object(row);
+}
+
+void fly(int row, int direction, float speed) { set_velocity_from_angle(wrap_angle(direction), speed, row); }
+
+bool still_holds(int row, int kind, int mtyp) {
+  if (!object_row_valid(row)) return false;
+  const GameObject& o = g_objects[row];
+  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
+}
+
+float sign_of(int facing) { return facing != 0 ? 1.0f : -1.0f; }
+
+int boss_facing(int fallback) {
+  const int boss = live_boss_row();
+  return boss >= 0 ? g_objects[boss].facing : fallback;
+}

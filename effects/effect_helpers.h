@@ -24,3 +24,13 @@ bool set_up_effect(int row, SetUp set_up) {
   return o.kind >= 0 && o.kind < kEffectKinds && kEffectKindTable[o.kind].setup_runs_frame_rules;
 }
 
+// Ends the effect when `done` holds.
+void end_when(int row, bool done);
+// Sets off at `speed` in `direction` (256ths of a turn, any int).
+void fly(int row, int direction, float speed);
+// The row still holds a live effect of that kind and mtyp (a freed or reused row does not).
+bool still_holds(int row, int kind, int mtyp);
+// +1 for a facing to the right, −1 to the left.
+float sign_of(int facing);
+// The live boss's facing, or `fallback` once no boss stands.
+int boss_facing(int fallback);

@@ -22,17 +22,8 @@ constexpr int kRainBeam = 118;
 
 constexpr int kSoundSplash = 42;
 
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
 // A root that spawns children ends only while its row still holds it: with the table full a
 // child may have taken the row over (row 255 is recycled).
-bool still_holds(int row, int kind, int mtyp) {
-  const GameObject& o = g_objects[row];
-  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-}
-
 // The boss these attacks belong to, or null once it is gone.
 const GameObject* the_boss() {
   const int row = live_boss_row();
@@ -43,10 +34,6 @@ int boss_facing() {
   const GameObject* b = the_boss();
   return b ? b->facing : 0;
 }
-
-float sign_of(int facing) { return facing != 0 ? 1.0f : -1.0f; }
-
-void fly(int row, int direction, float speed) { set_velocity_from_angle(wrap_angle(direction), speed, row); }
 
 int random_facing() { return GetRandomUpTo(1); }
 float random_angle(int n) { return static_cast<float>(GetRandomUpTo(n)); }

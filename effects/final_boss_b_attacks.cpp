@@ -28,22 +28,6 @@ constexpr int kSummonAt = 60;  // afra
 constexpr int kSummonBurstPieces = 8;
 constexpr int kSummonedClass = 23;
 
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
-bool still_holds(int row, int kind, int mtyp) {
-  const GameObject& o = g_objects[row];
-  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-}
-
-float sign_of(int facing) { return facing != 0 ? 1.0f : -1.0f; }
-
-int boss_facing(int fallback) {
-  const int boss = live_boss_row();
-  return boss >= 0 ? g_objects[boss].facing : fallback;
-}
-
 // ---- kinds 130 and 131, the shots ----------------------------------------------------------------
 
 // Hands over to the flying shot, level (mty2 1) and facing as the boss does, and leaves.

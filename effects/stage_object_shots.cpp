@@ -79,12 +79,6 @@ bool take_parent_facing(int row, std::initializer_list<int> kinds, bool effect =
   return true;
 }
 
-void end_when(int row, bool done) {
-  if (done) clear_object(row);
-}
-
-void fly(int row, int direction, float speed) { set_velocity_from_angle(wrap_angle(direction), speed, row); }
-
 // A set-up that may end the shot (a stale spawner): runs `s`, and reports whether the row still
 // holds the shot and goes on to its every-frame rules.
 template <typename SetUp>

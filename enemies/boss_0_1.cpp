@@ -27,13 +27,6 @@ constexpr int kOwnFirstRow = 0;   // a spawn searches from its kind's first effe
 constexpr int kHighRows = 80;     // boss 0's waves and clouds keep clear of the busy low rows
 constexpr int kPlayerRow = 0;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
-void sound(int n) { play_sound_effect(n, -1.0f); }
-
 // Back to act 0 without a new frame.
 void back_to_waiting(GameObject& o) {
   o.act = 0;
@@ -56,7 +49,7 @@ void boss0_act0(int row) {
       o.hittable = 1;
       o.muteki = kThawMuteki;
       spawn_boss_attack(kFreezeEnd, o.cx, o.cy, 0, 0, 0, kOwnFirstRow);
-      sound(33);
+      boss_sound(33);
     }
     return;
   }
@@ -69,7 +62,7 @@ void boss0_missiles(int row) {
   switch (o.afra) {
     case 1:
       show(o, 16);
-      sound(16);
+      boss_sound(16);
       break;
     case 75:
     case 315:
@@ -103,7 +96,7 @@ void boss0_wind_shot(int row) {
   show(o, 24);
   face_player(row);
   spawn_boss_attack(kKlinsyWindAttack, o.cx, o.cy, 0, 0, 0, kHighRows);
-  sound(23);
+  boss_sound(23);
 }
 
 void boss0_wind(int row) {
@@ -114,7 +107,7 @@ void boss0_wind(int row) {
   const int a = o.afra;
   if (a == 1) {
     show(o, 16);
-    sound(16);
+    boss_sound(16);
   } else if (a == 50) {
     boss0_wind_shot(row);
   } else if (a == t2 - 32 || (d >= 1 && (a == t1 - 32 || a == t3 - 32))) {
@@ -130,10 +123,10 @@ void boss0_clouds(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 16);
-    sound(16);
+    boss_sound(16);
   } else if (o.afra == 50) {
     show(o, 24);
-    sound(22);
+    boss_sound(22);
     spawn_boss_attack(kKlinsyCloudAttack, wx + 130, wy + 50, 0, 0, 0, kHighRows);
     spawn_boss_attack(kKlinsyCloudAttack, wx + 270, wy + 50, 0, 0, 0, kHighRows);
   } else if (o.afra == 74) {
@@ -147,8 +140,8 @@ void boss0_bird(int row) {
     show(o, 16);
   } else if (o.afra == 50) {
     show(o, 24);
-    sound(23);
-    sound(26);
+    boss_sound(23);
+    boss_sound(26);
     spawn_boss_attack(kKlinsyBird, o.cx, o.cy, 0, 0, 0, kOwnFirstRow);
   } else if (o.afra == 98) {
     show(o, kBoss0Rest);
@@ -165,12 +158,12 @@ void boss1_shots(int row) {
   GameObject& o = g_objects[row];
   const int a = o.afra;
   if (a == 1) show(o, 10);
-  if (a == 9) sound(31);
+  if (a == 9) boss_sound(31);
   // The turn comes before that frame's shot.
   if (a == 12) face_player(row);
   const int period = boss_difficulty() == 0 ? 12 : 6;
   if (a >= 11 && a <= 39 && a % period == 0) {
-    sound(23);
+    boss_sound(23);
     spawn_boss_attack(kAlShot0, o.cx + 30 * get_facing_sign(row), o.cy + 5, GetRandomUpTo(1), 0, 0, kOwnFirstRow);
   }
   if (a == 60) back_to_waiting(o);
@@ -181,20 +174,20 @@ void boss1_ice_volley(int row) {
   const int a = o.afra;
   if (a == 1) {
     show(o, 36);
-    sound(16);
-    sound(32);
+    boss_sound(16);
+    boss_sound(32);
   } else if (a == 32) {
     face_player(row);
     show(o, 46);
   } else if (a == 105) {
     show(o, 50);
-    sound(32);
+    boss_sound(32);
   } else if (a == 142) {
     back_to_waiting(o);
   }
   const int period = boss_difficulty() == 0 ? 20 : 10;
   if (a >= 40 && a <= 100 && a % period == 0) {
-    sound(33);
+    boss_sound(33);
     // Shot n of the volley flies 1 + 1.5 n px a frame: the easy volley skips every other distance.
     const int n = (a - 40) / 10;
     spawn_boss_attack(kAlShot1, o.cx + 25 * get_facing_sign(row), o.cy + 10, n, 0, 0, kOwnFirstRow);
@@ -209,23 +202,23 @@ void boss1_jump(int row) {
     show(o, 12);
     o.ymov = -9;
     o.jump += 1;
-    sound(5);
+    boss_sound(5);
   } else if (a >= 2 && a <= 39) {
     if (o.ymov > 0 && o.img < 14) show(o, 15);
   } else if (a == 40) {
-    sound(16);
-    sound(32);
+    boss_sound(16);
+    boss_sound(32);
     o.ymov = 0;
     o.gravity = 0;  // it hangs in the air
     show(o, 28);
   } else if (a == 120) {
     show(o, 16);
-    sound(22);
+    boss_sound(22);
   } else if (a == 200) {
     show(o, 14);
     o.gravity = 1.0f;
   } else if (a > 200 && o.jump == 0 && o.img != 0) {
-    sound(28);
+    boss_sound(28);
     show(o, 0);
     back_to_waiting(o);
     spawn_boss_attack(kSunaKemuriMini, o.cx, o.bottom, 0, 0, 0, kOwnFirstRow);
@@ -233,7 +226,7 @@ void boss1_jump(int row) {
   }
   const int period = std::max(1, 4 - d);
   if (a >= 51 && a <= 79 && a % period == 0) {
-    sound(29);
+    boss_sound(29);
     spawn_boss_attack(kAlPerfectFreeze, o.cx, o.cy, 0, 0, row, kOwnFirstRow);
   }
 }
@@ -244,7 +237,7 @@ void boss1_freezing_ring(int row) {
   GameObject& o = g_objects[row];
   const int a = o.afra;
   if (a >= 26 && a <= 126 && a % 2 == 0) {
-    sound(3);
+    boss_sound(3);
     const int angle = wrap_angle(4 * a);
     const GameObject& p = g_objects[kPlayerRow];
     spawn_boss_attack(kAlFreeze, p.cx + kRingRadius * g_cos_table[angle], p.cy + kRingRadius * g_sin_table[angle], 0,
@@ -253,13 +246,13 @@ void boss1_freezing_ring(int row) {
   }
   if (a == 1) {
     show(o, 38);
-    sound(16);
-    sound(32);
+    boss_sound(16);
+    boss_sound(32);
   } else if (a == 25) {
     show(o, 46);
   } else if (a == 160) {
     end_boss_act(row, 50);
-    sound(32);
+    boss_sound(32);
   }
 }
 

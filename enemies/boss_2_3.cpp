@@ -39,19 +39,6 @@ constexpr int kSoundRaise = 16;
 constexpr int kSoundShot = 29;
 constexpr int kSoundThrow = 23;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
-// Back to act 0, the picture left to run on.
-void back_to_wait(GameObject& o) {
-  o.act = 0;
-  o.afra = 0;
-}
-
-void sound(int n) { play_sound_effect(n, -1.0f); }
-
 // An act the boss does not have: wait again rather than stand frozen in it.
 void unknown_act(int row) { back_to_wait(g_objects[row]); }
 
@@ -83,7 +70,7 @@ void boss2_dash(int row) {
   if (o.afra == 1) {
     o.xmov = kDashSpeed * s;
     show(o, kDashFrame);
-    sound(kSoundDash);
+    boss_sound(kSoundDash);
   }
   if (o.img < kDashFramesEnd && o.afra % 2 == 0)
     spawn_boss_attack(kPaperuneShadow, o.cx - 10 * s, o.cy - 12);
@@ -91,7 +78,7 @@ void boss2_dash(int row) {
     o.xmov = 0;
     o.afra = 1;
     spawn_boss_attack(kPaperuneSlash, o.cx, o.cy, o.facing, 0, 0, kLowEffectRow);
-    sound(kSoundSlash);
+    boss_sound(kSoundSlash);
     show(o, kSlashFrame);
   }
   // The slash animation runs back to frame 0.
@@ -103,12 +90,12 @@ void boss2_ground_wave(int row) {
   switch (o.afra) {
     case 1:
       show(o, 30);
-      sound(kSoundWindUp);
+      boss_sound(kSoundWindUp);
       break;
     case 28:
       face_player(row);
       show(o, 36);
-      sound(kSoundSlash);
+      boss_sound(kSoundSlash);
       break;
     case 30:
       spawn_boss_attack(kPaperuneGrand, o.cx, o.cy, 0, o.facing);
@@ -126,11 +113,11 @@ void boss2_fireballs(int row) {
   const float s = get_facing_sign(row);
   if (o.afra == 1) {
     show(o, 48);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra == 52) show(o, 54);
   if (o.afra >= 60 && o.afra % 6 == 0) {
-    sound(kSoundFireball);
+    boss_sound(kSoundFireball);
     const float x = wx + 200 + 200 * s - 2 * s * static_cast<float>(o.afra - 60);
     spawn_boss_attack(kPaperuneBackFire, x, wy, 0, 0, 0, kLowEffectRow);
   }
@@ -141,10 +128,10 @@ void boss2_vanish(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 48);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra == 60) {
-    sound(kSoundVanish);
+    boss_sound(kSoundVanish);
     spawn_boss_attack(kRay, o.cx, o.cy, 1, 0, 9999);
     o.visibility = 0;
   }
@@ -161,12 +148,12 @@ void boss3_splitting_shot(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 30);
-    sound(kSoundWindUp);
+    boss_sound(kSoundWindUp);
   }
   if (o.afra == 30) {
     spawn_boss_attack(kBladDivideShot, o.cx, o.cy);
     show(o, 36);
-    sound(kSoundShot);
+    boss_sound(kSoundShot);
   }
   if (o.afra >= 300) back_to_wait(o);
 }
@@ -177,12 +164,12 @@ void boss3_spray(int row) {
   const int d = boss_difficulty();
   if (o.afra == 1) {
     show(o, 6);
-    sound(kSoundWindUp);
+    boss_sound(kSoundWindUp);
   }
   if (o.afra == 30) show(o, 12);
   if (o.afra >= 30 && o.afra % 6 == 0 && o.afra < 103 + 72 * d) {
     spawn_boss_attack(kBladNormalShot, o.cx, o.cy, 0, 5 * o.afra - 150, o.afra / 6 % 3, kSprayRow);
-    sound(kSoundShot);
+    boss_sound(kSoundShot);
   }
   if (o.afra == 188 + 72 * d) show(o, 18);
   if (o.afra >= 228 + 72 * d) back_to_wait(o);
@@ -192,12 +179,12 @@ void boss3_bouncing_ball(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 30);
-    sound(kSoundWindUp);
+    boss_sound(kSoundWindUp);
   }
   if (o.afra == 60) {
     show(o, 36);
     spawn_boss_attack(kBladBoundShot, o.cx, o.cy);
-    sound(kSoundThrow);
+    boss_sound(kSoundThrow);
   }
   if (o.afra >= 90) back_to_wait(o);
 }
@@ -207,16 +194,16 @@ void boss3_boomerangs(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 6);
-    sound(kSoundWindUp);
+    boss_sound(kSoundWindUp);
   }
   if (o.afra % 70 == 50) {
     show(o, 12);
-    sound(kSoundThrow);
+    boss_sound(kSoundThrow);
     spawn_boss_attack(kBladBoomShot, o.cx, o.cy);
   }
   if (o.afra % 70 == 66) {
     show(o, 6);
-    sound(kSoundWindUp);
+    boss_sound(kSoundWindUp);
   }
   if (o.afra >= 270) back_to_wait(o);
 }

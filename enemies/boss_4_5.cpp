@@ -42,18 +42,6 @@ constexpr int kSoundWindUp = 38;
 constexpr int kSoundSlowShot = 39;
 constexpr int kSoundCast = 40;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
-void back_to_wait(GameObject& o) {
-  o.act = 0;
-  o.afra = 0;
-}
-
-void sound(int n) { play_sound_effect(n, -1.0f); }
-
 // Periods come from the difficulty; a period below 1 would divide by zero.
 int period(int p) { return std::max(p, 1); }
 
@@ -85,17 +73,17 @@ void boss4_fan(int row) {
   const int q = period(6 - boss_difficulty());
   if (o.afra == 1) {
     show(o, 6);
-    sound(kSoundWindUp);
+    boss_sound(kSoundWindUp);
   }
   if (o.afra == 30) show(o, 12);
   if (o.afra >= 30 && o.afra <= 89 && o.afra % q == 1) {
     spawn_boss_attack(kTwoColourShot, o.cx, o.cy, o.afra / q % 2, 0, 0, kLowEffectRow);
-    sound(kSoundShot);
+    boss_sound(kSoundShot);
   }
   if (o.afra == 90) show(o, 18);
   if (o.afra == 120) {
     show(o, 24);
-    sound(kSoundRelease);
+    boss_sound(kSoundRelease);
     signal_all(kTwoColourShot, [](GameObject& s) { s.mty2 = 1; });
   }
   if (o.afra == 144) show(o, 30);
@@ -110,7 +98,7 @@ void boss4_lances(int row) {
     o.gravity = 0;
     show(o, 34);
     o.ymov = -0.35f * static_cast<float>(o.afra);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra >= 60 && o.afra <= 69) scale_object_velocity(row, 0.9f);
   if (o.afra == 70) {
@@ -120,13 +108,13 @@ void boss4_lances(int row) {
   if (o.afra == 94) show(o, 46);
   if (o.afra >= 80 && o.afra <= 179 && o.afra % 11 == 1) {
     spawn_boss_attack(kLance, o.cx, o.cy, 0, 0, 0, kLowEffectRow);
-    sound(kSoundThrow);
+    boss_sound(kSoundThrow);
   }
   if (o.afra == 180) show(o, 52);
   if (o.afra >= 180 && o.afra <= 187) o.ymov = 0.35f * static_cast<float>(o.afra - 180);
   if (o.afra >= 240 && o.afra <= 249) scale_object_velocity(row, 0.9f);
   if (o.jump == 0) {
-    sound(kSoundLand);
+    boss_sound(kSoundLand);
     show(o, 58);
     land(o);
   }
@@ -137,14 +125,14 @@ void boss4_slow_shots(int row) {
   const int r = period(80 - 15 * boss_difficulty());
   if (o.afra == 1) {
     show(o, 24);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra >= 30 && o.afra <= 459 && o.afra % r == 0) {
     const int a = GetRandomUpTo(255);
     const float radius = static_cast<float>(GetRandomUpTo(20));
     const GameObject& p = g_objects[kPlayerRow];
     spawn_boss_attack(kSlowShot, p.cx + radius * g_cos_table[wrap_angle(a)], p.cy + radius * g_sin_table[wrap_angle(a)]);
-    sound(kSoundSlowShot);
+    boss_sound(kSoundSlowShot);
   }
   if (o.afra >= 550) {
     show(o, 30);
@@ -158,16 +146,16 @@ void boss4_rings(int row) {
   const int p = period(30 * (3 - boss_difficulty()));
   if (o.afra == 1) {
     show(o, 24);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra >= 10 && o.afra < 6 * p + 30 && (o.afra - 10) % p == 0) {
     const int ring = (o.afra - 10) / p;
     spawn_boss_attack(kOrbitShot, o.cx, o.cy, 0, ring, 0, p);
     spawn_boss_attack(kOrbitShot, o.cx, o.cy, 1, ring, 0, p);
-    sound(kSoundCast);
+    boss_sound(kSoundCast);
   }
   if (o.afra == 7 * p + 13) {
-    sound(kSoundRelease);
+    boss_sound(kSoundRelease);
     show(o, 12);
     signal_all(kOrbitShot, [](GameObject& s) { s.time = kDispersal; });
   }
@@ -190,7 +178,7 @@ void boss5_tornadoes(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 12);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra == 20 || o.afra == 100 || o.afra == 160) {
     show(o, 18);
@@ -200,7 +188,7 @@ void boss5_tornadoes(int row) {
   if (in_window(o.afra, 20) || in_window(o.afra, 100) || in_window(o.afra, 160))
     spawn_boss_attack(kTornadoWarning, x, 256);
   if (o.afra == 60 || o.afra == 140 || o.afra == 200) {
-    sound(kSoundTornado);
+    boss_sound(kSoundTornado);
     for (int piece = 0; piece < 4; ++piece) spawn_boss_attack(kTornado, x, 224.0f - 64.0f * static_cast<float>(piece), piece);
   }
   if (o.afra >= 300) {
@@ -222,11 +210,11 @@ void boss5_hover(int row) {
   if (o.afra >= 45 && o.afra <= 59) scale_object_velocity(row, 0.85f);
   if (o.afra == 60) o.ymov = 0;
   if (o.afra == 90) {
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
     show(o, 34);
   }
   if (o.afra >= 90 && o.afra <= 269 && o.afra % every == 0) {
-    sound(kSoundCast);
+    boss_sound(kSoundCast);
     const int a = wrap_angle(48 + GetRandomUpTo(64));
     spawn_boss_attack(kMagicOrb, o.cx + 40 * g_cos_table[a], o.cy + 40 * g_sin_table[a], 0, 0, 0, kLowEffectRow);
   }
@@ -244,7 +232,7 @@ void boss5_breath(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 12);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra == 25) show(o, 18);
   if (o.afra == 49) spawn_boss_attack(kBreath, wx + 40, wy + 32);
@@ -259,12 +247,12 @@ void boss5_big_balls(int row) {
   const int d = boss_difficulty();
   if (o.afra == 1) {
     show(o, 12);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra == 76) show(o, 18);
   const int every = o.afra < 200 ? period(80 - 20 * d) : period(60 - 20 * d);
   if (o.afra > 0 && o.afra % every == 0) {
-    sound(kSoundThrow);
+    boss_sound(kSoundThrow);
     spawn_boss_attack(kBigBall, wx + 432, wy + 220 - static_cast<float>(GetRandomUpTo(120)));
   }
   if (o.afra >= 290 + 60 * d) {

@@ -32,18 +32,6 @@ constexpr int kSoundSlash = 31;
 bool g_leap_landed;
 int g_ring_aim;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
-void sound(int n) { play_sound_effect(n, -1.0f); }
-
-void back_to_wait(GameObject& o) {
-  o.act = 0;
-  o.afra = 0;
-}
-
 void dust(const GameObject& o) { spawn_boss_attack(kSunaKemuriMini, o.cx, o.bottom, 0, 0, 0, kLowEffectRow); }
 
 void unknown_act(int row) { back_to_wait(g_objects[row]); }
@@ -64,7 +52,7 @@ void leaping_slash(int row) {
       o.ymov = -7;
       o.gravity = 0.5f;
       dust(o);
-      sound(kSoundLeap);
+      boss_sound(kSoundLeap);
       break;
     case 38:
       show(o, 50);
@@ -77,7 +65,7 @@ void leaping_slash(int row) {
       o.xmov = 0;
       o.ymov = 15;
       show(o, 27);
-      sound(kSoundDash);
+      boss_sound(kSoundDash);
       break;
     default:
       break;
@@ -91,7 +79,7 @@ void leaping_slash(int row) {
     spawn_boss_attack(kZerodJumpSlash, o.cx + 50 * s, o.cy + 8, 0, 0, 0, kLowEffectRow);
     dust(o);
     show(o, 31);
-    sound(kSoundLandingSlash);
+    boss_sound(kSoundLandingSlash);
   }
   if (o.afra >= 120) back_to_wait(o);
 }
@@ -108,7 +96,7 @@ void vanish_and_strike(int row) {
       show(o, 10);
       o.xmov = kDashSpeed * get_facing_sign(row);
       o.hittable = 0;
-      sound(kSoundDash);
+      boss_sound(kSoundDash);
       break;
     case 8:
       o.visibility = 0;
@@ -129,7 +117,7 @@ void vanish_and_strike(int row) {
       show(o, 20);
       o.hittable = 1;
       spawn_boss_attack(kZerodSlash, o.cx + 40 * get_facing_sign(row), o.cy, 0, 0, 0, kEffectRow);
-      sound(kSoundSlash);
+      boss_sound(kSoundSlash);
       break;
     default:
       break;
@@ -151,7 +139,7 @@ void ground_wave(int row) {
   if (o.afra == kWaveAt) {
     show(o, 66);
     spawn_boss_attack(kZerodShot, o.cx + 40 * get_facing_sign(row), o.cy, 0, 0, 0, kLowEffectRow);
-    sound(kSoundWave);
+    boss_sound(kSoundWave);
   }
   if (o.img == kLastWaveFrame && o.fram >= 3) show(o, 0);
   if (o.afra >= 90) back_to_wait(o);
@@ -176,7 +164,7 @@ int ring_window(int afra) {
 
 void spin(GameObject& o) {
   o.angl -= kSpinStep;
-  if (o.afra % 4 == 0) sound(kSoundSpin);
+  if (o.afra % 4 == 0) boss_sound(kSoundSpin);
 }
 
 void spinning_leap(int row) {
@@ -227,7 +215,7 @@ void spinning_leap(int row) {
     o.angl = 0;
     o.xmov = 0;
     dust(o);
-    sound(kSoundSlash);
+    boss_sound(kSoundSlash);
   }
   if (o.img == kLastSlashFrame && o.fram == 3) {
     o.xmov = 0;

@@ -83,6 +83,8 @@ void end_boss_act(int row, int rest_img) {
   o.fram = 0;
 }
 
+void boss_sound(int n) { play_sound_effect(n, -1.0f); }
+
 bool in_boss_book() { return g_main_mode == 0 && g_front_end_scene == kBossBookScene; }
 
 int boss_difficulty() { return effective_difficulty(); }

@@ -2,6 +2,7 @@
 // by the attack counter and the remaining life), the end of an act, and spawning attacks.
 #pragma once
 
+#include "enemies/stage_objects.h"
 #include "objects/objects.h"
 
 // The behaviours, one per boss; bosses 7 and 8 have one per fight of the final room.
@@ -47,6 +48,13 @@ bool run_boss_act_zero(int row, const BossWait& w);
 
 // Back to act 0 with a resting frame.
 void end_boss_act(int row, int rest_img);
+// Back to act 0, the picture left to run on.
+inline void back_to_wait(GameObject& o) {
+  o.act = 0;
+  o.afra = 0;
+}
+// A boss sound, at the sound-effect level.
+void boss_sound(int n);
 
 // True while the front end's boss book shows the boss as a preview.
 bool in_boss_book();

@@ -42,13 +42,6 @@ constexpr int kRestFrame = 1;
 constexpr int kIntroFrame = 65;  // the set-up repeats while the intro pose shows it
 constexpr int kSecondFightFrame = 96;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
-void sound(int n) { play_sound_effect(n, -1.0f); }
-
 // ---- first fight -------------------------------------------------------------------------------
 
 constexpr int kDashAct = 10;
@@ -92,21 +85,21 @@ void rain(int row) {
   switch (o.afra) {
     case 1:
       show(o, 25);
-      sound(kSoundRaise);
+      boss_sound(kSoundRaise);
       break;
     case 30: show(o, 30); break;
     case 46:
       show(o, 102);
       spawn_boss_attack(kRainSeed, o.cx - 2 * s, o.cy - 20);
       g_first.rain_offset = GetRandomUpTo(92);
-      sound(kSoundShot);
+      boss_sound(kSoundShot);
       break;
     case 158: show(o, 36); break;
     default: break;
   }
   const float column = wx + 16 + static_cast<float>(g_first.rain_offset);
   if (o.afra >= 60 && o.afra <= 78 && (o.afra - 60) % 6 == 0) {
-    sound(kSoundBeam);
+    boss_sound(kSoundBeam);
     spawn_boss_attack(kRainBeam, column + 92 * static_cast<float>((o.afra - 60) / 6), wy - 48);
   }
   if (o.afra >= 100 && o.afra <= 118 && (o.afra - 100) % 6 == 0)
@@ -124,11 +117,11 @@ void lobbed_shots(int row) {
   const float s = get_facing_sign(row);
   if (o.afra == 1) {
     show(o, 9);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra >= 30 && o.afra < 90 + 20 * d && o.afra % 4 == 0) {
     if (o.afra % 12 == 8) {
-      sound(kSoundThrow);
+      boss_sound(kSoundThrow);
       show(o, 17);
     }
     spawn_boss_attack(kDirectShot, o.cx + 20 * s, o.cy - 10);
@@ -143,10 +136,10 @@ void option(int row) {
   GameObject& o = g_objects[row];
   if (o.afra == 1) {
     show(o, 25);
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
   }
   if (o.afra == 31) {
-    sound(kSoundOption);
+    boss_sound(kSoundOption);
     show(o, 41);
     spawn_boss_attack(kOption, o.cx, o.cy);
   }
@@ -160,7 +153,7 @@ void charged_shots(int row) {
   const int d = boss_difficulty();
   const float s = get_facing_sign(row);
   if (o.afra == 1) {
-    sound(kSoundRaise);
+    boss_sound(kSoundRaise);
     show(o, 49);
     spawn_boss_attack(kChargeGlow, o.cx + 24 * s, o.cy);
   }
@@ -168,8 +161,8 @@ void charged_shots(int row) {
   if (o.afra >= 80 && o.afra <= last_shot && o.afra % 40 == 0) show(o, 49);
   if (o.afra >= 60 && o.afra <= last_shot && o.afra % 40 == 20) {
     show(o, 57);
-    sound(kSoundShot);
-    sound(kSoundCharge);
+    boss_sound(kSoundShot);
+    boss_sound(kSoundCharge);
     spawn_boss_attack(kChargeShot, o.cx + 24 * s, o.cy - 4);
   }
   if (o.afra >= 120 + 40 * d) {
@@ -184,7 +177,7 @@ void dash(int row) {
   if (o.afra == 1) {
     show(o, 54);
     o.xmov = 10 * s;
-    sound(kSoundThrow);
+    boss_sound(kSoundThrow);
   }
   spawn_boss_attack(kShadow, o.cx - 10 * s, o.cy - 12);
   if (o.afra > 10 && GetRandomUpTo(9) == 0) {
@@ -305,7 +298,7 @@ void boss::final_boss_a_second(int row) {
 
   const bool fight = g_boss_phase == kPhaseFight;
   if (fight && o.life < 5 && o.afra % 10 == 0) {
-    sound(kSoundBurst);
+    boss_sound(kSoundBurst);
     const int r = GetRandomUpTo(30);
     const int a = wrap_angle(GetRandomUpTo(255));
     spawn_boss_attack(kBurst, o.cx + static_cast<float>(r) * g_cos_table[a],

@@ -50,19 +50,6 @@ constexpr int kPoint = 88;
 // The behaviour's own memory: where act 6's next column rises.
 int g_column_x;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
-void sound(int n) { play_sound_effect(n, -1.0f); }
-
-// Back to act 0, the picture left to run on.
-void back_to_wait(GameObject& o) {
-  o.act = 0;
-  o.afra = 0;
-}
-
 void end_act(GameObject& o, int img) {
   show(o, img);
   back_to_wait(o);
@@ -81,7 +68,7 @@ void shots_around_a_jump(int row) {
   const float s = get_facing_sign(row);
   if (o.afra == 1) show(o, o.act == 1 ? 70 : 72);
   if (o.jump == 0 && is_falling_frame(o.img)) {
-    sound(kSoundLand);
+    boss_sound(kSoundLand);
     show(o, kRest);
   }
   switch (o.afra) {
@@ -89,12 +76,12 @@ void shots_around_a_jump(int row) {
     case 140:
       show(o, 7);
       spawn_boss_attack(shot, o.cx + 15 * s, o.cy);
-      sound(kSoundShot);
+      boss_sound(kSoundShot);
       break;
     case 65:
     case 155:
       o.ymov = -7;
-      sound(kSoundJump);
+      boss_sound(kSoundJump);
       o.jump = 1;
       show(o, 27);
       break;
@@ -102,7 +89,7 @@ void shots_around_a_jump(int row) {
     case 170:
       show(o, 31);
       spawn_boss_attack(shot, o.cx + 15 * s, o.cy);
-      sound(kSoundShot);
+      boss_sound(kSoundShot);
       break;
     case 88:
     case 178:
@@ -138,7 +125,7 @@ constexpr BossWait kSecondWait{60, 120, false, second_fight_choice};
 
 void raise_hand(GameObject& o) {
   show(o, kCast);
-  sound(kSoundRaise);
+  boss_sound(kSoundRaise);
 }
 
 // Act 1: two rings of missiles of each kind around the player, from the view's corner.
@@ -171,30 +158,30 @@ void freeze_from_the_air(int row) {
     show(o, 27);
     o.ymov = -9;
     o.jump += 1;
-    sound(kSoundJump);
+    boss_sound(kSoundJump);
   }
   if (o.afra < 40 && o.ymov > 0 && o.img < 29) o.ymov = 0;
   if (o.afra == 40) {
-    sound(kSoundRaise);
-    sound(kSoundHover);
+    boss_sound(kSoundRaise);
+    boss_sound(kSoundHover);
     o.ymov = 0;
     o.gravity = 0;
     show(o, 111);
   }
   const int every = std::max(1, 4 - d);
   if (o.afra >= 51 && o.afra <= 79 && o.afra % every == 0) {
-    sound(kSoundCrystal);
+    boss_sound(kSoundCrystal);
     spawn_boss_attack(kAlPerfectFreeze, o.cx, o.cy, 0, 0, row);
   }
-  if (o.afra == 120) sound(kSoundCrystalsBurst);
+  if (o.afra == 120) boss_sound(kSoundCrystalsBurst);
   if (o.afra == 184) show(o, 115);
   if (o.afra == 200) {
     show(o, 29);
     o.gravity = 1.0f;
   }
   if (o.afra > 200 && o.jump == 0 && o.img != kRest) {
-    sound(kSoundLand);
-    sound(kSoundLand);
+    boss_sound(kSoundLand);
+    boss_sound(kSoundLand);
     end_act(o, kRest);
     spawn_boss_attack(kSunaKemuriMini, o.cx, o.bottom, 0, 0, 0, kLowEffectRow);
   }
@@ -224,7 +211,7 @@ void bouncing_ball(int row) {
     case 60:
       show(o, 26);
       spawn_boss_attack(kBladBoundShot, o.cx, o.cy);
-      sound(kSoundThrow);
+      boss_sound(kSoundThrow);
       break;
     case 68: show(o, kRest); break;
     default: break;
@@ -241,10 +228,10 @@ void orbiting_pairs(int row) {
     const int ring = (o.afra - 10) / p;
     spawn_boss_attack(kZiriWin, o.cx, o.cy, 0, ring, 0, p);
     spawn_boss_attack(kZiriWin, o.cx, o.cy, 1, ring, 0, p);
-    sound(kSoundPair);
+    boss_sound(kSoundPair);
   }
   if (o.afra == 7 * p + 13) {
-    sound(kSoundDisperse);
+    boss_sound(kSoundDisperse);
     show(o, kPoint);
     for (int i = 1; i < kObjectRows; ++i) {
       GameObject& e = g_objects[i];
@@ -268,7 +255,7 @@ void tornado_columns(int row) {
     spawn_boss_attack(kBeforeTorne, x, 256);
   if (a == 60 || a == 140 || a == 200) {
     show(o, kCast);
-    sound(kSoundColumn);
+    boss_sound(kSoundColumn);
     for (int k = 0; k < 4; ++k) spawn_boss_attack(kStojTorne, x, 224 - 64 * static_cast<float>(k), k);
   }
   if (a == 300) end_act(o, kRest);
@@ -282,7 +269,7 @@ void ground_wave(int row) {
     case 30:
       show(o, kPoint);
       spawn_boss_attack(kZerodShot, o.cx + 40 * get_facing_sign(row), o.cy, 0, 0, 0, kLowEffectRow);
-      sound(kSoundColumn);
+      boss_sound(kSoundColumn);
       break;
     case 60: show(o, kRest); break;
     default: break;

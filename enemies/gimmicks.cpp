@@ -23,12 +23,6 @@ constexpr int kRainEffect = 119;
 
 constexpr float kSoundLevel = -1.0f;
 
-// Starts the animation at `img`.
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
 // The two-sided timer compared with the lightning timer: the flash, and so the disarm, is shorter
 // on the harder difficulties.
 int lightning_rearm_time() { return difficulty_period(240, 60); }

@@ -16,11 +16,6 @@ constexpr int kMiniShot = 54;
 // Past this many rows in use the nests hold back, so a long fight cannot fill the table.
 constexpr int kNestRowLimit = 60;
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
 // Where a nest or launcher lets its children out: at its mouth, a little forward and up.
 float mouth_x(const GameObject& o) { return o.cx + 8.0f * sgn(o); }
 float mouth_y(const GameObject& o) { return o.cy - 4.0f; }

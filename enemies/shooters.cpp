@@ -35,11 +35,6 @@ StageObjectSetUp attacker(int type, int img, int w, int h, int life, int tres, b
   return s;
 }
 
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
 // The moment t of a cycle of `period` frames of afra.
 int cycle(const GameObject& o, int period) { return o.afra % period; }
 

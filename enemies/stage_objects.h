@@ -117,6 +117,12 @@ int spawn_stage_child(int start_row, int type, int kind, float x, float y, int m
 float sin256(int angle);
 float cos256(int angle);
 
+// Starts the animation at `img`.
+inline void show(GameObject& o, int img) {
+  o.img = img;
+  o.fram = 0;
+}
+
 // The facing as a sign: +1 right, −1 left.
 inline float sgn(const GameObject& o) { return o.facing != 0 ? 1.0f : -1.0f; }
 inline GameObject& player_object() { return g_objects[0]; }

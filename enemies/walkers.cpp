@@ -16,11 +16,6 @@ constexpr int kMiniShot = 54;
 constexpr int kMiniShotLead = 55;
 
 // A frame chain started afresh.
-void show(GameObject& o, int img) {
-  o.img = img;
-  o.fram = 0;
-}
-
 bool on_ground(const GameObject& o) { return o.jump == 0; }
 
 float player_distance_x(const GameObject& o) { return std::fabs(player_object().cx - o.cx); }
