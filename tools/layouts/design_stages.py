@@ -22,7 +22,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHAPES = {0: (96, 96), 1: (192, 96), 2: (64, 64), 3: (32, 32), 4: (32, 128), 5: (768, 96),
           6: (256, 32), 7: (96, 384), 8: (128, 32), 9: (32, 128), 10: (256, 64)}
-CLEAR = 128  # head room kept over the route under anything that hangs above it
+CLEAR = 64  # head room kept over the route under anything that hangs above it (the runner is 32 tall)
 
 
 def size(t):
@@ -69,6 +69,8 @@ STAGE0 = {
     "route_pins": [2, 70, 77, 103],
     # pillars sunk under the ground (one reaches the lowest bottom of the area)
     "pillars": [7040],
+    # where the ground sections end and the exit floor begins
+    "route_end": 18112,
 }
 
 
@@ -224,9 +226,8 @@ def build_blocks(sketch, facts, coll, route, rng):
     # backdrop: trunks and hangings clear of the route, from the top edge down
     for x in range(192, 18688, 160):
         g = route.top_at(x) or 576
-        for y in range(0, g - CLEAR, 96):
+        for y in range(0, g - 128, 96):
             add(x, y, 5 + (y // 96) % 3, "backdrop")
-    off = {r: p for r, p in pinned.items() if p[0] % 32}
     bounds = sorted([(r, p[0]) for r, p in pinned.items()] + [(count, 1 << 30)])
     chosen = []
     fixed_pts = {tuple(p) for p in fixed["rows"]} | set(breakables)
@@ -291,7 +292,6 @@ def build_blocks(sketch, facts, coll, route, rng):
         kinds[k] = kind
     rows = [(x, y, kinds[(x, y)]) for (x, y) in kinds] + [tuple(p) for p in pinned.values()]
     rows.sort(key=lambda r: (r[0], r[1]))
-    # the pinned rows keep their numbers: nothing else shares their x
     return rows
 
 
@@ -317,7 +317,6 @@ def type_budget(facts):
 
 def between(rows, count):
     """The free row numbers between pins: [(lo_left, hi_left, [row...])]."""
-    pins = sorted(rows)
     spans = []
     prev = None
     free = []
@@ -363,9 +362,9 @@ def build_coll(sketch, facts, rng):
         need = len(free) - len(mine)
         if need < 0:
             raise SystemExit(f"span {lo}-{hi}: {len(mine)} route rows for {len(free)} places")
-        width = min(hi, 18112) - lo
+        width = min(hi, sketch["route_end"]) - lo
         # hurdles shared out by the width of the spans still to come
-        rest = sum(min(h2, 18112) - l2 for (l2, h2, _) in spans if l2 >= lo)
+        rest = sum(min(h2, sketch["route_end"]) - l2 for (l2, h2, _) in spans if l2 >= lo)
         n_hurdles = 0 if width < 768 else min(need, round(budget[1007] * width / max(rest, 1)))
         budget[1007] -= n_hurdles
         types = [1007] * n_hurdles + [pick_type(budget, rng, no_hurdles=True) for _ in range(need - n_hurdles)]
@@ -379,7 +378,7 @@ def build_coll(sketch, facts, rng):
             xs.append(x)
         extra = []
         # hurdles first: the platforms keep their head room over them too
-        order = sorted(range(need), key=lambda k: types[k] != 1007)
+        order = sorted(range(need), key=lambda k: (types[k] != 1007, types[k] != 1003))
         for k in order:
             ty, x = types[k], xs[k]
             w, h = size(ty)
@@ -394,17 +393,23 @@ def build_coll(sketch, facts, rng):
                         return (g is not None and route.min_top(c - 64, c + w + 64) == g
                                 and route.top_at(c + w + 63) == g and route.top_at(c - 64) == g
                                 and not any(e[2] == 1007 and abs(e[0] - c) < 320 for e in extra))
-                    spots = [c for c in range(lo + 32 - lo % 32, min(hi, 18112) - w, 32) if fits(c)]
+                    spots = [c for c in range(lo + 32 - lo % 32, min(hi, sketch["route_end"]) - w, 32) if fits(c)]
                     if not spots:
                         raise SystemExit(f"no flat ground for a hurdle in span {lo}-{hi}")
                     x = min(spots, key=lambda c: (abs(c - x), c))
                     y = route.top_at(x) - 64  # a hurdle of two blocks
                 route.pieces.append((x, y, ty))
+            elif (ty == 1003 and route.top_at(x) == route.min_top(x - 64, x + 96) == route.top_at(x + 95)
+                  and route.top_at(x - 64) == route.top_at(x)):
+                y = route.top_at(x) - 32  # a step: up to the low platforms from the ground
+                route.pieces.append((x, y, ty))
             else:
-                g = route.min_top(x, x + w)
+                # the neighbouring ground counts too: a runner comes off a ledge at its height
+                g = route.min_top(x - 32, x + w + 32)
                 if g is None:
                     g = 448
-                y = g - (CLEAR + h + 32 * rng.choice([0, 1, 2, 3]))
+                # the lowest platforms are a hop from a step or a hurdle, the others a hop from them
+                y = g - (CLEAR + h + 32 * rng.choice([0, 0, 1, 2, 3]))
                 y = max(y - y % 32, 64)
             extra.append((x, y, ty))
         rows = sorted(mine + extra, key=lambda r: r[0])
@@ -439,7 +444,7 @@ def check_route(route, coll):
         if (l, t, ty) in on_route or l < 320 or l >= 18560:
             continue  # the route's own rows, and the walls that close the area at both ends
         w, h = size(ty)
-        g = route.min_top(l, l + w)
+        g = route.min_top(l - 32, l + w + 32)
         if g is not None and t < g and t + h > g - CLEAR:
             print(f"route: {(l, t, ty)} leaves {g - (t + h)} px over the ground at {g}", file=sys.stderr)
 
@@ -501,17 +506,22 @@ void fill_placement_table_stage{stage}() {{ fill_placement_table(kPlacements); }
         f.write(text)
 
 
+SKETCHES = {0: STAGE0}
+
+
 def main(argv):
-    stages = [int(a) for a in argv] or [0]
+    stages = [int(a) for a in argv] or sorted(SKETCHES)
     for s in stages:
+        if s not in SKETCHES:
+            raise SystemExit(f"stage {s} has no sketch yet")
         with open(os.path.join(ROOT, "tools/layouts/facts", f"stage{s}.json")) as f:
             facts = json.load(f)["facts"]
-        rng = random.Random({0: STAGE0}[s]["seed"])
-        coll, route = build_coll({0: STAGE0}[s], facts, rng)
+        rng = random.Random(SKETCHES[s]["seed"])
+        coll, route = build_coll(SKETCHES[s], facts, rng)
         check_route(route, coll)
-        placements = build_placements({0: STAGE0}[s], facts, route)
-        blocks = build_blocks({0: STAGE0}[s], facts, coll, route, rng)
-        write_cpp(s, {0: STAGE0}[s], blocks, coll, placements)
+        placements = build_placements(SKETCHES[s], facts, route)
+        blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
+        write_cpp(s, SKETCHES[s], blocks, coll, placements)
 
 
 
