@@ -13,6 +13,18 @@ Every stage part is built in layers, each from a hand-written sketch below and a
     tools/layouts/design_stages.py [STAGE...]      (default: every stage that has a sketch)
 
 Same input, same output: the only randomness is random.Random(seed) per stage.
+
+A stage gets a sketch (STAGEn below, added to SKETCHES): the ground sections, the steps and ledges
+that carry the route over its obstacles, the spawns by kind and the dressing roles. Everything the
+facts file fixes (counts, type and kind counts, pinned rows and their row numbers) is read from
+tools/layouts/facts/stageN.json, so a sketch only holds the design. After a run, check with
+`quillmoor-data check-layouts N` and walk it with the StageLayouts tests. The route check printed
+here (rises over 64 px, gaps, too little head room) is what a runner who jumps about 70 px needs.
+
+Not handled yet, needed by the later stages: ground made of pieces other than 1005 (stage 4 has
+17 floor pieces for 18900 px, so bridges of 1006 and pits a runner jumps), spawns spread from the
+range facts alone, scenery kinds bound to stretches of x (stage 4) and a full kind histogram
+instead of the most-frequent list, switch blocks (classes 3 and 4) and their pairings.
 """
 import json
 import os
