@@ -1,0 +1,541 @@
+#!/usr/bin/env python3
+"""Lays out the stage parts 0-6 and writes their constant lists to layouts/stageN.cpp.
+
+Every stage part is built in layers, each from a hand-written sketch below and a fixed seed:
+
+1. route: the ground a runner walks (1005 floor pieces per section), pillars sunk under it, steps and
+   ledges that carry the route over obstacles, then platforms above it; pinned rows go in first and
+   the rest is counted out between them so every pinned row keeps its row number;
+2. placements: each kind's spawns on that route, quiet before checkpoints, pressure in between;
+3. scenery: blocks that dress the collision (surface kinds on top, fill kinds below, behind-kinds
+   as backdrop), meeting the kind counts.
+
+    tools/layouts/design_stages.py [STAGE...]      (default: every stage that has a sketch)
+
+Same input, same output: the only randomness is random.Random(seed) per stage.
+
+A stage gets a sketch (STAGEn below, added to SKETCHES): the ground sections, the steps and ledges
+that carry the route over its obstacles, the spawns by kind and the dressing roles. Everything the
+facts file fixes (counts, type and kind counts, pinned rows and their row numbers) is read from
+tools/layouts/facts/stageN.json, so a sketch only holds the design. After a run, check with
+`quillmoor-data check-layouts N` and walk it with the StageLayouts tests. The route check printed
+here (rises over 64 px, gaps, too little head room) is what a runner who jumps about 70 px needs.
+
+Not handled yet, needed by the later stages: ground made of pieces other than 1005 (stage 4 has
+17 floor pieces for 18900 px, so bridges of 1006 and pits a runner jumps), spawns spread from the
+range facts alone, scenery kinds bound to stretches of x (stage 4) and a full kind histogram
+instead of the most-frequent list, switch blocks (classes 3 and 4) and their pairings.
+"""
+import json
+import os
+import random
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SHAPES = {0: (96, 96), 1: (192, 96), 2: (64, 64), 3: (32, 32), 4: (32, 128), 5: (768, 96),
+          6: (256, 32), 7: (96, 384), 8: (128, 32), 9: (32, 128), 10: (256, 64)}
+CLEAR = 64  # head room kept over the route under anything that hangs above it (the runner is 32 tall)
+
+
+def size(t):
+    return SHAPES[t % 1000]
+
+
+class Route:
+    """The walked surface: top y of the ground at every x."""
+
+    def __init__(self, pieces):
+        self.pieces = pieces  # (left, top, type) rows that carry the runner
+
+    def top_at(self, x):
+        tops = [t for (l, t, ty) in self.pieces if l <= x < l + size(ty)[0]]
+        return min(tops) if tops else None
+
+    def min_top(self, x0, x1):
+        tops = [self.top_at(x) for x in range(x0, x1, 16)]
+        tops = [t for t in tops if t is not None]
+        return min(tops) if tops else None
+
+
+# ---- stage 0 sketch ---------------------------------------------------------------------------------
+
+STAGE0 = {
+    "seed": 1000,
+    "summary": ("a forest run from x 32 to the exit at 18560; steps and hurdles, a ledge over the key\n"
+                "// nook at 8928, a climb to the high ledges near the door hints, and low ground under the hanging\n"
+                "// breakable blocks."),
+    # (x_from, x_to, top, pieces): the ground under the route, 1005 pieces spread over the section
+    "ground": [
+        (800, 2336, 608, 2), (2336, 3872, 576, 3), (3872, 5408, 608, 2), (5408, 6944, 576, 2),
+        (6944, 7712, 544, 1), (7712, 10592, 576, 4), (10592, 11360, 448, 1), (11360, 12128, 512, 1),
+        (12128, 13664, 608, 3), (13664, 16576, 576, 4), (16576, 17344, 544, 1), (17344, 18112, 512, 1),
+    ],
+    # steps and ledges of the route: over the key nook at 8928 and up to the block at 10560
+    "steps": [
+        (8640, 512, 1008), (8768, 480, 1008), (8896, 480, 1008),
+        (10176, 544, 1008), (10304, 512, 1008), (10432, 480, 1008),
+    ],
+    # tops of pinned rows the facts leave open: the ledge at 8510 is the first step to the nook
+    "pin_tops": {70: 544},
+    # pinned rows the runner walks on (the other breakable blocks hang over the route)
+    "route_pins": [2, 70, 77, 103],
+    # pillars sunk under the ground (one reaches the lowest bottom of the area)
+    "pillars": [7040],
+    # where the ground sections end and the exit floor begins
+    "route_end": 18112,
+}
+
+
+# Spawns by kind, in route order: (x, y or None). y None: the kind's height over the ground there,
+# kept inside its range. Quiet after the opening pack, pressure through the flyer fields, a rest
+# before the checkpoint at 7328 and before the exit climb.
+STAGE0["placements"] = {
+    1: [3456, 9632, 11200, 16640],
+    2: [4384, 4544, 4704, 4864, 5024, 5152],
+    3: [3808, 3872, 6048, 6112, 8224, 8288],
+    4: [10176, 10944, 11456, 12160, 12544, 13696, 14400, 16224],
+    5: [2880, 3392],
+    6: [8544, 9792, 11072, 12416, 12960, 14848, 16960, 17376, 17664, 17792],
+    8: [8992, 10368, 11648, 13856, 17536],
+    9: [5280, 5760, 6240, 6624, 6912],
+    10: [6368, 11808, 15616, 17120],
+}
+# Per kind: how high over the ground a spawn sits.
+STAGE0["heights"] = {1: 160, 2: 224, 3: 96, 4: 96, 5: 64, 6: 224, 8: 192, 9: 64, 10: 64}
+STAGE0["pin_kinds"] = {61: 4, 67: 4, 70: 4}
+
+
+def fact_ranges(facts, table, field):
+    """{kind: (min, max)} of the per-kind range facts of a field."""
+    out = {}
+    for f in facts:
+        if f["form"] == "range" and f["table"] == table and f.get("field") == field and "of" in f:
+            kinds = f["of"].get("kind")
+            if kinds and len(kinds) == 1 and isinstance(kinds[0], int):
+                out[kinds[0]] = (f["min"], f["max"])
+    return out
+
+
+def build_placements(sketch, facts, route):
+    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "placements" and "of" not in f)
+    pinned = {}
+    for f in facts:
+        if f["form"] == "rows_at" and f["table"] == "placements":
+            first = f["first"] if f["first"] >= 0 else count + f["first"]
+            for i, r in enumerate(f["rows"]):
+                rec = dict(zip(f["fields"], r))
+                kind = rec.get("kind", sketch["pin_kinds"].get(first + i))
+                pinned[first + i] = (kind, rec["x"], rec["y"])
+    yr = fact_ranges(facts, "placements", "y")
+    free = []
+    for kind, xs in sketch["placements"].items():
+        lo, hi = yr[kind]
+        for x in xs:
+            g = route.min_top(x - 32, x + 32) or 576
+            y = g - sketch["heights"][kind]
+            y = min(max(y - y % 32, -(-lo // 32) * 32), hi - hi % 32)
+            free.append([kind, x, y])
+    # every kind's y range is met at both ends: the nearest spawn is moved to each end
+    for kind, (lo, hi) in yr.items():
+        ys = [p[2] for p in free if p[0] == kind] + [p[2] for p in pinned.values() if p[0] == kind]
+        mine = [p for p in free if p[0] == kind]
+        for end in (lo, hi):
+            if end not in ys and mine and end % 32 == 0:
+                min(mine, key=lambda p: (abs(p[2] - end), p[1]))[2] = end
+                ys = [p[2] for p in mine] + [p[2] for p in pinned.values() if p[0] == kind]
+    free.sort(key=lambda p: (p[1], p[0]))
+    rows = []
+    it = iter(free)
+    for r in range(count):
+        rows.append(tuple(pinned[r]) if r in pinned else tuple(next(it)))
+    if next(it, None) is not None:
+        raise SystemExit("more spawns than rows")
+    # pinned groups given in any order take their places by x
+    rows.sort(key=lambda p: p[1])
+    return rows
+
+
+# Scenery roles: which kinds dress what. Ground tiles are 64 px; platform kinds follow the width of
+# the platform they sit on; backdrop kinds are drawn behind or stand clear of the route.
+STAGE0["dress"] = {
+    "ground": [79, 21, 28, 33],
+    "under": [22, 79, 28],
+    "platform": {1006: [2, 10], 1008: [11, 9, 12, 3, 4, 1], 1003: [7, 6, 14], 1002: [15, 16, 18], 1001: [19, 20]},
+    "hurdle": [33, 28],
+    "backdrop": [86, 46, 84],
+    "breakable": 34,
+    "leaf": 85,
+    "leaf_ends": [9024, 17088],
+    "top_hanging": 10048,
+}
+
+
+def build_blocks(sketch, facts, coll, route, rng):
+    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "blocks" and "of" not in f)
+    pinned = {}
+    for f in facts:
+        if f["form"] == "rows_at" and f["table"] == "blocks":
+            first = f["first"] if f["first"] >= 0 else count + f["first"]
+            for i, r in enumerate(f["rows"]):
+                rec = dict(zip(f["fields"], r))
+                pinned[first + i] = [rec["x"], rec.get("y"), rec["kind"]]
+    # open heights of pinned rows: on the ground (or the ledge) under them
+    for r, p in pinned.items():
+        if p[1] is None:
+            g = route.top_at(p[0] + 2) or 576
+            p[1] = g if g % 32 == 0 else g - g % 32
+    need = {int(k): v for k, v in next(f for f in facts if f["form"] == "most_frequent")["top"]}
+    allowed = []
+    for v in next(f for f in facts if f["form"] == "values" and f["table"] == "blocks" and f["field"] == "kind")["all"]:
+        allowed += list(range(v[0], v[1] + 1)) if isinstance(v, list) else [v]
+    for f in facts:
+        if f["form"] == "count" and f["table"] == "blocks" and "of" in f:
+            need[f["of"]["kind"][0]] = f["rows"]
+    fixed = next(f for f in facts if f["form"] == "rows_are" and f["table"] == "blocks")
+    fixed_kind = fixed["of"]["kind"][0]
+    need[fixed_kind] = len(fixed["rows"])
+    cap = next(f for f in facts if f["form"] == "most_frequent")["top"][-1][1]
+    others = [k for k in allowed if k not in need]
+    rest = count - sum(need.values())
+    for i, k in enumerate(others):
+        need[k] = rest // len(others) + (1 if i < rest % len(others) else 0)
+        assert need[k] <= cap
+    for (_, _, k) in pinned.values():
+        need[k] -= 1
+
+    taken = {(p[0], p[1]) for p in pinned.values()}
+    spots = {}  # (x, y) -> (priority, role, kinds hint)
+
+    def add(x, y, prio, role, hint=None):
+        if 0 <= y <= 640 and 0 <= x < 18688 and (x, y) not in taken and (x, y) not in spots:
+            spots[(x, y)] = (prio, role, hint)
+
+    for (x, y) in fixed["rows"]:
+        taken.add((x, y))
+    breakables = [(l, t) for (l, t, ty) in coll if ty == 1004]
+    for b in breakables:
+        taken.add(b)
+    # ground tiles along the route's top, every 64 px
+    for x in range(160, 18688, 64):
+        g = route.top_at(x)
+        if g is not None:
+            add(x, g, 0, "ground")
+            add(x, g + 64, 3, "under")
+            add(x, g + 32, 4, "under")
+    for (l, t, ty) in coll:
+        w, h = size(ty)
+        if ty in sketch["dress"]["platform"]:
+            add(l, t, 1, "platform", ty)
+            if w > 128:
+                add(l + 128, t, 2, "platform", ty)
+        elif ty == 1007 and (l, t, ty) in route.pieces:
+            add(l, t, 1, "hurdle")
+            add(l + 64, t, 2, "hurdle")
+    # the leaf ends, and one hanging at the top edge over the door hints
+    for x in (sketch["dress"]["leaf_ends"]):
+        add(x, route.top_at(x), -1, "ground")
+    add(sketch["dress"]["top_hanging"], 0, -1, "backdrop")
+    # backdrop: trunks and hangings clear of the route, from the top edge down
+    for x in range(192, 18688, 160):
+        g = route.top_at(x) or 576
+        for y in range(0, g - 128, 96):
+            add(x, y, 5 + (y // 96) % 3, "backdrop")
+    bounds = sorted([(r, p[0]) for r, p in pinned.items()] + [(count, 1 << 30)])
+    chosen = []
+    fixed_pts = {tuple(p) for p in fixed["rows"]} | set(breakables)
+    prev_r, prev_x = -1, -1
+    for r, x in bounds:
+        if r <= prev_r + 1:
+            prev_r, prev_x = r, max(prev_x, x) if r < count else prev_x
+            continue
+        quota = r - prev_r - 1
+        lo, hi = prev_x, x
+        inside_fixed = [p for p in fixed_pts if lo < p[0] < hi]
+        pool = sorted(((v[0], (k[0] * 7919) % 1009, k) for k, v in spots.items() if lo < k[0] < hi))
+        take = quota - len(inside_fixed)
+        if take < 0 or take > len(pool):
+            raise SystemExit(f"blocks {lo}-{hi}: {take} to place from {len(pool)} spots")
+        picked = [k for (_, _, k) in pool[:take]]
+        chosen += [(k, spots[k][1], spots[k][2]) for k in picked]
+        prev_r, prev_x = r, x
+    chosen += [((x, y), "fixed", None) for (x, y) in fixed_pts]
+    # kinds: constrained ones first, then each role from its own kinds, the rest from what is left
+    kinds = {}
+    for (x, y) in fixed["rows"]:
+        kinds[(x, y)] = fixed_kind
+        need[fixed_kind] -= 1
+    for b in breakables:
+        kinds[b] = sketch["dress"]["breakable"]
+        need[kinds[b]] -= 1
+    leaf = sketch["dress"]["leaf"]
+    lr = next(f for f in facts if f["form"] == "range" and f.get("of") == {"kind": [leaf]} and f["field"] == "x")
+    leaf_spots = sorted(k for (k, role, _) in chosen
+                        if role == "ground" and lr["min"] <= k[0] <= lr["max"] and k[1] in (544, 576))
+    want = need[leaf]
+    ends = [s for s in leaf_spots if s[0] in (lr["min"], lr["max"])]
+    middle = [s for s in leaf_spots if s not in ends]
+    picks = ends + [middle[i * len(middle) // (want - len(ends))] for i in range(want - len(ends))]
+    for k in picks:
+        kinds[k] = leaf
+    need[leaf] = 0
+
+    def take_kind(prefs):
+        for k in prefs:
+            if need.get(k, 0) > 0:
+                need[k] -= 1
+                return k
+        return None
+
+    d = sketch["dress"]
+    for (k, role, hint) in sorted(chosen, key=lambda c: (c[1] != "platform", c[0])):
+        if k in kinds:
+            continue
+        prefs = {"ground": d["ground"], "under": d["under"], "hurdle": d["hurdle"], "backdrop": d["backdrop"],
+                 "platform": d["platform"].get(hint, [])}.get(role, [])
+        kind = take_kind(prefs)
+        if kind is not None:
+            kinds[k] = kind
+    left = [k for (k, _, _) in chosen if k not in kinds]
+    leftover = [k for k in sorted(need) for _ in range(need[k])]
+    rng.shuffle(leftover)
+    if len(left) != len(leftover):
+        raise SystemExit(f"blocks: {len(left)} places for {len(leftover)} kinds")
+    for k, kind in zip(sorted(left), leftover):
+        kinds[k] = kind
+    rows = [(x, y, kinds[(x, y)]) for (x, y) in kinds] + [tuple(p) for p in pinned.values()]
+    rows.sort(key=lambda r: (r[0], r[1]))
+    return rows
+
+
+def pinned_coll(facts, tops=None):
+    """Rows the facts fix by number: {row: (left, top, type)} with negative rows resolved."""
+    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "coll" and "of" not in f)
+    rows = {}
+    for f in facts:
+        if f["form"] == "rows_at" and f["table"] == "coll":
+            first = f["first"] if f["first"] >= 0 else count + f["first"]
+            for i, r in enumerate(f["rows"]):
+                rec = dict(zip(f["fields"], r))
+                rows[first + i] = (rec["left"], rec.get("top", (tops or {}).get(first + i)), rec["type"])
+    return count, rows
+
+
+def type_budget(facts):
+    for f in facts:
+        if f["form"] == "histogram" and f["table"] == "coll" and f["field"] == "type":
+            return {int(k): v for k, v in f["counts"].items()}
+    raise SystemExit("no type histogram")
+
+
+def between(rows, count):
+    """The free row numbers between pins: [(lo_left, hi_left, [row...])]."""
+    spans = []
+    prev = None
+    free = []
+    for r in range(count):
+        if r in rows:
+            if free:
+                spans.append((rows[prev][0] if prev is not None else 0, rows[r][0], free))
+            free = []
+            prev = r
+        else:
+            free.append(r)
+    if free:
+        spans.append((rows[prev][0], 1 << 30, free))
+    return spans
+
+
+def build_coll(sketch, facts, rng):
+    count, pins = pinned_coll(facts, sketch.get("pin_tops"))
+    budget = type_budget(facts)
+    for (_, _, ty) in pins.values():
+        budget[ty] -= 1
+    ground = []
+    for (x0, x1, top, n) in sketch["ground"]:
+        span = x1 - x0 - 768
+        for i in range(n):
+            left = x0 + (span * i // (n - 1) if n > 1 else 0)
+            ground.append((left - left % 32, top, 1005))
+    steps = [(x, t, ty) for (x, t, ty) in sketch["steps"]]
+    carry = [p for p in pins.values() if p[2] in (1005,)] + ground
+    route = Route(carry + steps + [pins[r] for r in sketch["route_pins"]])
+    for ty in [1005] * len(ground) + [s[2] for s in steps]:
+        budget[ty] -= 1
+    pillars = []
+    for x in sketch["pillars"]:
+        pillars.append((x, 544, 1007))
+    budget[1007] -= len(pillars)
+    structural = ground + steps + pillars
+    spans = between(pins, count)
+    out = dict(pins)
+    # rows the route brings into each span; the rest of the span is hurdles and platforms
+    for lo, hi, free in spans:
+        mine = sorted(r for r in structural if lo < r[0] < hi)
+        need = len(free) - len(mine)
+        if need < 0:
+            raise SystemExit(f"span {lo}-{hi}: {len(mine)} route rows for {len(free)} places")
+        width = min(hi, sketch["route_end"]) - lo
+        # hurdles shared out by the width of the spans still to come
+        rest = sum(min(h2, sketch["route_end"]) - l2 for (l2, h2, _) in spans if l2 >= lo)
+        n_hurdles = 0 if width < 768 else min(need, round(budget[1007] * width / max(rest, 1)))
+        budget[1007] -= n_hurdles
+        types = [1007] * n_hurdles + [pick_type(budget, rng, no_hurdles=True) for _ in range(need - n_hurdles)]
+        rng.shuffle(types)
+        xs = []
+        for k in range(need):
+            x = lo + 32 + max(0, width - 320) * (k + 1) // (need + 1)
+            x -= x % 32
+            while xs and x <= xs[-1] or x <= lo:
+                x += 32
+            xs.append(x)
+        extra = []
+        # hurdles first: the platforms keep their head room over them too
+        order = sorted(range(need), key=lambda k: (types[k] != 1007, types[k] != 1003))
+        for k in order:
+            ty, x = types[k], xs[k]
+            w, h = size(ty)
+            if ty == 1007:
+                g = route.top_at(x)
+                flat = route.min_top(x, x + w) == g and route.top_at(x + w - 1) == g
+                if flat and g <= 544 and rng.random() < 0.5:
+                    y = g  # sunk: the ground is deep enough to hide it
+                else:
+                    def fits(c):
+                        g = route.top_at(c)
+                        return (g is not None and route.min_top(c - 64, c + w + 64) == g
+                                and route.top_at(c + w + 63) == g and route.top_at(c - 64) == g
+                                and not any(e[2] == 1007 and abs(e[0] - c) < 320 for e in extra))
+                    spots = [c for c in range(lo + 32 - lo % 32, min(hi, sketch["route_end"]) - w, 32) if fits(c)]
+                    if not spots:
+                        raise SystemExit(f"no flat ground for a hurdle in span {lo}-{hi}")
+                    x = min(spots, key=lambda c: (abs(c - x), c))
+                    y = route.top_at(x) - 64  # a hurdle of two blocks
+                route.pieces.append((x, y, ty))
+            elif (ty == 1003 and route.top_at(x) == route.min_top(x - 64, x + 96) == route.top_at(x + 95)
+                  and route.top_at(x - 64) == route.top_at(x)):
+                y = route.top_at(x) - 32  # a step: up to the low platforms from the ground
+                route.pieces.append((x, y, ty))
+            else:
+                # the neighbouring ground counts too: a runner comes off a ledge at its height
+                g = route.min_top(x - 32, x + w + 32)
+                if g is None:
+                    g = 448
+                # the lowest platforms are a hop from a step or a hurdle, the others a hop from them
+                y = g - (CLEAR + h + 32 * rng.choice([0, 0, 1, 2, 3]))
+                y = max(y - y % 32, 64)
+            extra.append((x, y, ty))
+        rows = sorted(mine + extra, key=lambda r: r[0])
+        for r, row in zip(free, rows):
+            out[r] = row
+    # the highest ledge of the area: one platform moved up to the top edge
+    if not any(t == 64 for (_, t, _) in out.values()):
+        r = max((r for r in out if r not in pins and out[r][2] == 1006 and 9600 < out[r][0] < 10300),
+                default=None)
+        if r is not None:
+            out[r] = (out[r][0], 64, out[r][2])
+    rows = [out[r] for r in range(count)]
+    for ty, n in budget.items():
+        if n != 0:
+            print(f"coll type {ty}: {n} left over", file=sys.stderr)
+    return rows, route
+
+
+def check_route(route, coll):
+    """Prints every place where a runner could not pass: a rise of more than 64 px, a gap, or a
+    rectangle off the route that leaves less than the head room over it."""
+    prev = None
+    for x in range(320, 18600, 16):
+        g = route.top_at(x)
+        if g is None:
+            print(f"route: gap at {x}", file=sys.stderr)
+        elif prev is not None and prev - g > 64:
+            print(f"route: rise of {prev - g} at {x}", file=sys.stderr)
+        prev = g
+    on_route = set(route.pieces)
+    for (l, t, ty) in coll:
+        if (l, t, ty) in on_route or l < 320 or l >= 18560:
+            continue  # the route's own rows, and the walls that close the area at both ends
+        w, h = size(ty)
+        g = route.min_top(l - 32, l + w + 32)
+        if g is not None and t < g and t + h > g - CLEAR:
+            print(f"route: {(l, t, ty)} leaves {g - (t + h)} px over the ground at {g}", file=sys.stderr)
+
+
+def pick_type(budget, rng, no_hurdles=False):
+    pool = [ty for ty, n in budget.items() if n > 0 and ty not in (1004, 1005) and not (no_hurdles and ty == 1007)]
+    weights = [budget[ty] for ty in pool]
+    ty = rng.choices(pool, weights)[0]
+    budget[ty] -= 1
+    return ty
+
+
+KIND_NAMES = {0: "kWalker", 1: "kHopper", 2: "kFallingSpinner", 3: "kWaveFlyer", 4: "kLeaper", 5: "kSlowWalker",
+              6: "kTurret", 7: "kSpearThrower", 8: "kBobbingHazard", 9: "kBookThrower", 10: "kInvisibleFountain"}
+
+
+def rows_text(rows, per_line, fmt):
+    cells = [fmt(r) for r in rows]
+    lines = []
+    for i in range(0, len(cells), per_line):
+        lines.append("    " + " ".join(c + "," for c in cells[i:i + per_line]))
+    return "\n".join(lines)
+
+
+def write_cpp(stage, sketch, blocks, coll, placements):
+    area = stage * 2
+    kinds = sorted({p[0] for p in placements})
+    text = f"""// Made by tools/layouts/design_stages.py (stage {stage}); edit the sketch there and run it again.
+// Stage {stage}, area {area}: {sketch["summary"]}
+#include <array>
+
+#include "layouts/fills.h"
+#include "layouts/layouts.h"
+
+namespace {{
+
+constexpr std::array<SceneryRow, {len(blocks)}> kBlocks{{{{
+{rows_text(blocks, 6, lambda r: "{%d, %d, %d}" % r)}
+}}}};
+
+constexpr std::array<CollisionRow, {len(coll)}> kColls{{{{
+{rows_text(coll, 5, lambda r: "{%d, %d, %d}" % r)}
+}}}};
+
+// Stage-object kinds placed here.
+{chr(10).join(f"constexpr int {KIND_NAMES[k]} = {k};" for k in kinds)}
+
+constexpr std::array<PlacementListRow, {len(placements)}> kPlacements{{{{
+{rows_text(placements, 4, lambda r: "{%s, %d, %d}" % (KIND_NAMES[r[0]], r[1], r[2]))}
+}}}};
+
+}}  // namespace
+
+void fill_block_position_stage{stage}() {{ fill_block_positions(kBlocks); }}
+void fill_block_coll_stage{stage}() {{ fill_block_colls(kColls); }}
+void fill_placement_table_stage{stage}() {{ fill_placement_table(kPlacements); }}
+"""
+    with open(os.path.join(ROOT, "layouts", f"stage{stage}.cpp"), "w") as f:
+        f.write(text)
+
+
+SKETCHES = {0: STAGE0}
+
+
+def main(argv):
+    stages = [int(a) for a in argv] or sorted(SKETCHES)
+    for s in stages:
+        if s not in SKETCHES:
+            raise SystemExit(f"stage {s} has no sketch yet")
+        with open(os.path.join(ROOT, "tools/layouts/facts", f"stage{s}.json")) as f:
+            facts = json.load(f)["facts"]
+        rng = random.Random(SKETCHES[s]["seed"])
+        coll, route = build_coll(SKETCHES[s], facts, rng)
+        check_route(route, coll)
+        placements = build_placements(SKETCHES[s], facts, route)
+        blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
+        write_cpp(s, SKETCHES[s], blocks, coll, placements)
+
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
