@@ -66,8 +66,10 @@ TEST(HeadlessPlay, FinalStagePartRunsRightThroughItsExit) {
   EXPECT_NE(field(through, "area"), 14);
 }
 
-TEST(HeadlessPlay, FallingOutOfAnEmptyPartCostsALife) {
-  const std::string state = play("--play 0 --frames 420 --character 1");
+// Boss room 3 has no collision file in the test's folder: the player falls out at once, loses a
+// life and is back in the room by frame 250.
+TEST(HeadlessPlay, FallingOutOfAnEmptyRoomCostsALife) {
+  const std::string state = play("--play 3 --frames 250 --character 1");
   EXPECT_EQ(field(state, "lives"), 2);
   EXPECT_EQ(field(state, "death_counter"), 0);
   EXPECT_FALSE(object_row(state, 0).empty());
