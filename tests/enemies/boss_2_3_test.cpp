@@ -53,15 +53,6 @@ struct BossScene : ObjectsScenario {
 
 int full_hit(int weakness_hits = 3) { return get_player_attack_power(1) + weakness_hits * get_player_attack_power(0); }
 
-std::vector<int> live_rows(int kind, int mtyp = -1) {
-  std::vector<int> rows;
-  for (int i = 0; i < kObjectRows; ++i) {
-    const GameObject& o = g_objects[i];
-    if (o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp)) rows.push_back(i);
-  }
-  return rows;
-}
-
 // ---- act 0 -------------------------------------------------------------------------------------
 
 TEST(Boss2And3, ChooseTheirNextActByCounterAndLife) {
@@ -131,7 +122,7 @@ TEST(Boss2And3, ActTimelinesSetFramesSpawnAttacksAndEnd) {
                                            << " afra " << c.afra;
     EXPECT_EQ(s.boss().img, c.img >= 0 ? c.img : 3) << what;
     for (int kind : {kRay, kGrand, kBackFire, kNormalShot, kDivideShot, kBoundShot, kBoomShot})
-      EXPECT_EQ(!live_rows(kind).empty(), kind == c.spawn) << what << " kind " << kind;
+      EXPECT_EQ(!live_effect_rows(kind).empty(), kind == c.spawn) << what << " kind " << kind;
     EXPECT_EQ(s.boss().act, c.ends ? 0 : c.act) << what;
   }
 }
@@ -142,7 +133,7 @@ TEST(Boss2, GroundWaveTurnsToThePlayerAndGoesItsWay) {
   s.begin(2);
   s.run_to(30);
   EXPECT_EQ(s.boss().facing, 0);
-  const std::vector<int> waves = live_rows(kGrand, 0);
+  const std::vector<int> waves = live_effect_rows(kGrand, 0);
   ASSERT_EQ(waves.size(), 1u);
   EXPECT_EQ(g_objects[waves[0]].mty2, 0);
   EXPECT_LT(g_objects[waves[0]].xmov, 0);
@@ -160,10 +151,10 @@ TEST(Boss2, DashLeavesAfterImagesAndSlashesWithinReachOfThePlayer) {
   EXPECT_EQ(s.boss().img, 18);
 
   int shadows_seen = 0;
-  while (live_rows(kSlash).empty() && s.boss().afra < 100) {
+  while (live_effect_rows(kSlash).empty() && s.boss().afra < 100) {
     const float x = s.boss().cx;
     s.frame();
-    for (int r : live_rows(kShadow)) {
+    for (int r : live_effect_rows(kShadow)) {
       if (g_objects[r].afra == 1) {
         ++shadows_seen;
         EXPECT_EQ(s.boss().afra % 2, 1) << "spawned on even afra";
@@ -173,7 +164,7 @@ TEST(Boss2, DashLeavesAfterImagesAndSlashesWithinReachOfThePlayer) {
       }
     }
   }
-  const std::vector<int> slash = live_rows(kSlash);
+  const std::vector<int> slash = live_effect_rows(kSlash);
   ASSERT_EQ(slash.size(), 1u);
   EXPECT_LT(std::fabs(s.boss().cx - s.player().cx), 30.0f);
   EXPECT_GT(shadows_seen, 5);
@@ -194,7 +185,7 @@ TEST(Boss2, DashLeavesAfterImagesAndSlashesWithinReachOfThePlayer) {
   EXPECT_LE(frames, 40);
   EXPECT_EQ(s.boss().img, 0);
   EXPECT_EQ(s.boss().cx, stood_at);
-  EXPECT_EQ(live_rows(kSlash).size(), 0u);
+  EXPECT_EQ(live_effect_rows(kSlash).size(), 0u);
 }
 
 TEST(Boss2, VanishesThenShowsOnlyEveryThirtiethFrameWhileItFightsOn) {
@@ -202,7 +193,7 @@ TEST(Boss2, VanishesThenShowsOnlyEveryThirtiethFrameWhileItFightsOn) {
   s.begin(4);
   s.run_to(60);
   EXPECT_EQ(s.boss().visibility, 0);
-  const std::vector<int> ray = live_rows(kRay);
+  const std::vector<int> ray = live_effect_rows(kRay);
   ASSERT_FALSE(ray.empty());
   s.run_to(90);
   EXPECT_EQ(s.boss().act, 0);
@@ -239,7 +230,7 @@ TEST(Boss2, SkillCircleShowsItAndStopsTheDashWithoutASlash) {
   const float x = s.boss().cx;
   s.frames(40);
   EXPECT_EQ(s.boss().cx, x);
-  EXPECT_TRUE(live_rows(kSlash).empty());
+  EXPECT_TRUE(live_effect_rows(kSlash).empty());
   EXPECT_EQ(s.boss().visibility, 255);
 
   // Outside the dash the hit only shows it.
@@ -268,7 +259,7 @@ TEST(Boss2, FireballsSweepFromTheViewEdgeOnItsFacingSide) {
     std::vector<float> xs;
     while (s.boss().act == 3) {
       s.frame();
-      for (int r : live_rows(kBackFire, 0)) {
+      for (int r : live_effect_rows(kBackFire, 0)) {
         if (g_objects[r].afra != 1) continue;
         xs.push_back(g_objects[r].cx);
         EXPECT_FLOAT_EQ(g_objects[r].cy, wy) << "at the top of the view";
@@ -289,7 +280,7 @@ TEST(Boss3, SprayTurnsThirtyUnitsAShotAndCyclesThreeColours) {
     std::vector<int> imgs;
     while (s.boss().act == 2) {
       s.frame();
-      for (int r : live_rows(kNormalShot)) {
+      for (int r : live_effect_rows(kNormalShot)) {
         if (g_objects[r].afra != 1) continue;
         EXPECT_GE(r, 40);
         velocities.emplace_back(g_objects[r].xmov, g_objects[r].ymov);
@@ -320,14 +311,14 @@ TEST(Boss3, DiaSkillCutsToTheEndOfTheSpray) {
     EXPECT_EQ(s.boss().act, 2);
     EXPECT_EQ(s.boss().afra, 188 + 72 * c.difficulty);
     EXPECT_EQ(s.boss().img, 18);
-    for (int r : live_rows(kNormalShot)) clear_object(r);
+    for (int r : live_effect_rows(kNormalShot)) clear_object(r);
     int frames = 0;
     while (s.boss().act == 2 && frames < 100) {
       s.frame();
       ++frames;
     }
     EXPECT_EQ(frames, 41) << "act " << c.act;
-    EXPECT_TRUE(live_rows(kNormalShot).empty());
+    EXPECT_TRUE(live_effect_rows(kNormalShot).empty());
   }
 }
 

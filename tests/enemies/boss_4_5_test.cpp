@@ -52,19 +52,10 @@ struct BossScene : ObjectsScenario {
   int row;
 };
 
-std::vector<int> live_rows(int kind, int mtyp = -1) {
-  std::vector<int> rows;
-  for (int i = 0; i < kObjectRows; ++i) {
-    const GameObject& o = g_objects[i];
-    if (o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp)) rows.push_back(i);
-  }
-  return rows;
-}
-
 // Rows of that kind that ran their first call in the frame just stepped.
 std::vector<int> new_rows(int kind, int mtyp = -1) {
   std::vector<int> rows;
-  for (int r : live_rows(kind, mtyp))
+  for (int r : live_effect_rows(kind, mtyp))
     if (g_objects[r].afra == 1) rows.push_back(r);
   return rows;
 }
@@ -198,7 +189,7 @@ TEST(Boss4And5, ActTimelinesSetFramesSpawnAttacksAndEnd) {
                                            << " afra " << c.afra;
     EXPECT_EQ(b.img, c.img >= 0 ? c.img : (c.ends && c.boss == 5 ? 0 : 3)) << what;
     for (int kind : {kTwoColourShot, kLance, kSlowShot, kOrbitShot, kTornado, kBreath, kBigBall, kMagicOrb})
-      EXPECT_EQ(!live_rows(kind).empty(), kind == c.spawn) << what << " kind " << kind;
+      EXPECT_EQ(!live_effect_rows(kind).empty(), kind == c.spawn) << what << " kind " << kind;
     EXPECT_EQ(b.act, c.ends ? 0 : c.act) << what;
   }
 }
@@ -214,7 +205,7 @@ TEST(Boss4, FanShotsAlternateColoursAndAreReleasedTogether) {
     for (int r : new_rows(kTwoColourShot)) colours.push_back(g_objects[r].mtyp);
   }
   EXPECT_EQ(colours, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0}));
-  const std::vector<int> shots = live_rows(kTwoColourShot);
+  const std::vector<int> shots = live_effect_rows(kTwoColourShot);
   EXPECT_EQ(shots.size(), 10u) << "all still hovering in the room";
   for (int r : shots) EXPECT_EQ(g_objects[r].mty2, 0);
   s.frame();  // afra 120: the release signal
@@ -248,7 +239,7 @@ TEST(Boss4, RisesThrowsNineLancesAndEndsOnlyWhenItLands) {
   EXPECT_EQ(s.boss().gravity, 1.0f);
   EXPECT_EQ(s.boss().jump, 0);
   EXPECT_NEAR(s.boss().cy, floor_cy, 1.0f);
-  const std::vector<int> dust = live_rows(kLandingDust);
+  const std::vector<int> dust = live_effect_rows(kLandingDust);
   ASSERT_EQ(dust.size(), 1u);
   EXPECT_EQ(g_objects[dust[0]].cx, s.boss().cx);
 }
@@ -257,7 +248,7 @@ TEST(Boss4, RingPairsOrbitTheBossAndScatterOnTheSignal) {
   BossScene s(4, 2);
   s.begin(4);
   while (s.boss().afra <= 190) s.frame();
-  const std::vector<int> rows = live_rows(kOrbitShot);
+  const std::vector<int> rows = live_effect_rows(kOrbitShot);
   ASSERT_EQ(rows.size(), 14u);
   std::multiset<int> rings;
   for (int r : rows) {
@@ -299,7 +290,7 @@ TEST(Boss5, TornadoColumnsRiseWhereThePlayerStoodAtTheAim) {
   }
   EXPECT_EQ(warnings, 120) << "40 per column";
   EXPECT_EQ(column_x, (std::vector<float>{100, 140, 60}));
-  EXPECT_EQ(live_rows(kTornado).size(), 8u) << "the first column is gone, the others stand";
+  EXPECT_EQ(live_effect_rows(kTornado).size(), 8u) << "the first column is gone, the others stand";
 }
 
 TEST(Boss5, HoverEndsOnTheFloorAndAGroundSkillHitCutsItShort) {
@@ -330,7 +321,7 @@ TEST(Boss5, HoverEndsOnTheFloorAndAGroundSkillHitCutsItShort) {
     }
     EXPECT_EQ(s.boss().gravity, 1.0f);
     EXPECT_NEAR(s.boss().cy, floor_cy, 1.0f);
-    EXPECT_EQ(live_rows(kLandingDust).size(), 1u);
+    EXPECT_EQ(live_effect_rows(kLandingDust).size(), 1u);
   }
 }
 

@@ -42,19 +42,10 @@ struct Boss6Scene : ObjectsScenario {
   int row;
 };
 
-std::vector<int> live_rows(int kind, int mtyp = -1) {
-  std::vector<int> rows;
-  for (int i = 0; i < kObjectRows; ++i) {
-    const GameObject& o = g_objects[i];
-    if (o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp)) rows.push_back(i);
-  }
-  return rows;
-}
-
 // Rows of that kind that ran their first call in the frame just stepped.
 std::vector<int> new_rows(int kind, int mtyp = -1) {
   std::vector<int> rows;
-  for (int i : live_rows(kind, mtyp))
+  for (int i : live_effect_rows(kind, mtyp))
     if (g_objects[i].afra == 1) rows.push_back(i);
   return rows;
 }
@@ -145,7 +136,7 @@ TEST(Boss6, VanishesAndComesBackBesideThePlayerOnTheSideWithMoreRoom) {
     s.frame();
     EXPECT_EQ(s.boss().hittable, 1);
     EXPECT_EQ(s.boss().img, 20);
-    const std::vector<int> slashes = live_rows(kSlash);
+    const std::vector<int> slashes = live_effect_rows(kSlash);
     ASSERT_EQ(slashes.size(), 1u);
     EXPECT_FLOAT_EQ(g_objects[slashes[0]].cx, s.boss().cx + (c.offset < 0 ? 40 : -40));
     while (s.boss().act == 2) s.frame();
@@ -163,10 +154,10 @@ TEST(Boss6, GroundWaveHoldsItsWindUpUntilTheWaveGoes) {
   }
   EXPECT_EQ(s.boss().img, 65);
   EXPECT_EQ(max_img_before_wave, 65);
-  EXPECT_TRUE(live_rows(kWave, 0).empty());
+  EXPECT_TRUE(live_effect_rows(kWave, 0).empty());
   s.frame();
   EXPECT_EQ(s.boss().img, 66);
-  const std::vector<int> waves = live_rows(kWave, 0);
+  const std::vector<int> waves = live_effect_rows(kWave, 0);
   ASSERT_EQ(waves.size(), 1u);
   EXPECT_LT(g_objects[waves[0]].xmov, 0) << "sent toward the player, on its left";
   bool rested = false;
@@ -235,10 +226,10 @@ TEST(Boss6, SpinningLeapLandingOnTheOtherSpinFrameWaits) {
   s.boss().ymov = 0;
   s.boss().cy = 172;
   s.frame();
-  EXPECT_TRUE(live_rows(kSlash).empty());
+  EXPECT_TRUE(live_effect_rows(kSlash).empty());
   EXPECT_EQ(s.boss().img, 41);
   int frames = 0;
-  while (live_rows(kSlash).empty() && frames++ < 10) s.frame();
+  while (live_effect_rows(kSlash).empty() && frames++ < 10) s.frame();
   EXPECT_EQ(frames, 4) << "frame 41 lasts four frames";
 }
 

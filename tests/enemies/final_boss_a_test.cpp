@@ -18,16 +18,7 @@ constexpr int kTreasure = 1, kBurst = 9, kMiniShotLead = 55, kRainSeed = 79, kRa
 constexpr int kCharge = 82, kChargeShot = 83, kOption = 84, kEventFigure = 91, kBossDead = 92;
 constexpr int kEnemyAppear = 104, kShadow = 117, kRainBeam = 118, kThrownFigure = 127;
 
-std::vector<int> live_rows(int kind, int mtyp = -1) {
-  std::vector<int> rows;
-  for (int i = 0; i < kObjectRows; ++i) {
-    const GameObject& o = g_objects[i];
-    if (o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp)) rows.push_back(i);
-  }
-  return rows;
-}
-
-int count(int kind, int mtyp = -1) { return static_cast<int>(live_rows(kind, mtyp).size()); }
+int count(int kind, int mtyp = -1) { return static_cast<int>(live_effect_rows(kind, mtyp).size()); }
 
 struct BossScene : ObjectsScenario {
   explicit BossScene(int difficulty = 1, bool second_fight = false)
@@ -170,7 +161,7 @@ TEST(FinalBossA, RainWarnsOnFourColumnsAndDropsFallOnTheSameOnes) {
   s.begin(1);
   s.run_to(78);
   std::vector<float> beams;
-  for (int r : live_rows(kRainBeam, 0)) beams.push_back(g_objects[r].cx);
+  for (int r : live_effect_rows(kRainBeam, 0)) beams.push_back(g_objects[r].cx);
   std::sort(beams.begin(), beams.end());
   ASSERT_EQ(beams.size(), 4u);
   EXPECT_GE(beams[0], 16);
@@ -178,7 +169,7 @@ TEST(FinalBossA, RainWarnsOnFourColumnsAndDropsFallOnTheSameOnes) {
   for (int k = 1; k < 4; ++k) EXPECT_FLOAT_EQ(beams[k] - beams[k - 1], 92);
   s.run_to(118);
   std::vector<float> drops;
-  for (int r : live_rows(kRainDrop, 0)) drops.push_back(g_objects[r].cx);
+  for (int r : live_effect_rows(kRainDrop, 0)) drops.push_back(g_objects[r].cx);
   std::sort(drops.begin(), drops.end());
   EXPECT_EQ(drops, beams);
 }
@@ -191,7 +182,7 @@ TEST(FinalBossA, LobbedShotsCountByDifficulty) {
     int thrown = 0;
     while (s.boss().act == 2) {
       s.frame();
-      for (int r : live_rows(kDirectShot, 0)) thrown += g_objects[r].afra == 1;
+      for (int r : live_effect_rows(kDirectShot, 0)) thrown += g_objects[r].afra == 1;
     }
     EXPECT_EQ(thrown, shots) << "difficulty " << difficulty;
   }
@@ -210,7 +201,7 @@ TEST(FinalBossA, DashRunsAtTenAcrossLeavingAfterImagesUntilAOneInTenChance) {
     s.frame();
     ++frames;
     int newest = 0;
-    for (int r : live_rows(kShadow)) {
+    for (int r : live_effect_rows(kShadow)) {
       if (g_objects[r].afra != 1) continue;
       ++newest;
       EXPECT_FLOAT_EQ(g_objects[r].cx, s.boss().cx - 10) << "behind the boss";
@@ -277,7 +268,7 @@ TEST(FinalBossA, SecondFightRingsQuickenAsItsLifeFalls) {
   s.boss().afra = 9 + 75 * 3;  // 234
   s.frame();
   std::vector<int> dirs;
-  for (int r : live_rows(kMiniShotLead)) dirs.push_back(g_objects[r].mtyp);
+  for (int r : live_effect_rows(kMiniShotLead)) dirs.push_back(g_objects[r].mtyp);
   std::sort(dirs.begin(), dirs.end());
   EXPECT_EQ(dirs, (std::vector<int>{11, 53, 95, 137, 179, 221}));
   // None once the life is down to 1.
@@ -313,7 +304,7 @@ TEST(FinalBossA, SecondFightSummonsOnItsSchedule) {
     s.boss().afra = 60 * c.k + 659;
     boss::final_boss_a_second(s.row);  // seen before the summons run
     std::vector<std::pair<int, float>> seen;
-    for (int r : live_rows(kEnemyAppear)) {
+    for (int r : live_effect_rows(kEnemyAppear)) {
       seen.emplace_back(g_objects[r].mty2, g_objects[r].cx);
       EXPECT_FLOAT_EQ(g_objects[r].cy, c.y) << "k " << c.k;
     }
@@ -342,7 +333,7 @@ TEST(FinalBossA, SecondFightDrainsOneLifeEvery30FramesAndDiesByItselfAt1) {
   s.frame();
   EXPECT_EQ(s.boss().life, 1);
   ASSERT_EQ(count(kBossDead, 0), 1);
-  EXPECT_FLOAT_EQ(g_objects[live_rows(kBossDead, 0)[0]].cx, s.boss().cx);
+  EXPECT_FLOAT_EQ(g_objects[live_effect_rows(kBossDead, 0)[0]].cx, s.boss().cx);
   // The next drain takes the last life and the row goes.
   s.frames(30);
   EXPECT_EQ(g_objects[s.row].type == kBossClass && g_objects[s.row].life > 0, false);
@@ -396,7 +387,7 @@ TEST(FinalBossA, FinalRoomRunsBothFightsIntoTheEnding) {
   EXPECT_EQ(count(kBossDead, 0), 1);
   ASSERT_TRUE(run.step_until([] { return count(kEventFigure) > 0; }, 400));
   ASSERT_TRUE(run.step_until([] { return g_final_second_fight == 1; }, 800));
-  const int figure = live_rows(kEventFigure)[0];
+  const int figure = live_effect_rows(kEventFigure)[0];
   EXPECT_NEAR(g_objects[figure].bottom, 256, 1) << "fell to the room's floor";
 
   // The second figure comes in the conversation and is thrown away.

@@ -56,6 +56,15 @@ int find_effect_row(int kind, int mtyp, int mty2) {
   return -1;
 }
 
+std::vector<int> live_effect_rows(int kind, int mtyp) {
+  std::vector<int> rows;
+  for (int i = 0; i < kObjectRows; ++i) {
+    const GameObject& o = g_objects[i];
+    if (o.life > 0 && o.type == kEffectClass && o.kind == kind && (mtyp < 0 || o.mtyp == mtyp)) rows.push_back(i);
+  }
+  return rows;
+}
+
 int count_effect_rows(int kind, int mtyp) {
   int n = 0;
   for (const GameObject& o : g_objects)

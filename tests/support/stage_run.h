@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "objects/objects.h"
 #include "platform/platform.h"
@@ -15,6 +16,8 @@
 int find_effect_row(int kind, int mtyp = -1, int mty2 = -1);
 // How many live effect rows of that kind (and mtyp) there are.
 int count_effect_rows(int kind, int mtyp = -1);
+// The live effect rows of that kind (and mtyp), in row order.
+std::vector<int> live_effect_rows(int kind, int mtyp = -1);
 
 class StageRun {
  public:
