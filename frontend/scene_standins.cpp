@@ -1,7 +1,6 @@
 // Scenes not built yet: each draws nothing and waits.
 #include "frontend/scenes.h"
 
-void run_start_options() {}
 void run_options_menu() {}
 void run_trophy_list() {}
 void run_extras_menu() {}
@@ -15,7 +14,6 @@ void run_jump_option() {}
 void run_camera_options() {}
 void run_sound_options() {}
 void run_system_options() {}
-void run_lower_difficulty() {}
 void run_upgrade_shop() {}
 void run_unlock_shop() {}
 void run_poker_scene() {}
