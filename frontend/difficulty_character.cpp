@@ -24,7 +24,6 @@ constexpr int kPlayerSelectSheet = 70;
 
 constexpr int kHardest = 2;
 constexpr int kDefaultDifficulty = 1;
-constexpr int kTransitionFrames = 60;
 constexpr int kFirstStartOptionItem = 4;  // unlock-shop items 4..18 are start options
 constexpr int kLastStartOptionItem = 18;
 
@@ -179,21 +178,8 @@ void run_character_input() {
 }
 
 void finish_new_game_transition() {
-  g_curtain_timer += 1;
-  if (g_curtain_timer <= kTransitionFrames) return;
-  SaveSlot& slot = current_slot();
-  slot.in_use = 1;
-  g_front_end_scene = kSceneStageSelect;
-  play_music(2, 0);
-  g_common_data.last_slot = checked_current_slot();
-  forget_overwritten_slot();
-  if (g_autosave == 1) save_all();
-  g_menu_cursor = 0;
-  g_menu_values[0] = 0;
-  g_menu_substate = 0;
-  g_start_curtain = 0;
-  g_curtain_timer = 0;
-  g_cursor_idle_frames = 0;
+  if (!start_transition_over()) return;
+  open_map_for_new_run();
   g_character_select_state = kNotEntered;
 }
 

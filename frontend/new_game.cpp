@@ -23,7 +23,6 @@ constexpr int kShownRows = 3;
 constexpr int kLastTop = kSlots - kShownRows;
 constexpr int kRowPitch = 62;
 constexpr int kFirstRowTop = 32;
-constexpr int kTransitionFrames = 60;
 
 constexpr int kTitleBaseSheet = 3;
 constexpr int kDataSelectSheet = 7;
@@ -370,8 +369,7 @@ int stage_cursor_for_progress() {
 }
 
 void finish_continue_transition() {
-  g_curtain_timer += 1;
-  if (g_curtain_timer <= kTransitionFrames) return;
+  if (!start_transition_over()) return;
   const int slot = checked_current_slot();
   g_front_end_scene = kSceneStageSelect;
   g_curtain_timer = 0;

@@ -10,6 +10,11 @@ extern int g_character_select_state;  // 0 not entered, 1 running, 2 the frame i
 
 // The start transition's picture for frame g_curtain_timer: strips, the character, the wash-out.
 void draw_start_curtain();
+// One frame of the start transition: true once its 60 frames are over.
+bool start_transition_over();
+// The end of the start transition: the slot in use and the last slot, the kept old slot forgotten,
+// every file saved (with autosave), and the stage select opened on its first stage with track 2.
+void open_map_for_new_run();
 
 // A used slot whose overwrite was confirmed keeps its old contents here until its new run starts,
 // so backing out of the new game gives the slot back.

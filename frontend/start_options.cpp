@@ -27,7 +27,6 @@ constexpr int kRows = 11;
 constexpr int kStartRow = 10;
 constexpr int kShownRows = 6;
 constexpr int kLastTop = kRows - kShownRows;
-constexpr int kTransitionFrames = 60;
 
 constexpr int kLabelFrames[kRows] = {159, 160, 161, 86, 87, 88, 89, 90, 91, 92, 0};
 constexpr int kNotOwnedFrame = 97;
@@ -233,21 +232,11 @@ void run_start_options_input() {
 }
 
 void finish_start_transition() {
-  g_curtain_timer += 1;
-  if (g_curtain_timer <= kTransitionFrames) return;
+  if (!start_transition_over()) return;
   SaveSlot& slot = current_slot();
-  slot.in_use = 1;
   for (int t = 0; t < 3; ++t)
     if (slot.start_options[kTierRows[kTreasureTierRow].first_option + t] == 1) slot.treasure = kStartingTreasure[t];
-  g_front_end_scene = kSceneStageSelect;
-  g_common_data.last_slot = checked_current_slot();
-  forget_overwritten_slot();
-  if (g_autosave == 1) save_all();
-  play_music(2, 0);
-  g_menu_cursor = 0;
-  g_start_curtain = 0;
-  g_curtain_timer = 0;
-  g_cursor_idle_frames = 0;
+  open_map_for_new_run();
   g_start_option_top = 0;
   g_guide_ticker = 0;
 }
