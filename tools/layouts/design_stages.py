@@ -21,10 +21,14 @@ tools/layouts/facts/stageN.json, so a sketch only holds the design. After a run,
 `quillmoor-data check-layouts N` and walk it with the StageLayouts tests. The route check printed
 here (rises over 64 px, gaps, too little head room) is what a runner who jumps about 70 px needs.
 
-Not handled yet, needed by the later stages: ground made of pieces other than 1005 (stage 4 has
-17 floor pieces for 18900 px, so bridges of 1006 and pits a runner jumps), spawns spread from the
-range facts alone, scenery kinds bound to stretches of x (stage 4) and a full kind histogram
-instead of the most-frequent list, switch blocks (classes 3 and 4) and their pairings.
+A "laid" sketch (stage 4) takes another path: its ground is a list of floor pieces (F, 1005) and
+bridges (B, 1006, each on a 1007 pillar, at the near end on a rise) laid end to end, hurdles sit on
+chosen floors, the other pieces hang over the route with head room; spawns are spread evenly over
+each kind's x range from the facts; blocks come from the full kind histogram, each kind inside its
+stretch of x.
+
+Not handled yet, needed by the later stages: pits a runner jumps (the walk test's runner only jumps
+when blocked, so a pit would need a smarter runner), switch blocks (classes 3 and 4) and their pairings.
 """
 import json
 import os
