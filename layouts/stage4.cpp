@@ -1,6 +1,6 @@
 // Made by tools/layouts/design_stages.py (stage 4); edit the sketch there and run it again.
 // Stage 4, area 8: a long run over floors and bridges from x 256 to the right edge; a quiet intro to
-// 3808, hurdles on the floors from there, a dip at the bridge at 608, a climb of bridges to the exit ledge.
+// 3808 with two hurdles, nine more on the floors after it, a dip at the bridge at 608, a climb of bridges to the exit ledge.
 #include <array>
 
 #include "layouts/fills.h"

@@ -533,7 +533,7 @@ STAGE4 = {
     "seed": 4000,
     "laid": True,
     "summary": ("a long run over floors and bridges from x 256 to the right edge; a quiet intro to\n"
-                "// 3808, hurdles on the floors from there, a dip at the bridge at 608, a climb of bridges to the exit ledge."),
+                "// 3808 with two hurdles, nine more on the floors after it, a dip at the bridge at 608, a climb of bridges to the exit ledge."),
     "start": 256,
     # the ground from left to right: (F or B, top)
     "ground": [
