@@ -71,6 +71,7 @@ TEST(AreaTables, EachAreaTakesItsOwnFill) {
     Expect expect = kUnchanged;
     if (area >= 2 && area <= 12 && area % 2 == 0) expect = {0, 0, 0};  // stages 1-6, not yet designed
     if (area == 0) expect = {732, 173, 76};
+    if (area == 8) expect = {1627, 191, 103};
     if (area == 14) expect = {323, 28, 15};
     if (area == 16) expect = {78, 14, 0};
     if (area >= 1 && area <= 17 && area % 2 == 1) expect = {2, 1, kUnchanged.placements};

@@ -64,12 +64,24 @@ float run_to_exit(int area, bool* reached_exit, int frame_limit) {
 }
 
 // Stages whose design is done: every fact holds and the runner gets through.
-TEST(StageLayouts, Stage0FactsHold) { EXPECT_EQ(fact_violations(0), ""); }
+struct DesignedStage {
+  int stage;
+  int frame_limit;
+};
 
-TEST(StageLayouts, Stage0RunnerReachesTheExit) {
+class StageLayouts : public ::testing::TestWithParam<DesignedStage> {};
+
+TEST_P(StageLayouts, FactsHold) { EXPECT_EQ(fact_violations(GetParam().stage), ""); }
+
+TEST_P(StageLayouts, RunnerReachesTheExit) {
   bool reached = false;
-  const float best = run_to_exit(0, &reached, 14000);
+  const float best = run_to_exit(GetParam().stage * 2, &reached, GetParam().frame_limit);
   EXPECT_TRUE(reached) << "got as far as x " << best << ", area " << Area;
 }
+
+INSTANTIATE_TEST_SUITE_P(Designed, StageLayouts, ::testing::Values(DesignedStage{0, 14000}, DesignedStage{4, 14000}),
+                         [](const ::testing::TestParamInfo<DesignedStage>& info) {
+                           return "Stage" + std::to_string(info.param.stage);
+                         });
 
 }  // namespace

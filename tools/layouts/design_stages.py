@@ -21,10 +21,14 @@ tools/layouts/facts/stageN.json, so a sketch only holds the design. After a run,
 `quillmoor-data check-layouts N` and walk it with the StageLayouts tests. The route check printed
 here (rises over 64 px, gaps, too little head room) is what a runner who jumps about 70 px needs.
 
-Not handled yet, needed by the later stages: ground made of pieces other than 1005 (stage 4 has
-17 floor pieces for 18900 px, so bridges of 1006 and pits a runner jumps), spawns spread from the
-range facts alone, scenery kinds bound to stretches of x (stage 4) and a full kind histogram
-instead of the most-frequent list, switch blocks (classes 3 and 4) and their pairings.
+A "laid" sketch (stage 4) takes another path: its ground is a list of floor pieces (F, 1005) and
+bridges (B, 1006, each on a 1007 pillar, at the near end on a rise) laid end to end, hurdles sit on
+chosen floors, the other pieces hang over the route with head room; spawns are spread evenly over
+each kind's x range from the facts; blocks come from the full kind histogram, each kind inside its
+stretch of x.
+
+Not handled yet, needed by the later stages: pits a runner jumps (the walk test's runner only jumps
+when blocked, so a pit would need a smarter runner), switch blocks (classes 3 and 4) and their pairings.
 """
 import json
 import os
@@ -316,6 +320,8 @@ def pinned_coll(facts, tops=None):
             first = f["first"] if f["first"] >= 0 else count + f["first"]
             for i, r in enumerate(f["rows"]):
                 rec = dict(zip(f["fields"], r))
+                if "left" not in rec:
+                    continue  # right and bottom follow from the shape
                 rows[first + i] = (rec["left"], rec.get("top", (tops or {}).get(first + i)), rec["type"])
     return count, rows
 
@@ -470,7 +476,8 @@ def pick_type(budget, rng, no_hurdles=False):
 
 
 KIND_NAMES = {0: "kWalker", 1: "kHopper", 2: "kFallingSpinner", 3: "kWaveFlyer", 4: "kLeaper", 5: "kSlowWalker",
-              6: "kTurret", 7: "kSpearThrower", 8: "kBobbingHazard", 9: "kBookThrower", 10: "kInvisibleFountain"}
+              6: "kTurret", 7: "kSpearThrower", 8: "kBobbingHazard", 9: "kBookThrower", 10: "kInvisibleFountain",
+              41: "kLauncher", 43: "kHoppingWalker", 45: "kHoveringCaster", 46: "kDormantFlyer"}
 
 
 def rows_text(rows, per_line, fmt):
@@ -518,7 +525,202 @@ void fill_placement_table_stage{stage}() {{ fill_placement_table(kPlacements); }
         f.write(text)
 
 
-SKETCHES = {0: STAGE0}
+# ---- stage 4 sketch ---------------------------------------------------------------------------------
+# Few floor pieces for a long stage: the ground is laid end to end from floor pieces (F, 768 wide) and
+# bridges (B, 256 wide, each on a pillar), so no stretch is left open under the route.
+
+STAGE4 = {
+    "seed": 4000,
+    "laid": True,
+    "summary": ("a long run over floors and bridges from x 256 to the right edge; a quiet intro to\n"
+                "// 3808 with two hurdles, nine more on the floors after it, a dip at the bridge at 608, a climb of bridges to the exit ledge."),
+    "start": 256,
+    # the ground from left to right: (F or B, top)
+    "ground": [
+        ("F", 576), ("F", 576), ("B", 576), ("F", 544), ("B", 544), ("B", 576), ("F", 576), ("B", 608),
+        ("B", 576), ("F", 544), ("B", 512), ("B", 544), ("F", 576), ("B", 576), ("F", 544), ("B", 544),
+        ("B", 512), ("F", 512), ("B", 544), ("F", 576), ("B", 576), ("B", 576), ("F", 544), ("B", 544),
+        ("F", 576), ("B", 576), ("F", 544), ("B", 544), ("B", 512), ("F", 544), ("F", 576),
+        # the exit climb: bridge by bridge up to the high ledge under the exit
+        ("F", 576), ("F", 544), ("B", 512), ("B", 448), ("B", 384), ("B", 320), ("B", 256), ("F", 224),
+    ],
+    # floor pieces (by their number among the floors) that carry a hurdle of two blocks in the middle
+    "hurdles": [2, 3, 4, 5, 6, 8, 9, 10, 11, 13, 15],
+    # platforms hang over the route from here to here
+    "platforms_from": 640,
+    "platforms_to": 17280,
+    # per kind: how high over the ground a spawn sits
+    "heights": {0: 32, 3: 96, 5: 64, 7: 128, 41: 192, 43: 96, 45: 192, 46: 256},
+    "pin_kinds": {},
+    # kinds of blocks by stretch of x: (kinds, x from, x to); the first matching stretch holds a kind
+    "stretches": [
+        ([51], 4608, 18880), ([53], 4704, 18880),
+        (list(range(0, 9)), 352, 4480),
+        (list(range(9, 46)) + [55, 57] + list(range(64, 69)) + [71, 72, 73], 4224, 9536),
+        ([46, 47, 48, 50, 52, 56, 69, 70, 75], 9568, 18880),
+    ],
+}
+
+
+def build_laid_coll(sketch, facts, rng):
+    count, pins = pinned_coll(facts)
+    budget = type_budget(facts)
+    for (_, _, ty) in pins.values():
+        budget[ty] -= 1
+    x = sketch["start"]
+    ground, pillars = [], []
+    floors = 0
+    for (kind, top) in sketch["ground"]:
+        if kind == "F":
+            ground.append((x, top, 1005))
+            if floors in sketch["hurdles"]:
+                pillars.append((x + 352, top - 64, 1007))
+            floors += 1
+            x += 768
+        else:
+            ground.append((x, top, 1006))
+            # the bridge's pillar; on a rise it stands at the near end, so nobody walks in under the deck
+            rise = ground[-2][1] - top if len(ground) > 1 else 0
+            pillars.append((x if rise > 0 else x + 64, top + 32, 1007))
+            x += 256
+    for (_, _, ty) in ground + pillars:
+        budget[ty] -= 1
+    route = Route(ground + [p for p in pillars if any(g[1] > p[1] for g in ground if g[0] <= p[0] < g[0] + 768)])
+    route.pieces = ground + [p for p in pillars if p[1] < route_top_plain(ground, p[0])]
+    types = [ty for ty, n in sorted(budget.items()) for _ in range(n) if n > 0]
+    if any(n < 0 for n in budget.values()):
+        raise SystemExit(f"stage ground uses more pieces than there are: {budget}")
+    rng.shuffle(types)
+    x0, x1 = sketch["platforms_from"], sketch["platforms_to"]
+    plats = []
+    for k, ty in enumerate(types):
+        w, h = size(ty)
+        x = x0 + (x1 - x0) * k // max(len(types) - 1, 1)
+        x -= x % 32
+        # a runner jumps onto the next rise from below, so the rises around count too
+        g = route.min_top(x - 96, x + w + 96)
+        band = 0 if k % 2 == 0 else 128
+        y = g - (CLEAR + h + 32 * rng.choice([0, 1, 2]) + band)
+        plats.append((x, max(y - y % 32, 32), ty))
+    rows = sorted(ground + pillars + plats, key=lambda r: r[0])
+    free = [r for r in range(count) if r not in pins]
+    if len(rows) != len(free):
+        raise SystemExit(f"coll: {len(rows)} rows for {len(free)} places")
+    out = dict(pins)
+    for r, row in zip(free, rows):
+        out[r] = row
+    return [out[r] for r in range(count)], route
+
+
+def route_top_plain(ground, x):
+    tops = [t for (l, t, ty) in ground if l <= x < l + size(ty)[0]]
+    return min(tops) if tops else 1 << 30
+
+
+def spread_placements(sketch, facts):
+    """Spawns spread evenly over each kind's x range, the pinned ones counted in."""
+    xr = fact_ranges(facts, "placements", "x")
+    hist = next(f for f in facts if f["form"] == "histogram" and f["table"] == "placements")["counts"]
+    pinned = []
+    for f in facts:
+        if f["form"] == "rows_at" and f["table"] == "placements":
+            pinned += [dict(zip(f["fields"], r)) for r in f["rows"]]
+    first_free = max(p["x"] for p in pinned if p["x"] < 9000) + 32
+    last_free = min(p["x"] for p in pinned if p["x"] > 9000) - 32
+    out = {}
+    for k, n in hist.items():
+        kind = int(k)
+        mine = [p["x"] for p in pinned if p["kind"] == kind]
+        n -= len(mine)
+        lo, hi = xr[kind]
+        lo = max(lo, first_free) if lo in mine or lo < first_free else lo
+        hi = min(hi, last_free) if hi in mine or hi > last_free else hi
+        xs = [lo + (hi - lo) * i // max(n - 1, 1) for i in range(n)]
+        out[kind] = [x - x % 32 + (16 if kind % 2 else 0) * 0 for x in xs]
+    # no two spawns share an x: later kinds step aside by 32
+    # the ends of the ranges first, so that each kind keeps its range
+    used = {p["x"] for p in pinned}
+    ends = [(kind, i) for kind in sorted(out) for i in (0, len(out[kind]) - 1)]
+    rest = [(kind, i) for kind in sorted(out) for i in range(1, len(out[kind]) - 1)]
+    for kind, i in ends + rest:
+        x = out[kind][i]
+        step = 32 if i < len(out[kind]) - 1 else -32
+        while x in used:
+            x += step
+        used.add(x)
+        out[kind][i] = x
+    sketch["placements"] = out
+
+
+def build_stretch_blocks(sketch, facts, coll, route, rng):
+    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "blocks" and "of" not in f)
+    pinned = {}
+    for f in facts:
+        if f["form"] == "rows_at" and f["table"] == "blocks":
+            first = f["first"] if f["first"] >= 0 else count + f["first"]
+            for i, r in enumerate(f["rows"]):
+                pinned[first + i] = tuple(dict(zip(f["fields"], r))[k] for k in ("x", "y", "kind"))
+    need = {int(k): v for k, v in next(f for f in facts if f["form"] == "histogram" and f["table"] == "blocks")["counts"].items()}
+    for (_, _, k) in pinned.values():
+        need[k] -= 1
+    taken = {(x, y) for (x, y, _) in pinned.values()}
+    rows = list(pinned.values())
+    for kinds, x0, x1 in sketch["stretches"]:
+        mine = sorted(((k, need[k]) for k in kinds if need.get(k, 0) > 0), key=lambda kv: -kv[1])
+        total = sum(n for _, n in mine)
+        if total == 0:
+            continue
+        spots = []
+
+        def add(x, y, prio):
+            if x0 <= x <= x1 and 0 <= y <= 640 and (x, y) not in taken:
+                spots.append((prio, (x * 7919 + y) % 1009, x, y))
+
+        # the stretch's ends are always dressed, so the kinds meet their x ranges
+        for x in (x0, x1):
+            g = route.top_at(x) or 576
+            add(x, g - g % 32, -1)
+        for x in range(x0 - x0 % 64, x1 + 1, 32):
+            g = route.top_at(x)
+            if g is None:
+                continue
+            add(x, g - g % 32, 0 if x % 64 == 0 else 2)
+            add(x, g - g % 32 + 32, 1)
+            add(x, g - g % 32 + 64, 3)
+        for (l, t, ty) in coll:
+            w, _ = size(ty)
+            for x in range(l, l + w, 64):
+                add(x, t, 1)
+        for x in range(x0 - x0 % 160, x1 + 1, 160):
+            g = route.top_at(x) or 576
+            for y in range(0, g - 160, 96):
+                add(x, y, 4)
+        spots.sort()
+        seen = set()
+        picked = []
+        for (_, _, x, y) in spots:
+            if (x, y) not in seen:
+                seen.add((x, y))
+                picked.append((x, y))
+            if len(picked) == total:
+                break
+        if len(picked) < total:
+            raise SystemExit(f"blocks {x0}-{x1}: {len(picked)} spots for {total}")
+        # the most common kinds dress the ground, the rarest the backdrop
+        ks = [k for k, n in mine for _ in range(n)]
+        for (x, y), k in zip(picked, ks):
+            rows.append((x, y, k))
+            taken.add((x, y))
+            need[k] -= 1
+    # the lowest edge: one under-ground tile at the very bottom
+    if not any(y == 640 for (_, y, _) in rows):
+        i = next(i for i, r in enumerate(rows) if r[0] >= 9568 and r[2] == 50 and r[1] >= 576)
+        rows[i] = (rows[i][0], 640, rows[i][2])
+    rows.sort(key=lambda r: (r[0], r[1]))
+    return rows
+
+
+SKETCHES = {0: STAGE0, 4: STAGE4}
 
 
 def main(argv):
@@ -529,10 +731,17 @@ def main(argv):
         with open(os.path.join(ROOT, "tools/layouts/facts", f"stage{s}.json")) as f:
             facts = json.load(f)["facts"]
         rng = random.Random(SKETCHES[s]["seed"])
-        coll, route = build_coll(SKETCHES[s], facts, rng)
-        check_route(route, coll)
-        placements = build_placements(SKETCHES[s], facts, route)
-        blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
+        if SKETCHES[s].get("laid"):
+            coll, route = build_laid_coll(SKETCHES[s], facts, rng)
+            check_route(route, coll)
+            spread_placements(SKETCHES[s], facts)
+            placements = build_placements(SKETCHES[s], facts, route)
+            blocks = build_stretch_blocks(SKETCHES[s], facts, coll, route, rng)
+        else:
+            coll, route = build_coll(SKETCHES[s], facts, rng)
+            check_route(route, coll)
+            placements = build_placements(SKETCHES[s], facts, route)
+            blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
         write_cpp(s, SKETCHES[s], blocks, coll, placements)
 
 
