@@ -35,23 +35,6 @@ constexpr int kSparkleSpin = 2;
 
 constexpr int kBossChargeSpark = 2;  // the spark's own mtyp
 
-struct Flags {
-  int contact = 0;
-  int hittable = 0;
-  float gravity = 0;
-  int block_mode = 0;
-};
-
-// Frame, box (0 x 0 keeps the zero-size box at the centre) and flags.
-void set_up(GameObject& o, int row, int img, int w, int h, Flags f) {
-  o.img = img;
-  if (w > 0 || h > 0) set_effect_box(row, w, h);
-  o.contact = f.contact;
-  o.hittable = f.hittable;
-  o.gravity = f.gravity;
-  o.block_mode = f.block_mode;
-}
-
 bool live_effect_of(int i, int kind) {
   const GameObject& o = g_objects[i];
   return o.life > 0 && o.type == kEffectClass && o.kind == kind;
@@ -131,7 +114,7 @@ void run_missile_controller(int row) {
 void run_missile(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 150, 1, 1, {1, 0, 0, 0});
+        set_up_effect_frame(s, row, 150, 1, 1, {1, 0, 0, 0});
         s.angl = static_cast<float>(missile_angle(s.kind, s.mty2));
         s.ext = 0;
       }))
@@ -156,7 +139,7 @@ void effect::dia_missile2(int row) { run_missile_ring(row); }
 void effect::klinsy_cloud_attack(int row) {
   GameObject& o = g_objects[row];
   if (o.mtyp != kCloud) {
-    set_up_effect(row, [row](GameObject& s) { set_up(s, row, 304, 2, 2, {1, 0, 2.0f, 2}); });
+    set_up_effect(row, [row](GameObject& s) { set_up_effect_frame(s, row, 304, 2, 2, {1, 0, 2.0f, 2}); });
     return;
   }
   if (!set_up_effect(row, [](GameObject& s) {
@@ -182,7 +165,7 @@ constexpr int kWaveRunsAgainAt = 40;
 constexpr int kTrailGoneAfter = 3;
 
 void set_up_wave_piece(GameObject& o, int row) {
-  set_up(o, row, 157, 16, 2, {1, 0, 0, 0});
+  set_up_effect_frame(o, row, 157, 16, 2, {1, 0, 0, 0});
 }
 
 }  // namespace
@@ -231,7 +214,7 @@ void effect::klinsy_wind_attack(int row) {
 void effect::klinsy_bird(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 64, 32, 32, {1, 2, -0.05f, 0});
+        set_up_effect_frame(s, row, 64, 32, 32, {1, 2, -0.05f, 0});
         s.xmov = -1;
       }))
     return;
@@ -255,7 +238,7 @@ void effect::klinsy_bird_attack(int row) {
     return;
   }
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 87, 2, 2, {1, 0, 0, 2});
+        set_up_effect_frame(s, row, 87, 2, 2, {1, 0, 0, 2});
         aim_at_player(row, 4, 1);
       }))
     return;
@@ -267,7 +250,7 @@ void effect::klinsy_bird_attack(int row) {
 
 void effect::al_shot0(int row) {
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 189, 6, 6, {1, 0, 0, 0});
+        set_up_effect_frame(s, row, 189, 6, 6, {1, 0, 0, 0});
         s.angl = 64;
         s.facing = boss_facing(s.facing);
         s.xmov = (s.mtyp == 0 ? 5.0f : 3.0f) * sign_of(s.facing);
@@ -278,7 +261,7 @@ void effect::al_shot0(int row) {
 
 void effect::al_shot1(int row) {
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 68, 6, 6, {1, 0, 1.0f, 2});
+        set_up_effect_frame(s, row, 68, 6, 6, {1, 0, 1.0f, 2});
         s.ymov = -8;
         s.xmov = (1 + 1.5f * static_cast<float>(s.mtyp)) * sign_of(boss_facing(s.facing));
         s.facing = 0;
@@ -298,7 +281,7 @@ constexpr int kShardsPerCrystal = 3;
 void run_crystal(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 159, 6, 6, {1, 0, 0, 0});
+        set_up_effect_frame(s, row, 159, 6, 6, {1, 0, 0, 0});
         s.xmov = -1 - 0.5f * static_cast<float>(GetRandomUpTo(120));
         s.ymov = 0.5f * static_cast<float>(GetRandomUpTo(32)) - 3;
       }))
@@ -325,7 +308,7 @@ void run_crystal(int row) {
 
 void run_shard(int row) {
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 291, 2, 2, {1, 0, 0, 0});
+        set_up_effect_frame(s, row, 291, 2, 2, {1, 0, 0, 0});
         fly(row, GetRandomUpTo(255), 1);
       }))
     return;
@@ -360,7 +343,7 @@ constexpr float kGone = 0.1f;
 void run_freeze_point(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 232, 24, 24, {0, 2, 0, 0});
+        set_up_effect_frame(s, row, 232, 24, 24, {0, 2, 0, 0});
         s.ext = 0;
       }))
     return;

@@ -59,6 +59,15 @@ void set_effect_box(int row, int w, int h) {
   set_object_height(row, h, row);
 }
 
+void set_up_effect_frame(GameObject& o, int row, int img, int w, int h, EffectFlags f) {
+  o.img = img;
+  if (w > 0 || h > 0) set_effect_box(row, w, h);
+  o.contact = f.contact;
+  o.hittable = f.hittable;
+  o.gravity = f.gravity;
+  o.block_mode = f.block_mode;
+}
+
 void end_when(int row, bool done) {
   if (done) clear_object(row);
 }

@@ -24,6 +24,16 @@ bool set_up_effect(int row, SetUp set_up) {
   return o.kind >= 0 && o.kind < kEffectKinds && kEffectKindTable[o.kind].setup_runs_frame_rules;
 }
 
+// The flags a set-up writes; unnamed ones are 0.
+struct EffectFlags {
+  int contact = 0;
+  int hittable = 0;
+  float gravity = 0;
+  int block_mode = 0;
+};
+// Frame, box (0 x 0 keeps the zero-size box at the centre) and flags of a set-up.
+void set_up_effect_frame(GameObject& o, int row, int img, int w, int h, EffectFlags f);
+
 // Ends the effect when `done` holds.
 void end_when(int row, bool done);
 // Sets off at `speed` in `direction` (256ths of a turn, any int).

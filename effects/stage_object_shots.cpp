@@ -35,23 +35,6 @@ constexpr int kMagicRoot = 0;
 constexpr int kMagicRing = 1;
 constexpr int kBoneFlying = 0;
 
-struct Flags {
-  int contact = 0;
-  int hittable = 0;
-  float gravity = 0;
-  int block_mode = 0;
-};
-
-// Frame, box (0 x 0 keeps the zero-size box at the centre) and flags of a set-up.
-void set_up(GameObject& o, int row, int img, int w, int h, Flags f) {
-  o.img = img;
-  if (w > 0 || h > 0) set_effect_box(row, w, h);
-  o.contact = f.contact;
-  o.hittable = f.hittable;
-  o.gravity = f.gravity;
-  o.block_mode = f.block_mode;
-}
-
 float sgn(const GameObject& o) { return o.facing != 0 ? 1.0f : -1.0f; }
 
 bool is_stage_object(const GameObject& o) { return o.type >= 21 && o.type <= 23; }
@@ -102,7 +85,7 @@ void effect::yari_shot(int row) {
   static constexpr Launch kLaunches[] = {{4, -4, 32}, {3, -8, 56}, {3.5f, -6, 44}};
   GameObject& o = g_objects[row];
   if (!set_up_shot(row, [row](GameObject& s) {
-        set_up(s, row, 20, 10, 2, {1, 0, 1, 2});
+        set_up_effect_frame(s, row, 20, 10, 2, {1, 0, 1, 2});
         if (!take_parent_facing(row, {kSpearThrowerKinds[0], kSpearThrowerKinds[1]})) return;
         // Three throws; any other mtyp is held to the nearest.
         const Launch& l = kLaunches[s.mtyp < 0 ? 0 : s.mtyp > 2 ? 2 : s.mtyp];
@@ -116,14 +99,14 @@ void effect::yari_shot(int row) {
 
 void effect::down_shot(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 184, 2, 20, {1, 0, 0, 2});
+    set_up_effect_frame(s, row, 184, 2, 20, {1, 0, 0, 2});
     s.ymov = 8;
   });
 }
 
 void effect::area0_book_shot(int row) {
   set_up_shot(row, [row](GameObject& s) {
-    set_up(s, row, 18, 30, 26, {1, 0, 0, 2});
+    set_up_effect_frame(s, row, 18, 30, 26, {1, 0, 0, 2});
     if (!take_parent_facing(row, {kBookKind})) return;
     s.xmov = 6 * sgn(s);
   });
@@ -133,7 +116,7 @@ void effect::water_shot(int row) {
   GameObject& o = g_objects[row];
   if (o.mtyp == kShot) {
     if (!set_up_effect(row, [row](GameObject& s) {
-          set_up(s, row, 182, 20, 6, {1, 2, 1, 2});
+          set_up_effect_frame(s, row, 182, 20, 6, {1, 2, 1, 2});
           s.ymov = -6;
         }))
       return;
@@ -141,7 +124,7 @@ void effect::water_shot(int row) {
     return;
   }
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 270, 0, 0, {0, 0, 1, 2});
+    set_up_effect_frame(s, row, 270, 0, 0, {0, 0, 1, 2});
     fly(row, 144 + GetRandomUpTo(96), 3);
     s.ext = 0.75f;
   });
@@ -150,7 +133,7 @@ void effect::water_shot(int row) {
 void effect::fire(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 32, 24, 24, {1, 0, -0.2f, 0});
+        set_up_effect_frame(s, row, 32, 24, 24, {1, 0, -0.2f, 0});
         // Down and away from its own facing, which is 0 as spawned: 109, down and to the left.
         fly(row, static_cast<int>(64 - 45 * sgn(s)), 6);
         s.ext = 0.5f;
@@ -169,7 +152,7 @@ void effect::fire(int row) {
 void effect::wind(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_shot(row, [row](GameObject& s) {
-        set_up(s, row, 4, 20, 12, {0, 0, 0, 0});
+        set_up_effect_frame(s, row, 4, 20, 12, {0, 0, 0, 0});
         if (!take_parent_facing(row, {kBlowerKind})) return;
         s.xmov = 8 * sgn(s);
         s.ext = 0;
@@ -184,7 +167,7 @@ void effect::wind(int row) {
 void effect::drop_ice(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 275, 12, 12, {1, 0, 1, 2});
+        set_up_effect_frame(s, row, 275, 12, 12, {1, 0, 1, 2});
         fly(row, 16 * (s.mtyp + 11), 5);  // 176, 192 or 208
         if (s.mtyp == 0) s.facing = 1;
       }))
@@ -195,7 +178,7 @@ void effect::drop_ice(int row) {
 void effect::arrow(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_shot(row, [row](GameObject& s) {
-        set_up(s, row, 174, 6, 6, {1, 0, 0, 2});
+        set_up_effect_frame(s, row, 174, 6, 6, {1, 0, 0, 2});
         if (!take_parent_facing(row, {kArcherKind})) return;
         s.angl = static_cast<float>(wrap_angle(32 * s.mtyp - 32));
       }))
@@ -207,7 +190,7 @@ void effect::arrow(int row) {
 
 void effect::boom(int row) {
   GameObject& o = g_objects[row];
-  if (!set_up_effect(row, [row](GameObject& s) { set_up(s, row, 69, 6, 6, {1, 0, 0, 0}); })) return;
+  if (!set_up_effect(row, [row](GameObject& s) { set_up_effect_frame(s, row, 69, 6, 6, {1, 0, 0, 0}); })) return;
   o.xmov = -9 * g_cos_table[wrap_angle(4 * o.afra)];
   o.ymov = -3 * g_cos_table[wrap_angle(8 * o.afra)];
   o.angl -= 16;
@@ -216,7 +199,7 @@ void effect::boom(int row) {
 
 void effect::straight_yari(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 20, 4, 4, {1, 0, 0, 2});
+    set_up_effect_frame(s, row, 20, 4, 4, {1, 0, 0, 2});
     s.facing = s.mtyp;
     s.xmov = 6 * sgn(s);
   });
@@ -226,7 +209,7 @@ void effect::area03_koakuma_shot(int row) {
   GameObject& o = g_objects[row];
   if (o.mtyp == kShot) {
     if (!set_up_shot(row, [row](GameObject& s) {
-          set_up(s, row, 148, 12, 12, {1, 0, 0, 2});
+          set_up_effect_frame(s, row, 148, 12, 12, {1, 0, 0, 2});
           if (!take_parent_facing(row, {kKoakumaKind})) return;
           s.xmov = 4 * sgn(s);
           s.ymov = 4;
@@ -240,7 +223,7 @@ void effect::area03_koakuma_shot(int row) {
     return;
   }
   if (!set_up_shot(row, [row](GameObject& s) {
-        set_up(s, row, 290, 0, 0, {0, 0, 0, 0});
+        set_up_effect_frame(s, row, 290, 0, 0, {0, 0, 0, 0});
         if (!take_parent_facing(row, {kArea03KoakumaShot}, true)) return;
         s.ext = 0.8f;
       }))
@@ -252,7 +235,7 @@ void effect::area03_koakuma_shot(int row) {
 
 void effect::kakashi_shot(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 297, 4, 4, {1, 0, 0, 2});
+    set_up_effect_frame(s, row, 297, 4, 4, {1, 0, 0, 2});
     s.ext = 2;
     s.angl = static_cast<float>(wrap_angle(32 * s.mtyp));
     fly(row, 32 * (s.mtyp + 4), 4);  // 128 left through 192 up to 256 right
@@ -262,7 +245,7 @@ void effect::kakashi_shot(int row) {
 void effect::skall(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 175, 16, 16, {0, 0, 1, 1});
+        set_up_effect_frame(s, row, 175, 16, 16, {0, 0, 1, 1});
         face_player(row);
         s.facing = s.mtyp;
         s.ymov = -5;
@@ -283,7 +266,7 @@ void effect::skall(int row) {
 void effect::mini_shot(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 300, 0, 0, {1, 0, 0, 2});
+        set_up_effect_frame(s, row, 300, 0, 0, {1, 0, 0, 2});
         // From the player toward the shot, turned round: toward the player.
         fly(row, static_cast<int>(get_angle_between_objects(row, kPlayerRow) + 128), 2);
       }))
@@ -294,7 +277,7 @@ void effect::mini_shot(int row) {
 void effect::mini_shot_lead(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 300, 0, 0, {1, 0, 0, 2});
+        set_up_effect_frame(s, row, 300, 0, 0, {1, 0, 0, 2});
         fly(row, s.mtyp, 2);
       }))
     return;
@@ -303,7 +286,7 @@ void effect::mini_shot_lead(int row) {
 
 void effect::screw_shot(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 210, 8, 8, {1, 0, 0, 2});
+    set_up_effect_frame(s, row, 210, 8, 8, {1, 0, 0, 2});
     aim_at_player(row, 2, 0);
     s.angl = 0;
   });
@@ -311,7 +294,7 @@ void effect::screw_shot(int row) {
 
 void effect::snow_ball(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 67, 6, 6, {1, 1, 1, 2});
+    set_up_effect_frame(s, row, 67, 6, 6, {1, 1, 1, 2});
     s.tres = 1;
     s.facing = s.mtyp;
     fly(row, static_cast<int>(192 + 45 * sgn(s)), 5);  // 237 or 147
@@ -320,7 +303,7 @@ void effect::snow_ball(int row) {
 
 void effect::drop_ice_big(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 189, 16, 16, {1, 1, 1, 2});
+    set_up_effect_frame(s, row, 189, 16, 16, {1, 1, 1, 2});
     s.tres = 1;
   });
 }
@@ -338,7 +321,7 @@ void effect::area04_magic(int row) {
     return;
   }
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 271, 2, 2, {1, 0, 0, 0});
+        set_up_effect_frame(s, row, 271, 2, 2, {1, 0, 0, 0});
       }))
     return;
   if (o.xmov == 0 && o.ymov == 0) {
@@ -353,7 +336,7 @@ void effect::area04_magic(int row) {
 void effect::kani_shot(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_shot(row, [row](GameObject& s) {
-        set_up(s, row, 299, 12, 12, {1, 0, -0.25f, 2});
+        set_up_effect_frame(s, row, 299, 12, 12, {1, 0, -0.25f, 2});
         if (!take_parent_facing(row, {kCrabKind})) return;
         s.xmov = static_cast<float>(5 + GetRandomUpTo(5)) * sgn(s);
         s.ymov = 0.05f * static_cast<float>(GetRandomUpTo(20));
@@ -371,7 +354,7 @@ void effect::bone_shot(int row) {
   GameObject& o = g_objects[row];
   if (o.mtyp == kBoneFlying) {
     if (!set_up_shot(row, [row](GameObject& s) {
-          set_up(s, row, 69, 18, 18, {1, 0, 1, 2});
+          set_up_effect_frame(s, row, 69, 18, 18, {1, 0, 1, 2});
           if (!take_parent_facing(row, {kBoneThrowerKind})) return;
           s.xmov = 3 * sgn(s);
           s.ymov = -8;
@@ -382,7 +365,7 @@ void effect::bone_shot(int row) {
   }
   // Landed: lies still and harmful for 31 frames.
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 75, 14, 14, {1, 0, 0, 0});
+        set_up_effect_frame(s, row, 75, 14, 14, {1, 0, 0, 0});
         s.facing = s.mty2;
       }))
     return;
@@ -390,13 +373,13 @@ void effect::bone_shot(int row) {
 }
 
 void effect::candle_shot(int row) {
-  set_up_effect(row, [row](GameObject& s) { set_up(s, row, 274, 2, 2, {1, 0, 1, 2}); });
+  set_up_effect(row, [row](GameObject& s) { set_up_effect_frame(s, row, 274, 2, 2, {1, 0, 1, 2}); });
 }
 
 void effect::monkey_shot(int row) {
   GameObject& o = g_objects[row];
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 301, 16, 16, {1, 2, 1, 2});
+        set_up_effect_frame(s, row, 301, 16, 16, {1, 2, 1, 2});
         s.xmov = -3;
         s.ymov = -2;
       }))
@@ -405,13 +388,13 @@ void effect::monkey_shot(int row) {
 }
 
 void effect::area05_fire(int row) {
-  if (!set_up_effect(row, [row](GameObject& s) { set_up(s, row, 32, 32, 32, {1, 0, 0, 0}); })) return;
+  if (!set_up_effect(row, [row](GameObject& s) { set_up_effect_frame(s, row, 32, 32, 32, {1, 0, 0, 0}); })) return;
   end_when(row, !parent_is(g_objects[row], {kMiniShot}, true));
 }
 
 void effect::area05_drop_fire(int row) {
   set_up_effect(row, [row](GameObject& s) {
-    set_up(s, row, 32, 2, 2, {1, 0, 1, 2});
+    set_up_effect_frame(s, row, 32, 2, 2, {1, 0, 1, 2});
     s.ext = 0.4f;
   });
 }
@@ -420,7 +403,7 @@ void effect::blue_bird_attack(int row) {
   GameObject& o = g_objects[row];
   if (o.mtyp == kShot) {
     if (!set_up_effect(row, [row](GameObject& s) {
-          set_up(s, row, 83, 2, 2, {1, 0, 0, 2});
+          set_up_effect_frame(s, row, 83, 2, 2, {1, 0, 0, 2});
           fly(row, 28 * s.mty2 + 100, 5);  // 100, 128 or 156
           s.angl = static_cast<float>(wrap_angle(28 * s.mty2 + 228));
         }))
@@ -429,7 +412,7 @@ void effect::blue_bird_attack(int row) {
     return;
   }
   if (!set_up_effect(row, [row](GameObject& s) {
-        set_up(s, row, 76, 0, 0, {0, 0, 0, 0});
+        set_up_effect_frame(s, row, 76, 0, 0, {0, 0, 0, 0});
         s.angl = static_cast<float>(GetRandomUpTo(255));
       }))
     return;
