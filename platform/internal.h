@@ -77,6 +77,7 @@ void set_picture_workers(int count);
 
 // ---- renderer (renderer.cpp) ----
 std::vector<uint32_t>& back_buffer();
+bool pixels_skipped();
 std::vector<uint32_t>& presented_frame();
 std::vector<int16_t>& headless_frame_audio();
 // Draws a premultiplied picture region 1:1 at (x, y), blend none, ignoring the clip (overlays).

@@ -139,6 +139,9 @@ void HeadlessAdvanceClock(int64_t ms);  // time spent "working" within a frame
 const uint32_t* HeadlessBackBuffer();
 const uint32_t* HeadlessPresentedFrame();
 int HeadlessSaveScreenshot(const char* png_path);  // the last presented frame; 0 on success
+// Long headless runs that only read the game's state: every drawing call checks its arguments and
+// answers as usual, but no pixel is written and frames present black.
+void HeadlessSkipPixels(int on);
 // Mixes the next `frames` stereo frames at 48000 Hz into out (interleaved int16, 2 x frames).
 void HeadlessMixAudio(int16_t* out, size_t frames);
 // Each headless PresentFrame mixes one frame (800 stereo frames); this is what the last one mixed.

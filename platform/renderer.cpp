@@ -21,6 +21,7 @@ std::vector<uint32_t> g_back(size_t(W) * H, 0xFF000000u);
 std::vector<uint32_t> g_presented(size_t(W) * H, 0xFF000000u);
 
 int g_blend = kBlendNone;
+bool g_skip_pixels = false;
 uint32_t g_blend_value = 255;
 int g_filter = kFilterNearest;
 struct Rect {
@@ -256,6 +257,7 @@ inline int floor_div256(int64_t v) { return static_cast<int>(v >= 0 ? v >> 8 : -
 // Draws the rectangle (sx, sy, sw, sh) of the view onto (x1, y1)-(x2, y2), mirrored where x2 < x1
 // or y2 < y1. Source pixels outside the view repeat its edge.
 void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y1, int x2, int y2, bool transparent) {
+  if (plat::pixels_skipped()) return;
   if (sw <= 0 || sh <= 0 || view.w <= 0 || view.h <= 0 || x1 == x2 || y1 == y2) return;
   const bool flip_x = x2 < x1, flip_y = y2 < y1;
   const int dx0 = std::min(x1, x2), dx1 = std::max(x1, x2);
@@ -350,6 +352,7 @@ void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y
 }
 
 void draw_rotated(const View& view, int cx, int cy, double scale, double angle, bool transparent, bool mirror) {
+  if (plat::pixels_skipped()) return;
   if (view.w <= 0 || view.h <= 0 || !(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return;
   const double c = std::cos(angle), s = std::sin(angle);
   const double hw = view.w * std::fabs(scale) / 2, hh = view.h * std::fabs(scale) / 2;
@@ -437,6 +440,7 @@ bool view_of(int handle, View* view) {
 }
 
 void fill_rect(int x0, int y0, int x1, int y1, uint32_t colour) {
+  if (plat::pixels_skipped()) return;
   int cx0, cx1, cy0, cy1;
   if (!clip_span(x0, x1, g_clip.x0, g_clip.x1, &cx0, &cx1) || !clip_span(y0, y1, g_clip.y0, g_clip.y1, &cy0, &cy1)) return;
   const uint32_t v = g_blend == kBlendNone ? 255 : g_blend_value;
@@ -459,6 +463,7 @@ void fill_rect(int x0, int y0, int x1, int y1, uint32_t colour) {
 namespace plat {
 
 std::vector<uint32_t>& back_buffer() { return g_back; }
+bool pixels_skipped() { return g_skip_pixels && headless(); }
 std::vector<uint32_t>& presented_frame() { return g_presented; }
 
 void draw_pixels(const uint32_t* pixels, int w, int h, int x, int y) {
@@ -480,6 +485,8 @@ void blit_overlay(const uint32_t* pixels, int w, int h, int x, int y) {
 }
 
 }  // namespace plat
+
+void HeadlessSkipPixels(int on) { g_skip_pixels = on != 0; }
 
 int SetDrawTarget(int target) { return target == kDrawTargetBack ? 0 : -1; }
 

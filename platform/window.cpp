@@ -224,7 +224,7 @@ int GetWindowTopLeft(int* x, int* y) {
 
 int ClearTargetScreen() {
   if (g_window_gone) return -1;
-  std::fill(plat::back_buffer().begin(), plat::back_buffer().end(), 0xFF000000u);
+  if (!plat::pixels_skipped()) std::fill(plat::back_buffer().begin(), plat::back_buffer().end(), 0xFF000000u);
   return 0;
 }
 
@@ -246,8 +246,10 @@ int PumpWindowMessages() {
 int PresentFrame() {
   if (g_window_gone) return -1;
   std::vector<uint32_t>& shown = plat::presented_frame();
-  shown = plat::back_buffer();
-  plat::draw_screen_log(shown);
+  if (!plat::pixels_skipped()) {
+    shown = plat::back_buffer();
+    plat::draw_screen_log(shown);
+  }
   if (g_headless) {
     // Headless sound moves with the frames: one frame's worth of samples per presented frame.
     std::vector<int16_t>& audio = plat::headless_frame_audio();

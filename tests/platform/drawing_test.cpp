@@ -257,6 +257,22 @@ TEST(Drawing, OutlinedBoxDrawsOnlyItsBorder) {
   EXPECT_EQ(back(39, 39), 0xFF400000u);
 }
 
+// Long state-only runs skip the pixel work: draws still answer as usual (a missing picture is still
+// refused) but nothing reaches the frame.
+TEST(Drawing, SkippedPixelsLeaveTheFrameButDrawsStillAnswer) {
+  start_headless();
+  const int pic = load_png("one.png", 1, 1, {kRed});
+  HeadlessSkipPixels(1);
+  EXPECT_EQ(DrawImage(5, 5, pic, 1), 0);
+  EXPECT_EQ(DrawImage(5, 5, 999999, 1), -1);
+  EXPECT_EQ(DrawBox(0, 0, 50, 50, kWhite, 1), 0);
+  EXPECT_EQ(back(5, 5), kBlack);
+  EXPECT_EQ(back(20, 20), kBlack);
+  HeadlessSkipPixels(0);
+  DrawImage(5, 5, pic, 1);
+  EXPECT_EQ(back(5, 5), kRed);
+}
+
 bool have_font() {
   for (const char* p : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"})
     if (std::filesystem::exists(p)) return true;

@@ -1,12 +1,14 @@
-// One placeholder set shared by the test processes of a build: the first process that needs it
-// builds it (all languages, short sounds, packed into archives as the game reads them) beside the test
-// program; the others wait on a lock and reuse it. A newer test program builds it again.
+// One placeholder set shared by the test processes of a test program: the first process that needs
+// it builds it (all languages, short sounds, packed into archives as the game reads them) beside the
+// program; the others wait on a lock and reuse it. A newer test program builds it again. Each program
+// has a set of its own, so two programs never rebuild a set the other is reading.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,8 +28,10 @@ inline PlaceholderOptions shared_options() {
 // Folder of the shared set; fails the test when it cannot be built.
 inline std::string shared_set() {
   namespace fs = std::filesystem;
+  // A set made elsewhere (say by the release build's data tool) saves rebuilding it while working.
+  if (const char* given = std::getenv("QM_PLACEHOLDER_DIR")) return given;
   const fs::path exe = fs::read_symlink("/proc/self/exe");
-  const fs::path dir = exe.parent_path() / "placeholder-test-data";
+  const fs::path dir = exe.parent_path() / ("placeholder-test-data-" + exe.filename().string());
   const std::string stamp = std::to_string(fs::last_write_time(exe).time_since_epoch().count());
 
   const std::string lock_path = dir.string() + ".lock";
