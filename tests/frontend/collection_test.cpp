@@ -183,10 +183,17 @@ TEST(TrophyList, HelpOpensOnceAndTakesKeysOnlyBetweenItsWipes) {
   EXPECT_EQ(g_menu_cursor, 0) << "the list waits under the help";
   road.step(20);
   road.press(key::B);
-  EXPECT_GE(g_banner_counter, 100000);
-  road.press(key::B);  // wiping out: ignored, so the list is not left
-  ASSERT_TRUE(road.step_until([] { return g_menu_substate == 0; }, 30));
+  const int closing = g_banner_counter;
+  ASSERT_GE(closing, 100000);
+  road.press(key::B);  // wiping out: ignored, the wipe runs on
+  EXPECT_EQ(g_banner_counter, closing + 2);
+  EXPECT_EQ(g_menu_substate, 2);
+  // The frame that closes the help also takes the list's keys.
+  ASSERT_TRUE(road.step_until([] { return g_banner_counter == 100019; }, 30));
+  road.press(key::Down);
+  EXPECT_EQ(g_menu_substate, 0);
   EXPECT_EQ(g_banner_counter, 0);
+  EXPECT_EQ(g_menu_cursor, 1);
   EXPECT_EQ(g_front_end_scene, kSceneTrophyList);
 
   road.press(key::B);
