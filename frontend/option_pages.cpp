@@ -82,10 +82,11 @@ constexpr int kSoundEntries[kSoundRows] = {20, 21, 23, 24};
 int& sound_answer() { return g_menu_values[6]; }
 int edited_level(int row) { return g_menu_values[row] >= 0 && g_menu_values[row] < kLevels ? g_menu_values[row] : 1; }
 
-// Fractions that the sound calls turn back into level x 75, x 60 and x 100.
-float edited_effect_volume() { return 0.3f * static_cast<float>(edited_level(kEffectRow)); }
-float edited_action_voice_volume() { return 0.15f * static_cast<float>(edited_level(kActionVoiceRow)); }
-float edited_voice_volume() { return 0.75f * static_cast<float>(edited_level(kVoiceRow)); }
+float edited_effect_volume() { return level_volume_fraction(SoundKind::kEffect, edited_level(kEffectRow)); }
+float edited_action_voice_volume() {
+  return level_volume_fraction(SoundKind::kActionVoice, edited_level(kActionVoiceRow));
+}
+float edited_voice_volume() { return level_volume_fraction(SoundKind::kTalkVoice, edited_level(kVoiceRow)); }
 void play_edited(int n) { play_sound_effect(n, edited_effect_volume()); }
 void stop_talk_voice() { play_character_voice(-1, -1, 0.0f); }
 

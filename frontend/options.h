@@ -1,6 +1,8 @@
 // The options menu (scene 7), its five pages and the store question the first four pages share.
 #pragma once
 
+#include "shell/sound.h"
+
 // Items of the options menu, in the order of its rows.
 enum OptionItem {
   kOptionButtons = 0,
@@ -43,5 +45,8 @@ int current_slot_setting(int entry);
 // A settings value of the current slot inside lo..hi, else `fallback`.
 int current_slot_setting_in(int entry, int lo, int hi, int fallback);
 
+// The volume fraction that the sound calls turn into the volume of `level` (music: the fraction
+// set_music_volume takes).
+float level_volume_fraction(SoundKind kind, int level);
 // Every loaded music track at volume level x 60.
 void set_music_level_volume(int level);

@@ -112,7 +112,20 @@ int current_slot_setting_in(int entry, int lo, int hi, int fallback) {
   return v >= lo && v <= hi ? v : fallback;
 }
 
-void set_music_level_volume(int level) { set_music_volume(0.25f * static_cast<float>(level)); }
+// Products kept in single precision: 3 x 0.15f rounds up to just above 0.45, so the action voice
+// comes out at 180 where 0.45f would give 179.
+float level_volume_fraction(SoundKind kind, int level) {
+  const float l = static_cast<float>(level);
+  switch (kind) {
+    case SoundKind::kMusic: return 0.25f * l;
+    case SoundKind::kEffect: return 0.3f * l;
+    case SoundKind::kActionVoice: return 0.15f * l;
+    case SoundKind::kTalkVoice: return 0.75f * l;
+  }
+  return 0.0f;
+}
+
+void set_music_level_volume(int level) { set_music_volume(level_volume_fraction(SoundKind::kMusic, level)); }
 
 void store_setting(int entry, int value, int answer) {
   if (entry < 0 || entry >= kSettingsEntries) return;

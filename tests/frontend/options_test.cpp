@@ -285,6 +285,22 @@ TEST(OptionsSound, StoringDefaultsOnlyLeavesTheSlotsLevels) {
   EXPECT_EQ(stored_slot_setting(kOtherSlot, 21), 1);
 }
 
+// The sound page plays its tests at the levels being edited, not the stored ones.
+TEST(OptionsSound, EditedLevelsPlayAtTheVolumeOfTheLevel) {
+  struct Case {
+    SoundKind kind;
+    int per_level;
+  };
+  for (const Case c : {Case{SoundKind::kMusic, 60}, Case{SoundKind::kEffect, 75},
+                       Case{SoundKind::kActionVoice, 60}, Case{SoundKind::kTalkVoice, 100}}) {
+    for (int level = 0; level <= 4; ++level) {
+      const float f = level_volume_fraction(c.kind, level);
+      const int volume = c.kind == SoundKind::kMusic ? music_fade_volume(f) : sound_volume(c.kind, f);
+      EXPECT_EQ(volume, c.per_level * level) << static_cast<int>(c.kind) << " level " << level;
+    }
+  }
+}
+
 // Music heard on the sound page: the edited level at once, the slot's level again after B.
 TEST(OptionsSound, MusicFollowsTheEditedLevelAndBRestoresTheSlots) {
   auto peak = [] {
