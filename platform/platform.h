@@ -18,6 +18,7 @@ int SetRunWhenInactive(int flag);
 int SetScreenMode(int width, int height, int colour_bits, int refresh_rate);
 // Window size as a rate of the 1280 x 720 picture; a negative y rate takes the x rate.
 int SetWindowScale(double x_rate, double y_rate);
+int GetWindowScale(double* x_rate, double* y_rate);
 int SetWindowTitle(const char* title);
 int SetWindowTopLeft(int x, int y);
 int GetWindowTopLeft(int* x, int* y);

@@ -200,6 +200,12 @@ int SetWindowScale(double x_rate, double y_rate) {
   return 0;
 }
 
+int GetWindowScale(double* x_rate, double* y_rate) {
+  if (x_rate) *x_rate = g_scale_x;
+  if (y_rate) *y_rate = g_scale_y;
+  return 0;
+}
+
 int SetWindowTitle(const char* title) {
   g_title = title ? title : "";
   if (g_window) SDL_SetWindowTitle(g_window, g_title.c_str());
