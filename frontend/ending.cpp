@@ -252,7 +252,8 @@ void run_epilogue_character0() {
   if (menu_pressed(kButtonA)) {
     turn_page(kLastRowCharacter0[language()]);
     if (g_epilogue_page == 14) g_epilogue_dim_start = g_epilogue_frame;
-  } else if (menu_pressed(kButtonStart)) {
+  }
+  if (menu_pressed(kButtonStart) && !closing()) {
     play_menu_sound(kPageTurnSound);
     leave_for_staff_roll();
   }
@@ -283,7 +284,8 @@ void run_epilogue_character1() {
   if (menu_pressed(kButtonA)) {
     turn_page(kLastRowCharacter1[language()]);
     if (g_epilogue_page == 9) play_sound_effect(kCurtainSound, -1.0f);
-  } else if (menu_pressed(kButtonStart)) {
+  }
+  if (menu_pressed(kButtonStart) && !closing()) {
     play_menu_sound(kPageTurnSound);
     leave_for_staff_roll();
   }
