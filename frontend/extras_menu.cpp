@@ -1,16 +1,13 @@
 // Extras menu (scene 9): five items, all but the staff roll opened by an unlock-shop purchase.
-#include "frontend/extras_menu.h"
-
 #include <algorithm>
 
+#include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
 #include "frontend/scenes.h"
 #include "frontend/screen_drawing.h"
 #include "objects/objects.h"
 #include "shell/shell.h"
-
-int g_staff_roll_from_menu;
 
 namespace {
 

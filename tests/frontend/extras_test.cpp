@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "frontend/extras_menu.h"
+#include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "objects/objects.h"
 #include "support/front_end_road.h"
