@@ -36,12 +36,11 @@ class BookRun : public FrontEndRun {
     g_front_end_scene = scene;
     step();
   }
-  int top() const { return g_front_end_scene == kSceneEnemyBook ? g_enemy_book_top : g_boss_book_top; }
 };
 
 const GameObject& preview() { return g_objects[kBookPreviewRow]; }
 
-// Rows of the enemy book: the kind shown, its floor and whether it hovers.
+// Rows of the enemy book: the kind shown, its floor and the stage variant it is drawn with.
 struct EnemyRow {
   int kind, floor, variant;
 };
