@@ -35,6 +35,8 @@ import os
 import random
 import sys
 
+import layout_builder
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHAPES = {0: (96, 96), 1: (192, 96), 2: (64, 64), 3: (32, 32), 4: (32, 128), 5: (768, 96),
           6: (256, 32), 7: (96, 384), 8: (128, 32), 9: (32, 128), 10: (256, 64)}
@@ -477,7 +479,15 @@ def pick_type(budget, rng, no_hurdles=False):
 
 KIND_NAMES = {0: "kWalker", 1: "kHopper", 2: "kFallingSpinner", 3: "kWaveFlyer", 4: "kLeaper", 5: "kSlowWalker",
               6: "kTurret", 7: "kSpearThrower", 8: "kBobbingHazard", 9: "kBookThrower", 10: "kInvisibleFountain",
-              41: "kLauncher", 43: "kHoppingWalker", 45: "kHoveringCaster", 46: "kDormantFlyer"}
+              11: "kSnowballThrower", 12: "kFireBreather", 13: "kStationary", 14: "kWindBlower", 15: "kIceDropper",
+              17: "kLeapingRunner", 18: "kCeilingDropper", 19: "kFallingHazard", 20: "kRisingSlammer",
+              21: "kTimedHazardLate", 22: "kTimedHazardEarly", 23: "kThrower", 24: "kHoveringArcher",
+              25: "kTripleSpearThrower", 26: "kNest", 27: "kLiftPad", 28: "kDownPad", 29: "kStraightSpearThrower",
+              30: "kShooter", 31: "kSitter", 32: "kBouncer", 33: "kSkeletonWalker", 34: "kAimingFlyer",
+              35: "kSpawningNest", 37: "kPlainShooter", 38: "kShootingRunner", 39: "kTripleShooter", 40: "kBird",
+              41: "kLauncher", 43: "kHoppingWalker", 45: "kHoveringCaster", 46: "kDormantFlyer",
+              47: "kFacingSitter", 48: "kDiagonalFlyer", 49: "kLightningHazard", 50: "kEmerger",
+              51: "kLightningSwitch", 52: "kEffectThrower", 53: "kBoneThrower", 54: "kJumpingHazard"}
 
 
 def rows_text(rows, per_line, fmt):
@@ -720,7 +730,38 @@ def build_stretch_blocks(sketch, facts, coll, route, rng):
     return rows
 
 
-SKETCHES = {0: STAGE0, 4: STAGE4}
+# ---- stage 1 sketch ---------------------------------------------------------------------------------
+# The general path (layout_builder.py): the ground is a list of pieces laid end to end, each with its
+# own type, so the landing-sound floors of the first part and the ice of the second half are part of
+# the route itself.
+
+STAGE1 = {
+    "seed": 1001,
+    "generic": True,
+    "summary": ("a snow run from x 352 to the exit at 18976: landing-sound floors down into the\n"
+                "// valley of the intro, a climb to the narrow camera band at 8608 with the first chest at the\n"
+                "// top, the ice from 10976 on with the second chest on a rise at 15328, a ledge to the exit."),
+    "start": 352,
+    # (type, top), laid end to end from "start"; the tops follow the camera zones of area 2
+    "ground": [
+        (6001, 480), (6006, 480), (6008, 512), (6005, 512), (6005, 640), (6005, 640), (6005, 640),
+        (6006, 640), (6006, 608), (6002, 608), (6005, 640), (6006, 608), (6006, 576),
+        # past the class-6 floors: a steady climb to the band at 8608
+        (1005, 576), (1006, 576), (1005, 608), (1006, 576), (1006, 544), (1006, 512), (1006, 480),
+        (1005, 480), (1006, 512), (1006, 544), (1005, 576), (1006, 576),
+        # the ice
+        (2006, 576), (1005, 608), (2006, 608), (1005, 608), (2006, 576), (1005, 576), (2006, 576),
+        (1005, 576), (2006, 544), (2006, 480), (1005, 544), (2006, 512), (1005, 512), (2006, 512),
+        (1005, 480), (1006, 448), (1006, 448), (1008, 448),
+    ],
+    # rows placed by hand: the floor under the first long one
+    "coll_rows": [(928, 608, 1005)],
+    # per kind: how high over the ground a spawn sits
+    "heights": {0: 32, 3: 128, 5: 32, 7: 96, 11: 64, 12: 64, 13: 32, 14: 192, 15: 96, 17: 32, 18: 64, 19: 64},
+}
+
+
+SKETCHES = {0: STAGE0, 1: STAGE1, 4: STAGE4}
 
 
 def main(argv):
@@ -731,7 +772,12 @@ def main(argv):
         with open(os.path.join(ROOT, "tools/layouts/facts", f"stage{s}.json")) as f:
             facts = json.load(f)["facts"]
         rng = random.Random(SKETCHES[s]["seed"])
-        if SKETCHES[s].get("laid"):
+        if SKETCHES[s].get("generic"):
+            coll, route = layout_builder.build_coll(SKETCHES[s], facts, rng)
+            layout_builder.check_route(route, coll, SKETCHES[s]["start"], layout_builder.lay_ground(SKETCHES[s])[-1][0])
+            placements = layout_builder.build_placements(SKETCHES[s], facts, route, coll)
+            blocks = layout_builder.build_blocks(SKETCHES[s], facts, coll, route, placements, rng)
+        elif SKETCHES[s].get("laid"):
             coll, route = build_laid_coll(SKETCHES[s], facts, rng)
             check_route(route, coll)
             spread_placements(SKETCHES[s], facts)
