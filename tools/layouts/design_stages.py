@@ -761,7 +761,44 @@ STAGE1 = {
 }
 
 
-SKETCHES = {0: STAGE0, 1: STAGE1, 4: STAGE4}
+# ---- stage 3 sketch ---------------------------------------------------------------------------------
+
+STAGE3 = {
+    "seed": 3003,
+    "generic": True,
+    "summary": ("a run from the walls at the left edge to the exit ledge at 18464: a post to hop at\n"
+                "// 2976, pits with lifting pads from 9280 on, the skeletons' trench at 12608, the high road at\n"
+                "// 448 under the low camera band, a bridge over the last column of pads up to the exit ledge."),
+    "start": 192,
+    "ground": [
+        (1005, 576), (1005, 576), (1006, 576), (1006, 544), (1005, 544), (1006, 512), (1003, 512), (1006, 512),
+        (1005, 576), (1006, 576), (1005, 576), (1006, 608), (1005, 608), (1006, 576), (1005, 544), (1006, 544),
+        (1005, 576),
+        # quiet before the checkpoint at 8064, then the first pits of pads
+        (1006, 576), (1006, 576), (1006, 576), (1000, 576), (1006, 640), (1002, 608), (1006, 608),
+        (1005, 576), (1000, 576), (1000, 576), (1005, 576), (1006, 640), (1005, 576),
+        # the skeletons' trench, then up to the high road
+        (1005, 640), (1006, 576), (1006, 512), (1005, 448), (1006, 448), (1005, 448), (1006, 448),
+        (1005, 448), (1006, 448), (1006, 448),
+        # the climb over the last column of pads to the exit ledge
+        (1007, 384), (1007, 320), (1000, 256), (1006, 192), (1006, 192), (1005, 224),
+    ],
+    # columns of air pads besides the pinned ones: (kind, x, heights)
+    "columns": [
+        (27, 11648, list(range(384, 609, 32))), (27, 14208, list(range(288, 417, 32))),
+        (27, 15232, list(range(256, 417, 32))), (27, 16256, list(range(224, 417, 32))),
+        (27, 16704, list(range(288, 417, 32))),
+        (28, 13824, list(range(256, 417, 32))), (28, 14720, list(range(288, 417, 32))),
+        (28, 16960, list(range(256, 417, 32))),
+        (27, 17952, list(range(224, 385, 32))),
+    ],
+    # the block that hangs from the top edge over the exit ledge
+    "coll_rows": [(17792, 0, 1000)],
+    "heights": {0: 32, 1: 32, 7: 96, 19: 192, 29: 64, 30: 224, 31: 32, 32: 64, 33: 32},
+}
+
+
+SKETCHES = {0: STAGE0, 1: STAGE1, 3: STAGE3, 4: STAGE4}
 
 
 def main(argv):

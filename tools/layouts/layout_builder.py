@@ -140,6 +140,11 @@ def build_coll(sketch, facts, rng):
     budget = {int(k): v for k, v in next(f for f in facts if f["form"] == "histogram" and f["table"] == "coll"
                                          and f["field"] == "type")["counts"].items()}
     windows, ends = type_windows(facts)
+    bottom_max = next((f["max"] for f in facts if f["form"] == "range" and f["table"] == "coll"
+                       and f["field"] == "bottom" and "of" not in f and "max" in f), 1024)
+    bottom_min = next((f["min"] for f in facts if f["form"] == "range" and f["table"] == "coll"
+                       and f["field"] == "bottom" and "of" not in f and "min" in f), 0)
+    sketch["_bottoms"] = (bottom_min, bottom_max)
     ground = lay_ground(sketch)
     hand = [tuple(r) for r in sketch.get("coll_rows", [])]
     fixed = set(pins.values())
@@ -153,6 +158,15 @@ def build_coll(sketch, facts, rng):
     for r in rows:
         budget[r[2]] -= 1
     route = Route(ground + [r for r in hand if r[2] % 1000 in (5, 6) or r in sketch.get("route_rows", [])])
+    # nothing hangs where the columns of spawns stand (the sketch's and the pinned ones)
+    sketch["_clear_boxes"] = []
+    for (_, x, ys) in sketch.get("columns", []):
+        sketch["_clear_boxes"].append((x - 48, min(ys) - 48, x + 48, max(ys) + 48))
+    for f in facts:
+        if f["form"] == "rows_are" and f["table"] == "placements" and "x" in f["of"]:
+            ys = [r[0] for r in f["rows"]]
+            x = f["of"]["x"][0]
+            sketch["_clear_boxes"].append((x - 48, min(ys) - 48, x + 48, max(ys) + 48))
     # a pillar under each bridge, of the bridge's class when there is one left
     for i, (l, t, ty) in enumerate(ground):
         rise = ground[i - 1][1] - t if i > 0 else 0
@@ -162,7 +176,7 @@ def build_coll(sketch, facts, rng):
             for pty in (ty // 1000 * 1000 + 7, 1007):
                 w = windows.get(pty)
                 if budget.get(pty, 0) > sketch.get("keep_pillars", {}).get(pty, 0) and w and w[0] <= px <= w[1] \
-                        and t + 32 <= 640:
+                        and t + 32 <= min(640, bottom_max - size(pty)[1]):
                     rows.append((px, t + 32, pty))
                     budget[pty] -= 1
                     break
@@ -204,6 +218,12 @@ def build_coll(sketch, facts, rng):
     return rows, route
 
 
+def in_boxes(sketch, row):
+    l, t, ty = row
+    w, h = size(ty)
+    return any(l < b[2] and b[0] < l + w and t < b[3] and b[1] < t + h for b in sketch.get("_clear_boxes", []))
+
+
 def hang(sketch, route, others, x, ty, rng, lo, hi):
     """A platform of type ty near x: over the route with head room, clear of the other rows; when
     there is no room over the route, sunk flush into the ground."""
@@ -221,7 +241,9 @@ def hang(sketch, route, others, x, ty, rng, lo, hi):
             if y < 0:
                 continue
             cand = (xx, y - y % 32, ty)
-            if not any(overlaps(cand, o, 32) for o in others):
+            lo_b, hi_b = sketch.get("_bottoms", (0, 1024))
+            if not any(overlaps(cand, o, 32) for o in others) and not in_boxes(sketch, cand) \
+                    and lo_b <= cand[1] + h <= hi_b:
                 return cand
     for dx in dxs:
         xx = x + dx
@@ -230,7 +252,7 @@ def hang(sketch, route, others, x, ty, rng, lo, hi):
         tops = [route.top_at(c) for c in range(xx, xx + w, 16)]
         if None in tops:
             continue
-        cand = (xx, min(max(tops), 640), ty)
+        cand = (xx, min(max(tops), 640, sketch.get("_bottoms", (0, 1024))[1] - h), ty)
         if not any(o[0] == cand[0] and o[1] == cand[1] for o in others):
             return cand
     raise SystemExit(f"coll: no place for {ty} near {x}")
@@ -347,7 +369,9 @@ def build_placements(sketch, facts, route, coll):
     for k, n in sorted(hist.items()):
         mine = [r for r in rows if r[0] == k]
         n -= len(mine)
-        if n <= 0:
+        if n < 0:
+            raise SystemExit(f"placements: {-n} fixed rows of kind {k} too many")
+        if n == 0:
             continue
         lo, hi = xr[k]
         ylo, yhi = yr[k]
@@ -362,7 +386,11 @@ def build_placements(sketch, facts, route, coll):
         assert len(xs) == n, (k, len(xs), n)
         h = sketch["heights"].get(k, 64)
         new = []
+        pin_x = {p[1] for p in pins.values()}
         for x in xs:
+            # off the pinned rows' columns, so the pinned rows keep their row numbers
+            while x in pin_x and x not in (lo, hi):
+                x += 32 if x + 32 < hi else -32
             g = route.min_top(x - 32, x + 32) or 576
             y = g - h
             y = min(max(y - y % 32, ylo), yhi)
@@ -385,8 +413,11 @@ def build_placements(sketch, facts, route, coll):
                     p[1] += 32 if p[1] + 32 < hi else -32
                 else:
                     break
+            while p[1] in pin_x and p[1] not in (lo, hi):
+                p[1] += 32
             taken.add((p[1], p[2]))
         spawns += [tuple(p) for p in new]
+    pin_x = {p[1] for p in pins.values()}
     movable = {s for s in spawns if s[1] not in xr[s[0]]}
     rows += spawns
     lines = left_counts(facts, "placements", "x")
@@ -405,14 +436,18 @@ def build_placements(sketch, facts, route, coll):
         prev = max([c[0] for c, _ in cons if c[0] < x], default=-1)
         nxt = min([c[0] for c, _ in cons if c[0] > x], default=1 << 30)
         if have > want:
-            cand = [r for r in rows if r in movable and prev < r[0 + 1] < x and xr[r[0]][1] > x]
+            cand = [r for r in rows if r in movable and prev < r[1] < x and xr[r[0]][1] > x]
+            if not cand:
+                raise SystemExit(f"placements left of {x}: {have}, wanted {want}, none to move right ({len(rows)} rows)")
             r = max(cand, key=lambda r: r[1])
             new = (r[0], x + 32, r[2])
         else:
             cand = [r for r in rows if r in movable and x <= r[1] < nxt and xr[r[0]][0] < x]
+            if not cand:
+                raise SystemExit(f"placements left of {x}: {have}, wanted {want}, none to move left")
             r = min(cand, key=lambda r: r[1])
             new = (r[0], max(x - 32, prev + 32), r[2])
-        while (new[1], new[2]) in taken or solid_at(coll, new[1], new[2]):
+        while (new[1], new[2]) in taken or solid_at(coll, new[1], new[2]) or new[1] in pin_x:
             new = (new[0], new[1] + (32 if have > want else -32), new[2])
         taken.discard((r[1], r[2]))
         taken.add((new[1], new[2]))
