@@ -798,7 +798,62 @@ STAGE3 = {
 }
 
 
-SKETCHES = {0: STAGE0, 1: STAGE1, 3: STAGE3, 4: STAGE4}
+# ---- stage 2 sketch ---------------------------------------------------------------------------------
+
+STAGE2 = {
+    "seed": 2002,
+    "generic": True,
+    "summary": ("a switch-block run from the floor at 288 to the exit ledge at 17184: landing-sound\n"
+                "// ground from 2080, the spike trench at 5152, a high stretch under the low camera band with the\n"
+                "// chests above it, spike steps at 10112-11616 under the slammers, the switch yards, a trench of\n"
+                "// spikes at 14720 and a bridge climb over the nests to the exit."),
+    "start": 288,
+    "ground": [
+        (1005, 640), (1006, 608), (1005, 608),
+        # the landing-sound stretch
+        (5006, 576), (5005, 576), (5006, 576), (5006, 544), (5005, 544), (5006, 576), (5006, 608), (1006, 640),
+        # the first spikes, then up under the low camera band
+        (1005, 640), (5006, 576), (5006, 512), (1006, 448), (1005, 416), (1006, 384), (1006, 320), (1006, 256),
+        (1006, 320), (1006, 384), (1005, 448), (1006, 512), (1006, 576), (1000, 608),
+        # the spike steps under the slammers
+        (1006, 640), (1006, 576), (1006, 512), (1006, 480), (1005, 448),
+        # the switch yards
+        (1006, 448), (1005, 512), (1006, 512), (1005, 512), (1005, 512),
+        # the trench of spikes, then over the nests to the exit ledge
+        (1006, 640), (1006, 640), (1006, 576), (1006, 512), (1006, 448), (1006, 448), (1006, 384), (1006, 384),
+        (1006, 352), (1000, 320), (1002, 288), (1006, 288),
+    ],
+    # pillars go to the rises before the other bridges
+    "rises_first": True,
+    # the floors the nests sit on, under the bridges of the climb
+    "coll_rows": [(16000, 640, 1006), (16768, 640, 1006)],
+    "no_pillar": [16768],
+    # switch blocks hang in runs of four
+    "runs": {3003: 4, 4003: 4},
+    "fixed_spawns": [
+        # spikes: the first group alternates early and late, the steps are late only, the trench alternates
+        (21, 5280, 608), (22, 5376, 576), (21, 5472, 608), (22, 5568, 576),
+        (21, 10240, 608), (21, 10272, 608), (21, 10304, 608), (21, 10624, 480), (21, 10656, 480),
+        (21, 10688, 480), (21, 11040, 448), (21, 11072, 448), (21, 11104, 448), (21, 11584, 416),
+        (21, 11616, 416),
+        (21, 14720, 608), (22, 14784, 608), (21, 14848, 608), (22, 14912, 608), (21, 14976, 608),
+    ],
+    # spawns by kind in route order, quiet before the end of the intro at 4320 and the switch yards
+    "spawns": {
+        0: [1696, 1856, 2624, 3488, 3680, (6880, 640)],
+        1: [2976, 4096, 9056, 12480],
+        3: [1440, 1504, 1568, 2400, 2464, 2528, 3936, 4000, 4064, 8832, 8896, 8960],
+        5: [3232, 7104],
+        7: [2048, 2816, 3104, 3840, 4512, 6272, 9312, 12736],
+        23: [5824, 6560, 7584, 8288, 9664, 10432, 11264, 12032, 13440, 13760, 15872],
+        24: [7360, 9920, 12224, 13600, (15104, 192)],
+        25: [8608, 11808, 13312, 15616],
+    },
+    "heights": {0: 32, 1: 32, 3: 128, 5: 32, 7: 96, 23: 64, 24: 224, 25: 64},
+}
+
+
+SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4}
 
 
 def main(argv):

@@ -157,7 +157,7 @@ def build_coll(sketch, facts, rng):
     # the pinned rows are counted once, whether the sketch lays them or not
     for r in rows:
         budget[r[2]] -= 1
-    route = Route(ground + [r for r in hand if r[2] % 1000 in (5, 6) or r in sketch.get("route_rows", [])])
+    route = Route(ground + [r for r in hand + list(pins.values()) if r[2] % 1000 in (5, 6)])
     # nothing hangs where the columns of spawns stand (the sketch's and the pinned ones)
     sketch["_clear_boxes"] = []
     for (_, x, ys) in sketch.get("columns", []):
@@ -167,11 +167,20 @@ def build_coll(sketch, facts, rng):
             ys = [r[0] for r in f["rows"]]
             x = f["of"]["x"][0]
             sketch["_clear_boxes"].append((x - 48, min(ys) - 48, x + 48, max(ys) + 48))
-    # a pillar under each bridge, of the bridge's class when there is one left
-    for i, (l, t, ty) in enumerate(ground):
-        rise = ground[i - 1][1] - t if i > 0 else 0
+    # a pillar under each bridge, of the bridge's class when there is one left; the rises first,
+    # where the pillar stands at the near end so nobody walks in under the deck
+    def rise_of(i):
+        return ground[i - 1][1] - ground[i][1] if i > 0 else 0
+
+    order = list(range(len(ground)))
+    if sketch.get("rises_first"):
+        order.sort(key=lambda i: (rise_of(i) <= 0, i))
+    for i in order:
+        l, t, ty = ground[i]
+        rise = rise_of(i)
+        if l in sketch.get("no_pillar", []):
+            continue
         if ty % 1000 == 6 or (rise > 0 and t + size(ty)[1] < ground[i - 1][1] + 32):
-            # on a rise the pillar stands at the near end, so nobody walks in under the deck
             px = l if rise > 0 else l + 64
             for pty in (ty // 1000 * 1000 + 7, 1007):
                 w = windows.get(pty)
@@ -196,6 +205,20 @@ def build_coll(sketch, facts, rng):
             raise SystemExit(f"coll: nothing left of {types} for the end at {x}")
         budget[t] -= 1
         plats.append(hang(sketch, route, structural + plats, x, t, rng, x, x))
+    for t, k in sorted(sketch.get("runs", {}).items()):
+        # a run of k blocks of 32 x 32 hangs as one row k blocks wide
+        n = budget[t] // k
+        lo, hi = windows[t]
+        a, b = lo + 96, hi - 96 - 32 * k
+        SHAPES[900 + k] = (32 * k, 32)
+        # the blocks drawn on them stay inside the scenery's rows
+        sketch["_min_top"] = 32
+        for i in range(n):
+            x = a + (b - a) * (i + 1) // (n + 1)
+            l, top, _ = hang(sketch, route, structural + plats, x - x % 32, t // 1000 * 1000 + 900 + k, rng, lo, hi - 32 * k)
+            plats += [(l + 32 * j, top, t) for j in range(k)]
+        budget[t] -= n * k
+        sketch["_min_top"] = 0
     for t, n in sorted(budget.items()):
         if n <= 0:
             continue
@@ -238,7 +261,7 @@ def hang(sketch, route, others, x, ty, rng, lo, hi):
             continue
         for lift in rng.sample(range(8), 8):
             y = g - (CLEAR + h + 32 + 32 * lift)
-            if y < 0:
+            if y < sketch.get("_min_top", 0):
                 continue
             cand = (xx, y - y % 32, ty)
             lo_b, hi_b = sketch.get("_bottoms", (0, 1024))
@@ -338,6 +361,10 @@ def kind_ranges(facts, table, field):
     return out
 
 
+def xr_given(facts, k):
+    return k in kind_ranges(facts, "placements", "x")
+
+
 def solid_at(coll, x, y):
     for (l, t, ty) in coll:
         w, h = size(ty)
@@ -363,6 +390,13 @@ def build_placements(sketch, facts, route, coll):
     for (k, x, ys) in sketch.get("columns", []):
         for y in ys:
             fixed.add((k, x, y))
+    for r in sketch.get("fixed_spawns", []):
+        fixed.add(tuple(r))
+    gx = next(f for f in facts if f["form"] == "range" and f["table"] == "placements" and f["field"] == "x" and "of" not in f)
+    gy = next(f for f in facts if f["form"] == "range" and f["table"] == "placements" and f["field"] == "y" and "of" not in f)
+    for k in hist:
+        xr.setdefault(k, (gx["min"], gx["max"]))
+        yr.setdefault(k, (gy["min"], gy["max"]))
     rows = list(fixed)
     taken = {(x, y) for (_, x, y) in rows}
     spawns = []
@@ -387,7 +421,13 @@ def build_placements(sketch, facts, route, coll):
         h = sketch["heights"].get(k, 64)
         new = []
         pin_x = {p[1] for p in pins.values()}
+        own_y = set()
         for x in xs:
+            if isinstance(x, tuple):
+                x, y = x
+                own_y.add((x, y))
+                new.append([k, x, y])
+                continue
             # off the pinned rows' columns, so the pinned rows keep their row numbers
             while x in pin_x and x not in (lo, hi):
                 x += 32 if x + 32 < hi else -32
@@ -395,6 +435,14 @@ def build_placements(sketch, facts, route, coll):
             y = g - h
             y = min(max(y - y % 32, ylo), yhi)
             new.append([k, x, y])
+        if "spawns" in sketch and k in sketch["spawns"] and not xr_given(facts, k):
+            # placed by hand: only kept out of the solids
+            for p in new:
+                while (p[1], p[2]) not in own_y and (solid_at(coll, p[1], p[2]) or (p[1], p[2]) in taken):
+                    p[2] -= 32
+            spawns += [tuple(p) for p in new]
+            taken |= {(p[1], p[2]) for p in new}
+            continue
         # both ends of the y range are met
         ys = [r[2] for r in mine] + [p[2] for p in new]
         for end in (ylo, yhi):
