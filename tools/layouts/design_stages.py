@@ -853,7 +853,35 @@ STAGE2 = {
 }
 
 
-SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4}
+# ---- stage 5 sketch ---------------------------------------------------------------------------------
+
+STAGE5 = {
+    "seed": 5005,
+    "generic": True,
+    "summary": ("a run under the lightning from the walls at the left edge to the exit at 18608:\n"
+                "// landing-sound ground low in the narrow camera band of the intro, a climb to the ledge at 8544,\n"
+                "// the lightning poles and their switches from 10080 to 13344 on ground that follows the camera\n"
+                "// bands, then a long run down and up again to the exit at the height of the player."),
+    "start": 352,
+    "ground": [
+        (7001, 480), (7006, 512), (7005, 512), (7006, 512), (7005, 544), (7006, 544), (7005, 544), (7006, 512),
+        (7005, 512), (7006, 512), (7001, 512), (7006, 512), (7001, 480), (7006, 480), (7006, 480), (7001, 480),
+        (7006, 480), (1006, 480), (7001, 480),
+        # the climb to the ledge at 8544
+        (1006, 448), (1006, 448), (1006, 448), (1006, 448), (1006, 384), (1006, 352), (1002, 320), (7008, 320),
+        (1006, 320), (1005, 320),
+        # the lightning poles and their switches
+        (1006, 384), (1005, 416), (1006, 384), (1006, 352), (1006, 320), (1006, 320), (1006, 352), (1005, 384),
+        (1006, 416), (1006, 416), (1005, 384),
+        # down and up again to the exit
+        (1006, 384), (1005, 416), (1006, 416), (1005, 448), (1006, 416), (1005, 416), (1006, 384), (1005, 384),
+        (1006, 352), (1006, 352),
+    ],
+    "heights": {0: 32, 3: 128, 5: 32, 7: 96, 47: 32, 48: 224, 50: 32, 52: 64, 53: 64, 54: 160},
+}
+
+
+SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4, 5: STAGE5}
 
 
 def main(argv):

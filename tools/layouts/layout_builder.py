@@ -145,6 +145,8 @@ def build_coll(sketch, facts, rng):
     bottom_min = next((f["min"] for f in facts if f["form"] == "range" and f["table"] == "coll"
                        and f["field"] == "bottom" and "of" not in f and "min" in f), 0)
     sketch["_bottoms"] = (bottom_min, bottom_max)
+    sketch["_top_max"] = next((f["max"] for f in facts if f["form"] == "range" and f["table"] == "coll"
+                               and f["field"] == "top" and "of" not in f and "max" in f), 640)
     ground = lay_ground(sketch)
     hand = [tuple(r) for r in sketch.get("coll_rows", [])]
     fixed = set(pins.values())
@@ -185,7 +187,7 @@ def build_coll(sketch, facts, rng):
             for pty in (ty // 1000 * 1000 + 7, 1007):
                 w = windows.get(pty)
                 if budget.get(pty, 0) > sketch.get("keep_pillars", {}).get(pty, 0) and w and w[0] <= px <= w[1] \
-                        and t + 32 <= min(640, bottom_max - size(pty)[1]):
+                        and t + 32 <= min(sketch["_top_max"], bottom_max - size(pty)[1]):
                     rows.append((px, t + 32, pty))
                     budget[pty] -= 1
                     break
@@ -235,8 +237,8 @@ def build_coll(sketch, facts, rng):
     ends_at = {x for _, x in ends}
     movable = {p for p in plats if p[0] not in ends_at}
     rows = place_rows(rows, pins, count, left_counts(facts, "coll", "left"), movable,
-                      lambda r, x, a, b: hang(sketch, route, [q for q in rows if q != r], x, r[2], rng,
-                                              max(a, windows[r[2]][0]), min(b, windows[r[2]][1])),
+                      lambda r, x, a, b, now: hang(sketch, route, [q for q in now if q != r], x, r[2], rng,
+                                                   max(a, windows[r[2]][0]), min(b, windows[r[2]][1])),
                       windows)
     return rows, route
 
@@ -275,7 +277,7 @@ def hang(sketch, route, others, x, ty, rng, lo, hi):
         tops = [route.top_at(c) for c in range(xx, xx + w, 16)]
         if None in tops:
             continue
-        cand = (xx, min(max(tops), 640, sketch.get("_bottoms", (0, 1024))[1] - h), ty)
+        cand = (xx, min(max(tops), sketch.get("_top_max", 640), sketch.get("_bottoms", (0, 1024))[1] - h), ty)
         if not any(o[0] == cand[0] and o[1] == cand[1] for o in others):
             return cand
     raise SystemExit(f"coll: no place for {ty} near {x}")
@@ -300,11 +302,11 @@ def place_rows(rows, pins, count, lines, movable, rehang, windows):
         prev = max([c[0] for c, _ in cons if c[0] < x], default=-1)
         nxt = min([c[0] for c, _ in cons if c[0] > x], default=1 << 30)
         if have > want:
-            cand = [r for r in rows if r in movable and prev <= r[0] < x and windows[r[2]][1] >= x]
+            cand = [r for r in rows if r in movable and prev <= r[0] < x and windows[r[2]][1] > x]
             if not cand:
                 raise SystemExit(f"rows left of {x}: {have}, wanted {want}, none to move right")
             r = max(cand, key=lambda r: r[0])
-            new = rehang(r, x + 32, x, nxt - 32)
+            new = rehang(r, x + 32, x, nxt - 32, rows)
         else:
             cand = [r for r in rows if r in movable and x <= r[0] < nxt and windows[r[2]][0] < x]
             if not cand:
@@ -314,7 +316,7 @@ def place_rows(rows, pins, count, lines, movable, rehang, windows):
             r = min(cand, key=lambda r: r[0])
             nx = max(prev + 32, x - 64 - size(r[2])[0])
             nx -= nx % 32
-            new = rehang(r, nx, prev + 32, x - 32)
+            new = rehang(r, nx, prev + 32, x - 32, rows)
         rows[rows.index(r)] = new
         movable.discard(r)
         movable.add(new)
@@ -728,6 +730,13 @@ def build_blocks(sketch, facts, coll, route, placements, rng):
                 ys = sorted(natural, key=lambda yy: min((r for (r, x) in natural[yy] if a <= x < b and (x, yy) not in taken), default=9))
                 y = ys[0]
             s = pick(gi, a, b, y)
+            if s is None and ybudget is None:
+                def rank(yy):
+                    r = min((r for (r, x) in natural.get(yy, []) if a <= x < b and (x, yy) not in taken), default=9)
+                    free = any((x, yy) not in taken for x in range(a - a % 32, b, 32) if x >= a and x not in pin_cols)
+                    return r if free else 99
+                y = min(range(yrange["min"], yrange["max"] + 1, 32), key=lambda yy: (rank(yy), -yy))
+                s = pick(gi, a, b, y)
             if s is None:
                 raise SystemExit(f"blocks: no room at y {y} in {a}-{b}")
             chosen.append(s)
