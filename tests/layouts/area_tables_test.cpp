@@ -70,7 +70,7 @@ TEST(AreaTables, EachAreaTakesItsOwnFill) {
 
     // The stage parts 0-7 (areas 0-14) and the portal hall (16), by area / 2.
     constexpr Expect kLayouts[] = {{732, 173, 76}, {1827, 313, 73}, {970, 321, 81}, {961, 197, 152}, {1627, 191, 103},
-                                   {858, 149, 102}, {0, 0, 0}, {323, 28, 15}, {78, 14, 0}};
+                                   {858, 149, 102}, {909, 362, 145}, {323, 28, 15}, {78, 14, 0}};
     Expect expect = kUnchanged;
     if (area >= 0 && area <= 16 && area % 2 == 0) expect = kLayouts[area / 2];
     if (area >= 1 && area <= 17 && area % 2 == 1) expect = {2, 1, kUnchanged.placements};

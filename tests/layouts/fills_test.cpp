@@ -18,7 +18,7 @@ const Fill kSceneryFills[] = {
     {"stage 0", fill_block_position_stage0, 732}, {"stage 1", fill_block_position_stage1, 1827},
     {"stage 2", fill_block_position_stage2, 970}, {"stage 3", fill_block_position_stage3, 961},
     {"stage 4", fill_block_position_stage4, 1627}, {"stage 5", fill_block_position_stage5, 858},
-    {"stage 6", fill_block_position_stage6, 0}, {"stage 7", fill_block_position_stage7, 323},
+    {"stage 6", fill_block_position_stage6, 909}, {"stage 7", fill_block_position_stage7, 323},
     {"portal hall", fill_block_position_area16, 78},
 };
 
@@ -26,7 +26,7 @@ const Fill kCollisionFills[] = {
     {"stage 0", fill_block_coll_stage0, 173}, {"stage 1", fill_block_coll_stage1, 313},
     {"stage 2", fill_block_coll_stage2, 321}, {"stage 3", fill_block_coll_stage3, 197},
     {"stage 4", fill_block_coll_stage4, 191}, {"stage 5", fill_block_coll_stage5, 149},
-    {"stage 6", fill_block_coll_stage6, 0}, {"stage 7", fill_block_coll_stage7, 28},
+    {"stage 6", fill_block_coll_stage6, 362}, {"stage 7", fill_block_coll_stage7, 28},
     {"portal hall", fill_block_coll_area16, 14},
 };
 

@@ -81,7 +81,8 @@ TEST_P(StageLayouts, RunnerReachesTheExit) {
 
 INSTANTIATE_TEST_SUITE_P(Designed, StageLayouts,
                          ::testing::Values(DesignedStage{0, 14000}, DesignedStage{1, 14000}, DesignedStage{2, 14000},
-                                           DesignedStage{3, 14000}, DesignedStage{4, 14000}, DesignedStage{5, 14000}),
+                                           DesignedStage{3, 14000}, DesignedStage{4, 14000}, DesignedStage{5, 14000},
+                                           DesignedStage{6, 18000}),
                          [](const ::testing::TestParamInfo<DesignedStage>& info) {
                            return "Stage" + std::to_string(info.param.stage);
                          });

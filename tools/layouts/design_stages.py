@@ -881,7 +881,49 @@ STAGE5 = {
 }
 
 
-SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4, 5: STAGE5}
+# ---- stage 6 sketch ---------------------------------------------------------------------------------
+
+STAGE6 = {
+    "seed": 6006,
+    "generic": True,
+    "summary": ("a long run from the wall at the left edge to the exit at 22848: down to the switch\n"
+                "// yard at 4480, a field of lifting pads over flat ground at 5984-6848, the checkpoint at 8436,\n"
+                "// the unlit middle on thick ground from 9344 to 15744, the last part and a bridge climb to the exit."),
+    "start": 128,
+    "ground": [
+        (1005, 448), (1006, 448), (1006, 512), (1005, 544), (1006, 512), (1010, 448), (1005, 416), (1006, 480),
+        (1010, 544), (1010, 608),
+        # one floor under the whole switch yard, then up under the low camera band and over the field of pads
+        (1005, 608), (1010, 544), (1010, 480), (1005, 448), (1005, 448), (1010, 480), (1005, 480),
+        (1010, 512), (1005, 512), (1010, 544),
+        # the unlit middle
+        (1010, 544), (1010, 576), (1010, 512), (1010, 480), (1010, 448), (1005, 448), (1010, 448), (1010, 480),
+        (1005, 512), (1010, 512), (1010, 480), (1005, 480), (1010, 480), (1005, 480), (1010, 480), (1010, 480),
+        (1010, 480),
+        # the last part and the climb to the exit
+        (1005, 480), (1006, 480), (1005, 480), (1006, 480), (1005, 480), (1006, 480), (1005, 544), (1006, 512),
+        (1005, 512), (1006, 480), (1005, 448), (1006, 448), (1006, 416), (1006, 384), (1006, 352), (1006, 320),
+    ],
+    # a thick piece on a rise leaves no gap under it and needs no pillar
+    "open_gaps_only": True,
+    # the thick platforms crowd the unlit middle: 309 rows left of its end at 15648
+    "platform_windows": {1010: (9216, 15360)},
+    "coll_lines": [(15648, 309)],
+    "wide_moves": True,
+    # the lowest row: a block under the dip at 9600
+    "coll_rows": [(9632, 640, 1003)],
+    # no scenery over the field of pads or in the unlit middle
+    "no_blocks": [(5985, 6847), (9185, 15647)],
+    "columns": [
+        (27, 6112, list(range(256, 417, 32))), (27, 6336, list(range(224, 385, 32))),
+        (27, 6560, list(range(192, 353, 32))), (27, 6784, list(range(160, 321, 32))),
+    ],
+    "heights": {0: 32, 3: 128, 5: 32, 7: 96, 8: 160, 9: 64, 12: 64, 13: 192, 19: 96, 21: 352, 24: 224, 25: 64,
+                28: 96, 30: 256, 32: 64, 34: 160, 35: 64, 37: 64, 38: 32, 39: 64, 40: 224},
+}
+
+
+SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4, 5: STAGE5, 6: STAGE6}
 
 
 def main(argv):

@@ -120,8 +120,7 @@ def type_windows(facts):
                 lo = f.get("min", f.get("ge", win[t][0]))
                 hi = f.get("max", f.get("le", win[t][1]))
                 win[t] = [max(win[t][0], lo), min(win[t][1], hi)]
-            if "min" in f:
-                ends += [(mine, f["min"]), (mine, f["max"])]
+            ends += [(mine, f[e]) for e in ("min", "max") if e in f]
     return {t: tuple(w) for t, w in win.items()}, ends
 
 
@@ -140,6 +139,9 @@ def build_coll(sketch, facts, rng):
     budget = {int(k): v for k, v in next(f for f in facts if f["form"] == "histogram" and f["table"] == "coll"
                                          and f["field"] == "type")["counts"].items()}
     windows, ends = type_windows(facts)
+    # the sketch may keep a type's platforms to a stretch
+    for t, (lo, hi) in sketch.get("platform_windows", {}).items():
+        windows[t] = (lo, hi)
     bottom_max = next((f["max"] for f in facts if f["form"] == "range" and f["table"] == "coll"
                        and f["field"] == "bottom" and "of" not in f and "max" in f), 1024)
     bottom_min = next((f["min"] for f in facts if f["form"] == "range" and f["table"] == "coll"
@@ -182,7 +184,10 @@ def build_coll(sketch, facts, rng):
         rise = rise_of(i)
         if l in sketch.get("no_pillar", []):
             continue
-        if ty % 1000 == 6 or (rise > 0 and t + size(ty)[1] < ground[i - 1][1] + 32):
+        # a piece on a rise needs one when a runner could walk in under it
+        gap = ground[i - 1][1] - (t + size(ty)[1]) if i > 0 else 0
+        thin = gap > 0 if sketch.get("open_gaps_only") else t + size(ty)[1] < ground[i - 1][1] + 32
+        if ty % 1000 == 6 or (rise > 0 and thin):
             px = l if rise > 0 else l + 64
             for pty in (ty // 1000 * 1000 + 7, 1007):
                 w = windows.get(pty)
@@ -236,9 +241,10 @@ def build_coll(sketch, facts, rng):
     rows = structural + plats
     ends_at = {x for _, x in ends}
     movable = {p for p in plats if p[0] not in ends_at}
-    rows = place_rows(rows, pins, count, left_counts(facts, "coll", "left"), movable,
+    rows = place_rows(rows, pins, count, left_counts(facts, "coll", "left") + sketch.get("coll_lines", []), movable,
                       lambda r, x, a, b, now: hang(sketch, route, [q for q in now if q != r], x, r[2], rng,
-                                                   max(a, windows[r[2]][0]), min(b, windows[r[2]][1])),
+                                                   max(a, windows[r[2]][0]), min(b, windows[r[2]][1]),
+                                                   wide=sketch.get("wide_moves", False)),
                       windows)
     return rows, route
 
@@ -249,11 +255,14 @@ def in_boxes(sketch, row):
     return any(l < b[2] and b[0] < l + w and t < b[3] and b[1] < t + h for b in sketch.get("_clear_boxes", []))
 
 
-def hang(sketch, route, others, x, ty, rng, lo, hi):
+def hang(sketch, route, others, x, ty, rng, lo, hi, wide=False):
     """A platform of type ty near x: over the route with head room, clear of the other rows; when
     there is no room over the route, sunk flush into the ground."""
     w, h = size(ty)
     dxs = sorted(range(-512, 513, 32), key=abs)
+    if wide:
+        # anywhere in the window, nearest first
+        dxs = sorted((c - x for c in range(lo + (-lo) % 32, hi + 1, 32)), key=lambda d: (abs(d), d))
     for dx in dxs:
         xx = x + dx
         if not lo <= xx <= hi:
@@ -278,7 +287,8 @@ def hang(sketch, route, others, x, ty, rng, lo, hi):
         if None in tops:
             continue
         cand = (xx, min(max(tops), sketch.get("_top_max", 640), sketch.get("_bottoms", (0, 1024))[1] - h), ty)
-        if not any(o[0] == cand[0] and o[1] == cand[1] for o in others):
+        # never above the ground it sinks into
+        if cand[1] >= max(tops) and not any(o[0] == cand[0] and o[1] == cand[1] for o in others):
             return cand
     raise SystemExit(f"coll: no place for {ty} near {x}")
 
@@ -288,7 +298,7 @@ def place_rows(rows, pins, count, lines, movable, rehang, windows):
     sits at its row number and every count of rows left of a line holds."""
     rows = list(rows)
     cons = sorted({((x, -1), n) for x, n in lines} | {((p[0], p[1]), r) for r, p in pins.items()})
-    for _ in range(2000):
+    for _ in range(5000):
         rows.sort(key=lambda r: (r[0], r[1]))
         bad = None
         for key, want in cons:
@@ -654,8 +664,13 @@ def build_blocks(sketch, facts, coll, route, placements, rng):
     # spots: natural places by height
     natural = {}
 
+    dark = sketch.get("no_blocks", [])
+
+    def lit(x):
+        return not any(a <= x <= b for a, b in dark)
+
     def nat(x, y, rank):
-        if (x, y) not in taken and x not in pin_cols and yrange["min"] <= y <= yrange["max"]:
+        if (x, y) not in taken and x not in pin_cols and yrange["min"] <= y <= yrange["max"] and lit(x):
             natural.setdefault(y, []).append((rank, x))
 
     for x in range(xr["min"], xr["max"] + 1, 32):
@@ -680,7 +695,7 @@ def build_blocks(sketch, facts, coll, route, placements, rng):
             if a <= x < b and (x, y) not in taken:
                 taken.add((x, y))
                 return (x, y, gi, rank)
-        cols = [x for x in range(a - a % 32, b, 32) if x >= a and (x, y) not in taken and x not in pin_cols]
+        cols = [x for x in range(a - a % 32, b, 32) if x >= a and (x, y) not in taken and x not in pin_cols and lit(x)]
         if not cols:
             return None
         x = cols[rng.randrange(len(cols))]
@@ -733,7 +748,8 @@ def build_blocks(sketch, facts, coll, route, placements, rng):
             if s is None and ybudget is None:
                 def rank(yy):
                     r = min((r for (r, x) in natural.get(yy, []) if a <= x < b and (x, yy) not in taken), default=9)
-                    free = any((x, yy) not in taken for x in range(a - a % 32, b, 32) if x >= a and x not in pin_cols)
+                    free = any((x, yy) not in taken for x in range(a - a % 32, b, 32)
+                               if x >= a and x not in pin_cols and lit(x))
                     return r if free else 99
                 y = min(range(yrange["min"], yrange["max"] + 1, 32), key=lambda yy: (rank(yy), -yy))
                 s = pick(gi, a, b, y)
