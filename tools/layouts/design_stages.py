@@ -27,8 +27,18 @@ chosen floors, the other pieces hang over the route with head room; spawns are s
 each kind's x range from the facts; blocks come from the full kind histogram, each kind inside its
 stretch of x.
 
-Not handled yet, needed by the later stages: pits a runner jumps (the walk test's runner only jumps
-when blocked, so a pit would need a smarter runner), switch blocks (classes 3 and 4) and their pairings.
+A "generic" sketch (stages 1, 2, 3, 5 and 6) goes through layout_builder.py: its ground is a list of
+typed pieces laid end to end (so landing-sound, ice and thick pieces are part of the route), pillars
+go under bridges and rises, the pinned rows and the rows placed by hand come in, and every other row
+hangs over the route inside its type's x window; rows are moved across the lines that fix row counts
+(pinned row numbers, rows left of a line). Switch blocks hang in runs ("runs") and get their blocks
+from the facts' pairings; columns of spawns ("columns") keep the platforms clear of them; "no_blocks"
+keeps scenery out of a stretch. Spawns are spread over each kind's x range or placed by hand
+("spawns", "fixed_spawns"); blocks go by the stretches, the row counts per height and the lines of
+the facts.
+
+Not handled yet: pits a runner jumps (the walk test's runner only jumps when blocked, so a pit would
+need a smarter runner); every route here is walked or hopped, pads and switches only add to it.
 """
 import json
 import os
@@ -754,8 +764,10 @@ STAGE1 = {
         (1005, 576), (2006, 544), (2006, 480), (1005, 544), (2006, 512), (1005, 512), (2006, 512),
         (1005, 480), (1006, 448), (1006, 448), (1008, 448),
     ],
-    # rows placed by hand: the floor under the first long one
-    "coll_rows": [(928, 608, 1005)],
+    # rows placed by hand: the floor under the first long one, the ceiling of the droppers
+    "coll_rows": [(928, 608, 1005), (12384, 0, 1008)],
+    # the last spear thrower stands on the ground, clear of the ledge over it
+    "spawn_y": {(7, 3520): 448},
     # per kind: how high over the ground a spawn sits
     "heights": {0: 32, 3: 128, 5: 32, 7: 96, 11: 64, 12: 64, 13: 32, 14: 192, 15: 96, 17: 32, 18: 64, 19: 64},
 }
@@ -771,7 +783,7 @@ STAGE3 = {
                 "// 448 under the low camera band, a bridge over the last column of pads up to the exit ledge."),
     "start": 192,
     "ground": [
-        (1005, 576), (1005, 576), (1006, 576), (1006, 544), (1005, 544), (1006, 512), (1003, 512), (1006, 512),
+        (1005, 576), (1005, 608), (1006, 576), (1006, 544), (1005, 544), (1006, 512), (1003, 512), (1006, 512),
         (1005, 576), (1006, 576), (1005, 576), (1006, 608), (1005, 608), (1006, 576), (1005, 544), (1006, 544),
         (1005, 576),
         # quiet before the checkpoint at 8064, then the first pits of pads
@@ -794,6 +806,8 @@ STAGE3 = {
     ],
     # the block that hangs from the top edge over the exit ledge
     "coll_rows": [(17792, 0, 1000)],
+    # the last spawns stand under the bridge to the exit ledge
+    "no_pillar": [17760],
     "heights": {0: 32, 1: 32, 7: 96, 19: 192, 29: 64, 30: 224, 31: 32, 32: 64, 33: 32},
 }
 
@@ -820,14 +834,15 @@ STAGE2 = {
         # the switch yards
         (1006, 448), (1005, 512), (1006, 512), (1005, 512), (1005, 512),
         # the trench of spikes, then over the nests to the exit ledge
-        (1006, 640), (1006, 640), (1006, 576), (1006, 512), (1006, 448), (1006, 448), (1006, 384), (1006, 384),
-        (1006, 352), (1000, 320), (1002, 288), (1006, 288),
+        (1006, 640), (1006, 640), (1006, 576), (1006, 512), (1006, 448), (1006, 448), (1002, 384), (1006, 384),
+        (1006, 352), (1006, 352), (1000, 288), (1006, 288),
     ],
     # pillars go to the rises before the other bridges
     "rises_first": True,
     # the floors the nests sit on, under the bridges of the climb
     "coll_rows": [(16000, 640, 1006), (16768, 640, 1006)],
-    "no_pillar": [16768],
+    # a thick piece on a rise leaves no gap under it and needs no pillar
+    "open_gaps_only": True,
     # switch blocks hang in runs of four
     "runs": {3003: 4, 4003: 4},
     "fixed_spawns": [
@@ -864,11 +879,11 @@ STAGE5 = {
                 "// bands, then a long run down and up again to the exit at the height of the player."),
     "start": 352,
     "ground": [
-        (7001, 480), (7006, 512), (7005, 512), (7006, 512), (7005, 544), (7006, 544), (7005, 544), (7006, 512),
-        (7005, 512), (7006, 512), (7001, 512), (7006, 512), (7001, 480), (7006, 480), (7006, 480), (7001, 480),
+        (7001, 480), (7006, 512), (7005, 512), (7006, 512), (7005, 544), (7006, 544), (7005, 544), (7006, 544),
+        (7005, 544), (7006, 512), (7001, 512), (7006, 512), (7001, 480), (7006, 480), (7006, 480), (7001, 480),
         (7006, 480), (1006, 480), (7001, 480),
         # the climb to the ledge at 8544
-        (1006, 448), (1006, 448), (1006, 448), (1006, 448), (1006, 384), (1006, 352), (1002, 320), (7008, 320),
+        (1006, 480), (1006, 448), (1006, 448), (1006, 448), (1006, 384), (1006, 352), (1002, 320), (7008, 320),
         (1006, 320), (1005, 320),
         # the lightning poles and their switches
         (1006, 384), (1005, 416), (1006, 384), (1006, 352), (1006, 320), (1006, 320), (1006, 352), (1005, 384),
@@ -891,7 +906,7 @@ STAGE6 = {
                 "// the unlit middle on thick ground from 9344 to 15744, the last part and a bridge climb to the exit."),
     "start": 128,
     "ground": [
-        (1005, 448), (1006, 448), (1006, 512), (1005, 544), (1006, 512), (1010, 448), (1005, 416), (1006, 480),
+        (1005, 480), (1006, 480), (1006, 512), (1005, 544), (1006, 512), (1010, 448), (1005, 416), (1006, 480),
         (1010, 544), (1010, 608),
         # one floor under the whole switch yard, then up under the low camera band and over the field of pads
         (1005, 608), (1010, 544), (1010, 480), (1005, 448), (1005, 448), (1010, 480), (1005, 480),
@@ -901,9 +916,12 @@ STAGE6 = {
         (1005, 512), (1010, 512), (1010, 480), (1005, 480), (1010, 480), (1005, 480), (1010, 480), (1010, 480),
         (1010, 480),
         # the last part and the climb to the exit
-        (1005, 480), (1006, 480), (1005, 480), (1006, 480), (1005, 480), (1006, 480), (1005, 544), (1006, 512),
-        (1005, 512), (1006, 480), (1005, 448), (1006, 448), (1006, 416), (1006, 384), (1006, 352), (1006, 320),
+        (1005, 480), (1006, 480), (1005, 480), (1006, 512), (1005, 480), (1006, 480), (1005, 544), (1006, 512),
+        (1005, 512), (1006, 480), (1005, 480), (1006, 448), (1006, 416), (1006, 384), (1006, 352), (1006, 320),
     ],
+    # the nests, the last at the end of their stretch; the one on the dip at 17536 sits lowest
+    "spawns": {35: [16448, 16736, 17024, 17312, 17600, 17888]},
+    "spawn_y": {(35, 17888): 448},
     # a thick piece on a rise leaves no gap under it and needs no pillar
     "open_gaps_only": True,
     # the thick platforms crowd the unlit middle: 309 rows left of its end at 15648

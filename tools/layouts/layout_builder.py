@@ -124,6 +124,17 @@ def type_windows(facts):
     return {t: tuple(w) for t, w in win.items()}, ends
 
 
+def fixed_spawn_points(sketch, facts):
+    out = set(pinned(facts, "placements", ("kind", "x", "y")).values())
+    for f in facts:
+        if f["form"] == "rows_are" and f["table"] == "placements":
+            for r in f["rows"]:
+                rec = dict(zip(f["fields"], r))
+                out.add((f["of"]["kind"][0], rec.get("x", (f["of"].get("x") or [None])[0]), rec["y"]))
+    out |= {tuple(r) for r in sketch.get("fixed_spawns", [])}
+    return out
+
+
 def lay_ground(sketch):
     x = sketch["start"]
     ground = []
@@ -171,6 +182,9 @@ def build_coll(sketch, facts, rng):
             ys = [r[0] for r in f["rows"]]
             x = f["of"]["x"][0]
             sketch["_clear_boxes"].append((x - 48, min(ys) - 48, x + 48, max(ys) + 48))
+    # nor where a pinned or fixed spawn stands
+    for (k, x, y) in fixed_spawn_points(sketch, facts):
+        sketch["_clear_boxes"].append((x - 16, y - 16, x + 16, y + 16))
     # a pillar under each bridge, of the bridge's class when there is one left; the rises first,
     # where the pillar stands at the near end so nobody walks in under the deck
     def rise_of(i):
@@ -447,6 +461,9 @@ def build_placements(sketch, facts, route, coll):
             y = g - h
             y = min(max(y - y % 32, ylo), yhi)
             new.append([k, x, y])
+        for p in new:
+            # heights the sketch sets by hand
+            p[2] = sketch.get("spawn_y", {}).get((k, p[1]), p[2])
         if "spawns" in sketch and k in sketch["spawns"] and not xr_given(facts, k):
             # placed by hand: only kept out of the solids
             for p in new:
@@ -460,7 +477,7 @@ def build_placements(sketch, facts, route, coll):
         for end in (ylo, yhi):
             if end not in ys and new:
                 min((p for p in new if p[2] not in (ylo, yhi) or len(new) == 1),
-                    key=lambda p: (abs(p[2] - end), p[1]), default=new[0])[2] = end
+                    key=lambda p: (solid_at(coll, p[1], end), abs(p[2] - end), p[1]), default=new[0])[2] = end
                 ys = [r[2] for r in mine] + [p[2] for p in new]
         for p in new:
             # never inside a solid: up while the range allows, else aside
