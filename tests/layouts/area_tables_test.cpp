@@ -52,7 +52,8 @@ TEST(CollisionEdges, FromTheShapeOfTheType) {
 TEST(AreaTables, EachAreaTakesItsOwnFill) {
   TempWorkDir dir;
   for (int area = 1; area <= 17; area += 2) {
-    const std::string n = (area < 10 ? "0" : "") + std::to_string(area);
+    std::string n = std::to_string(area);
+    if (area < 10) n.insert(0, 1, '0');
     write_text("script/BlockPosition" + n + "_00.csv", std::to_string(area) + ",0,5\n" + "64,0,6\n");
     write_text("script/BlockColl" + n + "_00.csv", std::to_string(area) + ",576,5\n");
   }
