@@ -52,7 +52,8 @@ TEST(CollisionEdges, FromTheShapeOfTheType) {
 TEST(AreaTables, EachAreaTakesItsOwnFill) {
   TempWorkDir dir;
   for (int area = 1; area <= 17; area += 2) {
-    const std::string n = (area < 10 ? "0" : "") + std::to_string(area);
+    std::string n = std::to_string(area);
+    if (area < 10) n.insert(0, 1, '0');
     write_text("script/BlockPosition" + n + "_00.csv", std::to_string(area) + ",0,5\n" + "64,0,6\n");
     write_text("script/BlockColl" + n + "_00.csv", std::to_string(area) + ",576,5\n");
   }
@@ -68,12 +69,11 @@ TEST(AreaTables, EachAreaTakesItsOwnFill) {
     g_placement_table[0].kind = 42;
     fill_area_tables(area);
 
+    // The stage parts 0-7 (areas 0-14) and the portal hall (16), by area / 2.
+    constexpr Expect kLayouts[] = {{732, 173, 76}, {1827, 313, 73}, {970, 321, 81}, {961, 197, 152}, {1627, 191, 103},
+                                   {858, 149, 102}, {909, 362, 145}, {323, 28, 15}, {78, 14, 0}};
     Expect expect = kUnchanged;
-    if (area >= 2 && area <= 12 && area % 2 == 0) expect = {0, 0, 0};  // stages 1-6, not yet designed
-    if (area == 0) expect = {732, 173, 76};
-    if (area == 8) expect = {1627, 191, 103};
-    if (area == 14) expect = {323, 28, 15};
-    if (area == 16) expect = {78, 14, 0};
+    if (area >= 0 && area <= 16 && area % 2 == 0) expect = kLayouts[area / 2];
     if (area >= 1 && area <= 17 && area % 2 == 1) expect = {2, 1, kUnchanged.placements};
     EXPECT_EQ(g_block_position_count, expect.blocks) << "area " << area;
     EXPECT_EQ(g_block_coll_count, expect.colls) << "area " << area;

@@ -1,6 +1,7 @@
 // The fill family: what each kind of fill clears, stores and leaves, over every built-in list.
 #include <gtest/gtest.h>
 
+#include "layouts/fills.h"
 #include "layouts/layouts.h"
 #include "resources/loaders.h"
 #include "stage/area_tables.h"
@@ -14,18 +15,18 @@ struct Fill {
 };
 
 const Fill kSceneryFills[] = {
-    {"stage 0", fill_block_position_stage0, 732}, {"stage 1", fill_block_position_stage1, 0},
-    {"stage 2", fill_block_position_stage2, 0}, {"stage 3", fill_block_position_stage3, 0},
-    {"stage 4", fill_block_position_stage4, 1627}, {"stage 5", fill_block_position_stage5, 0},
-    {"stage 6", fill_block_position_stage6, 0}, {"stage 7", fill_block_position_stage7, 323},
+    {"stage 0", fill_block_position_stage0, 732}, {"stage 1", fill_block_position_stage1, 1827},
+    {"stage 2", fill_block_position_stage2, 970}, {"stage 3", fill_block_position_stage3, 961},
+    {"stage 4", fill_block_position_stage4, 1627}, {"stage 5", fill_block_position_stage5, 858},
+    {"stage 6", fill_block_position_stage6, 909}, {"stage 7", fill_block_position_stage7, 323},
     {"portal hall", fill_block_position_area16, 78},
 };
 
 const Fill kCollisionFills[] = {
-    {"stage 0", fill_block_coll_stage0, 173}, {"stage 1", fill_block_coll_stage1, 0},
-    {"stage 2", fill_block_coll_stage2, 0}, {"stage 3", fill_block_coll_stage3, 0},
-    {"stage 4", fill_block_coll_stage4, 191}, {"stage 5", fill_block_coll_stage5, 0},
-    {"stage 6", fill_block_coll_stage6, 0}, {"stage 7", fill_block_coll_stage7, 28},
+    {"stage 0", fill_block_coll_stage0, 173}, {"stage 1", fill_block_coll_stage1, 313},
+    {"stage 2", fill_block_coll_stage2, 321}, {"stage 3", fill_block_coll_stage3, 197},
+    {"stage 4", fill_block_coll_stage4, 191}, {"stage 5", fill_block_coll_stage5, 149},
+    {"stage 6", fill_block_coll_stage6, 362}, {"stage 7", fill_block_coll_stage7, 28},
     {"portal hall", fill_block_coll_area16, 14},
 };
 
@@ -87,7 +88,7 @@ TEST(PlacementFill, ClearsOnlyTheOldCountsRows) {
       {"after a larger table", 152, fill_placement_table_stage7, 15},
       {"after a smaller table", 3, fill_placement_table_stage7, 15},
       {"after a negative count", -5, fill_placement_table_stage7, 15},
-      {"an empty list", 40, fill_placement_table_stage1, 0},
+      {"an empty list", 40, [] { fill_placement_table({}); }, 0},
       {"hall after stage 7", 15, clear_placement_table, 0},
       {"hall on an empty table", 0, clear_placement_table, 0},
       {"hall on a negative count", -1, clear_placement_table, 0},
@@ -123,7 +124,7 @@ TEST(LayoutFill, StageAndHallFillAllThreeTables) {
   const Case cases[] = {
       {"stage 7", [] { fill_stage_layout(7); }, 323, 28, 15},
       {"stage 0", [] { fill_stage_layout(0); }, 732, 173, 76},
-      {"stage 1", [] { fill_stage_layout(1); }, 0, 0, 0},
+      {"stage 1", [] { fill_stage_layout(1); }, 1827, 313, 73},
       {"portal hall", fill_portal_hall_layout, 78, 14, 0},
       {"no stage 8", [] { fill_stage_layout(8); }, 5, 6, 7},
       {"no stage -1", [] { fill_stage_layout(-1); }, 5, 6, 7},

@@ -79,7 +79,10 @@ TEST_P(StageLayouts, RunnerReachesTheExit) {
   EXPECT_TRUE(reached) << "got as far as x " << best << ", area " << Area;
 }
 
-INSTANTIATE_TEST_SUITE_P(Designed, StageLayouts, ::testing::Values(DesignedStage{0, 14000}, DesignedStage{4, 14000}),
+INSTANTIATE_TEST_SUITE_P(Designed, StageLayouts,
+                         ::testing::Values(DesignedStage{0, 14000}, DesignedStage{1, 14000}, DesignedStage{2, 14000},
+                                           DesignedStage{3, 14000}, DesignedStage{4, 14000}, DesignedStage{5, 14000},
+                                           DesignedStage{6, 18000}),
                          [](const ::testing::TestParamInfo<DesignedStage>& info) {
                            return "Stage" + std::to_string(info.param.stage);
                          });

@@ -27,13 +27,25 @@ chosen floors, the other pieces hang over the route with head room; spawns are s
 each kind's x range from the facts; blocks come from the full kind histogram, each kind inside its
 stretch of x.
 
-Not handled yet, needed by the later stages: pits a runner jumps (the walk test's runner only jumps
-when blocked, so a pit would need a smarter runner), switch blocks (classes 3 and 4) and their pairings.
+A "generic" sketch (stages 1, 2, 3, 5 and 6) goes through layout_builder.py: its ground is a list of
+typed pieces laid end to end (so landing-sound, ice and thick pieces are part of the route), pillars
+go under bridges and rises, the pinned rows and the rows placed by hand come in, and every other row
+hangs over the route inside its type's x window; rows are moved across the lines that fix row counts
+(pinned row numbers, rows left of a line). Switch blocks hang in runs ("runs") and get their blocks
+from the facts' pairings; columns of spawns ("columns") keep the platforms clear of them; "no_blocks"
+keeps scenery out of a stretch. Spawns are spread over each kind's x range or placed by hand
+("spawns", "fixed_spawns"); blocks go by the stretches, the row counts per height and the lines of
+the facts.
+
+Not handled yet: pits a runner jumps (the walk test's runner only jumps when blocked, so a pit would
+need a smarter runner); every route here is walked or hopped, pads and switches only add to it.
 """
 import json
 import os
 import random
 import sys
+
+import layout_builder
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHAPES = {0: (96, 96), 1: (192, 96), 2: (64, 64), 3: (32, 32), 4: (32, 128), 5: (768, 96),
@@ -477,7 +489,15 @@ def pick_type(budget, rng, no_hurdles=False):
 
 KIND_NAMES = {0: "kWalker", 1: "kHopper", 2: "kFallingSpinner", 3: "kWaveFlyer", 4: "kLeaper", 5: "kSlowWalker",
               6: "kTurret", 7: "kSpearThrower", 8: "kBobbingHazard", 9: "kBookThrower", 10: "kInvisibleFountain",
-              41: "kLauncher", 43: "kHoppingWalker", 45: "kHoveringCaster", 46: "kDormantFlyer"}
+              11: "kSnowballThrower", 12: "kFireBreather", 13: "kStationary", 14: "kWindBlower", 15: "kIceDropper",
+              17: "kLeapingRunner", 18: "kCeilingDropper", 19: "kFallingHazard", 20: "kRisingSlammer",
+              21: "kTimedHazardLate", 22: "kTimedHazardEarly", 23: "kThrower", 24: "kHoveringArcher",
+              25: "kTripleSpearThrower", 26: "kNest", 27: "kLiftPad", 28: "kDownPad", 29: "kStraightSpearThrower",
+              30: "kShooter", 31: "kSitter", 32: "kBouncer", 33: "kSkeletonWalker", 34: "kAimingFlyer",
+              35: "kSpawningNest", 37: "kPlainShooter", 38: "kShootingRunner", 39: "kTripleShooter", 40: "kBird",
+              41: "kLauncher", 43: "kHoppingWalker", 45: "kHoveringCaster", 46: "kDormantFlyer",
+              47: "kFacingSitter", 48: "kDiagonalFlyer", 49: "kLightningHazard", 50: "kEmerger",
+              51: "kLightningSwitch", 52: "kEffectThrower", 53: "kBoneThrower", 54: "kJumpingHazard"}
 
 
 def rows_text(rows, per_line, fmt):
@@ -720,7 +740,208 @@ def build_stretch_blocks(sketch, facts, coll, route, rng):
     return rows
 
 
-SKETCHES = {0: STAGE0, 4: STAGE4}
+# ---- stage 1 sketch ---------------------------------------------------------------------------------
+# The general path (layout_builder.py): the ground is a list of pieces laid end to end, each with its
+# own type, so the landing-sound floors of the first part and the ice of the second half are part of
+# the route itself.
+
+STAGE1 = {
+    "seed": 1001,
+    "generic": True,
+    "summary": ("a snow run from x 352 to the exit at 18976: landing-sound floors down into the\n"
+                "// valley of the intro, a climb to the narrow camera band at 8608 with the first chest at the\n"
+                "// top, the ice from 10976 on with the second chest on a rise at 15328, a ledge to the exit."),
+    "start": 352,
+    # (type, top), laid end to end from "start"; the tops follow the camera zones of area 2
+    "ground": [
+        (6001, 480), (6006, 480), (6008, 512), (6005, 512), (6005, 640), (6005, 640), (6005, 640),
+        (6006, 640), (6006, 608), (6002, 608), (6005, 640), (6006, 608), (6006, 576),
+        # past the class-6 floors: a steady climb to the band at 8608
+        (1005, 576), (1006, 576), (1005, 608), (1006, 576), (1006, 544), (1006, 512), (1006, 480),
+        (1005, 480), (1006, 512), (1006, 544), (1005, 576), (1006, 576),
+        # the ice
+        (2006, 576), (1005, 608), (2006, 608), (1005, 608), (2006, 576), (1005, 576), (2006, 576),
+        (1005, 576), (2006, 544), (2006, 480), (1005, 544), (2006, 512), (1005, 512), (2006, 512),
+        (1005, 480), (1006, 448), (1006, 448), (1008, 448),
+    ],
+    # rows placed by hand: the floor under the first long one, the ceiling of the droppers
+    "coll_rows": [(928, 608, 1005), (12384, 0, 1008)],
+    # the last spear thrower stands on the ground, clear of the ledge over it
+    "spawn_y": {(7, 3520): 448},
+    # per kind: how high over the ground a spawn sits
+    "heights": {0: 32, 3: 128, 5: 32, 7: 96, 11: 64, 12: 64, 13: 32, 14: 192, 15: 96, 17: 32, 18: 64, 19: 64},
+}
+
+
+# ---- stage 3 sketch ---------------------------------------------------------------------------------
+
+STAGE3 = {
+    "seed": 3003,
+    "generic": True,
+    "summary": ("a run from the walls at the left edge to the exit ledge at 18464: a post to hop at\n"
+                "// 2976, pits with lifting pads from 9280 on, the skeletons' trench at 12608, the high road at\n"
+                "// 448 under the low camera band, a bridge over the last column of pads up to the exit ledge."),
+    "start": 192,
+    "ground": [
+        (1005, 576), (1005, 608), (1006, 576), (1006, 544), (1005, 544), (1006, 512), (1003, 512), (1006, 512),
+        (1005, 576), (1006, 576), (1005, 576), (1006, 608), (1005, 608), (1006, 576), (1005, 544), (1006, 544),
+        (1005, 576),
+        # quiet before the checkpoint at 8064, then the first pits of pads
+        (1006, 576), (1006, 576), (1006, 576), (1000, 576), (1006, 640), (1002, 608), (1006, 608),
+        (1005, 576), (1000, 576), (1000, 576), (1005, 576), (1006, 640), (1005, 576),
+        # the skeletons' trench, then up to the high road
+        (1005, 640), (1006, 576), (1006, 512), (1005, 448), (1006, 448), (1005, 448), (1006, 448),
+        (1005, 448), (1006, 448), (1006, 448),
+        # the climb over the last column of pads to the exit ledge
+        (1007, 384), (1007, 320), (1000, 256), (1006, 192), (1006, 192), (1005, 224),
+    ],
+    # columns of air pads besides the pinned ones: (kind, x, heights)
+    "columns": [
+        (27, 11648, list(range(384, 609, 32))), (27, 14208, list(range(288, 417, 32))),
+        (27, 15232, list(range(256, 417, 32))), (27, 16256, list(range(224, 417, 32))),
+        (27, 16704, list(range(288, 417, 32))),
+        (28, 13824, list(range(256, 417, 32))), (28, 14720, list(range(288, 417, 32))),
+        (28, 16960, list(range(256, 417, 32))),
+        (27, 17952, list(range(224, 385, 32))),
+    ],
+    # the block that hangs from the top edge over the exit ledge
+    "coll_rows": [(17792, 0, 1000)],
+    # the last spawns stand under the bridge to the exit ledge
+    "no_pillar": [17760],
+    "heights": {0: 32, 1: 32, 7: 96, 19: 192, 29: 64, 30: 224, 31: 32, 32: 64, 33: 32},
+}
+
+
+# ---- stage 2 sketch ---------------------------------------------------------------------------------
+
+STAGE2 = {
+    "seed": 2002,
+    "generic": True,
+    "summary": ("a switch-block run from the floor at 288 to the exit ledge at 17184: landing-sound\n"
+                "// ground from 2080, the spike trench at 5152, a high stretch under the low camera band with the\n"
+                "// chests above it, spike steps at 10112-11616 under the slammers, the switch yards, a trench of\n"
+                "// spikes at 14720 and a bridge climb over the nests to the exit."),
+    "start": 288,
+    "ground": [
+        (1005, 640), (1006, 608), (1005, 608),
+        # the landing-sound stretch
+        (5006, 576), (5005, 576), (5006, 576), (5006, 544), (5005, 544), (5006, 576), (5006, 608), (1006, 640),
+        # the first spikes, then up under the low camera band
+        (1005, 640), (5006, 576), (5006, 512), (1006, 448), (1005, 416), (1006, 384), (1006, 320), (1006, 256),
+        (1006, 320), (1006, 384), (1005, 448), (1006, 512), (1006, 576), (1000, 608),
+        # the spike steps under the slammers
+        (1006, 640), (1006, 576), (1006, 512), (1006, 480), (1005, 448),
+        # the switch yards
+        (1006, 448), (1005, 512), (1006, 512), (1005, 512), (1005, 512),
+        # the trench of spikes, then over the nests to the exit ledge
+        (1006, 640), (1006, 640), (1006, 576), (1006, 512), (1006, 448), (1006, 448), (1002, 384), (1006, 384),
+        (1006, 352), (1006, 352), (1000, 288), (1006, 288),
+    ],
+    # pillars go to the rises before the other bridges
+    "rises_first": True,
+    # the floors the nests sit on, under the bridges of the climb
+    "coll_rows": [(16000, 640, 1006), (16768, 640, 1006)],
+    # a thick piece on a rise leaves no gap under it and needs no pillar
+    "open_gaps_only": True,
+    # switch blocks hang in runs of four
+    "runs": {3003: 4, 4003: 4},
+    "fixed_spawns": [
+        # spikes: the first group alternates early and late, the steps are late only, the trench alternates
+        (21, 5280, 608), (22, 5376, 576), (21, 5472, 608), (22, 5568, 576),
+        (21, 10240, 608), (21, 10272, 608), (21, 10304, 608), (21, 10624, 480), (21, 10656, 480),
+        (21, 10688, 480), (21, 11040, 448), (21, 11072, 448), (21, 11104, 448), (21, 11584, 416),
+        (21, 11616, 416),
+        (21, 14720, 608), (22, 14784, 608), (21, 14848, 608), (22, 14912, 608), (21, 14976, 608),
+    ],
+    # spawns by kind in route order, quiet before the end of the intro at 4320 and the switch yards
+    "spawns": {
+        0: [1696, 1856, 2624, 3488, 3680, (6880, 640)],
+        1: [2976, 4096, 9056, 12480],
+        3: [1440, 1504, 1568, 2400, 2464, 2528, 3936, 4000, 4064, 8832, 8896, 8960],
+        5: [3232, 7104],
+        7: [2048, 2816, 3104, 3840, 4512, 6272, 9312, 12736],
+        23: [5824, 6560, 7584, 8288, 9664, 10432, 11264, 12032, 13440, 13760, 15872],
+        24: [7360, 9920, 12224, 13600, (15104, 192)],
+        25: [8608, 11808, 13312, 15616],
+    },
+    "heights": {0: 32, 1: 32, 3: 128, 5: 32, 7: 96, 23: 64, 24: 224, 25: 64},
+}
+
+
+# ---- stage 5 sketch ---------------------------------------------------------------------------------
+
+STAGE5 = {
+    "seed": 5005,
+    "generic": True,
+    "summary": ("a run under the lightning from the walls at the left edge to the exit at 18608:\n"
+                "// landing-sound ground low in the narrow camera band of the intro, a climb to the ledge at 8544,\n"
+                "// the lightning poles and their switches from 10080 to 13344 on ground that follows the camera\n"
+                "// bands, then a long run down and up again to the exit at the height of the player."),
+    "start": 352,
+    "ground": [
+        (7001, 480), (7006, 512), (7005, 512), (7006, 512), (7005, 544), (7006, 544), (7005, 544), (7006, 544),
+        (7005, 544), (7006, 512), (7001, 512), (7006, 512), (7001, 480), (7006, 480), (7006, 480), (7001, 480),
+        (7006, 480), (1006, 480), (7001, 480),
+        # the climb to the ledge at 8544
+        (1006, 480), (1006, 448), (1006, 448), (1006, 448), (1006, 384), (1006, 352), (1002, 320), (7008, 320),
+        (1006, 320), (1005, 320),
+        # the lightning poles and their switches
+        (1006, 384), (1005, 416), (1006, 384), (1006, 352), (1006, 320), (1006, 320), (1006, 352), (1005, 384),
+        (1006, 416), (1006, 416), (1005, 384),
+        # down and up again to the exit
+        (1006, 384), (1005, 416), (1006, 416), (1005, 448), (1006, 416), (1005, 416), (1006, 384), (1005, 384),
+        (1006, 352), (1006, 352),
+    ],
+    "heights": {0: 32, 3: 128, 5: 32, 7: 96, 47: 32, 48: 224, 50: 32, 52: 64, 53: 64, 54: 160},
+}
+
+
+# ---- stage 6 sketch ---------------------------------------------------------------------------------
+
+STAGE6 = {
+    "seed": 6006,
+    "generic": True,
+    "summary": ("a long run from the wall at the left edge to the exit at 22848: down to the switch\n"
+                "// yard at 4480, a field of lifting pads over flat ground at 5984-6848, the checkpoint at 8436,\n"
+                "// the unlit middle on thick ground from 9344 to 15744, the last part and a bridge climb to the exit."),
+    "start": 128,
+    "ground": [
+        (1005, 480), (1006, 480), (1006, 512), (1005, 544), (1006, 512), (1010, 448), (1005, 416), (1006, 480),
+        (1010, 544), (1010, 608),
+        # one floor under the whole switch yard, then up under the low camera band and over the field of pads
+        (1005, 608), (1010, 544), (1010, 480), (1005, 448), (1005, 448), (1010, 480), (1005, 480),
+        (1010, 512), (1005, 512), (1010, 544),
+        # the unlit middle
+        (1010, 544), (1010, 576), (1010, 512), (1010, 480), (1010, 448), (1005, 448), (1010, 448), (1010, 480),
+        (1005, 512), (1010, 512), (1010, 480), (1005, 480), (1010, 480), (1005, 480), (1010, 480), (1010, 480),
+        (1010, 480),
+        # the last part and the climb to the exit
+        (1005, 480), (1006, 480), (1005, 480), (1006, 512), (1005, 480), (1006, 480), (1005, 544), (1006, 512),
+        (1005, 512), (1006, 480), (1005, 480), (1006, 448), (1006, 416), (1006, 384), (1006, 352), (1006, 320),
+    ],
+    # the nests, the last at the end of their stretch; the one on the dip at 17536 sits lowest
+    "spawns": {35: [16448, 16736, 17024, 17312, 17600, 17888]},
+    "spawn_y": {(35, 17888): 448},
+    # a thick piece on a rise leaves no gap under it and needs no pillar
+    "open_gaps_only": True,
+    # the thick platforms crowd the unlit middle: 309 rows left of its end at 15648
+    "platform_windows": {1010: (9216, 15360)},
+    "coll_lines": [(15648, 309)],
+    "wide_moves": True,
+    # the lowest row: a block under the dip at 9600
+    "coll_rows": [(9632, 640, 1003)],
+    # no scenery over the field of pads or in the unlit middle
+    "no_blocks": [(5985, 6847), (9185, 15647)],
+    "columns": [
+        (27, 6112, list(range(256, 417, 32))), (27, 6336, list(range(224, 385, 32))),
+        (27, 6560, list(range(192, 353, 32))), (27, 6784, list(range(160, 321, 32))),
+    ],
+    "heights": {0: 32, 3: 128, 5: 32, 7: 96, 8: 160, 9: 64, 12: 64, 13: 192, 19: 96, 21: 352, 24: 224, 25: 64,
+                28: 96, 30: 256, 32: 64, 34: 160, 35: 64, 37: 64, 38: 32, 39: 64, 40: 224},
+}
+
+
+SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4, 5: STAGE5, 6: STAGE6}
 
 
 def main(argv):
@@ -731,7 +952,12 @@ def main(argv):
         with open(os.path.join(ROOT, "tools/layouts/facts", f"stage{s}.json")) as f:
             facts = json.load(f)["facts"]
         rng = random.Random(SKETCHES[s]["seed"])
-        if SKETCHES[s].get("laid"):
+        if SKETCHES[s].get("generic"):
+            coll, route = layout_builder.build_coll(SKETCHES[s], facts, rng)
+            layout_builder.check_route(route, coll, SKETCHES[s]["start"], layout_builder.lay_ground(SKETCHES[s])[-1][0])
+            placements = layout_builder.build_placements(SKETCHES[s], facts, route, coll)
+            blocks = layout_builder.build_blocks(SKETCHES[s], facts, coll, route, placements, rng)
+        elif SKETCHES[s].get("laid"):
             coll, route = build_laid_coll(SKETCHES[s], facts, rng)
             check_route(route, coll)
             spread_placements(SKETCHES[s], facts)
