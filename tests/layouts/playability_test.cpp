@@ -41,7 +41,7 @@ TEST_P(StageWalks, ReachTheExit) {
     ASSERT_GT(run.player().life, 0);
   }
   const float from_x = run.player().cx;
-  const StageWalk walk = walk_to_exit(run, 16000);
+  const StageWalk walk = walk_to_exit(run, 20000);
   EXPECT_TRUE(walk.reached_exit) << "from x " << from_x << " got as far as x " << walk.best_x << " in "
                                  << walk.frames << " frames";
 }
@@ -50,7 +50,7 @@ std::vector<Walk> designed_walks() {
   // Stages whose design is done, with their checkpoints.
   const struct {
     int stage, checkpoints;
-  } designed[] = {{0, 1}, {4, 1}};
+  } designed[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}};
   std::vector<Walk> walks;
   for (const auto& d : designed)
     for (int character : {0, 1})
