@@ -249,7 +249,8 @@ int LoadSoundFile(const char* path, int buffers, int) {
   }
   sound->rate = static_cast<int>(info->rate);
   sound->channels = info->channels;
-  if (total * 1000 / sound->rate > g_stream_threshold_ms) {
+  // A damaged last page can state any length; one too long for the sum is long enough to stream.
+  if (total > INT64_MAX / 1000 || total * 1000 / sound->rate > g_stream_threshold_ms) {
     sound->streamed = true;
     sound->frames = total;
     // A stream that cannot give its first samples is damaged.
@@ -259,9 +260,12 @@ int LoadSoundFile(const char* path, int buffers, int) {
       return -1;
     }
   } else {
+    // The stated length bounds the work: packets past it (a stream whose pages lie about their
+    // positions) are not decoded.
     sound->pcm.reserve(size_t(total) * 2);
-    while (decode_some(&vf, &sound->pcm) > 0) {
+    while (int64_t(sound->pcm.size() / 2) < total && decode_some(&vf, &sound->pcm) > 0) {
     }
+    if (int64_t(sound->pcm.size() / 2) > total) sound->pcm.resize(size_t(total) * 2);
     sound->frames = static_cast<int64_t>(sound->pcm.size() / 2);
     std::vector<uint8_t>().swap(sound->ogg);
     if (sound->frames == 0) {

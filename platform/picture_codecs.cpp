@@ -184,6 +184,12 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   const int bytes = (bits + 7) / 8;
   const bool has_alpha = (bits == 32) || (bits == 16 && alpha_bits > 0);
   const size_t count = size_t(width) * height;
+  // A header can claim far more pixels than the file holds: refuse before allocating. A run packet
+  // of 1 + bytes bytes gives at most 128 pixels.
+  if (pos > size) return false;
+  const size_t left = size - pos;
+  if (!rle && count * bytes > left) return false;
+  if (rle && count > left / (1 + size_t(bytes)) * 128) return false;
   // Decoded in place and turned round afterwards: one picture-sized buffer, not two.
   std::vector<uint32_t>& pixels = *out;
   size_pixels(&pixels, count);

@@ -88,11 +88,17 @@ int read_area_table(const char* pattern, const char* message, int capacity, Fiel
   return rows;
 }
 
+// Positions are held to +-2^24, where a float still holds every integer: a block far outside any
+// area stays far outside it, and turning it (less the camera) back into an int stays in range.
+// The int range itself would not do: its largest value becomes 2^31 as a float, past the int range.
+constexpr long kCoordinateLimit = 1L << 24;
+float coordinate(long value) { return static_cast<float>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit)); }
+
 bool block_field(int row, int field, long value) {
   BlockPosition& b = g_block_positions[row];
   switch (field) {
-    case 0: b.x = static_cast<float>(value); return true;
-    case 1: b.y = static_cast<float>(value); return true;
+    case 0: b.x = coordinate(value); return true;
+    case 1: b.y = coordinate(value); return true;
     default:
       if (value < 0 || value >= kBlockKinds) return false;
       b.kind = static_cast<int>(value);
@@ -103,8 +109,8 @@ bool block_field(int row, int field, long value) {
 bool collision_field(int row, int field, long value) {
   BlockColl& r = g_block_colls[row];
   switch (field) {
-    case 0: r.left = static_cast<float>(value); break;
-    case 1: r.top = static_cast<float>(value); break;
+    case 0: r.left = coordinate(value); break;
+    case 1: r.top = coordinate(value); break;
     default: r.type = static_cast<int>(value); break;
   }
   return true;

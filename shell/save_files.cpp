@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -207,9 +208,11 @@ int count_progress_flags() {
   return n;
 }
 
+// Levels run 0..3; play counts hearts, lives and spawned objects by them, so a damaged file's
+// level is held to that range.
 int get_upgrade_level(int item) {
   if (item < 0 || item >= 10) return 0;
-  return slot_in_play().upgrade_levels[item];
+  return std::clamp(slot_in_play().upgrade_levels[item], 0, 3);
 }
 
 int get_slot_int(int n) {

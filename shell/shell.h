@@ -180,7 +180,7 @@ void write_trophies();
 void save_all();
 void init_shop_prices();
 int count_progress_flags();
-int get_upgrade_level(int item);
+int get_upgrade_level(int item);  // 0..3 whatever the file holds
 int get_slot_int(int n);
 
 // Saved values used as indices or counts, checked where they are used: out of range gives a safe

@@ -184,6 +184,50 @@ TEST(MixerFiles, BadAndReleasedHandlesDoNothing) {
   EXPECT_GT(again, s) << "handles are not reused";
 }
 
+// The Ogg page CRC: polynomial 0x04C11DB7, not reflected, over the page with its CRC field zeroed.
+uint32_t ogg_crc(const unsigned char* p, size_t n) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= uint32_t(p[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The same stream with its last page stating another position, so the length it states is a lie.
+std::vector<unsigned char> with_last_granule(std::vector<unsigned char> ogg, int64_t granule) {
+  size_t last = 0;
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    last = at;
+    const size_t segments = ogg[at + 26];
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += ogg[at + 27 + i];
+    at += 27 + segments + body;
+  }
+  unsigned char* page = ogg.data() + last;
+  for (int i = 0; i < 8; ++i) page[6 + i] = static_cast<unsigned char>(uint64_t(granule) >> (8 * i));
+  std::memset(page + 22, 0, 4);
+  const uint32_t crc = ogg_crc(page, ogg.size() - last);
+  for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<unsigned char>(crc >> (8 * i));
+  return ogg;
+}
+
+// A damaged last page can state a length shorter than its pages hold. A sound decoded at load
+// stops at the stated length: decoding no further is what bounds the work of loading it.
+TEST(MixerFiles, DecodingAtLoadStopsAtTheStatedLength) {
+  start_headless();
+  plat::set_stream_threshold_ms(20000);
+  const std::vector<unsigned char> lying = with_last_granule(ogg_bytes(kMixRate, {{0.5, 0.5}}), 2400);
+  const std::string path = temp_path("short_stated.ogg");
+  write_bytes(path, std::vector<uint8_t>(lying.begin(), lying.end()));
+  const int s = LoadSoundFile(path.c_str(), 1, -1);
+  ASSERT_GT(s, 0);
+  StartSound(s, kPlayOnce, 1);
+  const std::vector<int16_t> heard = mix_seconds(0.15);
+  EXPECT_GT(rms(heard, 0, 0.04), kToneRms * 0.5);
+  EXPECT_EQ(IsSoundPlaying(s), 0) << "played past its stated 50 ms";
+}
+
 }  // namespace
 
 // A headless run hears its frames: every PresentFrame mixes one frame's worth of samples.

@@ -1,6 +1,8 @@
 // Loading pictures by content, damaged files, colour key, sub-pictures and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "picture_fixture.h"
 
 using namespace fixture;
@@ -91,6 +93,61 @@ TEST(Pictures, DamagedOrTruncatedFilesFailCleanly) {
   }
   EXPECT_EQ(LoadImageFile(temp_path("missing.png").c_str(), 0), -1);
   EXPECT_EQ(LoadImageFile(nullptr, 0), -1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_HAS_ASAN 1
+#endif
+#endif
+
+#ifdef QM_HAS_ASAN
+// The sanitizer runtime calls these on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+size_t g_largest_allocation = 0;
+void note_allocation(const volatile void*, size_t size) { g_largest_allocation = std::max(g_largest_allocation, size); }
+void note_free(const volatile void*) {}
+#endif
+
+// A TGA header can claim 8192 x 8192 pixels over a few bytes of data; it is refused before a
+// picture-sized buffer is made (the sanitizer's allocator tells the largest allocation).
+TEST(Pictures, TgaHeadersClaimingMorePixelsThanTheFileHoldsAreRefusedBeforeAllocating) {
+#ifndef QM_HAS_ASAN
+  GTEST_SKIP() << "needs the AddressSanitizer allocator";
+#else
+  __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free);
+  start_headless();
+  auto header = [](uint8_t type, uint8_t bits) {
+    std::vector<uint8_t> h = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, bits, 0x20};
+    if (type == 1 || type == 9) {
+      h[1] = 1;
+      h[5] = 2;  // two palette entries of 24 bits
+      h[7] = 24;
+      h.insert(h.end(), {0, 0, 0, 255, 255, 255});
+    }
+    return h;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"raw32", header(2, 32)}, {"raw16", header(2, 16)}, {"mapped", header(1, 8)},
+      {"rle24", header(10, 24)}, {"rle_mapped", header(9, 8)}, {"grey_rle", header(11, 8)},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A few hundred bytes of full-length runs: far fewer pixels than claimed.
+    for (int i = 0; i < 100; ++i) c.bytes.insert(c.bytes.end(), {0xFF, 1, 1, 1, 1});
+    write_bytes(temp_path("huge.tga"), c.bytes);
+    g_largest_allocation = 0;
+    EXPECT_EQ(LoadImageFile(temp_path("huge.tga").c_str(), 0), -1);
+    EXPECT_LT(g_largest_allocation, size_t(1) << 20);
+  }
+#endif
 }
 
 // Every cut and a run of flipped bytes of each format: never a crash, and a picture cut short

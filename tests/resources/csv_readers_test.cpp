@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/csv_input.h"
+#include "fuzz/regressions.h"
 #include "platform/platform.h"
 #include "resources/loaders.h"
 #include "resources/sprite_tables.h"
@@ -66,8 +68,9 @@ TEST(BlockPositionCsv, FieldRules) {
       {"64-character field ends by itself", long_field + "34,5\n", {{12, 34, 5}}},
       {"kind outside the tile sheet is refused", "10,20,512\n30,40,6\n50,60,-1\n70,80,511\n",
        {{30, 40, 6}, {70, 80, 511}}},
-      {"numbers beyond 32 bits stop at the int range", "3000000000,-3000000000,5\n",
-       {{2147483647.0f, -2147483648.0f, 5}}},
+      // Where floats stop holding every integer, so the block's int conversions stay in range.
+      {"positions stop at 2^24, even beyond 32 bits", "3000000000,-20000000,5\n16777217,16777215,6\n",
+       {{16777216.0f, -16777216.0f, 5}, {16777216.0f, 16777215.0f, 6}}},
       {"empty file", "", {}},
   };
   for (const Case& c : cases) {
@@ -216,3 +219,16 @@ TEST(TalkTextCsv, MissingFileLeavesNoPagesAndLogs) {
 }
 
 }  // namespace
+
+// Tables that once crashed a room run (found by fuzzing; the names say what was wrong), read and
+// played as the fuzz target does.
+TEST(CsvTables, DamagedTablesFoundByFuzzingPlayOn) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  const auto inputs = fuzz::regression_inputs("csv");
+  ASSERT_FALSE(inputs.empty());
+  for (const auto& [name, bytes] : inputs) {
+    SCOPED_TRACE(name);
+    fuzz::run_csv_input(bytes.data(), bytes.size());
+  }
+}

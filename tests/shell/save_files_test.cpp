@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "fuzz/regressions.h"
+#include "fuzz/save_input.h"
 #include "support/game_harness.h"
 #include "platform/platform.h"
 
@@ -487,3 +489,16 @@ TEST(SaveFiles, ValidStoredValuesAreUsedAsTheyAre) {
 }
 
 }  // namespace
+
+// Save files that once hung or crashed the game (found by fuzzing; the names say what was wrong),
+// loaded and played through the front end and a run as the fuzz target does.
+TEST(SaveFiles, DamagedFilesFoundByFuzzingPlayOn) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  const auto inputs = fuzz::regression_inputs("save");
+  ASSERT_FALSE(inputs.empty());
+  for (const auto& [name, bytes] : inputs) {
+    SCOPED_TRACE(name);
+    fuzz::run_save_input(bytes.data(), bytes.size());
+  }
+}
