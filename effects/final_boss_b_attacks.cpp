@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kLinerShot = 130;
-constexpr int kCometShot = 131;
 constexpr int kLinerSpark = 113;
 constexpr int kCometSpark = 114;
 constexpr int kEnemyApper = 104;

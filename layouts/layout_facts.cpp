@@ -19,20 +19,30 @@ namespace {
 
 // ---- a small JSON reader ----------------------------------------------------------------------
 
+struct JsonMember;
+
 struct Json {
   enum Kind { kNull, kBool, kNumber, kString, kArray, kObject } kind = kNull;
   bool boolean = false;
   double number = 0.0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // A pair would need Json complete here; a struct of its own does not.
+  std::vector<JsonMember> members;
 
-  const Json* find(std::string_view key) const {
-    for (const auto& [name, value] : members)
-      if (name == key) return &value;
-    return nullptr;
-  }
+  const Json* find(std::string_view key) const;
 };
+
+struct JsonMember {
+  std::string first;
+  Json second;
+};
+
+const Json* Json::find(std::string_view key) const {
+  for (const auto& [name, value] : members)
+    if (name == key) return &value;
+  return nullptr;
+}
 
 class JsonReader {
  public:
@@ -165,7 +175,7 @@ class JsonReader {
       std::string name;
       if (!string(&name)) return false;
       if (!take(':')) return fail("':' expected");
-      out->members.emplace_back(std::move(name), Json{});
+      out->members.push_back({std::move(name), Json{}});
       if (!value(&out->members.back().second, depth + 1)) return false;
     } while (take(','));
     return take('}') || fail("',' or '}' expected");
