@@ -223,6 +223,10 @@ int DrawTextLine(int x, int y, const char* text, uint32_t colour, uint32_t edge_
 
 int PrintScreenLog(const char* text) {
   g_screen_log.emplace_back(text ? text : "");
+  // Only the newest screenful is ever shown: a message repeated every frame must not grow the log.
+  constexpr size_t kKept = 256;
+  if (g_screen_log.size() > kKept)
+    g_screen_log.erase(g_screen_log.begin(), g_screen_log.begin() + std::ptrdiff_t(g_screen_log.size() - kKept));
   return 0;
 }
 

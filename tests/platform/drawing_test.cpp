@@ -335,6 +335,17 @@ TEST(Text, JapaneseLinesHaveRealGlyphs) {
   DrawTextLine(10, 10, "\x83\x5A\x81\x5B\xFF", kWhite, 0);
 }
 
+TEST(Text, ScreenLogKeepsItsNewestLinesWhenAMessageRepeatsEveryFrame) {
+  start_headless();
+  PrintScreenLog("first\n");
+  for (int frame = 0; frame < 100000; ++frame) PrintScreenLog("again\n");
+  PrintScreenLog("last\n");
+  EXPECT_LE(ScreenLogLineCount(), 1000u);
+  EXPECT_GE(ScreenLogLineCount(), 100u) << "more than a screenful is kept";
+  EXPECT_STREQ(ScreenLogLine(ScreenLogLineCount() - 1), "last\n");
+  EXPECT_STREQ(ScreenLogLine(ScreenLogLineCount() - 2), "again\n");
+}
+
 TEST(Text, ScreenLogStaysOnEveryPresentedFrameButNotInTheBackBuffer) {
   start_headless();
   PrintScreenLog("LoadBlockPosition error\n");
