@@ -139,11 +139,7 @@ namespace book {
 
 bool trophy0_earned() { return g_trophy_flags[0] == 1; }
 
-void keep_in_list(int& cursor, int& top, int count) {
-  cursor = std::clamp(cursor, 0, count - 1);
-  top = std::clamp(top, std::max(0, cursor - (kBookVisibleRows - 1)), cursor);
-  top = std::min(top, std::max(0, count - kBookVisibleRows));
-}
+void keep_in_list(int& cursor, int& top, int count) { keep_list_in_range(cursor, top, count, kBookVisibleRows); }
 
 void set_floor(int top) {
   BlockColl& floor = g_block_colls[0];
@@ -199,25 +195,7 @@ void draw_defeats(int count, int y) {
   draw_digit(n % 10, x, y);
 }
 
-bool move_cursor(int& cursor, int& top, int count) {
-  const auto held = [](int button) {
-    const int n = g_buttons[button];
-    return n > 15 && n % 6 == 0;
-  };
-  if (menu_pressed(kButtonDown) || (held(kButtonDown) && cursor < count - 1)) {
-    cursor = (cursor + 1) % count;
-  } else if (menu_pressed(kButtonUp) || (held(kButtonUp) && cursor > 0)) {
-    cursor = (cursor + count - 1) % count;
-  } else {
-    return false;
-  }
-  // Scrolls just enough to show the cursor; a wrap shows the far end of the list.
-  if (cursor > top + kBookVisibleRows - 1) top = cursor - (kBookVisibleRows - 1);
-  if (cursor < top) top = cursor;
-  g_cursor_idle_frames = 0;
-  play_menu_sound(kSoundMenuCursor);
-  return true;
-}
+bool move_cursor(int& cursor, int& top, int count) { return move_list_cursor(cursor, top, count, kBookVisibleRows); }
 
 void age_idle_counter() {
   if (g_cursor_idle_frames < INT_MAX) g_cursor_idle_frames += 1;

@@ -1,5 +1,7 @@
 #include "frontend/menu.h"
 
+#include <algorithm>
+
 #include "frontend/frontend.h"
 #include "shell/draw_helpers.h"
 #include "shell/shell.h"
@@ -41,6 +43,32 @@ bool move_menu_cursor(int& cursor, int rows, bool held_repeat, int prev, int nex
   }
   cursor_moved();
   return true;
+}
+
+bool move_list_cursor(int& cursor, int& top, int rows, int visible) {
+  if (rows <= 0) return false;
+  if (menu_pressed(kButtonDown) || (held_step(kButtonDown) && cursor < rows - 1)) {
+    cursor = cursor >= rows - 1 ? 0 : cursor + 1;
+  } else if (menu_pressed(kButtonUp) || (held_step(kButtonUp) && cursor > 0)) {
+    cursor = cursor <= 0 ? rows - 1 : cursor - 1;
+  } else {
+    return false;
+  }
+  keep_row_visible(cursor, top, visible);
+  cursor_moved();
+  return true;
+}
+
+void keep_row_visible(int row, int& top, int visible) {
+  if (row > top + visible - 1) top = row - (visible - 1);
+  if (row < top) top = row;
+  if (top < 0) top = 0;
+}
+
+void keep_list_in_range(int& cursor, int& top, int rows, int visible) {
+  cursor = std::clamp(cursor, 0, std::max(0, rows - 1));
+  top = std::clamp(top, std::max(0, cursor - (visible - 1)), cursor);
+  top = std::min(top, std::max(0, rows - visible));
 }
 
 bool move_menu_cursor_vertical(int& cursor, int rows, bool held_repeat) {

@@ -23,6 +23,15 @@ bool move_menu_cursor(int& cursor, int rows, bool held_repeat, int prev, int nex
 bool move_menu_cursor_vertical(int& cursor, int rows, bool held_repeat = false);
 bool move_menu_cursor_horizontal(int& cursor, int rows, bool held_repeat = false);
 
+// A scrolled list of `rows` rows showing `visible` at a time: Down before Up, presses wrap, a held
+// key repeats and stops at the ends, and the top row follows just enough to show the cursor. A move
+// plays the cursor sound and zeroes the idle counter; returns whether it moved.
+bool move_list_cursor(int& cursor, int& top, int rows, int visible);
+// The top row moved just enough that `row` shows among `visible` rows (never above row 0).
+void keep_row_visible(int row, int& top, int visible);
+// A cursor and top row left out of range by another screen, brought back into the list.
+void keep_list_in_range(int& cursor, int& top, int rows, int visible);
+
 enum class YesNoAnswer { kPending, kYes, kNo, kBack };
 // Sets the question open on `choice` (1 no unless a screen says otherwise).
 void open_yes_no(int choice = 1);

@@ -29,8 +29,6 @@ constexpr int kVisibleRows = 5;  // rows above the description window
 constexpr int kMenuTrack = 1;
 constexpr int kExtrasMusicRoomRow = 4;
 
-bool held_step(int button) { return g_buttons[button] > 15 && g_buttons[button] % 6 == 0; }
-
 int row_x(int d) { return 76 + 5 * d; }
 int row_y(int d) { return 12 + 24 * d; }
 
@@ -69,28 +67,14 @@ void run_music_room() {
   const int count = music_room_rows();
   g_music_room_count = count;
   // A cursor or top left out of range elsewhere is brought back into the list.
-  g_menu_cursor = std::clamp(g_menu_cursor, 0, count - 1);
-  g_music_room_top = std::clamp(g_music_room_top, std::max(0, g_menu_cursor - (kVisibleRows - 1)),
-                                std::min(g_menu_cursor, count - kVisibleRows));
+  keep_list_in_range(g_menu_cursor, g_music_room_top, count, kVisibleRows);
   int& r = g_menu_cursor;
   int& s = g_music_room_top;
 
   draw_music_room(r, s, count);
   g_cursor_idle_frames += 1;
 
-  if (menu_pressed(kButtonDown) || (held_step(kButtonDown) && r < count - 1)) {
-    r = (r + 1) % count;
-    if (r > s + kVisibleRows - 1) s = r - (kVisibleRows - 1);
-    if (r == 0) s = 0;
-    g_cursor_idle_frames = 0;
-    play_menu_sound(kSoundMenuCursor);
-  } else if (menu_pressed(kButtonUp) || (held_step(kButtonUp) && r > 0)) {
-    r = (r + count - 1) % count;
-    if (r < s) s = r;
-    if (r == count - 1) s = count - kVisibleRows;
-    g_cursor_idle_frames = 0;
-    play_menu_sound(kSoundMenuCursor);
-  }
+  move_list_cursor(r, s, count, kVisibleRows);
 
   if (menu_pressed(kButtonA)) {
     play_music(r, 0);

@@ -46,8 +46,6 @@ bool g_visit_open = false;
 
 bool earned(int trophy) { return trophy >= 0 && trophy < kTrophyFlagCount && g_trophy_flags[trophy] == 1; }
 
-bool held_step(int button) { return g_buttons[button] > 15 && g_buttons[button] % 6 == 0; }
-
 int row_x(int d) { return 76 + 5 * d; }
 int row_y(int d) { return 10 + 22 * d; }
 
@@ -87,19 +85,7 @@ void run_list_input() {
   const int count = g_trophy_list_count;
   int& r = g_menu_cursor;
   int& s = g_trophy_list_top;
-  if (menu_pressed(kButtonDown) || (held_step(kButtonDown) && r < count - 1)) {
-    r = (r + 1) % count;
-    if (r > s + kVisibleRows - 1) s = r - (kVisibleRows - 1);
-    if (r == 0) s = 0;
-    g_cursor_idle_frames = 0;
-    play_menu_sound(kSoundMenuCursor);
-  } else if (menu_pressed(kButtonUp) || (held_step(kButtonUp) && r > 0)) {
-    r = (r + count - 1) % count;
-    if (r < s) s = r;
-    if (r == count - 1) s = count - kVisibleRows;
-    g_cursor_idle_frames = 0;
-    play_menu_sound(kSoundMenuCursor);
-  }
+  move_list_cursor(r, s, count, kVisibleRows);
   if (menu_pressed(kButtonA)) {
     if (earned(trophy_at_row(r))) {
       g_menu_substate = kPicture;

@@ -56,8 +56,7 @@ bool poker_open() { return g_trophy_flags[kPokerTrophy] == 1; }
 // five rows shown always hold it.
 void keep_cursor_in_range() {
   if (g_menu_cursor < 0 || g_menu_cursor >= kUnlockRows) g_menu_cursor = 0;
-  g_unlock_shop_scroll =
-      std::clamp(g_unlock_shop_scroll, std::max(0, g_menu_cursor - (kShownRows - 1)), std::min(g_menu_cursor, kLastScroll));
+  keep_list_in_range(g_menu_cursor, g_unlock_shop_scroll, kUnlockRows, kShownRows);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
@@ -179,27 +178,7 @@ void run_first_visit_help() {
   }
 }
 
-void scroll_to_cursor() {
-  if (g_menu_cursor > g_unlock_shop_scroll + kShownRows - 1) g_unlock_shop_scroll = g_menu_cursor - (kShownRows - 1);
-  if (g_menu_cursor < g_unlock_shop_scroll) g_unlock_shop_scroll = g_menu_cursor;
-}
-
-bool held_step(int button) { return g_buttons[button] > 15 && g_buttons[button] % 6 == 0; }
-
-bool move_cursor() {
-  int& cursor = g_menu_cursor;
-  if (menu_pressed(kButtonDown) || (held_step(kButtonDown) && cursor < kUnlockExitRow)) {
-    cursor = (cursor + 1) % kUnlockRows;
-  } else if (menu_pressed(kButtonUp) || (held_step(kButtonUp) && cursor > 0)) {
-    cursor = (cursor + kUnlockRows - 1) % kUnlockRows;
-  } else {
-    return false;
-  }
-  scroll_to_cursor();
-  play_menu_sound(kSoundMenuCursor);
-  g_cursor_idle_frames = 0;
-  return true;
-}
+bool move_cursor() { return move_list_cursor(g_menu_cursor, g_unlock_shop_scroll, kUnlockRows, kShownRows); }
 
 void leave_shop() {
   g_unlock_shop_frame = 0;
