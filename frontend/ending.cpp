@@ -230,16 +230,10 @@ void draw_black_veil(int x1, int y1, int x2, int y2, int alpha) {
   if (alpha < 255) SetBlendMode(kBlendNone, 0);
 }
 
-void run_epilogue_character0() {
-  if (g_epilogue_frame == 0) {
-    clear_all_objects();
-    LoadTalkTextCSV(9);
-    g_epilogue_dim_start = kEpilogueDimNotBegun;
-    g_epilogue_close_start = 0;
-    play_music(kEpilogueMusic, 0);
-  }
-  draw_epilogue_character0();
-  draw_objects_in_layer(0);
+// The counters and keys of an epilogue frame: only a closing ends it by time (pages wait for the
+// player); A turns the page (then `turned` runs), ST skips to the staff roll.
+template <typename Turned>
+void step_epilogue(const int (&last_row)[3], Turned turned) {
   update_objects();
   if (g_epilogue_frame > kAcceptAfter) g_epilogue_reveal += 1;
   g_epilogue_frame += 1;
@@ -250,13 +244,28 @@ void run_epilogue_character0() {
   }
   if (g_epilogue_frame <= kAcceptAfter) return;
   if (menu_pressed(kButtonA)) {
-    turn_page(kLastRowCharacter0[language()]);
-    if (g_epilogue_page == 14) g_epilogue_dim_start = g_epilogue_frame;
+    turn_page(last_row[language()]);
+    turned();
   }
   if (menu_pressed(kButtonStart) && !closing()) {
     play_menu_sound(kPageTurnSound);
     leave_for_staff_roll();
   }
+}
+
+void run_epilogue_character0() {
+  if (g_epilogue_frame == 0) {
+    clear_all_objects();
+    LoadTalkTextCSV(9);
+    g_epilogue_dim_start = kEpilogueDimNotBegun;
+    g_epilogue_close_start = 0;
+    play_music(kEpilogueMusic, 0);
+  }
+  draw_epilogue_character0();
+  draw_objects_in_layer(0);
+  step_epilogue(kLastRowCharacter0, [] {
+    if (g_epilogue_page == 14) g_epilogue_dim_start = g_epilogue_frame;
+  });
 }
 
 void run_epilogue_character1() {
@@ -271,24 +280,9 @@ void run_epilogue_character1() {
   draw_objects_in_layer(0);
   draw_ending_veils(1, 3 * (85 - g_epilogue_frame));
   if (closing()) draw_ending_veils(1, 4 * (g_epilogue_frame - g_epilogue_close_start));
-  update_objects();
-  if (g_epilogue_frame > kAcceptAfter) g_epilogue_reveal += 1;
-  g_epilogue_frame += 1;
-
-  // Only a closing ends the epilogue by time: pages wait for the player.
-  if (closing()) {
-    if (g_epilogue_frame - g_epilogue_close_start > kClosingFrames) leave_for_staff_roll();
-    return;
-  }
-  if (g_epilogue_frame <= kAcceptAfter) return;
-  if (menu_pressed(kButtonA)) {
-    turn_page(kLastRowCharacter1[language()]);
+  step_epilogue(kLastRowCharacter1, [] {
     if (g_epilogue_page == 9) play_sound_effect(kCurtainSound, -1.0f);
-  }
-  if (menu_pressed(kButtonStart) && !closing()) {
-    play_menu_sound(kPageTurnSound);
-    leave_for_staff_roll();
-  }
+  });
 }
 
 void run_ending_mode() {

@@ -234,8 +234,11 @@ void expect_cleared_everything(int slot_no, int character) {
   EXPECT_FALSE(trophies.empty());
 }
 
-TEST(WholeGame, FirstCharacterFromPowerOnThroughTheEndingBackToTheTitle) {
-  WholeGame game(0);
+class WholeGameOf : public ::testing::TestWithParam<int> {};
+
+TEST_P(WholeGameOf, FromPowerOnThroughTheEndingBackToTheTitle) {
+  const int character = GetParam();
+  WholeGame game(character);
   ASSERT_NO_FATAL_FAILURE(game.new_game(0));
   ASSERT_TRUE(game.play_to_the_title(120000)) << "stalled in main mode " << g_main_mode << ", scene "
                                                << g_front_end_scene << ", area " << Area;
@@ -247,20 +250,12 @@ TEST(WholeGame, FirstCharacterFromPowerOnThroughTheEndingBackToTheTitle) {
   EXPECT_EQ(road.bosses_felled, 7 + 6 + 2);
   EXPECT_EQ(g_main_mode, 0);
   EXPECT_EQ(Area, 0);
-  expect_cleared_everything(0, 0);
+  expect_cleared_everything(0, character);
 }
 
-TEST(WholeGame, SecondCharacterFromPowerOnThroughTheEndingBackToTheTitle) {
-  WholeGame game(1);
-  ASSERT_NO_FATAL_FAILURE(game.new_game(0));
-  ASSERT_TRUE(game.play_to_the_title(120000)) << "stalled in main mode " << g_main_mode << ", scene "
-                                               << g_front_end_scene << ", area " << Area;
-  const Road& road = game.walked();
-  for (int area = 0; area <= 17; ++area)
-    EXPECT_NE(std::find(road.areas.begin(), road.areas.end(), area), road.areas.end()) << "area " << area;
-  EXPECT_EQ(road.rematches.size(), 6u);
-  EXPECT_EQ(road.bosses_felled, 7 + 6 + 2);
-  expect_cleared_everything(0, 1);
-}
+INSTANTIATE_TEST_SUITE_P(WholeGame, WholeGameOf, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Character" + std::to_string(info.param);
+                         });
 
 }  // namespace
