@@ -37,6 +37,12 @@ keeps scenery out of a stretch. Spawns are spread over each kind's x range or pl
 ("spawns", "fixed_spawns"); blocks go by the stretches, the row counts per height and the lines of
 the facts.
 
+Every stage is then checked where the player comes in: the start and each checkpoint, whose cameras
+the game fixes (stage/area_entry.cpp), on a fresh entry and on a respawn 48 px lower. The player must
+not come in inside a solid and must land on ground within a short fall, before it falls out of the
+area by the camera zones (stage/camera_zones.cpp); generation stops otherwise. The generic path also
+hangs no platform there.
+
 Not handled yet: pits a runner jumps (the walk test's runner only jumps when blocked, so a pit would
 need a smarter runner); every route here is walked or hopped, pads and switches only add to it.
 """
