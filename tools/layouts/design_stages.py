@@ -37,6 +37,12 @@ keeps scenery out of a stretch. Spawns are spread over each kind's x range or pl
 ("spawns", "fixed_spawns"); blocks go by the stretches, the row counts per height and the lines of
 the facts.
 
+Every stage is then checked where the player comes in: the start and each checkpoint, whose cameras
+the game fixes (stage/area_entry.cpp), on a fresh entry and on a respawn 48 px lower. The player must
+not come in inside a solid and must land on ground within a short fall, before it falls out of the
+area by the camera zones (stage/camera_zones.cpp); generation stops otherwise. The generic path also
+hangs no platform there.
+
 Not handled yet: pits a runner jumps (the walk test's runner only jumps when blocked, so a pit would
 need a smarter runner); every route here is walked or hopped, pads and switches only add to it.
 """
@@ -559,13 +565,14 @@ STAGE4 = {
     "ground": [
         ("F", 576), ("F", 576), ("B", 576), ("F", 544), ("B", 544), ("B", 576), ("F", 576), ("B", 608),
         ("B", 576), ("F", 544), ("B", 512), ("B", 544), ("F", 576), ("B", 576), ("F", 544), ("B", 544),
-        ("B", 512), ("F", 512), ("B", 544), ("F", 576), ("B", 576), ("B", 576), ("F", 544), ("B", 544),
+        # the floor the checkpoint puts the player on sits low, clear of hurdles
+        ("B", 512), ("F", 512), ("B", 544), ("F", 608), ("B", 576), ("B", 576), ("F", 544), ("B", 544),
         ("F", 576), ("B", 576), ("F", 544), ("B", 544), ("B", 512), ("F", 544), ("F", 576),
         # the exit climb: bridge by bridge up to the high ledge under the exit
         ("F", 576), ("F", 544), ("B", 512), ("B", 448), ("B", 384), ("B", 320), ("B", 256), ("F", 224),
     ],
     # floor pieces (by their number among the floors) that carry a hurdle of two blocks in the middle
-    "hurdles": [2, 3, 4, 5, 6, 8, 9, 10, 11, 13, 15],
+    "hurdles": [2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 15],
     # platforms hang over the route from here to here
     "platforms_from": 640,
     "platforms_to": 17280,
@@ -828,7 +835,11 @@ STAGE2 = {
         (5006, 576), (5005, 576), (5006, 576), (5006, 544), (5005, 544), (5006, 576), (5006, 608), (1006, 640),
         # the first spikes, then up under the low camera band
         (1005, 640), (5006, 576), (5006, 512), (1006, 448), (1005, 416), (1006, 384), (1006, 320), (1006, 256),
-        (1006, 320), (1006, 384), (1005, 448), (1006, 512), (1006, 576), (1000, 608),
+        (1006, 320), (1006, 384),
+        # steps down into the dip the checkpoint puts the player in, and back up out of it
+        (1002, 448), (1002, 512), (1002, 576), (1006, 640), (1002, 576), (1002, 576), (1002, 576), (1002, 576),
+        (1002, 512),
+        (1006, 512), (1006, 576), (1000, 608),
         # the spike steps under the slammers
         (1006, 640), (1006, 576), (1006, 512), (1006, 480), (1005, 448),
         # the switch yards
@@ -884,7 +895,8 @@ STAGE5 = {
         (7006, 480), (1006, 480), (7001, 480),
         # the climb to the ledge at 8544
         (1006, 480), (1006, 448), (1006, 448), (1006, 448), (1006, 384), (1006, 352), (1002, 320), (7008, 320),
-        (1006, 320), (1005, 320),
+        # one step down where the checkpoint puts the player, clear of the ledge at 320
+        (1006, 352), (1005, 320),
         # the lightning poles and their switches
         (1006, 384), (1005, 416), (1006, 384), (1006, 352), (1006, 320), (1006, 320), (1006, 352), (1005, 384),
         (1006, 416), (1006, 416), (1005, 384),
@@ -953,7 +965,7 @@ def main(argv):
             facts = json.load(f)["facts"]
         rng = random.Random(SKETCHES[s]["seed"])
         if SKETCHES[s].get("generic"):
-            coll, route = layout_builder.build_coll(SKETCHES[s], facts, rng)
+            coll, route = layout_builder.build_coll(s, SKETCHES[s], facts, rng)
             layout_builder.check_route(route, coll, SKETCHES[s]["start"], layout_builder.lay_ground(SKETCHES[s])[-1][0])
             placements = layout_builder.build_placements(SKETCHES[s], facts, route, coll)
             blocks = layout_builder.build_blocks(SKETCHES[s], facts, coll, route, placements, rng)
@@ -968,6 +980,8 @@ def main(argv):
             check_route(route, coll)
             placements = build_placements(SKETCHES[s], facts, route)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
+        # the player comes in at points the game fixes; the layout has to fit them
+        layout_builder.check_entries(s, coll)
         write_cpp(s, SKETCHES[s], blocks, coll, placements)
 
 
