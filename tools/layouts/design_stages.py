@@ -52,31 +52,11 @@ import random
 import sys
 
 import layout_builder
+# The sizes of the collision shapes, the head room kept over the route under anything that hangs
+# above it (the runner is 32 tall) and the walked surface are the builder's.
+from layout_builder import CLEAR, Route, size
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SHAPES = {0: (96, 96), 1: (192, 96), 2: (64, 64), 3: (32, 32), 4: (32, 128), 5: (768, 96),
-          6: (256, 32), 7: (96, 384), 8: (128, 32), 9: (32, 128), 10: (256, 64)}
-CLEAR = 64  # head room kept over the route under anything that hangs above it (the runner is 32 tall)
-
-
-def size(t):
-    return SHAPES[t % 1000]
-
-
-class Route:
-    """The walked surface: top y of the ground at every x."""
-
-    def __init__(self, pieces):
-        self.pieces = pieces  # (left, top, type) rows that carry the runner
-
-    def top_at(self, x):
-        tops = [t for (l, t, ty) in self.pieces if l <= x < l + size(ty)[0]]
-        return min(tops) if tops else None
-
-    def min_top(self, x0, x1):
-        tops = [self.top_at(x) for x in range(x0, x1, 16)]
-        tops = [t for t in tops if t is not None]
-        return min(tops) if tops else None
 
 
 # ---- stage 0 sketch ---------------------------------------------------------------------------------
