@@ -28,10 +28,10 @@ def size(t):
     return SHAPES[t % 1000]
 
 
-def members(spec):
+def members(listed):
     """The values of a fact's member list: numbers and inclusive ranges."""
     out = []
-    for v in spec:
+    for v in listed:
         out += list(range(v[0], v[1] + 1)) if isinstance(v, list) else [v]
     return out
 
