@@ -40,14 +40,10 @@ struct Scene : ObjectsScenario {
     count_live_objects();
     return row;
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffect && o.kind == kind && o.mtyp == mtyp;
-  }
   static std::vector<int> rows_of(int kind, int mtyp) {
     std::vector<int> rows;
     for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp)) rows.push_back(i);
+      if (holds_effect(i, kind, mtyp)) rows.push_back(i);
     return rows;
   }
   // Clears every row of that kind and mtyp; how many there were.
@@ -61,14 +57,6 @@ struct Scene : ObjectsScenario {
     while (g_objects[row].life > 0 && g_objects[row].afra <= afra) frame();
   }
   // Frames the row lives (the removing frame counts); limit + 1 when it outlives the limit.
-  int lifetime(int row, int limit) {
-    const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
-    for (int n = 1; n <= limit; ++n) {
-      frame();
-      if (!holds(row, kind, mtyp)) return n;
-    }
-    return limit + 1;
-  }
 };
 
 // ---- missile rings -------------------------------------------------------------------------------
@@ -114,7 +102,7 @@ TEST(BossAttacks01MissileRing, RingLaidAroundThePlayerThenClosesOnIt) {
       EXPECT_NEAR(m.ymov, 6 * g_sin_table[away], 0.001f) << i;
       EXPECT_FLOAT_EQ(m.ext, 1.0f);
     }
-    EXPECT_EQ(s.lifetime(controller, 10), 5);  // gone after afra 54
+    EXPECT_EQ(s.effect_lifetime(controller, 10), 5);  // gone after afra 54
     s.frames(20);
     EXPECT_EQ(s.player().life, life - 1);
   }
@@ -132,7 +120,7 @@ TEST(BossAttacks01Cloud, DropsAndLifetimeByDifficulty) {
     const int cloud = Scene::spawn(kCloud, 0, 130, 50);
     int drops = 0, frames = 0;
     float ext_late = 0;
-    while (Scene::holds(cloud, kCloud, 0) && frames < 400) {
+    while (holds_effect(cloud, kCloud, 0) && frames < 400) {
       s.frame();
       ++frames;
       for (int r : Scene::rows_of(kCloud, 1)) {
@@ -160,7 +148,7 @@ TEST(BossAttacks01Cloud, DropFallsAndBreaksOnTheFloor) {
   EXPECT_EQ(g_objects[drop].contact, 1);
   EXPECT_EQ(g_objects[drop].img, 304);
   EXPECT_FLOAT_EQ(g_objects[drop].ymov, 0.6f);
-  const int n = s.lifetime(drop, 100);
+  const int n = s.effect_lifetime(drop, 100);
   EXPECT_LT(n, 30);
   EXPECT_GT(n, 10);
 }
@@ -263,7 +251,7 @@ TEST(BossAttacks01Bird, BrokenByTheDivideShotsFirstPieces) {
     const int skill = s.place_object(kEffect, kDivideShotSkill, 300, 60);
     g_objects[skill].mtyp = c.skill_mtyp;
     s.frame();
-    EXPECT_EQ(Scene::holds(target, c.kind, 0), !c.broken);
+    EXPECT_EQ(holds_effect(target, c.kind, 0), !c.broken);
     EXPECT_EQ(Scene::rows_of(kBurst, 0).empty(), !c.broken);
   }
 }
@@ -331,7 +319,7 @@ TEST(BossAttacks01BossOneShots, WhirlwindBreaksIceWhileSpinning) {
     g_objects[torne].img = c.torne_img;
     g_objects[torne].visibility = c.torne_visibility;
     s.frame();
-    EXPECT_EQ(Scene::holds(target, c.kind, c.mtyp), !c.broken);
+    EXPECT_EQ(holds_effect(target, c.kind, c.mtyp), !c.broken);
     EXPECT_EQ(Scene::rows_of(kBurst, 0).empty(), !c.broken);
   }
 }
@@ -368,7 +356,7 @@ TEST(BossAttacks01Crystal, ScattersThenBurstsWhenItsBossReachesFrame120) {
     EXPECT_EQ(g_objects[r].contact, 0);
   }
   // The burst piece plays its four frames out and goes.
-  const int n = s.lifetime(pieces[0], 40);
+  const int n = s.effect_lifetime(pieces[0], 40);
   EXPECT_GT(n, 10);
   EXPECT_LT(n, 20);
   for (int r : Scene::rows_of(kCrystal, 1)) {
@@ -390,7 +378,7 @@ TEST(BossAttacks01Crystal, OutlivesItsBossWithoutReadingItsRow) {
   g_objects[stranger].img = 0;
   g_objects[stranger].afra = 115;
   s.frames(10);
-  EXPECT_TRUE(Scene::holds(crystal, kCrystal, 0));
+  EXPECT_TRUE(holds_effect(crystal, kCrystal, 0));
   EXPECT_TRUE(Scene::rows_of(kCrystal, 2).empty());
 }
 
@@ -412,7 +400,7 @@ TEST(BossAttacks01FreezePoint, GrowsThenFreezesThePlayerThenShrinks) {
   EXPECT_EQ(Scene::rows_of(kFreezePoint, 1).size(), 1u);  // at 21
   s.run_to(point, 89);
   EXPECT_EQ(g_objects[point].ext, 1.0f);
-  const int n = s.lifetime(point, 20);
+  const int n = s.effect_lifetime(point, 20);
   EXPECT_EQ(n, 5);  // shrinks from 90, gone at 94
 }
 
@@ -426,9 +414,9 @@ TEST(BossAttacks01FreezePoint, SparklesFadeAway) {
   EXPECT_GE(spin_speed, 2 * 0.9f - 1e-4f);
   EXPECT_LE(spin_speed, 4 * 0.9f + 1e-4f);
   EXPECT_EQ(g_objects[spin].angl, 32);
-  EXPECT_EQ(s.lifetime(spin, 40), 20);
+  EXPECT_EQ(s.effect_lifetime(spin, 40), 20);
   // The slow one fades from its frame 21 by a tenth a frame.
-  const int n = 21 + s.lifetime(slow, 40);
+  const int n = 21 + s.effect_lifetime(slow, 40);
   EXPECT_GE(n, 30);
   EXPECT_LE(n, 32);
 }

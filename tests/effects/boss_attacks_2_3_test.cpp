@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/objects_scenario.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -25,26 +26,8 @@ struct AttackScene : ObjectsScenario {
   static int spawn(int kind, int mtyp, float x, float y, int mty2 = 0, int parent = 0) {
     return spawn_object_row(0, kEffectClass, mtyp, x, y, kind, mty2, parent);
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-  }
   // Rows of that kind and mtyp that ran their first call in the frame just stepped.
-  static std::vector<int> new_rows(int kind, int mtyp) {
-    std::vector<int> rows;
-    for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp) && g_objects[i].afra == 1) rows.push_back(i);
-    return rows;
-  }
   // Frames stepped until the row no longer holds its effect (the removing frame counts).
-  int lifetime(int row, int limit) {
-    const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
-    for (int n = 1; n <= limit; ++n) {
-      frame();
-      if (!holds(row, kind, mtyp)) return n;
-    }
-    return limit + 1;
-  }
   static constexpr int kKeeperRow = 250;
 };
 
@@ -65,7 +48,7 @@ TEST(BossAttacks23, SlashHarmsThePlayerAnywhereInItsBoxForSevenFrames) {
     AttackScene s;
     const int life = s.player().life;
     const int row = AttackScene::spawn(kSlash, 1, 100 + c.dx, 176);
-    EXPECT_EQ(s.lifetime(row, 20), 8) << "seven calls, removed on the eighth";
+    EXPECT_EQ(s.effect_lifetime(row, 20), 8) << "seven calls, removed on the eighth";
     EXPECT_EQ(s.player().life, c.hurts ? life - 1 : life) << c.dx;
   }
   AttackScene s;
@@ -85,16 +68,16 @@ TEST(BossAttacks23, GroundWaveRaisesPillarsByDifficulty) {
     std::vector<float> xs;
     int debris = 0;
     int frames = 0;
-    while (AttackScene::holds(wave, kGrand, 0) && frames < 100) {
+    while (holds_effect(wave, kGrand, 0) && frames < 100) {
       s.frame();
       ++frames;
-      for (int r : AttackScene::new_rows(kGrand, 1)) {
+      for (int r : new_effect_rows(kGrand, 1)) {
         xs.push_back(g_objects[r].cx);
         EXPECT_EQ(g_objects[r].contact, 1);
         EXPECT_EQ(g_objects[r].ymov, -12.0f);
         EXPECT_EQ(g_objects[r].img, 156);
       }
-      debris += static_cast<int>(AttackScene::new_rows(kGroundSkill, 2).size());
+      debris += static_cast<int>(new_effect_rows(kGroundSkill, 2).size());
     }
     ASSERT_EQ(static_cast<int>(xs.size()), pillars) << "difficulty " << difficulty;
     EXPECT_EQ(frames, 2 * (3 * difficulty + 6) + 2) << "gone on the call after its last pillar";
@@ -109,7 +92,7 @@ TEST(BossAttacks23, FireballFallsWithATrailAndTheSkillCircleBurstsIt) {
   int trails = 0;
   for (int n = 1; n <= 30; ++n) {
     s.frame();
-    trails += static_cast<int>(AttackScene::new_rows(kBackFire, 1).size());
+    trails += static_cast<int>(new_effect_rows(kBackFire, 1).size());
   }
   const GameObject& o = g_objects[ball];
   EXPECT_FLOAT_EQ(o.cx, 250);
@@ -119,13 +102,13 @@ TEST(BossAttacks23, FireballFallsWithATrailAndTheSkillCircleBurstsIt) {
   EXPECT_EQ(trails, 10);  // afra 2, 5, ..., 29
 
   const int trail = AttackScene::spawn(kBackFire, 1, 250, 40);
-  EXPECT_EQ(s.lifetime(trail, 20), 7);
+  EXPECT_EQ(s.effect_lifetime(trail, 20), 7);
 
   // An orb of the circle skill over it (held still: only its box matters here).
   const int orb = s.place_object(kEffectClass, kSkillCircle, 250, o.cy + 2);
   g_objects[orb].frozen = 1;
   s.frame();
-  EXPECT_FALSE(AttackScene::holds(ball, kBackFire, 0));
+  EXPECT_FALSE(holds_effect(ball, kBackFire, 0));
   int bursts = 0;
   for (const GameObject& b : g_objects) bursts += b.life > 0 && b.type == kEffectClass && b.kind == kBurst;
   EXPECT_GE(bursts, 1);
@@ -155,9 +138,9 @@ TEST(BossAttacks23, AfterImageCopiesTheDashFrameAndFades) {
       EXPECT_EQ(g_objects[row].facing, 1);
       EXPECT_EQ(g_objects[row].visibility, 235);
       EXPECT_EQ(g_objects[row].contact, 0);
-      EXPECT_EQ(s.lifetime(row, 30) + 1, c.frames);
+      EXPECT_EQ(s.effect_lifetime(row, 30) + 1, c.frames);
     } else {
-      EXPECT_FALSE(AttackScene::holds(row, kShadow, 0)) << "never drawn: boss img " << c.boss_img;
+      EXPECT_FALSE(holds_effect(row, kShadow, 0)) << "never drawn: boss img " << c.boss_img;
     }
   }
 }
@@ -190,10 +173,10 @@ TEST(BossAttacks23, SplittingShotSplitsIntoThreeAimedShotsAtEighty) {
   EXPECT_NEAR(heading(g_objects[root].xmov, g_objects[root].ymov), 98, 0.6);
   EXPECT_NEAR(std::hypot(g_objects[root].xmov, g_objects[root].ymov), 3, 1e-4);
   for (int n = 1; n < 80; ++n) s.frame();
-  EXPECT_TRUE(AttackScene::holds(root, kDivideShot, 0));
+  EXPECT_TRUE(holds_effect(root, kDivideShot, 0));
   s.frame();  // afra 80
-  EXPECT_FALSE(AttackScene::holds(root, kDivideShot, 0));
-  std::vector<int> pieces = AttackScene::new_rows(kDivideShot, 1);
+  EXPECT_FALSE(holds_effect(root, kDivideShot, 0));
+  std::vector<int> pieces = new_effect_rows(kDivideShot, 1);
   ASSERT_EQ(pieces.size(), 3u);
   const GameObject& p = s.player();
   const GameObject& mid = g_objects[pieces[1]];
@@ -206,7 +189,7 @@ TEST(BossAttacks23, SplittingShotSplitsIntoThreeAimedShotsAtEighty) {
     EXPECT_LT(turn_between(heading(o.xmov, o.ymov), to_player + 30 * (k - 1)), 2.0f) << k;
   }
   s.frames(200);
-  EXPECT_EQ(AttackScene::new_rows(kDivideShot, 0).size() + AttackScene::new_rows(kDivideShot, 1).size(), 0u)
+  EXPECT_EQ(new_effect_rows(kDivideShot, 0).size() + new_effect_rows(kDivideShot, 1).size(), 0u)
       << "the pieces do not split again";
 }
 
@@ -225,14 +208,14 @@ TEST(BossAttacks23, BouncingBallLivesSixHundredFramesInAClosedRoom) {
   float min_x = 1e9, max_x = -1e9;
   for (int n = 2; n <= 600; ++n) {
     s.frame();
-    ASSERT_TRUE(AttackScene::holds(ball, kBoundShot, 0)) << "frame " << n;
+    ASSERT_TRUE(holds_effect(ball, kBoundShot, 0)) << "frame " << n;
     min_x = std::min(min_x, g_objects[ball].cx);
     max_x = std::max(max_x, g_objects[ball].cx);
   }
   EXPECT_GT(min_x, 0);
   EXPECT_LT(max_x, 400);
   s.frame();  // afra 600
-  EXPECT_FALSE(AttackScene::holds(ball, kBoundShot, 0));
+  EXPECT_FALSE(holds_effect(ball, kBoundShot, 0));
   int bursts = 0;
   for (const GameObject& b : g_objects) bursts += b.life > 0 && b.type == kEffectClass && b.kind == kBurst;
   EXPECT_GE(bursts, 1) << "its burst";
@@ -248,7 +231,7 @@ TEST(BossAttacks23, BoomerangGoesOutLeftAndComesBack) {
   int turned_at = 0;
   for (int n = 2; n <= 140; ++n) {
     s.frame();
-    if (!AttackScene::holds(row, kBoomShot, 0)) break;
+    if (!holds_effect(row, kBoomShot, 0)) break;
     if (g_objects[row].cx < min_x) {
       min_x = g_objects[row].cx;
       turned_at = n;
@@ -256,12 +239,12 @@ TEST(BossAttacks23, BoomerangGoesOutLeftAndComesBack) {
   }
   EXPECT_NEAR(350 - min_x, 312, 2);
   EXPECT_NEAR(turned_at, 41, 1);
-  EXPECT_FALSE(AttackScene::holds(row, kBoomShot, 0)) << "culled once back past the right of the view";
+  EXPECT_FALSE(holds_effect(row, kBoomShot, 0)) << "culled once back past the right of the view";
 
   // Thrown near the left edge it leaves the screen before it turns.
   AttackScene t;
   const int early = AttackScene::spawn(kBoomShot, 0, 60, 120);
-  EXPECT_LT(t.lifetime(early, 60), 30);
+  EXPECT_LT(t.effect_lifetime(early, 60), 30);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/objects_scenario.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -26,32 +27,8 @@ struct AttackScene : ObjectsScenario {
   static int spawn(int kind, int mtyp, float x, float y, int mty2 = 0, int parent = 0) {
     return spawn_object_row(30, kEffectClass, mtyp, x, y, kind, mty2, parent);
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-  }
-  static std::vector<int> live_rows(int kind, int mtyp = -1) {
-    std::vector<int> rows;
-    for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp < 0 ? g_objects[i].mtyp : mtyp)) rows.push_back(i);
-    return rows;
-  }
   // Rows of that kind and mtyp that ran their first call in the frame just stepped.
-  static std::vector<int> new_rows(int kind, int mtyp) {
-    std::vector<int> rows;
-    for (int r : live_rows(kind, mtyp))
-      if (g_objects[r].afra == 1) rows.push_back(r);
-    return rows;
-  }
   // Frames stepped until the row no longer holds its effect (the removing frame counts).
-  int lifetime(int row, int limit) {
-    const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
-    for (int n = 1; n <= limit; ++n) {
-      frame();
-      if (!holds(row, kind, mtyp)) return n;
-    }
-    return limit + 1;
-  }
   // A still boss at (x, y) for the kinds that follow it.
   static int place_boss(float x, float y) {
     // A kind with no behaviour: it stands still while its afra counts.
@@ -86,7 +63,7 @@ TEST(BossAttacks45, TwoColourShotTurnsIntoAShotAndFallsApartByColourOnTheSignal)
     // A bound skill passes through it until the signal.
     const int skill = s.place_object(kEffectClass, kBoundSkill, o.cx, o.cy, 10, 10);
     s.frame();
-    EXPECT_TRUE(AttackScene::holds(row, kTwoColourShot, colour));
+    EXPECT_TRUE(holds_effect(row, kTwoColourShot, colour));
     clear_object(skill);
 
     o.mty2 = 1;
@@ -101,8 +78,8 @@ TEST(BossAttacks45, TwoColourShotTurnsIntoAShotAndFallsApartByColourOnTheSignal)
     EXPECT_GT(o.cy, y);
     s.place_object(kEffectClass, kBoundSkill, o.cx, o.cy, 10, 10);
     s.frame();
-    EXPECT_FALSE(AttackScene::holds(row, kTwoColourShot, colour)) << "burst by the bound skill";
-    EXPECT_FALSE(AttackScene::live_rows(kBurst).empty());
+    EXPECT_FALSE(holds_effect(row, kTwoColourShot, colour)) << "burst by the bound skill";
+    EXPECT_FALSE(live_effect_rows(kBurst).empty());
   }
 }
 
@@ -116,15 +93,15 @@ TEST(BossAttacks45, LanceFliesAtThePlayerWithATrailAndHurtsIt) {
   EXPECT_LT(o.xmov, 0);
   EXPECT_GT(o.ymov, 0) << "down toward the player";
   int trails = 0;
-  for (int n = 0; n < 60 && AttackScene::holds(row, kLance, 0); ++n) {
+  for (int n = 0; n < 60 && holds_effect(row, kLance, 0); ++n) {
     s.frame();
-    trails += static_cast<int>(AttackScene::new_rows(kLance, 1).size());
+    trails += static_cast<int>(new_effect_rows(kLance, 1).size());
   }
   EXPECT_GE(trails, 10);
   EXPECT_EQ(s.player().life, life - 1);
   // A trail fades for six frames.
   const int t = AttackScene::spawn(kLance, 1, 200, 100);
-  EXPECT_EQ(s.lifetime(t, 20), 7);
+  EXPECT_EQ(s.effect_lifetime(t, 20), 7);
 }
 
 TEST(BossAttacks45, SlowShotBlinksHarmlesslyThenCreepsAtThePlayer) {
@@ -136,19 +113,19 @@ TEST(BossAttacks45, SlowShotBlinksHarmlesslyThenCreepsAtThePlayer) {
   std::vector<int> visibility;
   for (int n = 0; n < 100; ++n) {
     s.frame();
-    motes += static_cast<int>(AttackScene::new_rows(kSlowShot, 2).size());
+    motes += static_cast<int>(new_effect_rows(kSlowShot, 2).size());
     if (n >= 1 && n <= 3) visibility.push_back(o.visibility);
   }
   EXPECT_EQ(visibility, (std::vector<int>{0, 255, 0}));
   EXPECT_EQ(motes, 3 * 16);
   EXPECT_EQ(o.contact, 0);
   EXPECT_EQ(s.player().life, life) << "harmless while it blinks";
-  EXPECT_LE(AttackScene::live_rows(kSlowShot, 2).size(), 9u) << "motes reach it within a few frames";
+  EXPECT_LE(live_effect_rows(kSlowShot, 2).size(), 9u) << "motes reach it within a few frames";
   s.frame();  // afra 100
   EXPECT_EQ(o.img, 162);
   EXPECT_EQ(o.contact, 1);
   EXPECT_EQ(o.visibility, 255);
-  EXPECT_EQ(AttackScene::live_rows(kSlowShot, 1).size(), 1u);
+  EXPECT_EQ(live_effect_rows(kSlowShot, 1).size(), 1u);
   s.frame();
   EXPECT_EQ(s.player().life, life - 1);
 }
@@ -168,7 +145,7 @@ TEST(BossAttacks45, OrbitShotsTurnOnTheirRingsAndFadeAfterTheDispersal) {
     EXPECT_EQ(o.hittable, 2);
   }
   EXPECT_NEAR(g_objects[a].cx + g_objects[b].cx, 2 * boss_row.cx, 0.5f) << "opposite sides";
-  EXPECT_TRUE(AttackScene::holds(far, kOrbitShot, 0)) << "radius 325 is no reason to remove it";
+  EXPECT_TRUE(holds_effect(far, kOrbitShot, 0)) << "radius 325 is no reason to remove it";
 
   const float x0 = g_objects[a].cx, y0 = g_objects[a].cy;
   g_objects[boss].afra += 10;  // the rings turn with the boss's afra
@@ -179,10 +156,10 @@ TEST(BossAttacks45, OrbitShotsTurnOnTheirRingsAndFadeAfterTheDispersal) {
   s.frame();
   EXPECT_NEAR(speed_of(g_objects[a]), 3.0f, 0.01f);
   int sparks = 0, frames = 1;
-  while (AttackScene::holds(a, kOrbitShot, 0) && frames < 300) {
+  while (holds_effect(a, kOrbitShot, 0) && frames < 300) {
     s.frame();
     ++frames;
-    sparks += static_cast<int>(AttackScene::new_rows(kOrbitSpark, 0).size());
+    sparks += static_cast<int>(new_effect_rows(kOrbitSpark, 0).size());
     if (frames == 90) {
       EXPECT_EQ(g_objects[a].contact, 1);
     }
@@ -211,7 +188,7 @@ TEST(BossAttacks45, PropDriftsNearTheBossAndLeavesWithIt) {
   EXPECT_EQ(g_objects[row].contact, 0);
   clear_object(boss);
   s.frame();
-  EXPECT_FALSE(AttackScene::holds(row, kProp, 0));
+  EXPECT_FALSE(holds_effect(row, kProp, 0));
 }
 
 // ---- boss 5's attacks ----------------------------------------------------------------------------
@@ -221,15 +198,15 @@ TEST(BossAttacks45, TornadoPieceHarmsFromTenTo229RaisesDustAndBreaksOnTheRunning
   const int bottom = AttackScene::spawn(kTornado, 0, 300, 224);
   int dust = 0;
   std::vector<int> contact_at;
-  for (int n = 0; n < 250 && AttackScene::holds(bottom, kTornado, 0); ++n) {
+  for (int n = 0; n < 250 && holds_effect(bottom, kTornado, 0); ++n) {
     const int afra = g_objects[bottom].afra;
     s.frame();
-    dust += static_cast<int>(AttackScene::new_rows(kSandDust, 0).size());
+    dust += static_cast<int>(new_effect_rows(kSandDust, 0).size());
     if (afra == 9 || afra == 10 || afra == 229 || afra == 232) contact_at.push_back(g_objects[bottom].contact);
   }
   EXPECT_EQ(dust, 14);
   EXPECT_EQ(contact_at, (std::vector<int>{0, 1, 1, 0}));
-  EXPECT_FALSE(AttackScene::holds(bottom, kTornado, 0));
+  EXPECT_FALSE(holds_effect(bottom, kTornado, 0));
 
   for (int skill_mtyp : {0, 1}) {
     AttackScene t;
@@ -237,7 +214,7 @@ TEST(BossAttacks45, TornadoPieceHarmsFromTenTo229RaisesDustAndBreaksOnTheRunning
     t.frames(12);
     g_objects[t.place_object(kEffectClass, kGroundSkill, 300, 160, 5, 5)].mtyp = skill_mtyp;
     t.frame();
-    EXPECT_EQ(AttackScene::holds(piece, kTornado, 2), skill_mtyp == 0) << skill_mtyp;
+    EXPECT_EQ(holds_effect(piece, kTornado, 2), skill_mtyp == 0) << skill_mtyp;
   }
 }
 
@@ -258,9 +235,9 @@ TEST(BossAttacks45, MagicOrbGrowsAndReleasesAFragmentThatCanBeShotDown) {
   AttackScene s;
   const int life = s.player().life;
   const int orb = AttackScene::spawn(kMagicOrb, 0, 300, 120);
-  EXPECT_EQ(s.lifetime(orb, 40), 31);
+  EXPECT_EQ(s.effect_lifetime(orb, 40), 31);
   s.frame();  // the fragment took a lower row: it sets up now
-  const std::vector<int> fragments = AttackScene::live_rows(kFragment);
+  const std::vector<int> fragments = live_effect_rows(kFragment);
   ASSERT_EQ(fragments.size(), 1u);
   const GameObject& f = g_objects[fragments[0]];
   EXPECT_NEAR(speed_of(f), 4.0f, 0.01f);
@@ -278,7 +255,7 @@ TEST(BossAttacks45, BreathPushesAndLiftsThePlayerExceptOnItsPauseFrame) {
   const int row = AttackScene::spawn(kBreath, 0, 40, 32);
   std::vector<int> lifted_off;  // afra values on which the player was not lifted
   int puffs = 0;
-  for (int n = 0; n < 310 && AttackScene::holds(row, kBreath, 0); ++n) {
+  for (int n = 0; n < 310 && holds_effect(row, kBreath, 0); ++n) {
     const int afra = g_objects[row].afra;
     s.player().ymov = 1.0f;
     update_objects();  // the breath alone, before the player's control uses the push
@@ -289,12 +266,12 @@ TEST(BossAttacks45, BreathPushesAndLiftsThePlayerExceptOnItsPauseFrame) {
     if (afra == 100) {
       EXPECT_EQ(g_objects[row].img, -1) << "never drawn";
     }
-    puffs += static_cast<int>(AttackScene::new_rows(kBreath, 1).size());
+    puffs += static_cast<int>(new_effect_rows(kBreath, 1).size());
   }
   EXPECT_EQ(lifted_off, (std::vector<int>{280, 300}));
   EXPECT_EQ(puffs, 11);
-  EXPECT_FALSE(AttackScene::holds(row, kBreath, 0));
-  EXPECT_TRUE(AttackScene::live_rows(kBreath, 1).empty()) << "the puffs faded before it ended";
+  EXPECT_FALSE(holds_effect(row, kBreath, 0));
+  EXPECT_TRUE(live_effect_rows(kBreath, 1).empty()) << "the puffs faded before it ended";
 }
 
 TEST(BossAttacks45, BigBallSpeedsUpLeftwardAndBreaksOnTheGroundSkill) {
@@ -309,7 +286,7 @@ TEST(BossAttacks45, BigBallSpeedsUpLeftwardAndBreaksOnTheGroundSkill) {
   EXPECT_LT(o.cx, 380 - 25.0f);
   s.place_object(kEffectClass, kGroundSkill, o.cx, o.cy, 5, 5);
   s.frame();
-  EXPECT_FALSE(AttackScene::holds(row, kBigBall, 0));
+  EXPECT_FALSE(holds_effect(row, kBigBall, 0));
 
   // One rolled in at the player's height runs into it.
   const int life = s.player().life;

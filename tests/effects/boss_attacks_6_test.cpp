@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/objects_scenario.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -29,25 +30,13 @@ struct AttackScene : ObjectsScenario {
   static int spawn(int kind, int mtyp, float x, float y) {
     return spawn_object_row(0, kEffectClass, mtyp, x, y, kind, 0, 0);
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-  }
   static std::vector<int> rows_of(int kind, int mtyp) {
     std::vector<int> rows;
     for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp)) rows.push_back(i);
+      if (holds_effect(i, kind, mtyp)) rows.push_back(i);
     return rows;
   }
   // Frames stepped until the row no longer holds its effect (the removing frame counts).
-  int lifetime(int row, int limit) {
-    const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
-    for (int n = 1; n <= limit; ++n) {
-      frame();
-      if (!holds(row, kind, mtyp)) return n;
-    }
-    return limit + 1;
-  }
   static constexpr int kKeeperRow = 250;
   int boss;
 };
@@ -64,7 +53,7 @@ TEST(BossAttacks6, GroundWaveRunsTheBossesWayWithTwoBodyPiecesAndFloorFlashes) {
     const std::vector<int> pieces = AttackScene::rows_of(kWave, kBodyPiece);
     ASSERT_EQ(pieces.size(), 2u);
     s.frames(5);
-    ASSERT_TRUE(AttackScene::holds(runner, kWave, kRunner));
+    ASSERT_TRUE(holds_effect(runner, kWave, kRunner));
     const GameObject& r = g_objects[runner];
     EXPECT_FLOAT_EQ(r.cx, 300 + 5 * 8 * sign);
     for (int p : pieces) {
@@ -97,8 +86,8 @@ TEST(BossAttacks6, GroundWaveHurtsThePlayerItPassesAndGoesWithItsRunner) {
   s.frames(14);
   EXPECT_LT(s.player().life, life);
   s.player().muteki = 1000;
-  for (int i = 0; i < 60 && AttackScene::holds(runner, kWave, kRunner); ++i) s.frame();
-  EXPECT_FALSE(AttackScene::holds(runner, kWave, kRunner)) << "the cull takes it past the view";
+  for (int i = 0; i < 60 && holds_effect(runner, kWave, kRunner); ++i) s.frame();
+  EXPECT_FALSE(holds_effect(runner, kWave, kRunner)) << "the cull takes it past the view";
   s.frame();
   EXPECT_TRUE(AttackScene::rows_of(kWave, kBodyPiece).empty());
 }
@@ -108,7 +97,7 @@ TEST(BossAttacks6, GroundFlashLivesForItsAnimation) {
   const int flash = AttackScene::spawn(kWave, kGroundFlash, 200, 200);
   s.frame();
   EXPECT_EQ(g_objects[flash].img, 24);
-  const int frames = s.lifetime(flash, 40);
+  const int frames = s.effect_lifetime(flash, 40);
   EXPECT_GT(frames, 6);
   EXPECT_LT(frames, 16);
 }
@@ -123,7 +112,7 @@ TEST(BossAttacks6, SlashIsAnUnseenBoxHarmfulForFiveFrames) {
   EXPECT_EQ(o.right - o.left, 40);
   EXPECT_EQ(o.bottom - o.top, 50);
   EXPECT_EQ(o.contact, 1);
-  EXPECT_EQ(s.lifetime(slash, 20), 5) << "removed on the call that sees afra 5";
+  EXPECT_EQ(s.effect_lifetime(slash, 20), 5) << "removed on the call that sees afra 5";
   EXPECT_EQ(s.player().life, life - 1);
 }
 
@@ -137,7 +126,7 @@ TEST(BossAttacks6, LandingSlashLivesForItsAnimation) {
   EXPECT_EQ(o.bottom - o.top, 32);
   EXPECT_EQ(o.contact, 1);
   // Frames 30-34 four calls each, then 35 until its clock shows 3.
-  EXPECT_EQ(s.lifetime(slash, 60), 23);
+  EXPECT_EQ(s.effect_lifetime(slash, 60), 23);
 }
 
 TEST(BossAttacks6, AirShotSlowsForItsFirstFramesThenFliesOn) {
@@ -166,7 +155,7 @@ TEST(BossAttacks6, AirShotSlowsForItsFirstFramesThenFliesOn) {
   // Straight down, it is gone on the floor.
   AttackScene s;
   const int shot = AttackScene::spawn(kAirShot, 64, 300, 100);
-  EXPECT_LT(s.lifetime(shot, 60), 30);
+  EXPECT_LT(s.effect_lifetime(shot, 60), 30);
 }
 
 }  // namespace

@@ -30,17 +30,13 @@ struct DeathScene : ObjectsScenario {
   static int spawn(int kind, int mtyp, float x, float y) {
     return spawn_object_row(0, kEffectClass, mtyp, x, y, kind, 0, 0);
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-  }
   // Rows of that kind and mtyp not reported before: an effect is known by its row and the frame
   // its afra counts from, which stay the same whether or not it ran in the pass that spawned it.
   // Called after every frame for the kinds a case follows.
   std::vector<int> new_rows(int kind, int mtyp) {
     std::vector<int> rows;
     for (int i = 0; i < kObjectRows; ++i) {
-      if (!holds(i, kind, mtyp)) continue;
+      if (!holds_effect(i, kind, mtyp)) continue;
       if (seen_.insert({kind, mtyp, i, frames_ - g_objects[i].afra}).second) rows.push_back(i);
     }
     return rows;
@@ -83,7 +79,7 @@ TEST(BossDeath, SequenceSwellsSpraysThirtyEightTreasuresAndEndsOnFrame75) {
   int treasure = 0;
   int frames = 0;
   std::vector<int> end_sparks, end_particles;
-  while (DeathScene::holds(row, kBossDead, kSequence) && frames < 200) {
+  while (holds_effect(row, kBossDead, kSequence) && frames < 200) {
     s.step();
     ++frames;
     const int afra = frames - 1;  // what the call of this frame saw
@@ -104,7 +100,7 @@ TEST(BossDeath, SequenceSwellsSpraysThirtyEightTreasuresAndEndsOnFrame75) {
     EXPECT_NEAR(g_objects[row].ext, 0.5f + 0.02f * static_cast<float>(frames), 1e-4);
   }
   EXPECT_EQ(frames, 76);
-  EXPECT_FALSE(DeathScene::holds(row, kBossDead, kSequence));
+  EXPECT_FALSE(holds_effect(row, kBossDead, kSequence));
   EXPECT_EQ(treasure, 38);
   ASSERT_EQ(end_sparks.size(), 8u);
   ASSERT_EQ(end_particles.size(), 8u);
@@ -113,13 +109,13 @@ TEST(BossDeath, SequenceSwellsSpraysThirtyEightTreasuresAndEndsOnFrame75) {
 
   // The end's sparks fade in 21 frames, its particles in 91.
   s.step(19);
-  EXPECT_TRUE(DeathScene::holds(end_sparks[0], kBossDead, kSpark));
+  EXPECT_TRUE(holds_effect(end_sparks[0], kBossDead, kSpark));
   s.step();
-  EXPECT_FALSE(DeathScene::holds(end_sparks[0], kBossDead, kSpark));
+  EXPECT_FALSE(holds_effect(end_sparks[0], kBossDead, kSpark));
   s.step(69);
-  EXPECT_TRUE(DeathScene::holds(end_particles[0], kBossDead, kDeathParticle));
+  EXPECT_TRUE(holds_effect(end_particles[0], kBossDead, kDeathParticle));
   s.step();
-  EXPECT_FALSE(DeathScene::holds(end_particles[0], kBossDead, kDeathParticle));
+  EXPECT_FALSE(holds_effect(end_particles[0], kBossDead, kDeathParticle));
 }
 
 TEST(BossDeath, EndBurstsHarmfulObjectsAndRemovesLingeringAttacksFrozenOrNot) {
@@ -147,7 +143,7 @@ TEST(BossDeath, EndBurstsHarmfulObjectsAndRemovesLingeringAttacksFrozenOrNot) {
   s.step(75);
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(g_objects[rows[i]].kind, placed[i].kind) << "before the end";
   s.step();
-  ASSERT_FALSE(DeathScene::holds(seq, kBossDead, kSequence));
+  ASSERT_FALSE(holds_effect(seq, kBossDead, kSequence));
   s.step();  // a burst spawned into a row the pass had left behind bursts now
   for (size_t i = 0; i < rows.size(); ++i) {
     const Placed& p = placed[i];
@@ -236,7 +232,7 @@ TEST(BossDeath, SecondFinalFightBurstsEveryTenFrames) {
       burst_frames.push_back(afra);
     }
   }
-  EXPECT_FALSE(DeathScene::holds(seq, kBossDead, kSequence));
+  EXPECT_FALSE(holds_effect(seq, kBossDead, kSequence));
   EXPECT_EQ(burst_frames, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70}));
 }
 
@@ -259,7 +255,7 @@ TEST(BossDeath, ChargeGlowSparksForFiftyFramesButNotWithoutABossInPlay) {
     const int glow = DeathScene::spawn(kBossCharge, 0, 200, 100);
     int frames = 0, sparks = 0;
     std::vector<int> first_sparks;
-    while (DeathScene::holds(glow, kBossCharge, 0) && frames < 100) {
+    while (holds_effect(glow, kBossCharge, 0) && frames < 100) {
       s.step();
       ++frames;
       for (int m : {1, 2}) {
@@ -326,7 +322,7 @@ TEST(BossDeath, KillingBoss2InItsRoomLeadsThroughTheSequenceToTheResults) {
   EXPECT_EQ(g_common_data.boss_defeats[2], 1);
 
   const int tres_before = count_effect_rows(kTreasure) + p.tres;
-  ASSERT_TRUE(run.step_until([&] { return !DeathScene::holds(seq, kBossDead, kSequence); }, 100));
+  ASSERT_TRUE(run.step_until([&] { return !holds_effect(seq, kBossDead, kSequence); }, 100));
   EXPECT_EQ(count_effect_rows(kTreasure) + p.tres - tres_before, 38) << "on the field or collected";
   EXPECT_EQ(count_effect_rows(kWhiteOut), 1);
   EXPECT_EQ(g_main_mode, 1);

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
 #include "support/objects_scenario.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -38,14 +39,10 @@ struct Scene : ObjectsScenario {
     }
     count_live_objects();
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffect && o.kind == kind && o.mtyp == mtyp;
-  }
   static std::vector<int> rows_of(int kind, int mtyp) {
     std::vector<int> rows;
     for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp)) rows.push_back(i);
+      if (holds_effect(i, kind, mtyp)) rows.push_back(i);
     return rows;
   }
   // For each row, the frames stepped until it no longer holds its effect (the removing call
@@ -59,7 +56,7 @@ struct Scene : ObjectsScenario {
     for (int n = 1; n <= limit; ++n) {
       frame();
       for (size_t k = 0; k < rows.size(); ++k)
-        if (result[k] > limit && !holds(rows[k], kinds[k], mtyps[k])) result[k] = n;
+        if (result[k] > limit && !holds_effect(rows[k], kinds[k], mtyps[k])) result[k] = n;
     }
     return result;
   }
@@ -72,7 +69,7 @@ TEST(Burst, RootMakesFifteenChildrenAtItsCentreAndGoes) {
   Scene s;
   const int root = Scene::spawn(kBurst, 0, 200, 100);
   s.frame();
-  EXPECT_FALSE(Scene::holds(root, kBurst, 0));
+  EXPECT_FALSE(holds_effect(root, kBurst, 0));
 
   const auto rings = Scene::rows_of(kBurst, 1), sparks = Scene::rows_of(kBurst, 2), flashes = Scene::rows_of(kBurst, 3);
   ASSERT_EQ(rings.size(), 3u);
@@ -163,9 +160,9 @@ TEST(Burst, NearTheTopOfTheTableChildrenShareRow255) {
     ASSERT_EQ(Scene::spawn(kBurst, 0, 200, 100), c.root_row);
     s.frame();
     if (c.root_row != 255) {
-      EXPECT_FALSE(Scene::holds(c.root_row, kBurst, 0));
+      EXPECT_FALSE(holds_effect(c.root_row, kBurst, 0));
     }
-    for (auto [row, mtyp] : c.rows_after) EXPECT_TRUE(Scene::holds(row, kBurst, mtyp)) << c.root_row << ": row " << row;
+    for (auto [row, mtyp] : c.rows_after) EXPECT_TRUE(holds_effect(row, kBurst, mtyp)) << c.root_row << ": row " << row;
   }
 }
 
@@ -195,7 +192,7 @@ TEST(Ray, RingFollowsThePlayerOnlyWithParentZero) {
       EXPECT_EQ(ring.left, ring.cx);
       EXPECT_EQ(ring.right, ring.cx);
     }
-    EXPECT_TRUE(Scene::holds(root, kRay, 0));
+    EXPECT_TRUE(holds_effect(root, kRay, 0));
   }
 }
 
@@ -271,7 +268,7 @@ TEST(FreezeEnd, ShardsFlyOutOnTheirSideAndBreakOnBlocks) {
   s.add_block(0, 100, 400, 140, 0);  // a ceiling, so every shard meets a block within view
   const int root = Scene::spawn(kFreezeEnd, 0, 200, 170);
   s.frame();
-  EXPECT_FALSE(Scene::holds(root, kFreezeEnd, 0));
+  EXPECT_FALSE(holds_effect(root, kFreezeEnd, 0));
   const auto shards = Scene::rows_of(kFreezeEnd, 2), sparkles = Scene::rows_of(kFreezeEnd, 1);
   ASSERT_EQ(shards.size(), 4u);
   ASSERT_EQ(sparkles.size(), 8u);
@@ -299,11 +296,11 @@ TEST(FreezeEnd, ShardsFlyOutOnTheirSideAndBreakOnBlocks) {
   std::vector<std::pair<float, float>> last(shards.size());
   for (int n = 0; n < 80; ++n) {
     for (size_t k = 0; k < shards.size(); ++k)
-      if (Scene::holds(shards[k], kFreezeEnd, 2)) last[k] = {g_objects[shards[k]].cx, g_objects[shards[k]].cy};
+      if (holds_effect(shards[k], kFreezeEnd, 2)) last[k] = {g_objects[shards[k]].cx, g_objects[shards[k]].cy};
     s.frame();
   }
   for (size_t k = 0; k < shards.size(); ++k) {
-    EXPECT_FALSE(Scene::holds(shards[k], kFreezeEnd, 2));
+    EXPECT_FALSE(holds_effect(shards[k], kFreezeEnd, 2));
     EXPECT_TRUE(last[k].first > -50 && last[k].first < 450 && last[k].second > 90 && last[k].second < 200)
         << last[k].first << "," << last[k].second;
   }
@@ -349,7 +346,7 @@ TEST(Particle01, LauncherPlacesOneSparkleFromItsOwnRow) {
   ASSERT_EQ(launcher, 40);
   for (int r = 30; r < 40; ++r) clear_object(r);
   s.frame();
-  EXPECT_FALSE(Scene::holds(launcher, kParticle01, 0));
+  EXPECT_FALSE(holds_effect(launcher, kParticle01, 0));
   const auto rows = Scene::rows_of(kParticle01, 1);
   ASSERT_EQ(rows, std::vector<int>{41});
   const GameObject& p = g_objects[41];
@@ -389,10 +386,10 @@ TEST(RedParticle, HiddenOnItsFirstFrameAndEverySecondAfter) {
         expected_life.push_back(by_start[step]);
       }
       if (call < expected_life[k]) {
-        ASSERT_TRUE(Scene::holds(rows[k], kRedParticle, 0)) << "call " << call;
+        ASSERT_TRUE(holds_effect(rows[k], kRedParticle, 0)) << "call " << call;
         EXPECT_EQ(o.visibility, call % 2 == 1 ? 0 : 255) << "call " << call;
       } else {
-        EXPECT_FALSE(Scene::holds(rows[k], kRedParticle, 0)) << "call " << call;
+        EXPECT_FALSE(holds_effect(rows[k], kRedParticle, 0)) << "call " << call;
       }
     }
   }
@@ -409,13 +406,13 @@ TEST(SubSpaceStar, LandsOnABlockAsSixRisingPuffs) {
   EXPECT_EQ(g_objects[star].block_mode, 2);
   float x = 200, y = 150;
   int n = 0;
-  while (Scene::holds(star, kSubSpaceStar, 0) && n++ < 40) {
+  while (holds_effect(star, kSubSpaceStar, 0) && n++ < 40) {
     EXPECT_EQ(std::make_pair(g_objects[star].xmov, g_objects[star].ymov), std::make_pair(-1.0f, 3.0f));
     x = g_objects[star].cx;
     y = g_objects[star].cy;
     s.frame();
   }
-  ASSERT_FALSE(Scene::holds(star, kSubSpaceStar, 0));
+  ASSERT_FALSE(holds_effect(star, kSubSpaceStar, 0));
   EXPECT_GE(y, ObjectsScenario::kFloorTop);  // it reached the floor
 
   // The block's burst has already made its puffs at the star's last place.
@@ -445,12 +442,12 @@ TEST(SubSpaceStar, MissingEveryBlockItIsCulledWithoutAPuff) {
   wy = -400;
   const int star = Scene::spawn(kSubSpaceStar, 0, 200, -300);
   int n = 0;
-  while (Scene::holds(star, kSubSpaceStar, 0) && n++ < 100) {
+  while (holds_effect(star, kSubSpaceStar, 0) && n++ < 100) {
     s.frame();
     EXPECT_TRUE(Scene::rows_of(kSubSpaceLand, 0).empty());
     EXPECT_TRUE(Scene::rows_of(kSubSpaceLand, 1).empty());
   }
-  EXPECT_FALSE(Scene::holds(star, kSubSpaceStar, 0));
+  EXPECT_FALSE(holds_effect(star, kSubSpaceStar, 0));
 }
 
 TEST(DustClouds, EndOnTheLastTickOfTheirChainOrAtTheCapOffTheDrawWindow) {
@@ -469,10 +466,10 @@ TEST(DustClouds, EndOnTheLastTickOfTheirChainOrAtTheCapOffTheDrawWindow) {
     Scene s;
     const int row = Scene::spawn(c.kind, 0, c.x, 100);
     s.frames(c.frames - 1);
-    ASSERT_TRUE(Scene::holds(row, c.kind, 0)) << c.kind << " at " << c.x;
+    ASSERT_TRUE(holds_effect(row, c.kind, 0)) << c.kind << " at " << c.x;
     EXPECT_EQ(g_objects[row].img, c.last_img) << c.kind << " at " << c.x;
     s.frame();
-    EXPECT_FALSE(Scene::holds(row, c.kind, 0)) << c.kind << " at " << c.x;
+    EXPECT_FALSE(holds_effect(row, c.kind, 0)) << c.kind << " at " << c.x;
   }
 }
 
@@ -530,7 +527,7 @@ TEST(OtherKinds, RandomStartScaleSetsTheLifetime) {
       SetRandomSeed(10 + k);
       const int row = Scene::spawn(c.kind, c.mtyp, 200, 100);
       s.frame();
-      if (!Scene::holds(row, c.kind, c.mtyp)) {  // gone on its first call: the smallest start
+      if (!holds_effect(row, c.kind, c.mtyp)) {  // gone on its first call: the smallest start
         EXPECT_EQ(c.lifetimes.back(), 1) << c.kind;
         continue;
       }
@@ -547,10 +544,10 @@ TEST(OtherKinds, SmokeEmitterPuffsTwoAFrameForFiveFrames) {
   Scene s;
   const int emitter = Scene::spawn(kSmoke, 0, 200, 100);
   s.frames(5);
-  EXPECT_TRUE(Scene::holds(emitter, kSmoke, 0));
+  EXPECT_TRUE(holds_effect(emitter, kSmoke, 0));
   EXPECT_EQ(Scene::rows_of(kSmoke, 1).size(), 10u);
   s.frame();
-  EXPECT_FALSE(Scene::holds(emitter, kSmoke, 0));
+  EXPECT_FALSE(holds_effect(emitter, kSmoke, 0));
   EXPECT_EQ(Scene::rows_of(kSmoke, 1).size(), 10u);
 }
 
@@ -559,7 +556,7 @@ TEST(OtherKinds, UnknownMtypDoesNothingUntilCulled) {
     Scene s;
     const int row = Scene::spawn(kind, 7, 200, 100);
     s.frames(40);
-    ASSERT_TRUE(Scene::holds(row, kind, 7)) << kind;
+    ASSERT_TRUE(holds_effect(row, kind, 7)) << kind;
     EXPECT_EQ(g_objects[row].img, -1) << kind;
     EXPECT_EQ(std::make_pair(g_objects[row].cx, g_objects[row].cy), std::make_pair(200.0f, 100.0f)) << kind;
     int effects = 0;
@@ -567,7 +564,7 @@ TEST(OtherKinds, UnknownMtypDoesNothingUntilCulled) {
     EXPECT_EQ(effects, 1) << kind;
     wx = 1000;
     s.frame();
-    EXPECT_FALSE(Scene::holds(row, kind, 7)) << kind;
+    EXPECT_FALSE(holds_effect(row, kind, 7)) << kind;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/objects_scenario.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -36,32 +37,8 @@ struct AttackScene : ObjectsScenario {
   static int spawn(int kind, int mtyp, float x, float y, int mty2 = 0, int parent = 0) {
     return spawn_object_row(0, kEffectClass, mtyp, x, y, kind, mty2, parent);
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
-  }
-  static std::vector<int> rows(int kind, int mtyp = -1) {
-    std::vector<int> found;
-    for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp < 0 ? g_objects[i].mtyp : mtyp)) found.push_back(i);
-    return found;
-  }
   // Rows of that kind and mtyp that ran their first call in the frame just stepped.
-  static std::vector<int> new_rows(int kind, int mtyp) {
-    std::vector<int> found;
-    for (int i : rows(kind, mtyp))
-      if (g_objects[i].afra == 1) found.push_back(i);
-    return found;
-  }
   // Frames stepped until the row no longer holds its effect (the removing frame counts).
-  int lifetime(int row, int limit) {
-    const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
-    for (int n = 1; n <= limit; ++n) {
-      frame();
-      if (!holds(row, kind, mtyp)) return n;
-    }
-    return limit + 1;
-  }
   static constexpr int kKeeperRow = 250;
 };
 
@@ -74,7 +51,7 @@ TEST(FinalBossAAttacks, SeedRisesBlinkingWithATrailAndHarmsNoOne) {
   std::vector<int> seen;
   for (int n = 0; n < 12; ++n) {
     s.frame();
-    trails += static_cast<int>(AttackScene::new_rows(kRainSeed, 1).size());
+    trails += static_cast<int>(new_effect_rows(kRainSeed, 1).size());
     seen.push_back(g_objects[seed].visibility);
   }
   const GameObject& o = g_objects[seed];
@@ -82,10 +59,10 @@ TEST(FinalBossAAttacks, SeedRisesBlinkingWithATrailAndHarmsNoOne) {
   EXPECT_FLOAT_EQ(o.cy, 170 - 8 * 11);
   EXPECT_NE(seen[1], seen[2]) << "blinks";
   EXPECT_EQ(trails, 2);  // afra 2 and 7
-  const int trail = AttackScene::new_rows(kRainSeed, 1).empty() ? AttackScene::rows(kRainSeed, 1)[0]
-                                                                 : AttackScene::new_rows(kRainSeed, 1)[0];
+  const int trail = new_effect_rows(kRainSeed, 1).empty() ? live_effect_rows(kRainSeed, 1)[0]
+                                                                 : new_effect_rows(kRainSeed, 1)[0];
   EXPECT_EQ(g_objects[trail].img, 139);
-  EXPECT_LE(s.lifetime(trail, 20), 10);
+  EXPECT_LE(s.effect_lifetime(trail, 20), 10);
   EXPECT_EQ(s.player().life, player_start_life());
 }
 
@@ -99,7 +76,7 @@ TEST(FinalBossAAttacks, DropFallsSettlesOnTheFloorLineAndHurtsUntilItsEnd) {
   while (g_objects[drop].ymov != 0 && frames < 60) {
     s.frame();
     ++frames;
-    trails += static_cast<int>(AttackScene::new_rows(kRainDrop, 1).size());
+    trails += static_cast<int>(new_effect_rows(kRainDrop, 1).size());
   }
   const GameObject& o = g_objects[drop];
   ASSERT_EQ(o.ymov, 0.0f);
@@ -110,7 +87,7 @@ TEST(FinalBossAAttacks, DropFallsSettlesOnTheFloorLineAndHurtsUntilItsEnd) {
   EXPECT_GE(trails, frames / 3 - 1);
   EXPECT_LT(s.player().life, life) << "the player stood under it";
   // The splash stays until afra 300.
-  EXPECT_EQ(s.lifetime(drop, 400), 300 - o.afra + 1);
+  EXPECT_EQ(s.effect_lifetime(drop, 400), 300 - o.afra + 1);
 }
 
 TEST(FinalBossAAttacks, WarningLineIsHarmlessAndEndsInAGlowOnTheFloor) {
@@ -119,26 +96,26 @@ TEST(FinalBossAAttacks, WarningLineIsHarmlessAndEndsInAGlowOnTheFloor) {
   const int head = AttackScene::spawn(kRainBeam, 0, 100, -48);
   bool harmful = false;
   int frames = 0;
-  while (AttackScene::holds(head, kRainBeam, 0) && frames < 60) {
+  while (holds_effect(head, kRainBeam, 0) && frames < 60) {
     EXPECT_EQ(g_objects[head].img, -1) << "never drawn";
     s.frame();
     ++frames;
-    for (int r : AttackScene::rows(kRainBeam)) harmful |= g_objects[r].contact != 0;
+    for (int r : live_effect_rows(kRainBeam)) harmful |= g_objects[r].contact != 0;
   }
   EXPECT_FALSE(harmful);
   EXPECT_EQ(s.player().life, life);
-  const std::vector<int> glows = AttackScene::rows(kRainBeam, 2);
+  const std::vector<int> glows = live_effect_rows(kRainBeam, 2);
   ASSERT_EQ(glows.size(), 1u);
   EXPECT_FLOAT_EQ(g_objects[glows[0]].cx, 100);
   EXPECT_FLOAT_EQ(g_objects[glows[0]].cy, 196);
   // Segments flicker only when laid in the head's first three frames, and go after 15 frames.
-  for (int r : AttackScene::rows(kRainBeam, 1)) {
+  for (int r : live_effect_rows(kRainBeam, 1)) {
     const GameObject& seg = g_objects[r];
     EXPECT_EQ(seg.img, 199);
     EXPECT_LE(seg.afra, 16);
     if (seg.mty2 >= 3) { EXPECT_EQ(seg.visibility, 255); }
   }
-  EXPECT_GT(s.lifetime(glows[0], 100), 30);
+  EXPECT_GT(s.effect_lifetime(glows[0], 100), 30);
 }
 
 // ---- the lobbed, charged and option shots -------------------------------------------------------
@@ -163,7 +140,7 @@ TEST(FinalBossAAttacks, LobbedShotFliesUpForwardThenDriftsTowardThePlayer) {
   const float to_x = s.player().cx - o.cx, to_y = s.player().cy - o.cy;
   EXPECT_GT((o.xmov * to_x + o.ymov * to_y) / std::hypot(to_x, to_y), 1.95f) << "aimed at the player";
   const int life = s.player().life;
-  for (int n = 0; n < 200 && s.player().life == life && AttackScene::holds(shot, kDirectShot, 0); ++n) s.frame();
+  for (int n = 0; n < 200 && s.player().life == life && holds_effect(shot, kDirectShot, 0); ++n) s.frame();
   EXPECT_LT(s.player().life, life);
 }
 
@@ -174,7 +151,7 @@ TEST(FinalBossAAttacks, ChargeGlowDrawsSparksInAndEndsWhenTheBossStopsCharging) 
   int sparks = 0;
   for (int n = 0; n < 20; ++n) {
     s.frame();
-    for (int r : AttackScene::new_rows(kCharge, 1)) {
+    for (int r : new_effect_rows(kCharge, 1)) {
       ++sparks;
       const GameObject& k = g_objects[r];
       EXPECT_EQ(k.parent, glow);
@@ -188,7 +165,7 @@ TEST(FinalBossAAttacks, ChargeGlowDrawsSparksInAndEndsWhenTheBossStopsCharging) 
   EXPECT_NEAR(g_objects[glow].ext, 0.05 * 19, 0.01);
   g_objects[boss].img = 57;
   s.frame();
-  EXPECT_FALSE(AttackScene::holds(glow, kCharge, 0));
+  EXPECT_FALSE(holds_effect(glow, kCharge, 0));
 }
 
 TEST(FinalBossAAttacks, ChargedShotFliesFlatAtTenShedsDebrisAndHurts) {
@@ -200,10 +177,10 @@ TEST(FinalBossAAttacks, ChargedShotFliesFlatAtTenShedsDebrisAndHurts) {
     const int shot = AttackScene::spawn(kChargeShot, 0, x, 168);
     int debris = 0;
     int frames = 0;
-    while (AttackScene::holds(shot, kChargeShot, 0) && s.player().life == life && frames < 40) {
+    while (holds_effect(shot, kChargeShot, 0) && s.player().life == life && frames < 40) {
       s.frame();
       ++frames;
-      debris += static_cast<int>(AttackScene::new_rows(kChargeShot, 1).size());
+      debris += static_cast<int>(new_effect_rows(kChargeShot, 1).size());
       if (frames == 1) {
         EXPECT_EQ(g_objects[shot].xmov, facing ? 10.0f : -10.0f);
         EXPECT_EQ(g_objects[shot].right - g_objects[shot].left, 24);
@@ -220,26 +197,26 @@ TEST(FinalBossAAttacks, OptionCirclesTheBossFiresFourShotsAndLeavesWithItsHalo) 
   const int orb = AttackScene::spawn(kOption, 0, 300, 172);
   std::vector<int> shots_at;
   int halo = -1;
-  for (int n = 0; n < 500 && AttackScene::holds(orb, kOption, 0); ++n) {
+  for (int n = 0; n < 500 && holds_effect(orb, kOption, 0); ++n) {
     s.frame();
     const GameObject& o = g_objects[orb];
-    if (halo < 0 && !AttackScene::rows(kOption, 1).empty()) halo = AttackScene::rows(kOption, 1)[0];
-    if (!AttackScene::new_rows(kMiniShot, 0).empty()) shots_at.push_back(o.afra - 1);
+    if (halo < 0 && !live_effect_rows(kOption, 1).empty()) halo = live_effect_rows(kOption, 1)[0];
+    if (!new_effect_rows(kMiniShot, 0).empty()) shots_at.push_back(o.afra - 1);
     const int seen = o.afra - 1;  // what its last call saw
     if (seen >= 30 && seen <= 420) {
       EXPECT_NEAR(std::hypot(o.cx - g_objects[boss].cx, o.cy - g_objects[boss].cy), 60, 0.01) << seen;
       EXPECT_NEAR(o.right - o.left, 10, 0.01);
     }
-    if (halo >= 0 && AttackScene::holds(halo, kOption, 1) && g_objects[halo].afra >= 2) {
+    if (halo >= 0 && holds_effect(halo, kOption, 1) && g_objects[halo].afra >= 2) {
       EXPECT_FLOAT_EQ(g_objects[halo].cx, o.cx);
       if (seen == 100) { EXPECT_NEAR(g_objects[halo].ext, 1.0, 0.03); }
     }
   }
-  EXPECT_FALSE(AttackScene::holds(orb, kOption, 0));
+  EXPECT_FALSE(holds_effect(orb, kOption, 0));
   EXPECT_EQ(shots_at, (std::vector<int>{80, 160, 240, 320}));
   ASSERT_GE(halo, 0);
   s.frame();
-  EXPECT_FALSE(AttackScene::holds(halo, kOption, 1)) << "gone with its orb";
+  EXPECT_FALSE(holds_effect(halo, kOption, 1)) << "gone with its orb";
 }
 
 TEST(FinalBossAAttacks, OrbHurtsOnTouch) {
@@ -270,7 +247,7 @@ TEST(FinalBossAAttacks, AfterImageCopiesTheDashFrameAndFades) {
     EXPECT_EQ(g_objects[row].img, c.img) << c.boss_img;
     EXPECT_EQ(g_objects[row].facing, c.boss_there ? 1 : 0);
     EXPECT_EQ(g_objects[row].visibility > 0, c.shown) << c.boss_img;
-    if (c.shown) { EXPECT_EQ(s.lifetime(row, 30), 13); }
+    if (c.shown) { EXPECT_EQ(s.effect_lifetime(row, 30), 13); }
   }
 }
 
@@ -313,10 +290,10 @@ TEST(FinalBossAAttacks, ThrownFigureAppearsInARayAndBurstsWhereItLands) {
   EXPECT_EQ(f.img >= 0, true);
   EXPECT_EQ(f.facing, 1);
   bool ray = false;
-  for (int r : AttackScene::rows(kRay)) ray |= g_objects[r].parent == row;
+  for (int r : live_effect_rows(kRay)) ray |= g_objects[r].parent == row;
   EXPECT_TRUE(ray);
   s.frames(5);
-  EXPECT_TRUE(AttackScene::holds(row, kThrownFigure, 1)) << "waits for the conversation";
+  EXPECT_TRUE(holds_effect(row, kThrownFigure, 1)) << "waits for the conversation";
 
   // Thrown as the conversation throws it.
   f.mty2 = 1;
@@ -324,13 +301,13 @@ TEST(FinalBossAAttacks, ThrownFigureAppearsInARayAndBurstsWhereItLands) {
   f.ymov = -4;
   f.gravity = 1;
   int frames = 0;
-  while (AttackScene::holds(row, kThrownFigure, 1) && frames < 100) {
+  while (holds_effect(row, kThrownFigure, 1) && frames < 100) {
     s.frame();
     ++frames;
-    if (AttackScene::holds(row, kThrownFigure, 1)) { EXPECT_EQ(f.afra, 11); }
+    if (holds_effect(row, kThrownFigure, 1)) { EXPECT_EQ(f.afra, 11); }
   }
-  EXPECT_FALSE(AttackScene::holds(row, kThrownFigure, 1));
-  EXPECT_GE(AttackScene::rows(kBurst).size(), 1u) << "burst on the floor";
+  EXPECT_FALSE(holds_effect(row, kThrownFigure, 1));
+  EXPECT_GE(live_effect_rows(kBurst).size(), 1u) << "burst on the floor";
 }
 
 }  // namespace

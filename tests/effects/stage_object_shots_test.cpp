@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "stage/area_tables.h"
 #include "support/objects_scenario.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -46,26 +47,14 @@ struct Scene : ObjectsScenario {
     count_live_objects();
     return row;
   }
-  static bool holds(int row, int kind, int mtyp) {
-    const GameObject& o = g_objects[row];
-    return o.life > 0 && o.type == kEffect && o.kind == kind && o.mtyp == mtyp;
-  }
   static std::vector<int> rows_of(int kind, int mtyp) {
     std::vector<int> rows;
     for (int i = 0; i < kObjectRows; ++i)
-      if (holds(i, kind, mtyp)) rows.push_back(i);
+      if (holds_effect(i, kind, mtyp)) rows.push_back(i);
     return rows;
   }
   // Frames stepped until the row no longer holds its shot (the removing frame counts); limit + 1
   // when it is still there.
-  int lifetime(int row, int limit) {
-    const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
-    for (int n = 1; n <= limit; ++n) {
-      frame();
-      if (!holds(row, kind, mtyp)) return n;
-    }
-    return limit + 1;
-  }
 };
 
 // Direction of a velocity in 256 units per turn, 0..256.
@@ -141,7 +130,7 @@ TEST(StageObjectShots, FirstFrameSetsPictureBoxFlagsAndLaunch) {
     const int parent = c.spawner_kind == kNone ? 0 : s.spawner(c.spawner_kind, c.spawner_facing);
     const int row = Scene::spawn(c.kind, c.mtyp, 300, 60, c.mty2, parent);
     s.frame();
-    ASSERT_TRUE(Scene::holds(row, c.kind, c.mtyp));
+    ASSERT_TRUE(holds_effect(row, c.kind, c.mtyp));
     const GameObject& o = g_objects[row];
     EXPECT_EQ(o.img, c.img);
     EXPECT_FLOAT_EQ(o.right - o.left, c.w);
@@ -191,7 +180,7 @@ TEST(StageObjectShots, SetUpAnglesFacingsAndOutOfRangeParameters) {
     const int parent = c.kind == kYari ? s.spawner(7, 1) : 0;
     const int row = Scene::spawn(c.kind, c.mtyp, 300, 60, c.mty2, parent);
     s.frame();
-    ASSERT_TRUE(Scene::holds(row, c.kind, c.mtyp));
+    ASSERT_TRUE(holds_effect(row, c.kind, c.mtyp));
     const GameObject& o = g_objects[row];
     EXPECT_FLOAT_EQ(std::fmod(o.angl + 2560.0f, 256.0f), c.angl);
     if (c.facing >= 0) {
@@ -222,7 +211,7 @@ TEST(StageObjectShots, StaleSpawnerEndsTheShot) {
     const int parent = c.parent_kind == kNone ? 20 : s.spawner(c.parent_kind, 1);
     const int row = Scene::spawn(c.kind, c.mtyp, 300, 60, 0, parent);
     s.frame();
-    EXPECT_FALSE(Scene::holds(row, c.kind, c.mtyp));
+    EXPECT_FALSE(holds_effect(row, c.kind, c.mtyp));
     EXPECT_EQ(g_objects[row].life, 0);
   }
 
@@ -232,11 +221,11 @@ TEST(StageObjectShots, StaleSpawnerEndsTheShot) {
   const int mini = Scene::spawn(kMiniShot, 0, 300, 60);
   const int fire = Scene::spawn(kArea05Fire, 0, 1000, 60, 0, mini);
   s.frame();
-  EXPECT_FALSE(Scene::holds(trail, kKoakuma, 1));
-  EXPECT_TRUE(Scene::holds(fire, kArea05Fire, 0)) << "never culled while its mini shot lives";
+  EXPECT_FALSE(holds_effect(trail, kKoakuma, 1));
+  EXPECT_TRUE(holds_effect(fire, kArea05Fire, 0)) << "never culled while its mini shot lives";
   clear_object(mini);
   s.frame();
-  EXPECT_FALSE(Scene::holds(fire, kArea05Fire, 0));
+  EXPECT_FALSE(holds_effect(fire, kArea05Fire, 0));
 }
 
 // ---- flight ------------------------------------------------------------------------------------
@@ -261,7 +250,7 @@ TEST(StageObjectShots, ArrowsHoldTheirHeadingWhateverHappensToTheArcher) {
     s.frame();
     clear_object(archer);
     s.frames(3);
-    ASSERT_TRUE(Scene::holds(row, kArrow, c.mtyp));
+    ASSERT_TRUE(holds_effect(row, kArrow, c.mtyp));
     EXPECT_NEAR(std::hypot(g_objects[row].xmov, g_objects[row].ymov), 6, 1e-4f);
     EXPECT_LT(turn_between(heading(g_objects[row].xmov, g_objects[row].ymov), c.dir), 0.01f);
   }
@@ -295,7 +284,7 @@ TEST(StageObjectShots, TimedShotsLiveTheirFramesAndStopHurtingBeforeTheyGo) {
         g_objects[parent].xmov = g_objects[parent].ymov = 0;
       }
       s.frame();
-      if (!Scene::holds(row, c.kind, c.mtyp)) break;
+      if (!holds_effect(row, c.kind, c.mtyp)) break;
       if (harmless == 0 && g_objects[row].contact == 0) harmless = n;
     }
     EXPECT_EQ(n, c.lifetime);
@@ -322,7 +311,7 @@ TEST(StageObjectShots, BoomerangPassesThroughWallsAndComesBack) {
   float farthest = 260;
   for (int n = 0; n < 32; ++n) {
     s.frame();
-    ASSERT_TRUE(Scene::holds(row, kBoom, 0)) << "frame " << n + 1;
+    ASSERT_TRUE(holds_effect(row, kBoom, 0)) << "frame " << n + 1;
     farthest = std::min(farthest, g_objects[row].cx);
   }
   EXPECT_LT(farthest, 200) << "went through the wall";
@@ -330,14 +319,14 @@ TEST(StageObjectShots, BoomerangPassesThroughWallsAndComesBack) {
   EXPECT_NEAR(g_objects[row].cx, 260, 20);
   EXPECT_NEAR(g_objects[row].cy, 100, 4);
   s.frame();
-  EXPECT_FALSE(Scene::holds(row, kBoom, 0));
+  EXPECT_FALSE(holds_effect(row, kBoom, 0));
 }
 
 TEST(StageObjectShots, MagicRingIsSixteenShotsThatFlySixtyPixels) {
   Scene s;
   const int root = Scene::spawn(kMagic, 0, 400, 80);
   s.frame();
-  EXPECT_FALSE(Scene::holds(root, kMagic, 0));
+  EXPECT_FALSE(holds_effect(root, kMagic, 0));
   const std::vector<int> shots = Scene::rows_of(kMagic, 1);
   ASSERT_EQ(shots.size(), 16u);
   std::vector<int> seen(16, 0);
@@ -351,7 +340,7 @@ TEST(StageObjectShots, MagicRingIsSixteenShotsThatFlySixtyPixels) {
   s.frames(12);  // their first call came a frame after the root's; afra 11 is the last they live
   for (int r : shots) {
     const GameObject& o = g_objects[r];
-    ASSERT_TRUE(Scene::holds(r, kMagic, 1));
+    ASSERT_TRUE(holds_effect(r, kMagic, 1));
     EXPECT_NEAR(std::hypot(o.cx - 400, o.cy - 80), 55, 0.01f);
     EXPECT_LT(turn_between(heading(o.cx - 400, o.cy - 80), 16.0f * o.mty2), 0.05f);
     EXPECT_NEAR(o.ext, 0.2f, 1e-4f);
@@ -383,7 +372,7 @@ TEST(StageObjectShots, WindPushesThePlayerAwayFromTheBlowerAndFades) {
   EXPECT_EQ(g_objects[row].visibility, 255);
   s.frame();  // the call at afra 9
   EXPECT_EQ(g_objects[row].visibility, 249);
-  EXPECT_EQ(s.lifetime(row, 60), 40) << "gone once visibility falls below 10";
+  EXPECT_EQ(s.effect_lifetime(row, 60), 40) << "gone once visibility falls below 10";
 }
 
 TEST(StageObjectShots, CrabBubblesDriftSlowAndFade) {
@@ -402,7 +391,7 @@ TEST(StageObjectShots, CrabBubblesDriftSlowAndFade) {
   s.frame();
   EXPECT_EQ(o.contact, 0);
   EXPECT_NEAR(o.ext, 0.9f, 1e-5f);
-  EXPECT_EQ(s.lifetime(row, 20), 10) << "removed at afra 71";
+  EXPECT_EQ(s.effect_lifetime(row, 20), 10) << "removed at afra 71";
 }
 
 TEST(StageObjectShots, BirdAttackLeavesATrailEveryThirdFrame) {
@@ -438,11 +427,11 @@ TEST(StageObjectShots, SkullTumblesShakesAndHatchesASkeleton) {
   s.frame();
   EXPECT_FLOAT_EQ(g_objects[row].xmov, -2);
   s.frames(58);  // up to afra 239
-  ASSERT_TRUE(Scene::holds(row, kSkull, 1));
+  ASSERT_TRUE(holds_effect(row, kSkull, 1));
   EXPECT_NEAR(g_objects[row].cx, x, 2.01f);
   const float cx = g_objects[row].cx, cy = g_objects[row].cy;
   s.frame();  // afra 240
-  EXPECT_FALSE(Scene::holds(row, kSkull, 1));
+  EXPECT_FALSE(holds_effect(row, kSkull, 1));
   int skeleton = -1;
   for (int i = 1; i < kObjectRows; ++i)
     if (g_objects[i].life > 0 && g_objects[i].type == kStageObjectClass && g_objects[i].kind == 33) skeleton = i;
@@ -476,7 +465,7 @@ TEST(StageObjectShots, BlocksEndShotsWithTheirReactions) {
     if (c.kind == kKoakuma) parent = s.spawner(30, 1, 600);
     if (c.kind == kBone) parent = s.spawner(53, 1, 600);
     const int row = Scene::spawn(c.kind, c.mtyp, c.kind == kBone ? 250 : 400, 150, 0, parent);
-    ASSERT_LE(s.lifetime(row, 120), 120);
+    ASSERT_LE(s.effect_lifetime(row, 120), 120);
     if (c.child_kind == kNone) continue;
     int count = 0;
     std::vector<int> mtyps;
@@ -498,14 +487,14 @@ TEST(StageObjectShots, BlocksEndShotsWithTheirReactions) {
   // The landed bone rests on the grid line and stays 31 frames, still harmful.
   Scene s;
   const int bone = Scene::spawn(kBone, 0, 250, 150, 0, s.spawner(53, 1, 600));
-  s.lifetime(bone, 120);
+  s.effect_lifetime(bone, 120);
   const std::vector<int> landed = Scene::rows_of(kBone, 1);
   ASSERT_EQ(landed.size(), 1u);
   EXPECT_EQ(g_objects[landed[0]].mty2, 1);
   // Its first call came in the landing frame (row 20, below the flying bone): 31 calls, gone on the next.
   EXPECT_EQ(g_objects[landed[0]].afra, 1);
   EXPECT_EQ(g_objects[landed[0]].contact, 1);
-  EXPECT_EQ(s.lifetime(landed[0], 60), 31);
+  EXPECT_EQ(s.effect_lifetime(landed[0], 60), 31);
 }
 
 TEST(StageObjectShots, CullRemovesShotsOffScreenButNotTheFireOfAMiniShot) {
@@ -514,11 +503,11 @@ TEST(StageObjectShots, CullRemovesShotsOffScreenButNotTheFireOfAMiniShot) {
   const int mini = Scene::spawn(kMiniShot, 0, 900, 60);  // beyond the range: gone after one call
   const int fire = Scene::spawn(kArea05Fire, 0, 900, 60, 0, Scene::spawn(kMiniShot, 0, 300, 60));
   s.frame();
-  EXPECT_TRUE(Scene::holds(spear, kStraightYari, 1));
-  EXPECT_FALSE(Scene::holds(mini, kMiniShot, 0));
-  EXPECT_TRUE(Scene::holds(fire, kArea05Fire, 0));
+  EXPECT_TRUE(holds_effect(spear, kStraightYari, 1));
+  EXPECT_FALSE(holds_effect(mini, kMiniShot, 0));
+  EXPECT_TRUE(holds_effect(fire, kArea05Fire, 0));
   s.frame();  // 501: one past the range
-  EXPECT_FALSE(Scene::holds(spear, kStraightYari, 1));
+  EXPECT_FALSE(holds_effect(spear, kStraightYari, 1));
 }
 
 // ---- the player --------------------------------------------------------------------------------
@@ -556,7 +545,7 @@ TEST(StageObjectShots, ShotsHarmThePlayerAndATimedGuardStopsThem) {
   ASSERT_EQ(s.player().life, life);
   s.frame({kButtonLeft});
   EXPECT_EQ(s.player().life, life);
-  EXPECT_FALSE(Scene::holds(spear, kStraightYari, 0));
+  EXPECT_FALSE(holds_effect(spear, kStraightYari, 0));
   EXPECT_FALSE(Scene::rows_of(kBlocking, 0).empty());
 }
 
@@ -576,7 +565,7 @@ TEST(StageObjectShots, PlayerAttacksBreakSnowAndIceButNotWaterDrops) {
     g_objects[attack].img = 0;
     resolve_player_attack(attack);
     EXPECT_EQ(g_objects[attack].life, 0) << "the attack is spent either way";
-    EXPECT_EQ(!Scene::holds(row, c.kind, 0), c.destroyed);
+    EXPECT_EQ(!holds_effect(row, c.kind, 0), c.destroyed);
     EXPECT_EQ(Scene::rows_of(kTreasure, 0).size() + Scene::rows_of(kTreasure, 1).size(), c.destroyed ? 1u : 0u);
     EXPECT_EQ(Scene::rows_of(kBurst, 0).size(), c.destroyed ? 1u : 0u);
   }

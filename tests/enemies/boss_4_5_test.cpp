@@ -53,12 +53,6 @@ struct BossScene : ObjectsScenario {
 };
 
 // Rows of that kind that ran their first call in the frame just stepped.
-std::vector<int> new_rows(int kind, int mtyp = -1) {
-  std::vector<int> rows;
-  for (int r : live_effect_rows(kind, mtyp))
-    if (g_objects[r].afra == 1) rows.push_back(r);
-  return rows;
-}
 
 // ---- act 0 -------------------------------------------------------------------------------------
 
@@ -202,7 +196,7 @@ TEST(Boss4, FanShotsAlternateColoursAndAreReleasedTogether) {
   std::vector<int> colours;
   while (s.boss().afra <= 119) {
     s.frame();
-    for (int r : new_rows(kTwoColourShot)) colours.push_back(g_objects[r].mtyp);
+    for (int r : new_effect_rows(kTwoColourShot)) colours.push_back(g_objects[r].mtyp);
   }
   EXPECT_EQ(colours, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0}));
   const std::vector<int> shots = live_effect_rows(kTwoColourShot);
@@ -225,7 +219,7 @@ TEST(Boss4, RisesThrowsNineLancesAndEndsOnlyWhenItLands) {
   while (s.boss().act == 2 && frames < 1000) {
     s.frame();
     ++frames;
-    lances += static_cast<int>(new_rows(kLance, 0).size());
+    lances += static_cast<int>(new_effect_rows(kLance, 0).size());
     top = std::min(top, s.boss().cy);
     if (s.boss().afra == 100) {
       EXPECT_EQ(s.boss().gravity, 0.0f) << "floats while it throws";
@@ -282,11 +276,11 @@ TEST(Boss5, TornadoColumnsRiseWhereThePlayerStoodAtTheAim) {
     // The player walks off right after every aim.
     if (s.boss().afra == 21 || s.boss().afra == 101 || s.boss().afra == 161) shift_object(0, 50, 0);
     s.frame();
-    for (int r : new_rows(kWarning)) {
+    for (int r : new_effect_rows(kWarning)) {
       ++warnings;
       EXPECT_EQ(g_objects[r].cx, column_x.size() < 3 ? aims[column_x.size()].player_x : -1.0f);
     }
-    for (int r : new_rows(kTornado, 0)) column_x.push_back(g_objects[r].cx);
+    for (int r : new_effect_rows(kTornado, 0)) column_x.push_back(g_objects[r].cx);
   }
   EXPECT_EQ(warnings, 120) << "40 per column";
   EXPECT_EQ(column_x, (std::vector<float>{100, 140, 60}));
@@ -312,7 +306,7 @@ TEST(Boss5, HoverEndsOnTheFloorAndAGroundSkillHitCutsItShort) {
       }
       landed_at = s.boss().afra;
       s.frame();
-      orbs += static_cast<int>(new_rows(kMagicOrb).size());
+      orbs += static_cast<int>(new_effect_rows(kMagicOrb).size());
     }
     EXPECT_EQ(s.boss().act, 0) << hit;
     EXPECT_EQ(orbs, hit ? 0 : 9) << hit;

@@ -43,12 +43,6 @@ struct Boss6Scene : ObjectsScenario {
 };
 
 // Rows of that kind that ran their first call in the frame just stepped.
-std::vector<int> new_rows(int kind, int mtyp = -1) {
-  std::vector<int> rows;
-  for (int i : live_effect_rows(kind, mtyp))
-    if (g_objects[i].afra == 1) rows.push_back(i);
-  return rows;
-}
 
 TEST(Boss6, ChoosesItsNextActByCounterAndLife) {
   struct Case {
@@ -80,7 +74,7 @@ TEST(Boss6, LeapingSlashLandsNearThePlayerAndSlashesOnce) {
   s.frame();
   EXPECT_EQ(s.boss().img, 24);
   EXPECT_FLOAT_EQ(s.boss().xmov, (100.0f - 300.0f) / 55.0f);
-  EXPECT_EQ(new_rows(kDust).size(), 1u);
+  EXPECT_EQ(new_effect_rows(kDust).size(), 1u);
   int landed_at = -1;
   while (s.boss().act == 1 && s.boss().afra < 200) {
     const int afra = s.boss().afra;
@@ -91,9 +85,9 @@ TEST(Boss6, LeapingSlashLandsNearThePlayerAndSlashesOnce) {
     if (afra == 50) {
       EXPECT_EQ(s.boss().img, 27);
     }
-    if (landed_at < 0 && !new_rows(kJumpSlash).empty()) {
+    if (landed_at < 0 && !new_effect_rows(kJumpSlash).empty()) {
       landed_at = afra;
-      const GameObject& slash = g_objects[new_rows(kJumpSlash)[0]];
+      const GameObject& slash = g_objects[new_effect_rows(kJumpSlash)[0]];
       EXPECT_FLOAT_EQ(slash.cx, s.boss().cx - 50);
       EXPECT_FLOAT_EQ(slash.cy, s.boss().cy + 8);
       EXPECT_EQ(slash.contact, 1);
@@ -102,7 +96,7 @@ TEST(Boss6, LeapingSlashLandsNearThePlayerAndSlashesOnce) {
       s.boss().jump = 1;
       s.boss().ymov = -3;
     } else {
-      EXPECT_TRUE(new_rows(kJumpSlash).empty()) << "afra " << afra;
+      EXPECT_TRUE(new_effect_rows(kJumpSlash).empty()) << "afra " << afra;
     }
   }
   EXPECT_GT(landed_at, 50);
@@ -180,7 +174,7 @@ TEST(Boss6, SpinningLeapFiresThreeRingsAndSlashesOnLanding) {
     const int afra = s.boss().afra;
     const int img_before = s.boss().img;
     s.frame();
-    for (int r : new_rows(kAirShot)) {
+    for (int r : new_effect_rows(kAirShot)) {
       const int window = afra >= 210 ? 2 : afra >= 180 ? 1 : 0;
       if (rings[window].empty()) {
         const float a = std::atan2(s.player().cy - s.boss().cy, s.player().cx - s.boss().cx) * 128.0f / 3.14159265f;
@@ -189,7 +183,7 @@ TEST(Boss6, SpinningLeapFiresThreeRingsAndSlashesOnLanding) {
       rings[window].push_back(g_objects[r].mtyp);
       EXPECT_FLOAT_EQ(g_objects[r].angl, static_cast<float>((g_objects[r].mtyp + 128) % 256));
     }
-    if (!new_rows(kSlash).empty()) {
+    if (!new_effect_rows(kSlash).empty()) {
       EXPECT_FALSE(landed);
       landed = true;
       EXPECT_GT(afra, 226);

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
+#include "support/stage_run.h"
 
 namespace {
 
@@ -147,6 +148,15 @@ void ObjectsScenario::frames(int n, std::initializer_list<int> held) {
 void ObjectsScenario::settle(int limit) {
   frame();
   for (int i = 0; i < limit && g_objects[0].jump != 0; ++i) frame();
+}
+
+int ObjectsScenario::effect_lifetime(int row, int limit) {
+  const int kind = g_objects[row].kind, mtyp = g_objects[row].mtyp;
+  for (int n = 1; n <= limit; ++n) {
+    frame();
+    if (!holds_effect(row, kind, mtyp)) return n;
+  }
+  return limit + 1;
 }
 
 void load_sheet_frame_records(int sheet, int variant) {

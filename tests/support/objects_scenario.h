@@ -48,6 +48,9 @@ class ObjectsScenario {
   void frames(int n, std::initializer_list<int> held = {});
   // Frames until the player stands (at most `limit`).
   void settle(int limit = 120);
+  // Frames stepped until the row no longer holds its effect (the removing frame counts); limit + 1
+  // when it is still there.
+  int effect_lifetime(int row, int limit);
 
   static constexpr float kFloorTop = 192.0f;
 

@@ -65,6 +65,18 @@ std::vector<int> live_effect_rows(int kind, int mtyp) {
   return rows;
 }
 
+bool holds_effect(int row, int kind, int mtyp) {
+  const GameObject& o = g_objects[row];
+  return o.life > 0 && o.type == kEffectClass && o.kind == kind && o.mtyp == mtyp;
+}
+
+std::vector<int> new_effect_rows(int kind, int mtyp) {
+  std::vector<int> rows;
+  for (int i : live_effect_rows(kind, mtyp))
+    if (g_objects[i].afra == 1) rows.push_back(i);
+  return rows;
+}
+
 int count_effect_rows(int kind, int mtyp) {
   int n = 0;
   for (const GameObject& o : g_objects)

@@ -18,6 +18,10 @@ int find_effect_row(int kind, int mtyp = -1, int mty2 = -1);
 int count_effect_rows(int kind, int mtyp = -1);
 // The live effect rows of that kind (and mtyp), in row order.
 std::vector<int> live_effect_rows(int kind, int mtyp = -1);
+// Whether the row holds a live effect of that kind and mtyp.
+bool holds_effect(int row, int kind, int mtyp);
+// The live effect rows of that kind (and mtyp) that ran their first call in the frame just stepped.
+std::vector<int> new_effect_rows(int kind, int mtyp = -1);
 
 class StageRun {
  public:
