@@ -119,7 +119,7 @@ def fact_ranges(facts, table, field):
 
 
 def build_placements(sketch, facts, route):
-    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "placements" and "of" not in f)
+    count = layout_builder.total(facts, "placements")
     pinned = {}
     for f in facts:
         if f["form"] == "rows_at" and f["table"] == "placements":
@@ -173,7 +173,7 @@ STAGE0["dress"] = {
 
 
 def build_blocks(sketch, facts, coll, route, rng):
-    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "blocks" and "of" not in f)
+    count = layout_builder.total(facts, "blocks")
     pinned = {}
     for f in facts:
         if f["form"] == "rows_at" and f["table"] == "blocks":
@@ -311,7 +311,7 @@ def build_blocks(sketch, facts, coll, route, rng):
 
 def pinned_coll(facts, tops=None):
     """Rows the facts fix by number: {row: (left, top, type)} with negative rows resolved."""
-    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "coll" and "of" not in f)
+    count = layout_builder.total(facts, "coll")
     rows = {}
     for f in facts:
         if f["form"] == "rows_at" and f["table"] == "coll":
@@ -660,7 +660,7 @@ def spread_placements(sketch, facts):
 
 
 def build_stretch_blocks(sketch, facts, coll, route, rng):
-    count = next(f["rows"] for f in facts if f["form"] == "count" and f["table"] == "blocks" and "of" not in f)
+    count = layout_builder.total(facts, "blocks")
     pinned = {}
     for f in facts:
         if f["form"] == "rows_at" and f["table"] == "blocks":
