@@ -54,7 +54,11 @@ void GameHarness::hold(int from, int to, std::initializer_list<int> codes) {
 }
 
 void GameHarness::hold_next(int passes, std::initializer_list<int> codes) {
-  if (passes > 0) hold(passes_ + 1, passes_ + passes, codes);
+  hold_next(passes, std::vector<int>(codes));
+}
+
+void GameHarness::hold_next(int passes, const std::vector<int>& codes) {
+  if (passes > 0) script_.push_back({passes_ + 1, passes_ + passes, codes});
 }
 
 void GameHarness::set_pad(int pad, int bits) { HeadlessSetPadButtons(pad, bits); }

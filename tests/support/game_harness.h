@@ -37,6 +37,7 @@ class GameHarness {
   void hold(int from, int to, std::initializer_list<int> codes);
   // Keys held for the next `passes` passes.
   void hold_next(int passes, std::initializer_list<int> codes);
+  void hold_next(int passes, const std::vector<int>& codes);
   void set_pad(int pad, int bits);
   // Runs n iterations of the real loop (pump, clear, pass, present). False once the loop would end.
   bool step(int n = 1);

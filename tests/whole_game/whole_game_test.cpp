@@ -100,8 +100,7 @@ class WholeGame {
 
   void step() {
     if (!keys_.empty()) {
-      const int k[3] = {keys_[0], keys_.size() > 1 ? keys_[1] : keys_[0], keys_.size() > 2 ? keys_[2] : keys_[0]};
-      road_.harness().hold_next(1, {k[0], k[1], k[2]});
+      road_.harness().hold_next(1, keys_);
       keys_.clear();
     }
     road_.step(1);
