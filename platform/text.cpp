@@ -214,6 +214,7 @@ int SetDefaultFontSize(int size) {
 
 int DrawTextLine(int x, int y, const char* text, uint32_t colour, uint32_t edge_colour) {
   if (!text) return -1;
+  if (plat::pixels_skipped()) return 0;  // nothing would be written; skip rendering the letters
   const TextImage* img = text_image(g_font_size, text, colour, edge_colour);
   if (!img) return 0;
   // (x, y) is the top-left of the letters; the edge reaches one pixel further out.

@@ -1,66 +1,85 @@
-// Every designed stage part can be walked to its exit by either character, from its start and from
-// each checkpoint a death sends the player back to, on the ground alone (no stage objects); and the
-// player lands on ground wherever it comes in.
+// Every designed stage part can be played through: for either character, from its start and from
+// each checkpoint a death sends the player back to, a route found by searching the player's real
+// movement reaches the exit; every chest and every casket's key is reached too. The routes are
+// stored (tools/layouts/routes.txt) and replayed here through the real game, on the ground alone
+// (no stage objects). And the player lands on ground wherever it comes in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "support/stage_walk.h"
+#include "support/stage_route.h"
 
 namespace {
 
-struct Walk {
-  int stage;
-  int character;
-  int start_point;  // 0 the start, 1 and 2 the checkpoints
-};
+const std::string kRoutesFile = std::string(QM_SOURCE_DIR) + "/tools/layouts/routes.txt";
 
-std::string name_of(const Walk& w) {
-  return "Stage" + std::to_string(w.stage) + "Character" + std::to_string(w.character) +
-         (w.start_point == 0 ? std::string("FromTheStart") : "FromCheckpoint" + std::to_string(w.start_point));
-}
-
-class StageWalks : public ::testing::TestWithParam<Walk> {};
-
-TEST_P(StageWalks, ReachTheExit) {
-  const Walk w = GetParam();
-  const int area = 2 * w.stage;
-  HeadlessSkipPixels(1);  // the walk reads positions only
-  StageRun run(w.character);
-  StageRun::write_room_tables(area + 1);
-  run.start(area);
-  g_placement_count = 0;
-  if (w.start_point > 0) {
-    // A death after the checkpoint: the respawn puts the player there.
-    run.step(2);
-    StartPoint = w.start_point;
-    g_intro_passed = 1;
-    run.kill_player();
-    ASSERT_TRUE(run.step_until([] { return g_death_counter == 0; }, 600));
-    ASSERT_EQ(Area, area);
-    ASSERT_GT(run.player().life, 0);
+std::vector<Route> stored_routes() {
+  std::string why;
+  std::vector<Route> routes = read_routes(kRoutesFile, &why);
+  if (routes.empty()) {
+    // A placeholder so the failure shows as a test rather than an empty suite.
+    Route none;
+    none.goal_index = -1;
+    routes.push_back(none);
   }
-  const float from_x = run.player().cx;
-  const StageWalk walk = walk_to_exit(run, 20000);
-  EXPECT_TRUE(walk.reached_exit) << "from x " << from_x << " got as far as x " << walk.best_x << " in "
-                                 << walk.frames << " frames";
+  return routes;
 }
 
-std::vector<Walk> designed_walks() {
-  // Stages whose design is done, with their checkpoints.
-  const struct {
-    int stage, checkpoints;
-  } designed[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}};
-  std::vector<Walk> walks;
-  for (const auto& d : designed)
-    for (int character : {0, 1})
-      for (int start = 0; start <= d.checkpoints; ++start) walks.push_back({d.stage, character, start});
-  return walks;
+class StoredRoutes : public ::testing::TestWithParam<Route> {};
+
+TEST_P(StoredRoutes, ReachTheirGoal) {
+  const Route& route = GetParam();
+  ASSERT_GE(route.goal_index, 0) << "no routes read from " << kRoutesFile;
+  HeadlessSkipPixels(1);  // the replay reads positions only
+  StageRun run(route.character);
+  ASSERT_TRUE(enter_stage_part(run, route.stage, route.start_point));
+  std::string where;
+  EXPECT_TRUE(replay_route(run, route, &where)) << format_route(route).substr(0, 60) << "...: " << where;
 }
 
-INSTANTIATE_TEST_SUITE_P(Designed, StageWalks, ::testing::ValuesIn(designed_walks()),
-                         [](const ::testing::TestParamInfo<Walk>& info) { return name_of(info.param); });
+INSTANTIATE_TEST_SUITE_P(Designed, StoredRoutes, ::testing::ValuesIn(stored_routes()),
+                         [](const ::testing::TestParamInfo<Route>& info) {
+                           return info.param.goal_index < 0 ? std::string("None") : route_name(info.param);
+                         });
+
+bool has_route(const std::vector<Route>& routes, int stage, int character, RouteGoal goal, int index, int from = -1) {
+  return std::any_of(routes.begin(), routes.end(), [&](const Route& r) {
+    return r.stage == stage && r.character == character && r.goal == goal && r.goal_index == index &&
+           (from < 0 || r.start_point == from);
+  });
+}
+
+// The stored routes leave out nothing the stage part has: the exit from every place the player
+// comes in, every chest of the character and every casket.
+class RoutesCover : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoutesCover, EveryGoalOfTheStagePart) {
+  const int stage = GetParam() / 2, character = GetParam() % 2;
+  std::string why;
+  const std::vector<Route> routes = read_routes(kRoutesFile, &why);
+  ASSERT_FALSE(routes.empty()) << why;
+  const int checkpoints = stage == 6 ? 2 : 1;
+  for (int from = 0; from <= checkpoints; ++from) {
+    EXPECT_TRUE(has_route(routes, stage, character, RouteGoal::kExit, 0, from)) << "no route to the exit from " << from;
+  }
+  StageRun run(character);
+  ASSERT_TRUE(enter_stage_part(run, stage, 0));
+  for (int k = 0; k < 2; ++k) {
+    if (g_chest_positions[2 * k] > 0) {
+      EXPECT_TRUE(has_route(routes, stage, character, RouteGoal::kChest, k)) << "no route to chest " << k;
+    }
+  }
+  const int caskets = static_cast<int>(casket_rows().size());
+  for (int k = 0; k < caskets; ++k) {
+    EXPECT_TRUE(has_route(routes, stage, character, RouteGoal::kKey, k)) << "no route to casket " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designed, RoutesCover, ::testing::Range(0, 14), [](const ::testing::TestParamInfo<int>& info) {
+  return "Stage" + std::to_string(info.param / 2) + "Character" + std::to_string(info.param % 2);
+});
 
 // Where the player comes in: the start and each checkpoint, on the road of a run started in the
 // stage part (a death repeats the fresh entry there) and on the respawn road of a stage part entered
@@ -88,21 +107,9 @@ class StageEntries : public ::testing::TestWithParam<Entry> {};
 
 TEST_P(StageEntries, LandOnGroundClearOfTheRows) {
   const Entry e = GetParam();
-  const int area = 2 * e.stage;
   HeadlessSkipPixels(1);
   StageRun run(0);
-  StageRun::write_room_tables(area + 1);
-  run.start(area);
-  g_placement_count = 0;
-  if (e.start_point > 0 || e.through_room) {
-    run.step(2);
-    StartPoint = e.start_point;
-    g_intro_passed = e.start_point > 0 ? 1 : 0;
-    if (e.through_room) g_area_entry_kind = 2;
-    run.kill_player();
-    ASSERT_TRUE(run.step_until([] { return g_death_counter == 0; }, 600));
-  }
-  ASSERT_EQ(Area, area);
+  ASSERT_TRUE(enter_stage_part(run, e.stage, e.start_point, e.through_room != 0));
   const float from_y = run.player().cy;
   ASSERT_TRUE(run.step_until([&] { return run.player().jump == 0 || run.player().life <= 0; }, 400));
   ASSERT_GT(run.player().life, 0) << "came in at y " << from_y << " and fell out";

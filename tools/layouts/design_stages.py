@@ -72,11 +72,15 @@ STAGE0 = {
         (6944, 7712, 544, 1), (7712, 10592, 576, 4), (10592, 11360, 448, 1), (11360, 12128, 512, 1),
         (12128, 13664, 608, 3), (13664, 16576, 576, 4), (16576, 17344, 544, 1), (17344, 18112, 512, 1),
     ],
-    # steps and ledges of the route: over the key nook at 8928 and up to the block at 10560
+    # steps and ledges of the route: over the key nook at 8928 (the ledge high enough that both
+    # caskets at 8896 can be struck, one from the ground, one from the ledge) and up to the block
+    # at 10560
     "steps": [
-        (8640, 512, 1008), (8768, 480, 1008), (8896, 480, 1008),
+        (8640, 512, 1008), (8736, 480, 1008), (8896, 448, 1008),
         (10176, 544, 1008), (10304, 512, 1008), (10432, 480, 1008),
     ],
+    # caskets and chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(10080, 224), (12704, 448), (14176, 352), (16640, 288)],
     # tops of pinned rows the facts leave open: the ledge at 8510 is the first step to the nook
     "pin_tops": {70: 544},
     # pinned rows the runner walks on (the other breakable blocks hang over the route)
@@ -143,7 +147,9 @@ def build_placements(sketch, facts, route):
         mine = [p for p in free if p[0] == kind]
         for end in (lo, hi):
             if end not in ys and mine and end % 32 == 0:
-                min(mine, key=lambda p: (abs(p[2] - end), p[1]))[2] = end
+                # a spawn that falls goes to the end where the route runs under it
+                min(mine, key=lambda p: (kind in layout_builder.LANDING_KINDS and (route.top_at(p[1]) or 0) < end,
+                                         abs(p[2] - end), p[1]))[2] = end
                 ys = [p[2] for p in mine] + [p[2] for p in pinned.values() if p[0] == kind]
     free.sort(key=lambda p: (p[1], p[0]))
     rows = []
@@ -217,6 +223,10 @@ def build_blocks(sketch, facts, coll, route, rng):
     breakables = [(l, t) for (l, t, ty) in coll if ty == 1004]
     for b in breakables:
         taken.add(b)
+    # the leaf ends (before anything else claims their spots), on the ground even where a hurdle
+    # stands on it
+    for x in (sketch["dress"]["leaf_ends"]):
+        add(x, max(t for (l, t, ty) in route.pieces if ty == 1005 and l <= x < l + size(ty)[0]), -1, "ground")
     # ground tiles along the route's top, every 64 px
     for x in range(160, 18688, 64):
         g = route.top_at(x)
@@ -233,9 +243,7 @@ def build_blocks(sketch, facts, coll, route, rng):
         elif ty == 1007 and (l, t, ty) in route.pieces:
             add(l, t, 1, "hurdle")
             add(l + 64, t, 2, "hurdle")
-    # the leaf ends, and one hanging at the top edge over the door hints
-    for x in (sketch["dress"]["leaf_ends"]):
-        add(x, route.top_at(x), -1, "ground")
+    # one hanging at the top edge over the door hints
     add(sketch["dress"]["top_hanging"], 0, -1, "backdrop")
     # backdrop: trunks and hangings clear of the route, from the top edge down
     for x in range(192, 18688, 160):
@@ -365,12 +373,22 @@ def build_coll(sketch, facts, rng):
     route = Route(carry + steps + [pins[r] for r in sketch["route_pins"]])
     for ty in [1005] * len(ground) + [s[2] for s in steps]:
         budget[ty] -= 1
+    # the caskets and chests the sketch names get a perch under their point and a stair down to the
+    # route; the platforms then hang over the stairs like over the rest of the route
+    windows, _ = layout_builder.type_windows(facts)
+    sketch["_top_max"] = 640
+    for perch in sketch.get("chest_perches", []):
+        for r in layout_builder.chest_stair(sketch, route, carry + steps + list(pins.values()), budget, windows, *perch):
+            steps.append(r)
+            budget[r[2]] -= 1
+    route = Route(carry + steps + [pins[r] for r in sketch["route_pins"]])
     pillars = []
     for x in sketch["pillars"]:
         pillars.append((x, 544, 1007))
     budget[1007] -= len(pillars)
     structural = ground + steps + pillars
     spans = between(pins, count)
+    entries = layout_builder.entry_boxes(0)
     out = dict(pins)
     # rows the route brings into each span; the rest of the span is hurdles and platforms
     for lo, hi, free in spans:
@@ -427,6 +445,9 @@ def build_coll(sketch, facts, rng):
                 # the lowest platforms are a hop from a step or a hurdle, the others a hop from them
                 y = g - (CLEAR + h + 32 * rng.choice([0, 0, 1, 2, 3]))
                 y = max(y - y % 32, 64)
+            # never where the player comes in
+            while any(x < b[2] and b[0] < x + w and y < b[3] and b[1] < y + h for b in entries) and x + 32 < hi:
+                x += 32
             extra.append((x, y, ty))
         rows = sorted(mine + extra, key=lambda r: r[0])
         for r, row in zip(free, rows):
@@ -538,6 +559,10 @@ void fill_placement_table_stage{stage}() {{ fill_placement_table(kPlacements); }
 STAGE4 = {
     "seed": 4000,
     "laid": True,
+    # chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(17616, 48), (4736, 416), (14656, 320)],
+    # the lowest walker (y 608) stands on the low bridge at 4096
+    "spawn_moves": {(0, 4064): 4128},
     "summary": ("a long run over floors and bridges from x 256 to the right edge; a quiet intro to\n"
                 "// 3808 with two hurdles, nine more on the floors after it, a dip at the bridge at 608, a climb of bridges to the exit ledge."),
     "start": 256,
@@ -594,6 +619,16 @@ def build_laid_coll(sketch, facts, rng):
         budget[ty] -= 1
     route = Route(ground + [p for p in pillars if any(g[1] > p[1] for g in ground if g[0] <= p[0] < g[0] + 768)])
     route.pieces = ground + [p for p in pillars if p[1] < route_top_plain(ground, p[0])]
+    # the chests the sketch names get a perch under their point and a stair down to the route
+    windows, _ = layout_builder.type_windows(facts)
+    sketch["_top_max"] = next((f["max"] for f in facts if f["form"] == "range" and f["table"] == "coll"
+                               and f["field"] == "top" and "of" not in f and "max" in f), 640)
+    stairs = []
+    for perch in sketch.get("chest_perches", []):
+        for r in layout_builder.chest_stair(sketch, route, ground + pillars + list(pins.values()) + stairs, budget, windows,
+                                            *perch):
+            stairs.append(r)
+            budget[r[2]] -= 1
     types = [ty for ty, n in sorted(budget.items()) for _ in range(n) if n > 0]
     if any(n < 0 for n in budget.values()):
         raise SystemExit(f"stage ground uses more pieces than there are: {budget}")
@@ -604,12 +639,19 @@ def build_laid_coll(sketch, facts, rng):
         w, h = size(ty)
         x = x0 + (x1 - x0) * k // max(len(types) - 1, 1)
         x -= x % 32
-        # a runner jumps onto the next rise from below, so the rises around count too
-        g = route.min_top(x - 96, x + w + 96)
+        lift = rng.choice([0, 1, 2])
         band = 0 if k % 2 == 0 else 128
-        y = g - (CLEAR + h + 32 * rng.choice([0, 1, 2]) + band)
-        plats.append((x, max(y - y % 32, 32), ty))
-    rows = sorted(ground + pillars + plats, key=lambda r: r[0])
+        for _ in range(64):
+            # a runner jumps onto the next rise from below, so the rises around count too
+            g = route.min_top(x - 96, x + w + 96)
+            y = g - (CLEAR + h + 32 * lift + band)
+            cand = (x, max(y - y % 32, 32), ty)
+            # clear of the stairs and the air a runner climbs them through
+            if not any(layout_builder.overlaps(cand, st, 64) for st in stairs):
+                break
+            x += 32
+        plats.append(cand)
+    rows = sorted(ground + pillars + stairs + plats, key=lambda r: r[0])
     free = [r for r in range(count) if r not in pins]
     if len(rows) != len(free):
         raise SystemExit(f"coll: {len(rows)} rows for {len(free)} places")
@@ -656,6 +698,9 @@ def spread_placements(sketch, facts):
             x += step
         used.add(x)
         out[kind][i] = x
+    # spawns the sketch moves by hand (onto the ground a range's end needs)
+    for (kind, x), to in sketch.get("spawn_moves", {}).items():
+        out[kind][out[kind].index(x)] = to
     sketch["placements"] = out
 
 
@@ -735,6 +780,8 @@ def build_stretch_blocks(sketch, facts, coll, route, rng):
 STAGE1 = {
     "seed": 1001,
     "generic": True,
+    # chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(6272, 160), (14000, 192)],
     "summary": ("a snow run from x 352 to the exit at 18976: landing-sound floors down into the\n"
                 "// valley of the intro, a climb to the narrow camera band at 8608 with the first chest at the\n"
                 "// top, the ice from 10976 on with the second chest on a rise at 15328, a ledge to the exit."),
@@ -765,6 +812,10 @@ STAGE1 = {
 STAGE3 = {
     "seed": 3003,
     "generic": True,
+    # spawns at the ends of their ranges, where the route runs higher or not at all: a ledge under each
+    "spawn_supports": [(17824, 320), (17888, 384)],
+    # chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(4960, 320), (3744, 352)],
     "summary": ("a run from the walls at the left edge to the exit ledge at 18464: a post to hop at\n"
                 "// 2976, pits with lifting pads from 9280 on, the skeletons' trench at 12608, the high road at\n"
                 "// 448 under the low camera band, a bridge over the last column of pads up to the exit ledge."),
@@ -804,6 +855,11 @@ STAGE3 = {
 STAGE2 = {
     "seed": 2002,
     "generic": True,
+    # spawns at the ends of their ranges, where the route runs higher or not at all: a ledge under each
+    "spawn_supports": [(6880, 640), (16320, 512)],
+    # chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(15072, 256)],
+    "chest_shapes": (6, 8),
     "summary": ("a switch-block run from the floor at 288 to the exit ledge at 17184: landing-sound\n"
                 "// ground from 2080, the spike trench at 5152, a high stretch under the low camera band with the\n"
                 "// chests above it, spike steps at 10112-11616 under the slammers, the switch yards, a trench of\n"
@@ -864,6 +920,10 @@ STAGE2 = {
 STAGE5 = {
     "seed": 5005,
     "generic": True,
+    # spawns at the ends of their ranges, where the route runs higher or not at all: a ledge under each
+    "spawn_supports": [(8192, 448), (11424, 384), (13376, 480), (14048, 448)],
+    # chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(6080, 352)],
     "summary": ("a run under the lightning from the walls at the left edge to the exit at 18608:\n"
                 "// landing-sound ground low in the narrow camera band of the intro, a climb to the ledge at 8544,\n"
                 "// the lightning poles and their switches from 10080 to 13344 on ground that follows the camera\n"
@@ -893,6 +953,10 @@ STAGE5 = {
 STAGE6 = {
     "seed": 6006,
     "generic": True,
+    # spawns at the ends of their ranges, where the route runs higher or not at all: a ledge under each
+    "spawn_supports": [(1120, 576)],
+    # chests no run passes near: a perch under each and a stair down to the route
+    "chest_perches": [(12704, 160, -1), (13120, 224)],
     "summary": ("a long run from the wall at the left edge to the exit at 22848: down to the switch\n"
                 "// yard at 4480, a field of lifting pads over flat ground at 5984-6848, the checkpoint at 8436,\n"
                 "// the unlit middle on thick ground from 9344 to 15744, the last part and a bridge climb to the exit."),
@@ -948,17 +1012,18 @@ def main(argv):
             coll, route = layout_builder.build_coll(s, SKETCHES[s], facts, rng)
             layout_builder.check_route(route, coll, SKETCHES[s]["start"], layout_builder.lay_ground(SKETCHES[s])[-1][0])
             placements = layout_builder.build_placements(SKETCHES[s], facts, route, coll)
+            placements = layout_builder.settle_spawns(placements, coll, facts)
             blocks = layout_builder.build_blocks(SKETCHES[s], facts, coll, route, placements, rng)
         elif SKETCHES[s].get("laid"):
             coll, route = build_laid_coll(SKETCHES[s], facts, rng)
             check_route(route, coll)
             spread_placements(SKETCHES[s], facts)
-            placements = build_placements(SKETCHES[s], facts, route)
+            placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_stretch_blocks(SKETCHES[s], facts, coll, route, rng)
         else:
             coll, route = build_coll(SKETCHES[s], facts, rng)
             check_route(route, coll)
-            placements = build_placements(SKETCHES[s], facts, route)
+            placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
         # the player comes in at points the game fixes; the layout has to fit them
         layout_builder.check_entries(s, coll)

@@ -217,6 +217,20 @@ def build_coll(stage, sketch, facts, rng):
             else:
                 if rise > 0:
                     raise SystemExit(f"coll: no pillar left for the rise at {l}")
+    # the chests the sketch names get a perch under their point and a stair down to the route
+    for perch in sketch.get("chest_perches", []):
+        for r in chest_stair(sketch, route, rows, budget, windows, *perch):
+            rows.append(r)
+            budget[r[2]] -= 1
+            w, h = size(r[2])
+            sketch["_clear_boxes"].append((r[0] - 32, r[1] - 96, r[0] + w + 32, route.min_top(r[0], r[0] + w) or r[1] + h))
+    # spawns the facts put where the route runs higher or not at all get a ledge to land on
+    for (x, y) in sketch.get("spawn_supports", []):
+        r = support_row(sketch, rows, budget, windows, x, y)
+        if r:
+            rows.append(r)
+            budget[r[2]] -= 1
+            sketch["_clear_boxes"].append((r[0] - 32, y - 32, r[0] + size(r[2])[0] + 32, r[1]))
     if any(n < 0 for n in budget.values()):
         raise SystemExit(f"coll: the sketch uses more rows than the facts give: {budget}")
     structural = list(rows)
@@ -265,6 +279,73 @@ def build_coll(stage, sketch, facts, rng):
                                                    wide=sketch.get("wide_moves", False)),
                       windows)
     return rows, route
+
+
+STAIR_RISE = 64  # the most a step may rise over the one below: a full jump clears 70 px
+
+
+def chest_stair(sketch, route, others, budget, windows, x, y, side=1):
+    """A perch whose top lies up to 32 px under the chest point (so the player standing on it holds
+    the point in its box), and steps down from it, each 64 px lower and 96 px further along, until the
+    route is a jump below; the side (`side` first: 1 right, -1 left) and step type that fit clear
+    of the other rows."""
+    def fits(rows):
+        spent = {}
+        for (l, t, ty) in rows:
+            w, h = size(ty)
+            spent[ty] = spent.get(ty, 0) + 1
+            if spent[ty] > budget.get(ty, 0) or not windows[ty][0] <= l <= windows[ty][1] or t > sketch["_top_max"]:
+                return False
+            g = route.min_top(l, l + w)
+            if g is None or t + h > g:
+                return False
+            # head room over the step and open air down to the route under it
+            room = (l - 16, t - 48, l + w + 16, t)
+            below = (l, t + h, l + w, g)
+            for o in others:
+                ow, oh = size(o[2])
+                for (a, b, c, d) in (room, below):
+                    if o[0] < c and a < o[0] + ow and o[1] < d and b < o[1] + oh:
+                        return False
+        return True
+
+    for shape in sketch.get("chest_shapes", (8, 6)):
+        for direction in (side, -side):
+            tys = sorted((t for t in budget if t % 1000 == shape and budget[t] > 0), key=lambda t: -budget[t])
+            for ty in tys:
+                w, _ = size(ty)
+                left = x - w // 2
+                left -= left % 32
+                top = (y + 32) // 32 * 32  # on the grid, 1 to 32 px under the point
+                rows = [(left, top, ty)]
+                while (route.min_top(left, left + w) or 0) - top > STAIR_RISE and len(rows) < 8:
+                    left += direction * (w - 32)
+                    top += STAIR_RISE
+                    rows.append((left, top, ty))
+                if fits(rows):
+                    return rows
+    print(f"coll: no stair up to the chest at ({x}, {y})", file=sys.stderr)
+    return []
+
+
+def support_row(sketch, others, budget, windows, x, y):
+    """A ledge under the spawn point (x, y): its top the first grid line below the point (or the
+    lowest top the facts allow), clear of the other rows."""
+    top = min(y - y % 32 + 32, sketch["_top_max"])
+    if top < y:
+        print(f"coll: no room for a ledge under the spawn at ({x}, {y})", file=sys.stderr)
+        return None
+    for shape in (8, 6):
+        for ty in sorted((t for t in budget if t % 1000 == shape and budget[t] > 0), key=lambda t: -budget[t]):
+            w, h = size(ty)
+            for dx in (w // 2, 32, w - 32):
+                left = x - dx
+                left -= left % 32
+                cand = (left, top, ty)
+                if windows[ty][0] <= left <= windows[ty][1] and not any(overlaps(cand, o) for o in others):
+                    return cand
+    print(f"coll: no ledge fits under the spawn at ({x}, {y})", file=sys.stderr)
+    return None
 
 
 def in_boxes(sketch, row):
@@ -322,19 +403,23 @@ def place_rows(rows, pins, count, lines, movable, rehang, windows):
         for key, want in cons:
             have = sum(1 for r in rows if (r[0], r[1]) < key)
             if have != want:
-                bad = (key[0], want, have)
+                bad = (key, want, have)
                 break
         if bad is None:
             break
-        x, want, have = bad
+        key, want, have = bad
+        x = key[0]
         prev = max([c[0] for c, _ in cons if c[0] < x], default=-1)
         nxt = min([c[0] for c, _ in cons if c[0] > x], default=1 << 30)
         if have > want:
             cand = [r for r in rows if r in movable and prev <= r[0] < x and windows[r[2]][1] > x]
             if not cand:
+                # a row at the line's own x counts as left of it when it lies higher than the pinned row
+                cand = [r for r in rows if r in movable and r[0] == x and (r[0], r[1]) < key and windows[r[2]][1] > x]
+            if not cand:
                 raise SystemExit(f"rows left of {x}: {have}, wanted {want}, none to move right")
             r = max(cand, key=lambda r: r[0])
-            new = rehang(r, x + 32, x, nxt - 32, rows)
+            new = rehang(r, x + 32, x + 32 if r[0] == x else x, nxt - 32, rows)
         else:
             cand = [r for r in rows if r in movable and x <= r[0] < nxt and windows[r[2]][0] < x]
             if not cand:
@@ -399,6 +484,15 @@ def solid_at(coll, x, y):
     for (l, t, ty) in coll:
         w, h = size(ty)
         if l <= x < l + w and t <= y < t + h:
+            return True
+    return False
+
+
+def ground_under(coll, x, y):
+    """Whether a solid row lies under the point (x, y), its top at y or lower."""
+    for (l, t, ty) in coll:
+        w, _ = size(ty)
+        if ty < 9999 and not 4000 <= ty <= 4999 and l <= x <= l + w and t >= y:
             return True
     return False
 
@@ -480,8 +574,10 @@ def build_placements(sketch, facts, route, coll):
         ys = [r[2] for r in mine] + [p[2] for p in new]
         for end in (ylo, yhi):
             if end not in ys and new:
+                # a spawn that falls goes to the end where there is ground under it
                 min((p for p in new if p[2] not in (ylo, yhi) or len(new) == 1),
-                    key=lambda p: (solid_at(coll, p[1], end), abs(p[2] - end), p[1]), default=new[0])[2] = end
+                    key=lambda p: (solid_at(coll, p[1], end), k in LANDING_KINDS and not ground_under(coll, p[1], end),
+                                   abs(p[2] - end), p[1]), default=new[0])[2] = end
                 ys = [r[2] for r in mine] + [p[2] for p in new]
         for p in new:
             # never inside a solid: up while the range allows, else aside
@@ -541,6 +637,78 @@ def build_placements(sketch, facts, route, coll):
             raise SystemExit(f"placement row {r} is {rows[r]}, pinned {p}")
     if len(rows) != count:
         raise SystemExit(f"placements: {len(rows)} rows for {count}")
+    return rows
+
+
+# Stage-object kinds that fall until the blocks stop them (their set-up gives them gravity and
+# block stopping); the layout tests read the same from the game.
+LANDING_KINDS = {0, 1, 4, 5, 7, 9, 10, 11, 12, 17, 19, 23, 25, 26, 29, 31, 32, 33, 35, 36, 37, 38, 41, 42,
+                 43, 44, 47, 50, 51, 52, 53}
+
+
+def settle_spawns(rows, coll, facts):
+    """Spawns that lie inside a solid, or that fall with no ground under them, moved to the nearest
+    point that is open (and over ground for a falling kind): up or down first, then aside, within
+    the kind's ranges, between the row's neighbours in x and on the same side of every left-count
+    line, so the row numbers and the counts stay. Rows the facts place are left alone, and a row at
+    an end of a range keeps that coordinate."""
+    count = len(rows)
+    fixed = set(pinned(facts, "placements", ("kind", "x", "y")))
+    fixed_pts = set()
+    for f in facts:
+        if f["form"] == "rows_are" and f["table"] == "placements":
+            for r in f["rows"]:
+                fixed_pts.add(tuple(r[-2:]))
+    lines = [x for x, _ in left_counts(facts, "placements", "x")]
+    xr = kind_ranges(facts, "placements", "x")
+    yr = kind_ranges(facts, "placements", "y")
+    gx = next(f for f in facts if f["form"] == "range" and f["table"] == "placements" and f["field"] == "x" and "of" not in f)
+    gy = next(f for f in facts if f["form"] == "range" and f["table"] == "placements" and f["field"] == "y" and "of" not in f)
+    solids = []
+    for (l, t, ty) in coll:
+        if ty < 9999 and not 4000 <= ty <= 4999:
+            w, h = size(ty)
+            solids.append((l, t, l + w, t + h))
+
+    def inside(x, y):
+        return any(l < x < r and t < y < b for (l, t, r, b) in solids)
+
+    def over_ground(x, y):
+        return any(l <= x <= r and t >= y for (l, t, r, b) in solids)
+
+    def fits(k, x, y):
+        return not inside(x, y) and (k not in LANDING_KINDS or over_ground(x, y))
+
+    rows = list(rows)
+    taken = {(x, y) for (_, x, y) in rows}
+    for i, (k, x, y) in enumerate(rows):
+        if i in fixed or (x, y) in fixed_pts or fits(k, x, y):
+            continue
+        xlo, xhi = xr.get(k, (gx["min"], gx["max"]))
+        ylo, yhi = yr.get(k, (gy["min"], gy["max"]))
+        prev_x = rows[i - 1][1] if i > 0 else xlo
+        next_x = rows[i + 1][1] if i + 1 < count else xhi
+        # a row at an end of a range the facts give keeps that coordinate
+        keep_x = x in (xlo, xhi, gx["min"], gx["max"])
+        keep_y = y in (ylo, yhi, gy["min"], gy["max"])
+        best = None
+        for dx in [0] if keep_x else sorted(range(-512, 513, 32), key=lambda d: (abs(d), d)):
+            nx = x + dx
+            if not (max(prev_x, xlo) <= nx <= min(next_x, xhi)) or any((nx < line) != (x < line) for line in lines):
+                continue
+            for dy in [0] if keep_y else sorted(range(-256, 257, 32), key=lambda d: (abs(d), d)):
+                ny = y + dy
+                if ylo <= ny <= yhi and (nx, ny) not in taken and fits(k, nx, ny):
+                    best = (k, nx, ny)
+                    break
+            if best:
+                break
+        if best is None:
+            print(f"placements: row {i} {rows[i]} has no open point near it", file=sys.stderr)
+            continue
+        taken.discard((x, y))
+        taken.add(best[1:])
+        rows[i] = best
     return rows
 
 
