@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 0); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 0); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 0).
 // Stage 0, area 0: a forest run from x 32 to the exit at 18560; steps and hurdles, a ledge over the key
 // nook at 8928, a climb to the high ledges near the door hints, and low ground under the hanging
 // breakable blocks.

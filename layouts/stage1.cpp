@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 1); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 1); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 1).
 // Stage 1, area 2: a snow run from x 352 to the exit at 18976: landing-sound floors down into the
 // valley of the intro, a climb to the narrow camera band at 8608 with the first chest at the
 // top, the ice from 10976 on with the second chest on a rise at 15328, a ledge to the exit.

@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 2); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 2); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 2).
 // Stage 2, area 4: a switch-block run from the floor at 288 to the exit ledge at 17184: landing-sound
 // ground from 2080, the spike trench at 5152, a high stretch under the low camera band with the
 // chests above it, spike steps at 10112-11616 under the slammers, the switch yards, a trench of

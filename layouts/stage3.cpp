@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 3); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 3); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 3).
 // Stage 3, area 6: a run from the walls at the left edge to the exit ledge at 18464: a post to hop at
 // 2976, pits with lifting pads from 9280 on, the skeletons' trench at 12608, the high road at
 // 448 under the low camera band, a bridge over the last column of pads up to the exit ledge.

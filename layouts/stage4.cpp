@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 4); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 4); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 4).
 // Stage 4, area 8: a long run over floors and bridges from x 256 to the right edge; a quiet intro to
 // 3808 with two hurdles, nine more on the floors after it, a dip at the bridge at 608, a climb of bridges to the exit ledge.
 #include <array>

@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 5); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 5); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 5).
 // Stage 5, area 10: a run under the lightning from the walls at the left edge to the exit at 18608:
 // landing-sound ground low in the narrow camera band of the intro, a climb to the ledge at 8544,
 // the lightning poles and their switches from 10080 to 13344 on ground that follows the camera

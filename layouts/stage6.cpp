@@ -1,4 +1,5 @@
-// Made by tools/layouts/design_stages.py (stage 6); edit the sketch there and run it again.
+// Made by tools/layouts/design_stages.py (stage 6); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only 6).
 // Stage 6, area 12: a long run from the wall at the left edge to the exit at 22848: down to the switch
 // yard at 4480, a field of lifting pads over flat ground at 5984-6848, the checkpoint at 8436,
 // the unlit middle on thick ground from 9344 to 15744, the last part and a bridge climb to the exit.

@@ -518,7 +518,8 @@ def rows_text(rows, per_line, fmt):
 def write_cpp(stage, sketch, blocks, coll, placements):
     area = stage * 2
     kinds = sorted({p[0] for p in placements})
-    text = f"""// Made by tools/layouts/design_stages.py (stage {stage}); edit the sketch there and run it again.
+    text = f"""// Made by tools/layouts/design_stages.py (stage {stage}); edit the sketch there and run it again,
+// then search the stage's routes anew (tools/layouts/find_routes.py --only {stage}).
 // Stage {stage}, area {area}: {sketch["summary"]}
 #include <array>
 
