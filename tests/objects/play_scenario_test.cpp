@@ -65,7 +65,8 @@ TEST_P(PlayScenario, RunJumpGuardAttackTakeDamageAndDie) {
   EXPECT_EQ(g_hit_stop_counter, 0);
   EXPECT_EQ(p.frozen, 0);
 
-  // Attack a target standing ahead; the stand-in shot behaviour does not move, so resolve it here.
+  // Attack a target standing ahead; the shot is put on the target and resolved here, so the hit does
+  // not hang on its flight.
   const int target = s.place_object(22, 4, p.cx + 20, 176);
   g_objects[target].hittable = 1;
   g_objects[target].life = 30;

@@ -2,8 +2,9 @@
 """Finds a route for every goal of the designed stage parts and writes them to routes.txt.
 
 For each stage part and character: the exit from the start and from every checkpoint; each chest
-and (stage 0) each casket's key from the nearest place the player comes in before it. Each search
-runs the real game (quillmoor-route-search, built with the tests); they run side by side.
+and (stage 0) each casket's key from the nearest place the player comes in before it (checkpoints,
+chests and caskets as the game's area entry places them). Each search runs the real game
+(quillmoor-route-search, built with the tests); they run side by side.
 
     tools/layouts/find_routes.py BUILD/tests/quillmoor-route-search [--jobs N] [--seconds N]
         [--only STAGE...] [--goals exit chest key] [--missing]
@@ -14,23 +15,19 @@ import os
 import subprocess
 import sys
 
+import layout_builder
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "routes.txt")
 
-# Where the player comes back at each checkpoint (x of the respawn), per stage.
-CHECKPOINT_X = {0: [7328], 1: [10118], 2: [8968], 3: [8264], 4: [9664], 5: [8832], 6: [8636, 15776]}
-# Chest x per [character][stage]; None where the stage has no such chest.
-CHEST_X = [
-    [(5152, 16640), (8576, 15328), (7968, 15072), (4960, 13088), (7808, 17616), (6240, 18752), (12704, None)],
-    [(6592, 14176), (6272, 14000), (7328, 14496), (3744, 13568), (4736, 14656), (6080, 11488), (13120, None)],
-]
-CASKET_X = [8896, 8896, 10080, 12704, 15232]  # stage 0
+RESPAWN_DX = 200  # the player comes in this far right of the checkpoint's camera
 
 
 def nearest_start(stage, x):
+    """The start or checkpoint that brings the player in last before x."""
     start = 0
-    for k, cx in enumerate(CHECKPOINT_X[stage], 1):
-        if cx <= x:
+    for k, cam_x, _ in layout_builder.start_cameras(stage):
+        if k > 0 and cam_x + RESPAWN_DX <= x:
             start = k
     return start
 
@@ -38,13 +35,13 @@ def nearest_start(stage, x):
 def jobs(stages):
     for stage in stages:
         for character in (0, 1):
-            for start in range(len(CHECKPOINT_X[stage]) + 1):
+            for start, _, _ in layout_builder.start_cameras(stage):
                 yield (stage, character, start, "exit")
-            for k, x in enumerate(CHEST_X[character][stage]):
-                if x is not None:
-                    yield (stage, character, nearest_start(stage, x), "chest", k)
+            for k, chest in enumerate(layout_builder.chest_points(stage, character)):
+                if chest is not None:
+                    yield (stage, character, nearest_start(stage, chest[0]), "chest", k)
             if stage == 0:
-                for k, x in enumerate(CASKET_X):
+                for k, (x, _) in enumerate(layout_builder.casket_points()):
                     yield (stage, character, nearest_start(stage, x), "key", k)
 
 

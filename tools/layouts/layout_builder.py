@@ -1004,6 +1004,27 @@ def start_cameras(stage):
     return [(i, x, y) for i, (x, y) in enumerate(cams) if x >= 0]
 
 
+def chest_points(stage, character):
+    """[(x, y) or None for chest 0 and chest 1] of a stage part for a character, as the game places
+    them (a chest with x of 0 or less is absent)."""
+    text = _game_source("stage/area_entry.cpp")
+    body = re.search(r"kChestTable\[2\]\[7\]\[4\] = \{(.*?)\n\};", text, re.S)
+    if not body:
+        raise SystemExit("chests: kChestTable not found in stage/area_entry.cpp")
+    quads = re.findall(r"\{(-?\d+), (-?\d+), (-?\d+), (-?\d+)\}", body.group(1))
+    q = [int(v) for v in quads[character * 7 + stage]]
+    return [(q[2 * k], q[2 * k + 1]) if q[2 * k] > 0 else None for k in (0, 1)]
+
+
+def casket_points():
+    """The caskets of area 0, in the order the game places them."""
+    text = _game_source("stage/area_entry.cpp")
+    body = re.search(r"kArea0Treasure\[\d+\] = \{(.*?)\};", text, re.S)
+    if not body:
+        raise SystemExit("caskets: kArea0Treasure not found in stage/area_entry.cpp")
+    return [(int(x), int(y)) for x, y in re.findall(r"\{(-?\d+), (-?\d+)\}", body.group(1))]
+
+
 def camera_bottom_limit(area, x):
     """The camera's bottom limit of an area where the player's centre is at x."""
     text = _game_source("stage/camera_zones.cpp")
