@@ -465,27 +465,6 @@ def build_coll(sketch, facts, rng):
     return rows, route
 
 
-def check_route(route, coll):
-    """Prints every place where a runner could not pass: a rise of more than 64 px, a gap, or a
-    rectangle off the route that leaves less than the head room over it."""
-    prev = None
-    for x in range(320, 18600, 16):
-        g = route.top_at(x)
-        if g is None:
-            print(f"route: gap at {x}", file=sys.stderr)
-        elif prev is not None and prev - g > 64:
-            print(f"route: rise of {prev - g} at {x}", file=sys.stderr)
-        prev = g
-    on_route = set(route.pieces)
-    for (l, t, ty) in coll:
-        if (l, t, ty) in on_route or l < 320 or l >= 18560:
-            continue  # the route's own rows, and the walls that close the area at both ends
-        w, h = size(ty)
-        g = route.min_top(l - 32, l + w + 32)
-        if g is not None and t < g and t + h > g - CLEAR:
-            print(f"route: {(l, t, ty)} leaves {g - (t + h)} px over the ground at {g}", file=sys.stderr)
-
-
 def pick_type(budget, rng, no_hurdles=False):
     pool = [ty for ty, n in budget.items() if n > 0 and ty not in (1004, 1005) and not (no_hurdles and ty == 1007)]
     weights = [budget[ty] for ty in pool]
@@ -1017,13 +996,13 @@ def main(argv):
             blocks = layout_builder.build_blocks(SKETCHES[s], facts, coll, route, placements, rng)
         elif SKETCHES[s].get("laid"):
             coll, route = build_laid_coll(SKETCHES[s], facts, rng)
-            check_route(route, coll)
+            layout_builder.check_route(route, coll, 320, 18560, 18600)
             spread_placements(SKETCHES[s], facts)
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_stretch_blocks(SKETCHES[s], facts, coll, route, rng)
         else:
             coll, route = build_coll(SKETCHES[s], facts, rng)
-            check_route(route, coll)
+            layout_builder.check_route(route, coll, 320, 18560, 18600)
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
         # the player comes in at points the game fixes; the layout has to fit them

@@ -445,9 +445,12 @@ def place_rows(rows, pins, count, lines, movable, rehang, windows):
     return rows
 
 
-def check_route(route, coll, x0, x1):
+def check_route(route, coll, x0, x1, scan_end=None):
+    """Prints every place where a runner could not pass: a rise of more than 64 px or a gap (from x0
+    to scan_end, or x1), or a row off the route between x0 and x1 that leaves less than the head
+    room over it (the rows outside are the walls that close the area)."""
     prev = None
-    for x in range(x0, x1, 16):
+    for x in range(x0, scan_end or x1, 16):
         g = route.top_at(x)
         if g is None:
             print(f"route: gap at {x}", file=sys.stderr)
