@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
+#include "tests/support/front_end_reset.h"
 
 namespace fuzz {
 
@@ -30,15 +31,7 @@ constexpr size_t kKeyBytes = 48;
 
 // What a fresh process starts the front end with.
 inline void reset_front_end_state() {
-  std::fill(std::begin(g_key_hold), std::end(g_key_hold), 0);
-  std::fill(std::begin(g_buttons), std::end(g_buttons), 0);
-  std::fill(std::begin(g_menu_values), std::end(g_menu_values), 0);
-  g_main_mode = 0;
-  g_scene_frame = g_menu_substate = g_cursor_idle_frames = 0;
-  g_slot_select_mode = g_slot_list_top = g_start_curtain = g_curtain_timer = g_character_select_state = 0;
-  forget_overwritten_slot();
-  g_stage_preview_state = g_preview_frame = g_start_fade = g_saved_stage_cursor = g_map_ticker_frame = 0;
-  g_banner_counter = 0;
+  reset_front_end_scene_state();
   g_current_save_slot = 0;
   clear_all_objects();
 }

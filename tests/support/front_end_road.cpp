@@ -9,6 +9,7 @@
 #include "frontend/stage_select.h"
 #include "objects/objects.h"
 #include "stage/stage.h"
+#include "support/front_end_reset.h"
 
 namespace {
 
@@ -17,16 +18,8 @@ void reset_front_end_state() {
   std::memset(g_save_slots, 0, sizeof g_save_slots);
   std::memset(&g_common_data, 0, sizeof g_common_data);
   std::fill(std::begin(g_trophy_flags), std::end(g_trophy_flags), 0);
-  std::fill(std::begin(g_key_hold), std::end(g_key_hold), 0);
-  std::fill(std::begin(g_buttons), std::end(g_buttons), 0);
-  std::fill(std::begin(g_menu_values), std::end(g_menu_values), 0);
   g_current_music = 0;
-  g_main_mode = 0;
-  g_scene_frame = g_menu_substate = g_cursor_idle_frames = 0;
-  g_slot_select_mode = g_slot_list_top = g_start_curtain = g_curtain_timer = g_character_select_state = 0;
-  forget_overwritten_slot();
-  g_stage_preview_state = g_preview_frame = g_start_fade = g_saved_stage_cursor = g_map_ticker_frame = 0;
-  g_banner_counter = 0;
+  reset_front_end_scene_state();
 }
 
 }  // namespace
