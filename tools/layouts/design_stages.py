@@ -357,7 +357,7 @@ def between(rows, count):
     return spans
 
 
-def build_coll(sketch, facts, rng):
+def build_coll(stage, sketch, facts, rng):
     count, pins = pinned_coll(facts, sketch.get("pin_tops"))
     budget = type_budget(facts)
     for (_, _, ty) in pins.values():
@@ -388,7 +388,7 @@ def build_coll(sketch, facts, rng):
     budget[1007] -= len(pillars)
     structural = ground + steps + pillars
     spans = between(pins, count)
-    entries = layout_builder.entry_boxes(0)
+    entries = layout_builder.entry_boxes(stage)
     out = dict(pins)
     # rows the route brings into each span; the rest of the span is hurdles and platforms
     for lo, hi, free in spans:
@@ -1001,7 +1001,7 @@ def main(argv):
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_stretch_blocks(SKETCHES[s], facts, coll, route, rng)
         else:
-            coll, route = build_coll(SKETCHES[s], facts, rng)
+            coll, route = build_coll(s, SKETCHES[s], facts, rng)
             layout_builder.check_route(route, coll, 320, 18560, 18600)
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)

@@ -281,6 +281,11 @@ def build_coll(stage, sketch, facts, rng):
     return rows, route
 
 
+def types_left(budget, shape):
+    """The types of a shape with rows still to place, the most plentiful first."""
+    return sorted((t for t in budget if t % 1000 == shape and budget[t] > 0), key=lambda t: -budget[t])
+
+
 STAIR_RISE = 64  # the most a step may rise over the one below: a full jump clears 70 px
 
 
@@ -311,8 +316,7 @@ def chest_stair(sketch, route, others, budget, windows, x, y, side=1):
 
     for shape in sketch.get("chest_shapes", (8, 6)):
         for direction in (side, -side):
-            tys = sorted((t for t in budget if t % 1000 == shape and budget[t] > 0), key=lambda t: -budget[t])
-            for ty in tys:
+            for ty in types_left(budget, shape):
                 w, _ = size(ty)
                 left = x - w // 2
                 left -= left % 32
@@ -336,7 +340,7 @@ def support_row(sketch, others, budget, windows, x, y):
         print(f"coll: no room for a ledge under the spawn at ({x}, {y})", file=sys.stderr)
         return None
     for shape in (8, 6):
-        for ty in sorted((t for t in budget if t % 1000 == shape and budget[t] > 0), key=lambda t: -budget[t]):
+        for ty in types_left(budget, shape):
             w, h = size(ty)
             for dx in (w // 2, 32, w - 32):
                 left = x - dx
