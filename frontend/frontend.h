@@ -45,3 +45,7 @@ extern int g_cursor_idle_frames;
 // One front-end frame: the rising particle, the scene, the object update, the scene's frame count.
 void run_front_end();
 void run_ending_mode();
+
+// Everything the loading scene loads, then save slot 0 made fresh for this character and
+// difficulty and a run started in `area` (what `quillmoor-headless --play` does).
+void start_fresh_run(int area, int character, int difficulty);

@@ -19,7 +19,6 @@
 #include "frontend/frontend.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
-#include "resources/loaders.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -69,19 +68,6 @@ std::string absolute(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
-// Everything the loading scene loads, then a fresh slot 0 and a run started in the area.
-void start_play() {
-  for (int frame = 30; frame <= 42; ++frame) run_loading_schedule(frame);
-  run_loading_schedule(90);
-  g_current_save_slot = 0;
-  clear_save_slot(0);
-  SaveSlot& slot = g_save_slots[0];
-  slot.in_use = 1;
-  slot.character = static_cast<int>(g_options.character);
-  slot.difficulty = static_cast<int>(g_options.difficulty);
-  start_stage_run(static_cast<int>(g_options.play_area));
-}
-
 std::string number(float v) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, v);
@@ -119,7 +105,9 @@ bool g_dump_failed = false;
 void frame_hook(int passes_done) {
   if (passes_done == 0) {
     SetRandomSeed(g_options.seed);
-    if (g_options.play_area >= 0) start_play();
+    if (g_options.play_area >= 0)
+      start_fresh_run(static_cast<int>(g_options.play_area), static_cast<int>(g_options.character),
+                      static_cast<int>(g_options.difficulty));
   }
   if (passes_done >= g_options.frames) {
     if (!g_options.dump.empty() && !write_dump(g_options.dump)) g_dump_failed = true;
@@ -187,6 +175,8 @@ int main(int argc, char** argv) {
   }
 
   SetHeadlessMode(1);
+  // With no picture asked for, nothing is drawn: play reads no pixels, and replays run far faster.
+  if (g_options.screenshot.empty()) HeadlessSkipPixels(1);
   SetRandomSeed(g_options.seed);
   g_loop_frame_hook = frame_hook;
   WinMain();

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Searches the input movies of tools/playthrough/movies/ with the machine player, side by side, and
+checks each by replaying it through the headless runner.
+
+  make_movies.py BUILD DATA [--only AREA...] [--characters 0 1] [--difficulties 0 1 2] [--jobs N]
+                 [--seconds N] [--missing] [--whole-game]
+
+BUILD holds quillmoor-player and quillmoor-headless (a build without the sanitizers); DATA is the
+placeholder set (`quillmoor-data build-placeholder DATA`). A movie is written only when its replay
+reaches the end the player reported; what failed is left as NAME.partial (the way to the nearest
+state) with the search's output in NAME.log beside it.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MOVIES = os.path.join(HERE, "movies")
+
+
+def goal_of(area):
+    if area in (14,):
+        return "hall"
+    if area % 2 == 0:
+        return "exit"
+    if area == 17:
+        return "ending"
+    return "results"
+
+
+def movie_name(area, character, difficulty):
+    return os.path.join(MOVIES, "area%02d_c%d_d%d.txt" % (area, character, difficulty))
+
+
+def read_header(path):
+    run = ends = None
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# run: "):
+                run = line[len("# run: "):].split()
+            elif line.startswith("# ends: "):
+                ends = line[len("# ends: "):].split()
+            if run and ends:
+                break
+    return run, ends
+
+
+def fresh_folder(data, work):
+    """The set's files linked into an empty folder, so no run reads another's save files."""
+    for name in os.listdir(data):
+        if name.endswith(".qvk"):
+            os.symlink(os.path.join(data, name), os.path.join(work, name))
+
+
+def replay(build, data, path):
+    """True when the movie's replay leaves the fields its ends line names."""
+    run, ends = read_header(path)
+    with tempfile.TemporaryDirectory() as work:
+        fresh_folder(data, work)
+        dump = os.path.join(work, "state.json")
+        subprocess.run([os.path.join(build, "quillmoor-headless"), "--dir", work, *run, "--script", path, "--dump", dump],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(dump) as f:
+            state = json.load(f)
+    for key, value in zip(ends[0::2], ends[1::2]):
+        if str(state.get(key)) != value:
+            return False, "%s is %s, not %s" % (key, state.get(key), value)
+    return True, ""
+
+
+def search(build, data, area, character, difficulty, seconds):
+    out = movie_name(area, character, difficulty)
+    work = tempfile.TemporaryDirectory()
+    fresh_folder(data, work.name)
+    args = [os.path.join(build, "quillmoor-player"), "--dir", work.name, "--goal", goal_of(area), "--out", out + ".new",
+            "--play", str(area), "--character", str(character), "--difficulty", str(difficulty),
+            "--seconds", str(seconds), "--memory-mb", "2500"]
+    began = time.time()
+    with open(out + ".log", "w") as log:
+        status = subprocess.run(args, stdout=log, stderr=subprocess.STDOUT).returncode
+    took = time.time() - began
+    work.cleanup()
+    if status != 0:
+        if os.path.exists(out + ".new.partial"):
+            os.replace(out + ".new.partial", out + ".partial")
+        return area, character, difficulty, False, took, "no way found"
+    ok, why = replay(build, data, out + ".new")
+    if not ok:
+        return area, character, difficulty, False, took, "replay differs: " + why
+    os.replace(out + ".new", out)
+    for stale in (out + ".partial", out + ".log"):
+        if os.path.exists(stale):
+            os.remove(stale)
+    return area, character, difficulty, True, took, ""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("data")
+    ap.add_argument("--only", type=int, nargs="*", default=list(range(0, 15, 2)) + list(range(1, 14, 2)) + [17])
+    ap.add_argument("--characters", type=int, nargs="*", default=[0, 1])
+    ap.add_argument("--difficulties", type=int, nargs="*", default=[0, 1, 2])
+    ap.add_argument("--jobs", type=int, default=os.cpu_count())
+    ap.add_argument("--seconds", type=float, default=900)
+    ap.add_argument("--missing", action="store_true", help="only goals without a movie")
+    ap.add_argument("--check", action="store_true", help="replay the movies there are, search nothing")
+    a = ap.parse_args()
+    build, data = os.path.abspath(a.build), os.path.abspath(a.data)
+    os.makedirs(MOVIES, exist_ok=True)
+    goals = [(area, c, d) for area in a.only for c in a.characters for d in a.difficulties]
+    if a.check:
+        bad = 0
+        for g in goals:
+            if os.path.exists(movie_name(*g)):
+                ok, why = replay(build, data, movie_name(*g))
+                print("%-24s %s" % (os.path.basename(movie_name(*g)), "ok" if ok else why), flush=True)
+                bad += not ok
+        return 1 if bad else 0
+    if a.missing:
+        goals = [g for g in goals if not os.path.exists(movie_name(*g))]
+    failed = 0
+    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        runs = [pool.submit(search, build, data, *g, a.seconds) for g in goals]
+        for run in concurrent.futures.as_completed(runs):
+            area, c, d, ok, took, why = run.result()
+            print("area %2d character %d difficulty %d: %s in %.0f s %s" % (area, c, d, "found" if ok else "FAILED",
+                                                                            took, why), flush=True)
+            failed += not ok
+    print("%d of %d goals without a movie" % (failed, len(goals)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,419 @@
+// The machine player: searches pad input that plays through the game over the game's own passes,
+// enemies, shots, bosses and random numbers included, and writes it as an input movie (a key script
+// of the headless runner) that replays to the same end.
+//
+//   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
+//                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]
+//   GOAL: exit     leave the stage part into the room after it, no life lost
+//         hall     reach the portal hall (area 16), fewest lives lost
+//         results  the boss defeated and the results screen reached
+//         ending   the final fights won and the ending reached
+//         game     from power-on (no --play): a new game played through every stage and boss into
+//                  the ending, each area searched as above and the menus walked between them
+//
+// Each state of the search is a copy of the game's globals (see game_memory.h), so the search goes
+// on from any state it has seen; a step holds one choice of keys for a few passes. Deterministic:
+// the same build, data and seed give the same movie. Prints progress to stderr.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <queue>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frontend/frontend.h"
+#include "frontend/stage_select.h"
+#include "objects/objects.h"
+#include "platform/platform.h"
+#include "shell/key_script.h"
+#include "shell/shell.h"
+#include "stage/stage.h"
+#include "tools/playthrough/game_memory.h"
+
+namespace {
+
+// Keys of a step, one bit each, and their keyboard names.
+enum Key : int {
+  kRight = 1, kLeft = 2, kUp = 4, kDown = 8, kJump = 16, kAttack = 32, kConfirm = 64, kStart = 128,
+};
+constexpr const char* kKeyNames[] = {"RIGHT", "LEFT", "UP", "DOWN", "X", "C", "Z", "SPACE"};
+constexpr int kKeyCount = 8;
+
+constexpr int kGoalEffect = 12;  // the exit of a stage part, and the portals of the hall
+
+struct Options {
+  std::string dir;
+  std::string goal;
+  std::string out;
+  int play_area = -1;
+  int character = 0;
+  int difficulty = 0;
+  uint32_t seed = 1;
+  double seconds = 1200;
+  double memory_mb = 3000;
+  int step = 5;
+};
+
+// The game as a movie plays it: the passes run so far and the keys of each.
+class Game {
+ public:
+  explicit Game(const Options& o) : o_(o) {
+    for (int k = 0; k < kKeyCount; ++k) codes_[k] = key_code_from_name(kKeyNames[k]);
+  }
+
+  void power_on() {
+    SetHeadlessMode(1);
+    HeadlessSkipPixels(1);
+    SetRandomSeed(o_.seed);
+    start_up_game();
+    // As the headless runner's first pass does.
+    SetRandomSeed(o_.seed);
+    if (o_.play_area >= 0) start_fresh_run(o_.play_area, o_.character, o_.difficulty);
+  }
+
+  void pass(int keys) {
+    uint8_t scan[256] = {};
+    for (int k = 0; k < kKeyCount; ++k)
+      if (keys & (1 << k)) scan[codes_[k] & 255] = 1;
+    HeadlessSetKeyboard(scan);
+    run_loop_frame();
+    movie_.push_back(keys);
+  }
+
+  std::vector<int>& movie() { return movie_; }
+
+ private:
+  const Options& o_;
+  int codes_[kKeyCount];
+  std::vector<int> movie_;
+};
+
+// ---- what a phase is after, and how near a state is to it ------------------------------------------
+
+enum class Goal { kExit, kHall, kResults, kEnding };
+
+bool goal_from_name(const std::string& name, Goal* goal) {
+  if (name == "exit") *goal = Goal::kExit;
+  else if (name == "hall") *goal = Goal::kHall;
+  else if (name == "results") *goal = Goal::kResults;
+  else if (name == "ending") *goal = Goal::kEnding;
+  else return false;
+  return true;
+}
+
+struct Phase {
+  Goal goal;
+  int area;   // where the phase began
+  int lives;  // lives when it began
+};
+
+bool reached(const Phase& ph) {
+  switch (ph.goal) {
+    case Goal::kExit: return g_main_mode == 1 && Area != ph.area && g_death_counter == 0;
+    case Goal::kHall: return g_main_mode == 1 && Area == 16;
+    case Goal::kResults: return g_main_mode == 2;
+    case Goal::kEnding: return g_main_mode == 4;
+  }
+  return false;
+}
+
+// A state that can never reach the goal: game over, or a life lost where none may be.
+bool lost(const Phase& ph) {
+  if (g_main_mode == 3) return true;
+  if (ph.goal == Goal::kExit) return g_lives < ph.lives || g_death_counter > 0 || g_objects[0].life <= 0;
+  return false;
+}
+
+int exit_row() {
+  for (int row = 1; row < kObjectRows; ++row) {
+    const GameObject& o = g_objects[row];
+    if (o.life > 0 && o.type == 36 && o.kind == kGoalEffect) return row;
+  }
+  return -1;
+}
+
+// The life the bosses of the room still have, with what is left of the fights after this one.
+int boss_life_left() {
+  int left = 0;
+  for (int row = 1; row < kObjectRows; ++row) {
+    const GameObject& o = g_objects[row];
+    if (o.life > 0 && o.type == 24) left += o.life;
+  }
+  return left;
+}
+
+// How far the state is from the goal, in passes a player would still need at the least.
+float distance_left(const Phase& ph, float exit_x, float exit_y) {
+  const GameObject& p = g_objects[0];
+  if (ph.goal == Goal::kExit || ph.goal == Goal::kHall) {
+    const float dx = std::max({0.0f, p.left - exit_x, exit_x - p.right});
+    const float dy = std::max({0.0f, p.top - exit_y, exit_y - p.bottom});
+    return (dx + dy) / 4.0f;
+  }
+  // A fight: every point of the bosses' life, and the way to the nearest boss.
+  float near = 0;
+  if (g_boss_row >= 0 && g_objects[g_boss_row].life > 0) near = std::fabs(g_objects[g_boss_row].cx - p.cx) / 8.0f;
+  const int second = ph.area == 17 && g_final_second_fight == 0 ? 1 : 0;
+  return boss_life_left() * 6.0f + second * 3000.0f + near;
+}
+
+// Where the player is and how it moves, what it carries, and a coarse clock: the same spot at
+// another time meets other enemies.
+uint64_t state_key(const Phase& ph, int frames) {
+  const GameObject& p = g_objects[0];
+  auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFF); };
+  uint64_t key = q(p.cx, 6) | q(p.cy, 6) << 12 | (q(p.ymov, 2) & 0xF) << 24 | (q(p.xmov, 2) & 0xF) << 28 |
+                 uint64_t(p.jump != 0) << 32 | uint64_t(p.facing & 1) << 33 | uint64_t(p.life & 15) << 34 |
+                 uint64_t(g_lives & 7) << 38 | uint64_t(g_stage_substate & 3) << 41;
+  const bool fight = ph.goal == Goal::kResults || ph.goal == Goal::kEnding;
+  key |= uint64_t((frames / (fight ? 12 : 30)) & 0x3FF) << 43;
+  if (fight) key ^= uint64_t(boss_life_left()) * 0x9E3779B97F4A7C15ull;
+  // While the player does not answer the keys (coming in, an event, a fight's intro) only time moves on.
+  if (g_player_drop_timer > 0 || p.frozen != 0 || g_stage_substate != 0 || g_main_mode != 1)
+    key ^= uint64_t(frames + 1) * 0xC2B2AE3D27D4EB4Full;
+  return key;
+}
+
+// ---- the search --------------------------------------------------------------------------------------
+
+struct Node {
+  int parent;
+  int action;
+  int passes;       // since the phase began
+  float priority;
+  std::vector<uint8_t> memory;
+};
+
+// The keys of each pass of a step: the direction and jump held throughout, an attack or a confirm
+// pressed on the first pass only (a held attack would charge).
+void step_keys(int action, int step, int* keys) {
+  for (int f = 0; f < step; ++f) {
+    keys[f] = action & (kRight | kLeft | kUp | kDown | kJump);
+    if (f < 2) keys[f] |= action & (kAttack | kConfirm | kStart);
+  }
+}
+
+std::vector<int> actions_for(const Phase& ph) {
+  std::vector<int> actions;
+  for (int dir : {int(kRight), int(kLeft), 0})
+    for (int jump : {0, int(kJump)})
+      for (int attack : {0, int(kAttack)}) actions.push_back(dir | jump | attack);
+  if (ph.goal != Goal::kExit) actions.push_back(kConfirm);  // talk pages of a boss room
+  return actions;
+}
+
+// Runs one phase from the game's state as it stands and appends the passes found to the movie.
+// False when the time ran out first.
+bool search_phase(Game& game, const Phase& ph, const Options& o) {
+  Memory memory;
+  std::vector<Node> nodes;
+  auto cmp = [&](int a, int b) {
+    return nodes[a].priority > nodes[b].priority || (nodes[a].priority == nodes[b].priority && a > b);
+  };
+  std::priority_queue<int, std::vector<int>, decltype(cmp)> open(cmp);
+  std::unordered_set<uint64_t> seen;
+  const int start_passes = static_cast<int>(game.movie().size());
+  nodes.push_back({-1, 0, 0, 0, memory.take()});
+  open.push(0);
+  seen.insert(state_key(ph, 0));
+  const std::vector<int> actions = actions_for(ph);
+  const int step = o.step;
+  std::vector<int> keys(step);
+  const float weight = ph.goal == Goal::kExit || ph.goal == Goal::kHall ? 12.0f : std::getenv("QM_FIGHT_WEIGHT") ? std::atof(std::getenv("QM_FIGHT_WEIGHT")) : 10.0f;
+  const int start_life = g_objects[0].life;
+  const auto began = std::chrono::steady_clock::now();
+  size_t bytes = 0;
+  int found = -1, found_passes = 0, expansions = 0, best_node = 0;
+  float best = 1e9f;
+  while (!open.empty() && found < 0) {
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (spent > o.seconds) break;
+    const int at = open.top();
+    open.pop();
+    const std::vector<uint8_t> from = std::move(nodes[at].memory);
+    bytes -= from.size();
+    ++expansions;
+    for (int action : actions) {
+      memory.put(from);
+      // Talk pages and intros take a confirm and nothing else; a player that does not answer the
+      // keys yet (coming in, a fight's intro) takes none: one way on, not a branch for each key.
+      if (g_main_mode == 1 && g_stage_substate == 2) {
+        if (action != kConfirm) continue;
+      } else if (g_main_mode != 1 || g_player_drop_timer > 0 || g_objects[0].frozen != 0) {
+        if (action != 0) continue;
+      }
+      step_keys(action, step, keys.data());
+      int f = 0;
+      bool done = false, dead = false;
+      for (; f < step; ++f) {
+        game.pass(keys[f]);
+        game.movie().pop_back();
+        if (reached(ph)) {
+          done = true;
+          break;
+        }
+        if (lost(ph)) {
+          dead = true;
+          break;
+        }
+      }
+      if (done) {
+        nodes.push_back({at, action, nodes[at].passes + f + 1, 0, {}});
+        found = static_cast<int>(nodes.size()) - 1;
+        found_passes = f + 1;
+        break;
+      }
+      if (std::getenv("QM_DEBUG")) std::fprintf(stderr, "action %d: dead %d mode %d area %d lives %d death %d life %d x %.0f\n", action, dead, g_main_mode, Area, g_lives, g_death_counter, g_objects[0].life, g_objects[0].cx);
+      if (dead) continue;
+      const int passes = nodes[at].passes + step;
+      if (!seen.insert(state_key(ph, passes)).second) continue;
+      const int ex = exit_row();
+      const float exit_x = ex >= 0 ? g_objects[ex].cx : 1e6f, exit_y = ex >= 0 ? g_objects[ex].cy : 0;
+      const float d = distance_left(ph, exit_x, exit_y);
+      if (d < best || (d == best && passes < nodes[best_node].passes)) {
+        best = d;
+        best_node = static_cast<int>(nodes.size());
+      }
+      // Harm counts as passes lost, a life more.
+      const int harm = std::max(0, start_life - g_objects[0].life);
+      const int lives_lost = std::max(0, ph.lives - g_lives);
+      const float g = passes + 240.0f * harm + 6000.0f * lives_lost;
+      nodes.push_back({at, action, passes, g + weight * d, memory.take()});
+      bytes += nodes.back().memory.size();
+      open.push(static_cast<int>(nodes.size()) - 1);
+    }
+    // Over the memory allowed, the worst half of the open states is dropped.
+    if (bytes > o.memory_mb * 1e6) {
+      std::vector<int> keep;
+      while (!open.empty()) {
+        keep.push_back(open.top());
+        open.pop();
+      }
+      for (size_t i = 0; i < keep.size(); ++i) {
+        if (i < keep.size() / 2) {
+          open.push(keep[i]);
+        } else {
+          bytes -= nodes[keep[i]].memory.size();
+          std::vector<uint8_t>().swap(nodes[keep[i]].memory);
+        }
+      }
+    }
+    if (expansions % 2000 == 0)
+      std::fprintf(stderr, "  %d expansions, %zu states, %.0f MB, nearest %.0f (pass %d), %.0f s\n", expansions, seen.size(),
+                   bytes / 1e6, best, nodes[best_node].passes, spent);
+  }
+  if (found < 0) std::fprintf(stderr, "no way found: %d expansions, nearest %.0f\n", expansions, best);
+  // The way found, or else the way to the nearest state, for a look at where it stalls.
+  const int last = found >= 0 ? found : best_node;
+  if (found < 0) found_passes = step;
+  std::vector<int> path;
+  for (int n = last; nodes[n].parent >= 0; n = nodes[n].parent) path.push_back(n);
+  std::reverse(path.begin(), path.end());
+  // Played again from where the phase began, as the movie will play it.
+  memory.put({});
+  game.movie().resize(start_passes);
+  for (size_t i = 0; i < path.size(); ++i) {
+    step_keys(nodes[path[i]].action, step, keys.data());
+    const int n = i + 1 == path.size() ? found_passes : step;
+    for (int f = 0; f < n; ++f) game.pass(keys[f]);
+  }
+  if (found < 0) return false;
+  std::fprintf(stderr, "found in %d expansions, %d passes\n", expansions, nodes[found].passes);
+  if (!reached(ph)) {
+    std::fprintf(stderr, "the way found does not play again\n");
+    return false;
+  }
+  return true;
+}
+
+std::string run_args(const Options& o, size_t passes) {
+  std::string args;
+  if (o.play_area >= 0)
+    args += "--play " + std::to_string(o.play_area) + " --character " + std::to_string(o.character) +
+            " --difficulty " + std::to_string(o.difficulty) + " ";
+  if (o.seed != 1) args += "--seed " + std::to_string(o.seed) + " ";
+  return args + "--frames " + std::to_string(passes);
+}
+
+bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends) {
+  FILE* f = std::fopen(o.out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "# run: %s\n# ends: %s\n", run_args(o, movie.size()).c_str(), ends.c_str());
+  size_t i = 0;
+  while (i < movie.size()) {
+    size_t j = i;
+    while (j + 1 < movie.size() && movie[j + 1] == movie[i]) ++j;
+    if (movie[i] != 0) {
+      std::fprintf(f, "%zu %zu", i + 1, j + 1);
+      for (int k = 0; k < kKeyCount; ++k)
+        if (movie[i] & (1 << k)) std::fprintf(f, " %s", kKeyNames[k]);
+      std::fprintf(f, "\n");
+    }
+    i = j + 1;
+  }
+  return std::fclose(f) == 0;
+}
+
+int usage(const char* why) {
+  std::fprintf(stderr, "quillmoor-player: %s\n", why);
+  std::fprintf(stderr,
+               "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
+               "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--dir") o.dir = value;
+    else if (flag == "--goal") o.goal = value;
+    else if (flag == "--out") o.out = value;
+    else if (flag == "--play") o.play_area = std::atoi(value.c_str());
+    else if (flag == "--character") o.character = std::atoi(value.c_str());
+    else if (flag == "--difficulty") o.difficulty = std::atoi(value.c_str());
+    else if (flag == "--seed") o.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    else if (flag == "--seconds") o.seconds = std::atof(value.c_str());
+    else if (flag == "--memory-mb") o.memory_mb = std::atof(value.c_str());
+    else if (flag == "--step") o.step = std::max(1, std::min(30, std::atoi(value.c_str())));
+    else return usage(("unknown option " + flag).c_str());
+  }
+  Goal goal;
+  if (o.dir.empty() || o.out.empty() || !goal_from_name(o.goal, &goal)) return usage("--dir, --goal and --out are needed");
+  if (o.play_area < 0) return usage("--play is needed for this goal");
+  if (o.out[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) o.out = std::string(cwd) + "/" + o.out;
+  }
+  if (chdir(o.dir.c_str()) != 0) return usage("cannot enter the data folder");
+
+  Game game(o);
+  game.power_on();
+  const Phase phase{goal, Area, g_lives};
+  std::fprintf(stderr, "mode %d area %d lives %d death %d life %d sub %d\n", g_main_mode, Area, g_lives, g_death_counter, g_objects[0].life, g_stage_substate);
+  std::fprintf(stderr, "area %d character %d difficulty %d: %s\n", o.play_area, o.character, o.difficulty,
+               o.goal.c_str());
+  if (!search_phase(game, phase, o)) {
+    const std::string partial = o.out;
+    o.out += ".partial";
+    write_movie(o, game.movie(), "nearest");
+    o.out = partial;
+    return 1;
+  }
+  char ends[128];
+  if (goal == Goal::kExit || goal == Goal::kHall) std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
+  else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
+  if (!write_movie(o, game.movie(), ends)) return usage("cannot write the movie");
+  std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
+  return 0;
+}
