@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -32,17 +33,37 @@ void png_append(png_structp png, png_bytep data, png_size_t length) {
 void png_no_flush(png_structp) {}
 
 // Kept free of objects with destructors: libpng reports errors by longjmp.
-bool png_write_rows(png_structp png, png_infop info, png_bytep* rows, int width, int height) {
+// A palette picture when palette is given (count entries, alphas the tRNS entries, may be 0).
+bool png_write_rows(png_structp png, png_infop info, png_bytep* rows, int width, int height, const png_color* palette,
+                    int count, const png_byte* alphas, int alpha_count) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // Flat boxes compress well without row filters; trying the filters costs most of the time.
+               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (palette) png_set_PLTE(png, info, palette, count);
+  if (palette && alpha_count > 0) png_set_tRNS(png, info, alphas, alpha_count, nullptr);
+  // Flat pictures compress well without row filters; trying the filters costs most of the time.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 6);
+  png_set_compression_level(png, 9);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
+  return true;
+}
+
+// The colours of a picture in order of first appearance, or false when there are more than 256.
+bool collect_palette(const uint32_t* argb, size_t n, std::vector<uint32_t>* colours, std::vector<uint8_t>* index) {
+  std::unordered_map<uint32_t, uint8_t> seen;
+  index->resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    auto it = seen.find(argb[i]);
+    if (it == seen.end()) {
+      if (colours->size() == 256) return false;
+      it = seen.emplace(argb[i], static_cast<uint8_t>(colours->size())).first;
+      colours->push_back(argb[i]);
+    }
+    (*index)[i] = it->second;
+  }
   return true;
 }
 
@@ -89,17 +110,32 @@ void append_ogg_page(const ogg_page& page, std::vector<uint8_t>* out) {
 
 bool encode_png(const uint32_t* argb, int width, int height, std::vector<uint8_t>* out) {
   if (!argb || !out || !valid_size(width, height)) return false;
-  const size_t stride = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> rgba(stride * static_cast<size_t>(height));
-  for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i) {
-    const uint32_t p = argb[i];
-    rgba[4 * i + 0] = static_cast<uint8_t>(p >> 16);
-    rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-    rgba[4 * i + 2] = static_cast<uint8_t>(p);
-    rgba[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // Pictures of few colours are written as palette pictures: a quarter of the bytes to compress.
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> pixels;
+  const bool indexed = collect_palette(argb, n, &colours, &pixels);
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;
+  if (indexed) {
+    for (uint32_t c : colours)
+      palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+    for (size_t i = 0; i < colours.size(); ++i)
+      if ((colours[i] >> 24) != 255) alphas.resize(i + 1, 255);
+    for (size_t i = 0; i < alphas.size(); ++i) alphas[i] = static_cast<png_byte>(colours[i] >> 24);
+  } else {
+    pixels.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t p = argb[i];
+      pixels[4 * i + 0] = static_cast<uint8_t>(p >> 16);
+      pixels[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+      pixels[4 * i + 2] = static_cast<uint8_t>(p);
+      pixels[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+    }
   }
+  const size_t stride = static_cast<size_t>(width) * (indexed ? 1 : 4);
   std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = rgba.data() + stride * static_cast<size_t>(y);
+  for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels.data() + stride * static_cast<size_t>(y);
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -110,7 +146,8 @@ bool encode_png(const uint32_t* argb, int width, int height, std::vector<uint8_t
   }
   std::vector<uint8_t> bytes;
   png_set_write_fn(png, &bytes, png_append, png_no_flush);
-  const bool ok = png_write_rows(png, info, rows.data(), width, height);
+  const bool ok = png_write_rows(png, info, rows.data(), width, height, indexed ? palette.data() : nullptr,
+                                 static_cast<int>(palette.size()), alphas.data(), static_cast<int>(alphas.size()));
   png_destroy_write_struct(&png, &info);
   if (!ok) return false;
   out->insert(out->end(), bytes.begin(), bytes.end());

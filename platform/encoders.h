@@ -8,7 +8,8 @@
 // Pixels are 0xAARRGGBB, rows top to bottom, width * height of them. Each encoder appends the whole
 // file to out and returns false (out unchanged) when it cannot encode.
 
-// 8-bit RGBA PNG; no time or text chunks, so the same pixels give the same bytes.
+// 8-bit PNG, a palette picture when the pixels have at most 256 colours, else RGBA; no time or text
+// chunks, so the same pixels give the same bytes.
 bool encode_png(const uint32_t* argb, int width, int height, std::vector<uint8_t>* out);
 
 // Baseline RGB JPEG (alpha dropped); quality 1-100.

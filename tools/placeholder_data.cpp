@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "resources/sprite_tables.h"
 #include "tools/archive_writer.h"
 #include "tools/frame_dump.h"
+#include "tools/placeholder_art.h"
+#include "tools/placeholder_words.h"
 
 namespace fs = std::filesystem;
 
@@ -269,123 +272,6 @@ std::string talk_csv(int table) {
   return text;
 }
 
-// ---- drawing -------------------------------------------------------------------------------------
-
-// 3 x 5 glyphs, one row per entry, bit 2 the left column.
-struct Glyph {
-  char c;
-  uint8_t rows[5];
-};
-constexpr Glyph kGlyphs[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
-    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
-    {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
-    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
-    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
-    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}},
-    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
-    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
-    {'.', {0, 0, 0, 0, 2}}, {'_', {0, 0, 0, 0, 7}}, {'/', {1, 1, 2, 4, 4}}, {' ', {0, 0, 0, 0, 0}},
-};
-
-const Glyph* find_glyph(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const Glyph& g : kGlyphs)
-    if (g.c == c) return &g;
-  return nullptr;
-}
-
-struct Canvas {
-  int width;
-  int height;
-  std::vector<uint32_t> pixels;
-
-  Canvas(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
-
-  void fill_rect(int x, int y, int w, int h, uint32_t colour) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
-    for (int py = y0; py < y1; ++py)
-      std::fill(pixels.begin() + static_cast<ptrdiff_t>(py) * width + x0,
-                pixels.begin() + static_cast<ptrdiff_t>(py) * width + x1, colour);
-  }
-
-  void frame_rect(int x, int y, int w, int h, int thickness, uint32_t colour) {
-    fill_rect(x, y, w, thickness, colour);
-    fill_rect(x, y + h - thickness, w, thickness, colour);
-    fill_rect(x, y, thickness, h, colour);
-    fill_rect(x + w - thickness, y, thickness, h, colour);
-  }
-
-  void text(int x, int y, const std::string& s, int scale, uint32_t colour) {
-    for (char c : s) {
-      if (const Glyph* g = find_glyph(c)) {
-        for (int row = 0; row < 5; ++row)
-          for (int col = 0; col < 3; ++col)
-            if (g->rows[row] & (4 >> col)) fill_rect(x + col * scale, y + row * scale, scale, scale, colour);
-      }
-      x += 4 * scale;
-    }
-  }
-};
-
-int text_width(const std::string& s, int scale) { return s.empty() ? 0 : static_cast<int>(s.size()) * 4 * scale - scale; }
-
-uint32_t mix32(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x7feb352du;
-  h ^= h >> 15;
-  h *= 0x846ca68bu;
-  h ^= h >> 16;
-  return h;
-}
-
-uint32_t darker(uint32_t c) {
-  const uint32_t r = ((c >> 16) & 0xFF) * 5 / 8, g = ((c >> 8) & 0xFF) * 5 / 8, b = (c & 0xFF) * 5 / 8;
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-uint32_t ink_on(uint32_t c) {
-  const uint32_t luma = ((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF);
-  return luma > 1400 ? 0xFF000000u : 0xFFFFFFFFu;
-}
-
-// One frame as a box: the colour, a one-pixel darker border and the frame number in the top-left,
-// drawn at least `scale` times the font size where it fits.
-void draw_frame_box(Canvas* canvas, int x, int y, int w, int h, uint32_t colour, int frame, int scale) {
-  canvas->fill_rect(x, y, w, h, colour);
-  if (w >= 3 && h >= 3) canvas->frame_rect(x, y, w, h, 1, darker(colour));
-  const std::string number = std::to_string(frame);
-  // Larger boxes get larger numbers, so they read in a screenshot of the game.
-  const int largest = std::clamp(std::min(w, h) / 16, scale, 8);
-  for (int s = largest; s >= 1; --s) {
-    if (text_width(number, s) <= w - 4 && 5 * s <= h - 4) {
-      canvas->text(x + 2, y + 2, number, s, ink_on(colour));
-      break;
-    }
-  }
-}
-
-void draw_whole_picture(Canvas* canvas, const std::string& label) {
-  uint32_t h = 2166136261u;
-  for (char c : label) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  h = mix32(h);
-  const uint32_t base = 0xFF000000u | ((32 + (h & 0x5F)) << 16) | ((32 + ((h >> 8) & 0x5F)) << 8) | (32 + ((h >> 16) & 0x5F));
-  canvas->fill_rect(0, 0, canvas->width, canvas->height, base);
-  const int edge = std::max(1, std::min(canvas->width, canvas->height) / 64);
-  canvas->frame_rect(0, 0, canvas->width, canvas->height, edge, 0xFFFFFFFFu);
-  // Corner marks show where the picture lies when it is stretched or scrolled.
-  const int mark = std::max(4, std::min(canvas->width, canvas->height) / 8);
-  canvas->fill_rect(0, 0, mark, mark, 0xFFE0E0E0u);
-  canvas->fill_rect(canvas->width - mark, canvas->height - mark, mark, mark, 0xFF202020u);
-  int scale = std::max(1, std::min(canvas->width / 48, canvas->height / 24));
-  while (scale > 1 && text_width(label, scale) > canvas->width - 2 * edge - 4) --scale;
-  const int tx = (canvas->width - text_width(label, scale)) / 2;
-  const int ty = (canvas->height - 5 * scale) / 2;
-  canvas->text(tx, ty, label, scale, 0xFFFFFFFFu);
-}
-
 // ---- sheet frames and sizes -----------------------------------------------------------------
 
 struct CutRect {
@@ -436,7 +322,7 @@ std::string file_extension(const std::string& path) {
 bool encode_picture(const std::string& path, const Canvas& canvas, std::vector<uint8_t>* bytes) {
   const std::string ext = file_extension(path);
   if (ext == "png") return encode_png(canvas.pixels.data(), canvas.width, canvas.height, bytes);
-  if (ext == "jpg") return encode_jpeg(canvas.pixels.data(), canvas.width, canvas.height, 85, bytes);
+  if (ext == "jpg") return encode_jpeg(canvas.pixels.data(), canvas.width, canvas.height, 60, bytes);
   if (ext == "tga") return encode_tga(canvas.pixels.data(), canvas.width, canvas.height, bytes);
   return false;
 }
@@ -447,22 +333,24 @@ Canvas render_picture(const PlaceholderPicture& picture) {
     for (int i = 0; i < 64; ++i) canvas.pixels[static_cast<size_t>(i)] = placeholder_colour_cell(i);
     return canvas;
   }
+  const std::string name = fs::path(picture.path).filename().string();
   if (picture.sheet < 0) {
     Canvas canvas(picture.width, picture.height, 0xFF000000u);
-    const std::string name = fs::path(picture.path).filename().string();
-    draw_whole_picture(&canvas, name);
+    // The whole pictures with a stated meaning: the game-over title and the manual pages.
+    const char* words = name == "GameOver.png"               ? frame_words(15, 0, 0)
+                        : name.rfind("GameManual", 0) == 0 ? frame_words(46, 0, std::atoi(name.c_str() + 10))
+                                                           : nullptr;
+    paint_whole_picture(&canvas, name, words);
     return canvas;
   }
   Canvas canvas(picture.width, picture.height, kPlaceholderGround);
-  // Hi-res pictures are drawn one screen pixel per picture pixel, so their numbers are drawn larger.
-  const int scale = is_picture_sheet(picture.sheet) ? 2 : 1;
+  const std::string label = name.substr(0, name.rfind('.'));
+  const bool opaque = file_extension(picture.path) == "jpg";
   const auto& frames = sheet_layouts().frames;
   const auto it = frames.find({picture.language, picture.sheet, picture.variant});
-  if (it != frames.end()) {
+  if (it != frames.end())
     for (const CutRect& r : it->second)
-      draw_frame_box(&canvas, r.x, r.y, r.w, r.h, placeholder_frame_colour(picture.sheet, picture.variant, r.frame),
-                     r.frame, scale);
-  }
+      paint_frame(&canvas, {picture.sheet, picture.variant, r.frame, r.x, r.y, r.w, r.h}, label, opaque);
   return canvas;
 }
 
@@ -550,14 +438,6 @@ bool pack_top_folder(const fs::path& dir, const std::string& top, std::string* e
 
 }  // namespace
 
-uint32_t placeholder_frame_colour(int sheet, int variant, int frame) {
-  const uint32_t h = mix32(static_cast<uint32_t>(sheet) * 0x9E3779B1u ^ static_cast<uint32_t>(variant) * 0x85EBCA77u ^
-                           static_cast<uint32_t>(frame) * 0xC2B2AE3Du);
-  // Each channel in 48..223: never the transparent green, never black or white.
-  const uint32_t r = 48 + (h & 0xFF) % 176, g = 48 + ((h >> 8) & 0xFF) % 176, b = 48 + ((h >> 16) & 0xFF) % 176;
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
 uint32_t placeholder_colour_cell(int index) {
   const uint32_t r = static_cast<uint32_t>(index & 3) * 85;
   uint32_t g = static_cast<uint32_t>((index >> 2) & 3) * 85;
@@ -630,6 +510,10 @@ std::vector<PlaceholderPicture> placeholder_pictures(const PlaceholderOptions& o
     }
   }
   return pictures;
+}
+
+std::vector<uint32_t> placeholder_picture_pixels(const PlaceholderPicture& picture) {
+  return render_picture(picture).pixels;
 }
 
 std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& options) {

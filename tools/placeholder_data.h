@@ -1,6 +1,7 @@
 // The placeholder data set: a complete data tree built from the game's own tables, so the game
-// starts and plays without original art. Sheets become numbered coloured boxes on pure green, whole
-// pictures labelled panels, sounds short tones, and the boss rooms and talk tables small CSV files.
+// starts and plays without original art. Sheet frames show their words, digits or roles on pure green,
+// whole pictures dark backdrops and labelled panels, sounds are short tones, and the boss rooms and
+// talk tables small CSV files.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,8 @@ bool build_placeholder_data(const std::string& dir, const PlaceholderOptions& op
 
 // ---- what the set holds ---------------------------------------------------------------------
 
-// One picture file. sheet is -1 for a whole picture (a labelled panel); for a sheet picture the
-// frames of (sheet, variant) are drawn as boxes. The colour cells of color.tga have sheet 10.
+// One picture file. sheet is -1 for a whole picture (a backdrop or panel); for a sheet picture the
+// frames of (sheet, variant) are drawn. The colour cells of color.tga have sheet 10.
 struct PlaceholderPicture {
   std::string path;  // relative to the data folder, "00/img/Boss03.tga"
   int language;
@@ -37,14 +38,15 @@ struct PlaceholderPicture {
 };
 std::vector<PlaceholderPicture> placeholder_pictures(const PlaceholderOptions& options);
 
+// The pixels of one picture as the set writes it (0xAARRGGBB, rows top to bottom, before encoding).
+std::vector<uint32_t> placeholder_picture_pixels(const PlaceholderPicture& picture);
+
 // Every file of the set (pictures, sounds, CSV tables), relative to the data folder, before packing.
 std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& options);
 
 // The top folders packed into archives "NAME.qvk".
 std::vector<std::string> placeholder_top_folders(const PlaceholderOptions& options);
 
-// Colour of a frame's box, the same in every language; never the transparent green.
-uint32_t placeholder_frame_colour(int sheet, int variant, int frame);
 constexpr uint32_t kPlaceholderGround = 0xFF00FF00u;  // pure green, made transparent by the game
 
 // Colour cell i (0-63) of color.tga.

@@ -88,6 +88,21 @@ TEST(Encoders, PicturesReadBackWithTheirSizeAndColours) {
   }
 }
 
+// More than 256 colours cannot take a palette: the PNG is written in full colour and reads back exact.
+TEST(Encoders, PngOfManyColoursReadsBackExactly) {
+  start_headless();
+  TempFolder folder;
+  std::vector<uint32_t> pixels(24 * 16);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 97 % 256) << 16 | uint32_t(i) << 4;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(encode_png(pixels.data(), 24, 16, &bytes));
+  const int handle = LoadImageFile(folder.write("many.png", bytes).c_str(), 0);
+  ASSERT_GT(handle, 0);
+  DrawImage(0, 0, handle, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(back(x, y), pixels[size_t(y) * 24 + x]) << x << ", " << y;
+}
+
 TEST(Encoders, RefuseWhatTheyCannotWrite) {
   const uint32_t pixel = 0xFF000000u;
   std::vector<uint8_t> out = {7};

@@ -155,9 +155,9 @@ TEST(PlaceholderLoad, TalkTablesFitTheirStrips) {
   EXPECT_EQ(ScreenLogLineCount(), 0u);
 }
 
-// Frames drawn with draw_sprite at their offsets show, where they land, the colour of the box the
-// picture holds there. The screenshot is left beside the test program.
-TEST(PlaceholderLoad, FramesDrawAsBoxesAtTheirOffsets) {
+// Frames drawn with draw_sprite at their offsets show, where they land, the pixels the picture holds
+// there (or nothing where it is transparent). The screenshot is left beside the test program.
+TEST(PlaceholderLoad, FramesDrawAtTheirOffsets) {
   enter_shared_set();
   SetColorKey(0, 255, 0);  // as the game does before loading: the green ground is transparent
   g_language = 0;
@@ -178,30 +178,35 @@ TEST(PlaceholderLoad, FramesDrawAsBoxesAtTheirOffsets) {
   std::map<std::pair<int, int>, std::vector<FrameDumpRow>> rows;
   for (const FrameDumpRow& r : collect_frame_rows())
     if (r.language == 0) rows[{r.sheet, r.variant}].push_back(r);
+  std::map<std::pair<int, int>, PlaceholderPicture> pictures;
+  for (const PlaceholderPicture& p : placeholder_pictures(placeholder_fixture::shared_options()))
+    if (p.language == 0 && p.sheet >= 0) pictures[{p.sheet, p.variant}] = p;
 
+  const uint32_t* screen = HeadlessBackBuffer();
   for (const Shown& s : shown) {
     SCOPED_TRACE(testing::Message() << "sheet " << s.sheet << " variant " << s.variant << " frame " << s.frame);
     const SpriteFrame& f = get_sprite_frame(0, s.variant, s.sheet, s.frame);
     ASSERT_GT(f.w, 0);
     draw_sprite(s.sheet, s.variant, s.frame, s.x + f.offset_x, s.y + f.offset_y, 0, 0);
 
-    // A point in the lower right quarter of the frame, clear of its number: on the picture it shows
-    // the last box drawn there, normally the frame's own.
     const float k = sheet_scale_factor(s.sheet);
     const auto& list = rows.at({s.sheet, s.variant});
     const auto own = std::find_if(list.begin(), list.end(), [&](const FrameDumpRow& r) { return r.frame == s.frame; });
     ASSERT_NE(own, list.end());
-    const int dx = f.w * 3 / 4, dy = f.h * 3 / 4;
-    const int pic_x = int(own->x * k) + dx, pic_y = int(own->y * k) + dy;
-    int box = -1;
-    for (const FrameDumpRow& r : list) {
-      const int x = int(r.x * k), y = int(r.y * k), w = int(r.w * k), h = int(r.h * k);
-      if (pic_x >= x && pic_x < x + w && pic_y >= y && pic_y < y + h) box = r.frame;
-    }
+    const PlaceholderPicture& picture = pictures.at({s.sheet, s.variant});
+    const std::vector<uint32_t> pixels = placeholder_picture_pixels(picture);
     const int scale = is_picture_sheet(s.sheet) ? 1 : 3;
-    const int px = (13 + s.x + f.offset_x) * 3 + dx * scale, py = (s.y + f.offset_y) * 3 + dy * scale;
-    const uint32_t got = HeadlessBackBuffer()[size_t(py) * kScreenWidth + px] & 0xFFFFFFu;
-    EXPECT_EQ(got, placeholder_frame_colour(s.sheet, s.variant, box) & 0xFFFFFFu) << "box " << box;
+    // Every fourth pixel of the frame: the picture's colour, or the cleared screen where it is green.
+    int painted = 0;
+    for (int dy = 0; dy < f.h; dy += 4)
+      for (int dx = 0; dx < f.w; dx += 4) {
+        const uint32_t want = pixels[size_t(int(own->y * k) + dy) * picture.width + int(own->x * k) + dx];
+        const int px = (13 + s.x + f.offset_x) * 3 + dx * scale, py = (s.y + f.offset_y) * 3 + dy * scale;
+        const uint32_t got = screen[size_t(py) * kScreenWidth + px] & 0xFFFFFFu;
+        painted += want != kPlaceholderGround;
+        ASSERT_EQ(got, want == kPlaceholderGround ? 0u : want & 0xFFFFFFu) << "at " << dx << ", " << dy;
+      }
+    EXPECT_GT(painted, 0);
   }
   PresentFrame();
   const std::string shot = (fs::read_symlink("/proc/self/exe").parent_path() / "placeholder_frames.png").string();

@@ -16,6 +16,7 @@
 #include "resources/sprite_tables.h"
 #include "tools/frame_dump.h"
 #include "tools/placeholder_data.h"
+#include "tools/placeholder_words.h"
 
 namespace {
 
@@ -125,64 +126,85 @@ TEST(PlaceholderSet, EveryFrameLiesInsideItsPicture) {
   EXPECT_EQ(outside, 3);  // tile frame 40 of the last stage, in each language
 }
 
-// The first frame of a picture whose box is large enough for a clean centre and whose centre no
-// later frame paints over.
-const Cut* clean_frame(const std::vector<Cut>& list) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Cut& c = list[i];
-    if (c.w < 16 || c.h < 16) continue;
-    const int cx = c.x + c.w / 2, cy = c.y + c.h / 2;
-    bool covered = false;
-    for (size_t j = i + 1; j < list.size(); ++j) {
-      const Cut& o = list[j];
-      covered |= cx >= o.x && cx < o.x + o.w && cy >= o.y && cy < o.y + o.h;
+// The pixels of one frame of a language-0 picture as the set draws it.
+struct FramePixels {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * w + x]; }
+  size_t count(uint32_t colour) const { return size_t(std::count(pixels.begin(), pixels.end(), colour)); }
+  std::set<uint32_t> colours() const { return {pixels.begin(), pixels.end()}; }
+};
+
+FramePixels frame_pixels(int sheet, int variant, int frame) {
+  static const auto cuts = cuts_by_picture();
+  FramePixels out;
+  for (const PlaceholderPicture& p : placeholder_pictures(placeholder_fixture::shared_options())) {
+    if (p.language != 0 || p.sheet != sheet || p.variant != variant) continue;
+    const std::vector<uint32_t> all = placeholder_picture_pixels(p);
+    for (const Cut& c : cuts.at({0, sheet, variant})) {
+      if (c.frame != frame) continue;
+      out.w = c.w;
+      out.h = c.h;
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x) out.pixels.push_back(all[size_t(y) * p.width + x]);
     }
-    if (!covered) return &c;
   }
-  return nullptr;
+  return out;
 }
 
-TEST(PlaceholderSet, FramesAreColouredBoxesOnGreenGround) {
-  enter_shared_set();
-  const auto cuts = cuts_by_picture();
-  struct Case {
-    const char* path;
-    int sheet, variant;
-    int tolerance;  // JPEG is lossy
-    bool ground;    // has uncovered ground
-  };
-  const Case cases[] = {
-      {"00/img/ui00.png", 27, 0, 0, true},          // hi-res sheet, table x3
-      {"00/img/Block00.tga", 2, 0, 0, true},        // pixel art
-      {"00/img/ExpText.png", 38, 0, 0, false},      // table x2, strips cover it all
-      {"00/img/TalkText00.jpg", 32, 0, 12, false},  // screen pixels, strips cover it all
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const int picture = LoadImageFile(c.path, 0);
-    ASSERT_GT(picture, 0);
-    const std::vector<Cut>& list = cuts.at({0, c.sheet, c.variant});
-    const Cut* frame = clean_frame(list);
-    ASSERT_NE(frame, nullptr);
-    const uint32_t want = placeholder_frame_colour(c.sheet, c.variant, frame->frame);
-    const uint32_t centre = pixel_of(picture, frame->x + frame->w / 2, frame->y + frame->h / 2);
-    for (int shift : {16, 8, 0})
-      EXPECT_NEAR(int((centre >> shift) & 255), int((want >> shift) & 255), c.tolerance) << "frame " << frame->frame;
-    // The border is darker than the box.
-    const uint32_t edge = pixel_of(picture, frame->x + frame->w / 2, frame->y);
-    EXPECT_LT((edge >> 8) & 255, (centre >> 8) & 255);
-    if (!c.ground) continue;
-    int w = 0, h = 0;
-    GetGraphSize(picture, &w, &h);
-    std::vector<uint8_t> covered(size_t(w) * h);
-    for (const Cut& cut : list)
-      for (int y = cut.y; y < cut.y + cut.h; ++y)
-        std::fill_n(covered.begin() + ptrdiff_t(y) * w + cut.x, cut.w, 1);
-    const auto free = std::find(covered.begin(), covered.end(), 0);
-    ASSERT_NE(free, covered.end());
-    const int at = int(free - covered.begin());
-    EXPECT_EQ(pixel_of(picture, at % w, at / w), kPlaceholderGround);
+uint32_t channel(uint32_t c, int shift) { return (c >> shift) & 255; }
+
+// The mean colour of the painted (not green) pixels.
+uint32_t mean_colour(const FramePixels& f) {
+  uint64_t sum[3] = {}, n = 0;
+  for (uint32_t c : f.pixels) {
+    if (c == kPlaceholderGround) continue;
+    for (int i = 0; i < 3; ++i) sum[i] += channel(c, 16 - 8 * i);
+    ++n;
   }
+  if (n == 0) return 0;
+  return uint32_t(sum[0] / n) << 16 | uint32_t(sum[1] / n) << 8 | uint32_t(sum[2] / n);
+}
+
+TEST(PlaceholderSet, FramesShowTheirWordsDigitsAndRoles) {
+  // Words: white letters with a dark edge on the transparent ground, not a box.
+  const FramePixels words = frame_pixels(11, 0, 0);
+  ASSERT_NE(frame_words(11, 0, 0), nullptr);
+  EXPECT_GT(words.count(0xFFFFFFFFu), 20u);
+  EXPECT_GT(words.count(kPlaceholderGround), words.pixels.size() / 3);
+  // Digits: ten different pictures, each of ink and ground.
+  std::set<std::vector<uint32_t>> digits;
+  for (int d = 0; d <= 9; ++d) {
+    const FramePixels digit = frame_pixels(28, 0, d);
+    EXPECT_GT(digit.count(0xFFFFFFFFu), 0u) << d;
+    digits.insert(digit.pixels);
+  }
+  EXPECT_EQ(digits.size(), 10u);
+  // A frame with no stated meaning: a box with a small label.
+  ASSERT_EQ(frame_words(32, 0, 0), nullptr);
+  EXPECT_GE(frame_pixels(32, 0, 0).colours().size(), 2u);
+
+  // The two characters in their own colours.
+  const FramePixels c0 = frame_pixels(20, 0, 0), c1 = frame_pixels(20, 1, 0);
+  EXPECT_GT(channel(mean_colour(c0), 0), channel(mean_colour(c0), 16));  // blue
+  EXPECT_GT(channel(mean_colour(c1), 8), channel(mean_colour(c1), 16));  // green
+  // A stage object is warm: more red than blue; a tile is solid, no transparent pixel in it.
+  const uint32_t enemy = mean_colour(frame_pixels(22, 1, 128));
+  EXPECT_GT(channel(enemy, 16), channel(enemy, 0));
+  const FramePixels tile = frame_pixels(2, 0, 7);
+  EXPECT_EQ(tile.count(kPlaceholderGround), 0u);
+  // Side arrow 16 points left: its left column is nearer the middle row than its right one.
+  const FramePixels arrow = frame_pixels(42, 0, 16);
+  auto painted_rows = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < arrow.h; ++y) n += arrow.at(x, y) != kPlaceholderGround;
+    return n;
+  };
+  EXPECT_LT(painted_rows(arrow.w / 4), painted_rows(arrow.w * 3 / 4));
+}
+
+TEST(PlaceholderSet, ColourCellsReadBack) {
+  enter_shared_set();
   // The colour cells: 64 different colours, none of them the transparent green.
   const int cells = LoadImageFile("00/img/color.tga", 0);
   std::set<uint32_t> colours;

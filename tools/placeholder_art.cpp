@@ -1,0 +1,731 @@
+#include "tools/placeholder_art.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "resources/sprite_tables.h"
+#include "tools/placeholder_data.h"
+#include "tools/placeholder_words.h"
+
+namespace {
+
+constexpr uint32_t kGround = kPlaceholderGround;
+constexpr uint32_t kInk = 0xFFFFFFFFu;
+constexpr uint32_t kEdge = 0xFF101018u;
+constexpr uint32_t kPanel = 0xFF141C34u;
+constexpr uint32_t kGold = 0xFFFFC830u;
+
+// ---- colours -------------------------------------------------------------------------------
+
+uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+// Each channel times num/den, at most 255; green 255 with red and blue 0 would be transparent.
+uint32_t shade(uint32_t c, int num, int den) {
+  auto ch = [&](int shift) { return std::min<uint32_t>(255, ((c >> shift) & 255) * num / den); };
+  uint32_t out = rgb(ch(16), ch(8), ch(0));
+  if ((out & 0xFFFFFFu) == (kGround & 0xFFFFFFu)) out -= 0x100u;
+  return out;
+}
+
+uint32_t mix32(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return h;
+}
+
+uint32_t spot_hash(int sheet, int variant, int n) {
+  return mix32(static_cast<uint32_t>(sheet) * 0x9E3779B1u ^ static_cast<uint32_t>(variant) * 0x85EBCA77u ^
+               static_cast<uint32_t>(n) * 0xC2B2AE3Du);
+}
+
+template <size_t N>
+uint32_t pick(const uint32_t (&palette)[N], uint32_t h) {
+  return palette[h % N];
+}
+
+// ---- the font ------------------------------------------------------------------------------
+
+// 5 x 7 capitals, digits and signs, one row per entry, bit 4 the left column.
+struct Glyph {
+  char c;
+  uint8_t rows[7];
+};
+constexpr Glyph kFont[] = {
+    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}}, {'C', {14, 17, 16, 16, 16, 17, 14}},
+    {'D', {30, 17, 17, 17, 17, 17, 30}}, {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
+    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
+    {'J', {7, 2, 2, 2, 2, 18, 12}},      {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
+    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}}, {'O', {14, 17, 17, 17, 17, 17, 14}},
+    {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
+    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}},
+    {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
+    {'Y', {17, 17, 17, 10, 4, 4, 4}},    {'Z', {31, 1, 2, 4, 8, 16, 31}},     {'0', {14, 17, 19, 21, 25, 17, 14}},
+    {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {31, 2, 4, 2, 1, 17, 14}},
+    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},   {'6', {6, 8, 16, 30, 17, 17, 14}},
+    {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
+    {'.', {0, 0, 0, 0, 0, 12, 12}},      {',', {0, 0, 0, 0, 12, 4, 8}},       {':', {0, 12, 12, 0, 12, 12, 0}},
+    {';', {0, 12, 12, 0, 12, 4, 8}},     {'!', {4, 4, 4, 4, 4, 0, 4}},        {'?', {14, 17, 1, 2, 4, 0, 4}},
+    {'-', {0, 0, 0, 31, 0, 0, 0}},       {'+', {0, 4, 4, 31, 4, 4, 0}},       {'/', {1, 1, 2, 4, 8, 16, 16}},
+    {'\'', {4, 4, 8, 0, 0, 0, 0}},       {'"', {10, 10, 0, 0, 0, 0, 0}},      {'(', {2, 4, 8, 8, 8, 4, 2}},
+    {')', {8, 4, 2, 2, 2, 4, 8}},        {'%', {24, 25, 2, 4, 8, 19, 3}},     {'&', {12, 18, 20, 8, 21, 18, 13}},
+    {'*', {0, 4, 21, 14, 21, 4, 0}},     {'#', {10, 10, 31, 10, 31, 10, 10}}, {'=', {0, 0, 31, 0, 31, 0, 0}},
+    {'<', {2, 4, 8, 16, 8, 4, 2}},       {'>', {8, 4, 2, 1, 2, 4, 8}},        {'_', {0, 0, 0, 0, 0, 0, 31}},
+    {' ', {0, 0, 0, 0, 0, 0, 0}},
+};
+
+// 3 x 5 capitals and digits for labels in frames too small for the large font.
+struct SmallGlyph {
+  char c;
+  uint8_t rows[5];
+};
+constexpr SmallGlyph kSmallFont[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
+    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {'.', {0, 0, 0, 0, 2}}, {'_', {0, 0, 0, 0, 7}}, {'/', {1, 1, 2, 4, 4}}, {' ', {0, 0, 0, 0, 0}},
+    {'-', {0, 0, 7, 0, 0}}, {':', {0, 2, 0, 2, 0}}, {'?', {6, 1, 2, 0, 2}},
+};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The rows of a character's glyph in the chosen font (rows, height, width); unknown characters read '?'.
+const uint8_t* glyph_rows(char c, bool small) {
+  c = upper(c);
+  if (small) {
+    for (const SmallGlyph& g : kSmallFont)
+      if (g.c == c) return g.rows;
+    return glyph_rows('?', true);
+  }
+  for (const Glyph& g : kFont)
+    if (g.c == c) return g.rows;
+  return glyph_rows('?', false);
+}
+
+struct FontShape {
+  int columns, rows;
+};
+FontShape font_shape(bool small) { return small ? FontShape{3, 5} : FontShape{5, 7}; }
+
+int line_width(const std::string& s, int scale, bool small) {
+  return s.empty() ? 0 : static_cast<int>(s.size()) * (font_shape(small).columns + 1) * scale - scale;
+}
+
+int edge_of(int scale) { return std::max(1, (scale + 1) / 3); }
+
+std::vector<std::string> split_lines(const char* words) {
+  std::vector<std::string> lines(1);
+  for (const char* p = words; *p; ++p) {
+    if (*p == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += *p;
+  }
+  return lines;
+}
+
+// Lines broken at spaces so each fits `width` (a word longer than the width keeps its own line).
+std::vector<std::string> wrap_lines(const std::vector<std::string>& lines, int width, int scale, bool small) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string current;
+    size_t start = 0;
+    while (start <= line.size()) {
+      size_t end = line.find(' ', start);
+      if (end == std::string::npos) end = line.size();
+      const std::string word = line.substr(start, end - start);
+      const std::string joined = current.empty() ? word : current + " " + word;
+      if (!current.empty() && line_width(joined, scale, small) > width) {
+        out.push_back(current);
+        current = word;
+      } else {
+        current = joined;
+      }
+      start = end + 1;
+    }
+    out.push_back(current);
+  }
+  return out;
+}
+
+struct TextLayout {
+  std::vector<std::string> lines;
+  int scale;
+  bool small;
+};
+
+bool layout_fits(const TextLayout& t, int w, int h) {
+  const int e = edge_of(t.scale);
+  int widest = 0;
+  for (const std::string& line : t.lines) widest = std::max(widest, line_width(line, t.scale, t.small));
+  const int pitch = (font_shape(t.small).rows + 2) * t.scale;
+  const int tall = static_cast<int>(t.lines.size()) * pitch - 2 * t.scale;
+  return widest + 2 * e <= w && tall + 2 * e <= h;
+}
+
+// The largest layout that fits: large font at the largest scale, then wrapped, then the small font;
+// when nothing fits, the small font wrapped, clipped by the frame.
+TextLayout fit_words(const char* words, int w, int h, int largest_scale) {
+  const std::vector<std::string> lines = split_lines(words);
+  for (bool small : {false, true}) {
+    for (int scale = largest_scale; scale >= 1; --scale) {
+      TextLayout t{lines, scale, small};
+      if (layout_fits(t, w, h)) return t;
+    }
+    TextLayout wrapped{wrap_lines(lines, w - 2, 1, small), 1, small};
+    if (layout_fits(wrapped, w, h)) return wrapped;
+  }
+  return {wrap_lines(lines, w - 2, 1, true), 1, true};
+}
+
+void stamp_text(Canvas* canvas, const TextLayout& t, int x, int y, int w, int h, bool left_aligned, uint32_t ink,
+                bool edge_pass) {
+  const FontShape shape = font_shape(t.small);
+  const int e = edge_of(t.scale), s = t.scale;
+  const int pitch = (shape.rows + 2) * s;
+  const int tall = static_cast<int>(t.lines.size()) * pitch - 2 * s;
+  int ty = y + std::max(e, (h - tall) / 2);
+  for (const std::string& line : t.lines) {
+    int tx = left_aligned ? x + e + 1 : x + std::max(e, (w - line_width(line, s, t.small)) / 2);
+    for (char c : line) {
+      const uint8_t* rows = glyph_rows(c, t.small);
+      for (int row = 0; row < shape.rows; ++row)
+        for (int col = 0; col < shape.columns; ++col)
+          if (rows[row] & (1 << (shape.columns - 1 - col))) {
+            const int px = tx + col * s, py = ty + row * s;
+            if (edge_pass)
+              canvas->fill_rect(px - e, py - e, s + 2 * e, s + 2 * e, kEdge);
+            else
+              canvas->fill_rect(px, py, s, s, ink);
+          }
+      tx += (shape.columns + 1) * s;
+    }
+    ty += pitch;
+  }
+}
+
+// ---- shapes --------------------------------------------------------------------------------
+
+struct Box {
+  int x, y, w, h;
+};
+
+Box inset(const Box& b, int d) { return {b.x + d, b.y + d, std::max(0, b.w - 2 * d), std::max(0, b.h - 2 * d)}; }
+
+// A dark rim around everything painted inside the box, so figures read on any backdrop.
+void outline(Canvas* canvas, const Box& b, uint32_t colour) {
+  std::vector<uint8_t> rim(static_cast<size_t>(b.w) * b.h, 0);
+  auto painted = [&](int x, int y) {
+    return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h && canvas->at(x, y) != kGround;
+  };
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x)
+      if (!painted(x, y) && (painted(x - 1, y) || painted(x + 1, y) || painted(x, y - 1) || painted(x, y + 1)))
+        rim[static_cast<size_t>(y - b.y) * b.w + (x - b.x)] = 1;
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x)
+      if (rim[static_cast<size_t>(y - b.y) * b.w + (x - b.x)]) canvas->put(x, y, colour);
+}
+
+// A triangle pointing left (dir -1), right (1), up (-2) or down (2), filling the box.
+void triangle(Canvas* canvas, const Box& b, int dir, uint32_t colour) {
+  const bool across = dir == -1 || dir == 1;
+  const int length = across ? b.w : b.h, breadth = across ? b.h : b.w;
+  for (int i = 0; i < length; ++i) {
+    const int from_tip = dir < 0 ? i : length - 1 - i;
+    const int half = (breadth * from_tip) / (2 * std::max(1, length - 1));
+    const int mid = breadth / 2;
+    if (across)
+      canvas->fill_rect(b.x + i, b.y + mid - half, 1, 2 * half + (breadth & 1), colour);
+    else
+      canvas->fill_rect(b.x + mid - half, b.y + i, 2 * half + (breadth & 1), 1, colour);
+  }
+}
+
+void ball(Canvas* canvas, const Box& b, uint32_t outer, uint32_t inner) {
+  canvas->fill_ellipse(b.x, b.y, b.w, b.h, outer);
+  const Box core = inset(b, std::max(1, std::min(b.w, b.h) / 4));
+  canvas->fill_ellipse(core.x, core.y, core.w, core.h, inner);
+}
+
+// A harmful shot: bright and small, a white-hot core in a hot rim.
+void paint_shot(Canvas* canvas, const Box& b, uint32_t h) {
+  constexpr uint32_t kHot[] = {0xFFFF30D0u, 0xFFFF6020u, 0xFFFFE020u, 0xFF40F0FFu};
+  const int d = std::min(b.w, b.h);
+  const Box round{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
+  ball(canvas, round, pick(kHot, h), 0xFFFFFFF0u);
+}
+
+// A pair of eyes looking left, the way the art faces.
+void eyes(Canvas* canvas, int x, int y, int size, int gap, uint32_t white, uint32_t pupil) {
+  for (int k = 0; k < 2; ++k) {
+    const int ex = x + k * gap, es = k == 0 ? size : std::max(2, size * 3 / 4);
+    canvas->fill_ellipse(ex, y, es, es, white);
+    const int ps = std::max(1, es / 2);
+    canvas->fill_rect(ex, y + (es - ps) / 2, ps, ps, pupil);
+  }
+}
+
+// ---- roles ---------------------------------------------------------------------------------
+
+uint32_t character_colour(int character) { return character == 0 ? 0xFF3C7CE8u : 0xFF24B070u; }
+constexpr uint32_t kSkin = 0xFFF4C8A0u;
+
+// A playable character: a head with hair at the back and an eye at the front, a body in the
+// character's colour with an arm reaching forward (left), and two legs.
+void paint_character(Canvas* canvas, const Box& frame, int character) {
+  const uint32_t body = character_colour(character);
+  if (frame.w < 10 || frame.h < 10) {
+    ball(canvas, inset(frame, 1), shade(body, 5, 4), 0xFFFFFFFFu);
+    return;
+  }
+  const Box b = inset(frame, 1);
+  const int fh = b.h, fw = std::min(b.w, std::max(6, fh * 3 / 5));
+  const int cx = b.x + b.w / 2;
+  const int head = std::max(4, std::min(fw, fh * 3 / 10));
+  const int top = b.y;
+  canvas->fill_ellipse(cx - head / 2, top, head, head, shade(body, 1, 2));
+  const int face = std::max(3, head * 3 / 4);
+  canvas->fill_ellipse(cx - head / 2, top + head - face, face, face, kSkin);
+  const int eye = std::max(1, head / 6);
+  canvas->fill_rect(cx - head / 2 + face / 4, top + head - face / 2 - eye / 2, eye, eye + (head >= 12), kEdge);
+  const int bw = std::max(3, head * 9 / 10);
+  const int body_top = top + head, body_bottom = top + fh * 4 / 5;
+  canvas->fill_rect(cx - bw / 2, body_top, bw, body_bottom - body_top, body);
+  canvas->fill_rect(cx - bw / 2, body_top, std::max(1, bw / 3), body_bottom - body_top, shade(body, 3, 2));
+  const int arm = std::max(1, head / 4);
+  canvas->fill_rect(cx - bw / 2 - head / 2, body_top + (body_bottom - body_top) / 4, head / 2 + 1, arm, kSkin);
+  const int leg = std::max(1, bw / 3);
+  canvas->fill_rect(cx - bw / 2, body_bottom, leg, b.y + fh - body_bottom, 0xFF303848u);
+  canvas->fill_rect(cx + bw / 2 - leg, body_bottom, leg, b.y + fh - body_bottom, 0xFF303848u);
+  // A wide frame is a swing: a pale arc in front.
+  if (b.w > fh && b.w >= 16) {
+    const int arc = std::min(b.w / 2 - bw / 2, fh);
+    canvas->fill_ellipse(b.x, b.y + fh / 4, arc, fh / 2, 0xFFE8F4FFu);
+    canvas->fill_ellipse(b.x + arc / 3, b.y + fh / 4 + 1, arc, fh / 2 - 2, kGround);
+  }
+  outline(canvas, frame, kEdge);
+}
+
+// A stage object: a warm round body with eyes on its front.
+void paint_stage_object(Canvas* canvas, const Box& frame, uint32_t h) {
+  if (std::max(frame.w, frame.h) <= 12) return paint_shot(canvas, frame, h);
+  constexpr uint32_t kWarm[] = {0xFFE87830u, 0xFFD84040u, 0xFFE8B830u, 0xFFC86428u, 0xFFE05880u};
+  const uint32_t body = pick(kWarm, h);
+  const Box b = inset(frame, 1);
+  canvas->fill_ellipse(b.x, b.y, b.w, b.h, body);
+  const int size = std::max(2, std::min(b.w, b.h) / 4);
+  eyes(canvas, b.x + b.w / 6, b.y + b.h / 4, size, size + size / 2, 0xFFFFFFFFu, kEdge);
+  outline(canvas, frame, kEdge);
+}
+
+// A boss: a dark, heavy body with horns, glowing eyes in front and a thick rim.
+void paint_boss(Canvas* canvas, const Box& frame, uint32_t h) {
+  if (std::max(frame.w, frame.h) <= 16) return paint_shot(canvas, frame, h);
+  constexpr uint32_t kDeep[] = {0xFF8838C8u, 0xFFB02850u, 0xFF5848C8u, 0xFF983070u};
+  const uint32_t body = pick(kDeep, h);
+  const Box b = inset(frame, 2);
+  const int horn = std::max(2, b.h / 5);
+  canvas->fill_ellipse(b.x, b.y + horn / 2, b.w, b.h - horn / 2, body);
+  triangle(canvas, {b.x + b.w / 5, b.y, std::max(2, b.w / 8), horn}, -2, kGold);
+  triangle(canvas, {b.x + b.w * 3 / 5, b.y, std::max(2, b.w / 8), horn}, -2, kGold);
+  const int size = std::max(2, std::min(b.w, b.h) / 5);
+  eyes(canvas, b.x + b.w / 6, b.y + b.h / 3, size, size + size / 2, 0xFFFFF060u, 0xFFE01010u);
+  canvas->fill_rect(b.x + b.w / 5, b.y + b.h * 2 / 3, std::max(2, b.w / 4), std::max(1, b.h / 16), kEdge);
+  outline(canvas, frame, kEdge);
+  outline(canvas, frame, 0xFF000000u);
+}
+
+// Ground, wall and platform tiles: bricks whose courses run on across neighbouring tiles.
+void paint_tile(Canvas* canvas, const Box& b, int variant, uint32_t h) {
+  constexpr uint32_t kStone[] = {0xFF8C6A48u, 0xFF6E7C8Au, 0xFF5E8A4Au, 0xFF9A7A5Au,
+                                 0xFF7A5A8Au, 0xFF4A6A8Au, 0xFF8A4A3Au, 0xFF707070u};
+  const uint32_t base = shade(kStone[((variant % 8) + 8) % 8], 28 + static_cast<int>(h % 5), 30);
+  const uint32_t mortar = shade(base, 1, 2), light = shade(base, 5, 4);
+  for (int y = 0; y < b.h; ++y) {
+    const int course = y / 8, in_course = y % 8;
+    for (int x = 0; x < b.w; ++x) {
+      const int along = (x + (course % 2) * 8) % 16;
+      const uint32_t c = in_course == 7 || along == 15 ? mortar : in_course == 0 || along == 0 ? light : base;
+      canvas->put(b.x + x, b.y + y, c);
+    }
+  }
+}
+
+// Window pieces: corners 0-3, edges 4-7 (left, right, top, bottom) of each style, backgrounds 100-108.
+void paint_window_piece(Canvas* canvas, const Box& b, int frame) {
+  constexpr uint32_t kRims[] = {0xFFF0E6C8u, 0xFF90C8F0u, 0xFFF0C850u, 0xFFF0A0C0u,
+                                0xFFA0E0A0u, 0xFFF8F8F8u, 0xFFF0A050u, 0xFFC0A0F0u};
+  canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+  if (frame >= 100) return;
+  const uint32_t rim = kRims[(frame / 10) % 8];
+  const int piece = frame % 10;
+  const bool left = piece == 0 || piece == 2 || piece == 4, right = piece == 1 || piece == 3 || piece == 5;
+  const bool top = piece == 0 || piece == 1 || piece == 6, bottom = piece == 2 || piece == 3 || piece == 7;
+  if (left) canvas->fill_rect(b.x, b.y, 1, b.h, kEdge), canvas->fill_rect(b.x + 1, b.y, 2, b.h, rim);
+  if (right) canvas->fill_rect(b.x + b.w - 1, b.y, 1, b.h, kEdge), canvas->fill_rect(b.x + b.w - 3, b.y, 2, b.h, rim);
+  if (top) canvas->fill_rect(b.x, b.y, b.w, 1, kEdge), canvas->fill_rect(b.x, b.y + 1, b.w, 2, rim);
+  if (bottom) canvas->fill_rect(b.x, b.y + b.h - 1, b.w, 1, kEdge), canvas->fill_rect(b.x, b.y + b.h - 3, b.w, 2, rim);
+  if (piece <= 3) {  // a rounded outer corner
+    const int cx = left ? b.x : b.x + b.w - 1, cy = top ? b.y : b.y + b.h - 1;
+    canvas->put(cx, cy, kGround);
+  }
+}
+
+// A hollow frame: a rim with the transparent ground inside.
+void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim) {
+  const int t = std::max(1, std::min(b.w, b.h) / 10);
+  canvas->frame_rect(b.x, b.y, b.w, b.h, t + 1, kEdge);
+  canvas->frame_rect(b.x + 1, b.y + 1, b.w - 2, b.h - 2, t, rim);
+}
+
+// A cursor or arrow: a yellow triangle with a dark rim.
+void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour) {
+  const Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
+  triangle(canvas, b, dir, colour);
+  outline(canvas, frame, kEdge);
+}
+
+void paint_heart(Canvas* canvas, const Box& frame, uint32_t colour) {
+  const Box b = inset(frame, 1);
+  const int half = b.w / 2;
+  canvas->fill_ellipse(b.x, b.y, half + 1, b.h / 2 + 1, colour);
+  canvas->fill_ellipse(b.x + b.w - half - 1, b.y, half + 1, b.h / 2 + 1, colour);
+  triangle(canvas, {b.x, b.y + b.h / 4, b.w, b.h - b.h / 4}, 2, colour);
+  outline(canvas, frame, kEdge);
+}
+
+// Treasure: a gold coin with a shine.
+void paint_coin(Canvas* canvas, const Box& frame) {
+  const Box b = inset(frame, 1);
+  canvas->fill_ellipse(b.x, b.y, b.w, b.h, 0xFFC89010u);
+  const Box face = inset(b, std::max(1, b.w / 6));
+  canvas->fill_ellipse(face.x, face.y, face.w, face.h, kGold);
+  canvas->fill_rect(face.x + face.w / 4, face.y + face.h / 4, std::max(1, face.w / 4), std::max(1, face.h / 4),
+                    0xFFFFF8C0u);
+  outline(canvas, frame, kEdge);
+}
+
+// An item: a cut gem in its own colour.
+void paint_gem(Canvas* canvas, const Box& frame, uint32_t colour) {
+  const Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
+  triangle(canvas, {b.x, b.y, b.w, b.h / 3 + 1}, -2, shade(colour, 5, 4));
+  triangle(canvas, {b.x, b.y + b.h / 3, b.w, b.h - b.h / 3}, 2, colour);
+  canvas->fill_rect(b.x + b.w / 3, b.y + b.h / 4, std::max(1, b.w / 6), std::max(1, b.h / 6), 0xFFFFFFFFu);
+  outline(canvas, frame, kEdge);
+}
+
+// A key: silver ring, shaft and teeth, nothing like the gold treasure.
+void paint_key(Canvas* canvas, const Box& frame) {
+  constexpr uint32_t kSilver = 0xFFB8ECF8u;
+  const Box b = inset(frame, std::max(1, frame.w / 8));
+  const int ring = std::max(3, b.h / 2);
+  canvas->fill_ellipse(b.x, b.y + (b.h - ring) / 2, ring, ring, kSilver);
+  const int hole = std::max(1, ring / 3);
+  canvas->fill_rect(b.x + (ring - hole) / 2, b.y + (b.h - hole) / 2, hole, hole, kGround);
+  const int shaft = std::max(1, b.h / 6);
+  canvas->fill_rect(b.x + ring - 1, b.y + (b.h - shaft) / 2, b.w - ring + 1, shaft, kSilver);
+  canvas->fill_rect(b.x + b.w - std::max(1, b.w / 6), b.y + b.h / 2, std::max(1, b.w / 6), std::max(1, b.h / 5), kSilver);
+  canvas->fill_rect(b.x + b.w - 2 * std::max(1, b.w / 6) - 1, b.y + b.h / 2, std::max(1, b.w / 8), std::max(1, b.h / 6), kSilver);
+  outline(canvas, frame, kEdge);
+}
+
+// A chest: a brown box with gold bands and a lock.
+void paint_chest(Canvas* canvas, const Box& frame) {
+  const Box b = inset(frame, std::max(1, frame.w / 8));
+  canvas->fill_rect(b.x, b.y + b.h / 4, b.w, b.h * 3 / 4, 0xFF8A5A2Au);
+  canvas->fill_rect(b.x, b.y + b.h / 4, b.w, std::max(1, b.h / 8), kGold);
+  canvas->fill_rect(b.x, b.y + b.h / 2, b.w, std::max(1, b.h / 10), kGold);
+  canvas->fill_rect(b.x + b.w / 2 - b.w / 12, b.y + b.h / 2 - b.h / 12, std::max(2, b.w / 6), std::max(2, b.h / 6), 0xFFFFF0A0u);
+  outline(canvas, frame, kEdge);
+}
+
+// An effect: a bright ring with four rays (bursts, sparks, slashes).
+void paint_burst(Canvas* canvas, const Box& frame, uint32_t h) {
+  if (std::max(frame.w, frame.h) <= 16) return paint_shot(canvas, frame, h);
+  constexpr uint32_t kBright[] = {0xFFFFA830u, 0xFF60E0FFu, 0xFFFFF0A0u, 0xFFFF70C0u};
+  const uint32_t c = pick(kBright, h);
+  const Box b = inset(frame, std::min(frame.w, frame.h) / 6);
+  canvas->fill_ellipse(b.x, b.y, b.w, b.h, c);
+  const Box hole = inset(b, std::max(2, std::min(b.w, b.h) / 5));
+  canvas->fill_ellipse(hole.x, hole.y, hole.w, hole.h, kGround);
+  const int ray = std::max(1, std::min(frame.w, frame.h) / 12);
+  canvas->fill_rect(frame.x + frame.w / 2 - ray / 2, frame.y + 1, ray, frame.h / 4, c);
+  canvas->fill_rect(frame.x + frame.w / 2 - ray / 2, frame.y + frame.h - 1 - frame.h / 4, ray, frame.h / 4, c);
+  canvas->fill_rect(frame.x + 1, frame.y + frame.h / 2 - ray / 2, frame.w / 4, ray, c);
+  canvas->fill_rect(frame.x + frame.w - 1 - frame.w / 4, frame.y + frame.h / 2 - ray / 2, frame.w / 4, ray, c);
+}
+
+// A portrait: a large face, a playable character's or a boss's.
+void paint_portrait(Canvas* canvas, const Box& b, int who) {
+  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF202840u);
+  const int d = std::min(b.w, b.h) * 3 / 4;
+  const Box head{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
+  if (who < 2) {
+    const uint32_t hair = shade(character_colour(who), 3, 4);
+    canvas->fill_ellipse(head.x, head.y, head.w, head.h, hair);
+    canvas->fill_ellipse(head.x, head.y + d / 5, d * 4 / 5, d * 4 / 5, kSkin);
+    eyes(canvas, head.x + d / 6, head.y + d / 2, std::max(2, d / 8), d / 4, kEdge, kEdge);
+  } else {
+    paint_boss(canvas, head, static_cast<uint32_t>(who));
+  }
+  canvas->frame_rect(b.x, b.y, b.w, b.h, std::max(1, b.w / 64), 0xFFF0E6C8u);
+}
+
+// A frame with no role of its own: a muted box with a small label of its sheet and number.
+// Pictures without transparency keep their dark ground and get no border, which costs JPEG dearly.
+void paint_labelled_box(Canvas* canvas, const Box& b, const std::string& label, int frame, bool opaque) {
+  if (!opaque && b.w >= 64 && b.h >= 40) {
+    // A large one is a panel of a screen: a window's ground and rim.
+    canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+    canvas->frame_rect(b.x, b.y, b.w, b.h, 3, 0xFF8088A0u);
+  } else if (!opaque) {
+    canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF343A4Cu);
+    if (b.w >= 3 && b.h >= 3) canvas->frame_rect(b.x, b.y, b.w, b.h, 1, 0xFF20242Eu);
+  }
+  const std::string number = std::to_string(frame);
+  for (const std::string& text : {label + " " + number, number}) {
+    const TextLayout t{{text}, 1, true};
+    if (!layout_fits(t, b.w - 6, b.h - 4)) continue;
+    stamp_text(canvas, t, b.x + 3, b.y + 3, b.w - 6, 7, true, 0xFFB8BCC8u, false);
+    return;
+  }
+}
+
+// The pictures whose frames have a role of their own; false for the others.
+bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
+  // Neighbouring frames (one object's animation) share a colour; alike frames also pack smaller.
+  const uint32_t h = spot_hash(s.sheet, s.variant, s.frame / 32);
+  const int f = s.frame;
+  switch (s.sheet) {
+    case 2:   // block tiles
+    case 37:  // pictures laid over blocks
+      paint_tile(canvas, b, s.sheet == 2 ? s.variant : 3, h);
+      return true;
+    case 20:  // the characters; 149-175 their ring-item icons
+      if (f >= 149 && f <= 175)
+        paint_gem(canvas, b, 0xFF40D0F0u);
+      else
+        paint_character(canvas, b, s.variant % 2);
+      return true;
+    case 21:
+    case 22:
+    case 23:
+      paint_stage_object(canvas, b, h);
+      return true;
+    case 24:
+    case 25:
+      paint_boss(canvas, b, h);
+      return true;
+    case 35:
+    case 36:
+      if (s.sheet == 36 && f == 5)
+        paint_chest(canvas, b);
+      else if (s.sheet == 36 && f >= 60 && f <= 63)
+        paint_gem(canvas, b, pick({0xFF40E070u, 0xFF40A0FFu, 0xFFE060F0u, 0xFFF0F0F0u}, static_cast<uint32_t>(f)));
+      else if (s.sheet == 36 && f >= 66 && f <= 72)
+        paint_key(canvas, b);
+      else if (s.sheet == 36 && f >= 284 && f <= 289)
+        paint_coin(canvas, b);
+      else if (s.sheet == 36 && f == 283)
+        paint_heart(canvas, b, 0xFFFF4070u);
+      else if (s.sheet == 36 && f >= 216 && f <= 227)
+        paint_gem(canvas, b, f < 222 ? 0xFFFF3030u : 0xFF3060FFu);
+      else if (s.sheet == 36 && (f == 48 || f == 49 || f == 183 || f == 187))
+        paint_tile(canvas, b, 7, h);
+      else if (s.sheet == 36 && f == 21)
+        paint_pointer(canvas, b, 2, 0xFFFFE040u);
+      else if (s.sheet == 36 && (f == 206 || f == 207))
+        paint_pointer(canvas, b, -2, f == 206 ? 0xFFFFE040u : 0xFFFFFFFFu);
+      else
+        paint_burst(canvas, b, h);
+      return true;
+    case 31:
+      paint_window_piece(canvas, b, f);
+      return true;
+    case 42:  // ring-item icons, the menu cursor, the side arrows, hearts
+      if (f == 14)
+        paint_pointer(canvas, b, 1, 0xFFFFE040u);
+      else if (f == 16 || f == 17)
+        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u);
+      else if (f == 21 || f == 22)
+        paint_heart(canvas, b, f == 21 ? 0xFFFF3060u : 0xFF403848u);
+      else if (f == 9)
+        paint_hollow(canvas, b, kGold);
+      else if (f <= 11)
+        paint_gem(canvas, b, f == 8 ? 0xFF707070u : rgb(80 + (h & 0x7F), 80 + ((h >> 8) & 0x7F), 200));
+      else
+        return false;
+      return true;
+    case 27:  // the HUD pictures
+      if (f == 158 || f == 159)
+        paint_portrait(canvas, b, f == 159 ? 0 : 1);
+      else if (f == 83)
+        paint_pointer(canvas, b, 1, 0xFFFFE040u);
+      else if (f >= 10 && f <= 13)
+        paint_hollow(canvas, b, 0xFFF0E6C8u);
+      else if (f >= 17 && f <= 19)
+        ball(canvas, inset(b, 1), 0xFF60E0FFu, 0xFFE0FFFFu);
+      else if ((f >= 68 && f <= 73) || f == 60)
+        f == 60 ? paint_coin(canvas, b) : paint_gem(canvas, b, rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
+      else if (f == 74)
+        paint_hollow(canvas, b, 0xFF808080u);
+      else
+        return false;
+      return true;
+    case 19:  // the boss gauge: a frame and its three fills
+      if (f == 0)
+        paint_hollow(canvas, b, 0xFFF0E6C8u);
+      else
+        canvas->fill_rect(b.x, b.y, b.w, b.h, pick({0xFFFF3030u, 0xFFFF9020u, 0xFFFFE040u}, static_cast<uint32_t>(f)));
+      return true;
+    case 30:  // talk portraits: 0 and 8 the characters, 1 + k the boss of stage k
+      paint_portrait(canvas, b, f == 0 ? 0 : f == 8 ? 1 : 2 + f);
+      return true;
+    case 33:  // the boss side of the cut-in
+    case 34:  // the character side
+      if (f == 1) {
+        paint_portrait(canvas, b, s.sheet == 34 ? s.variant % 2 : 2 + s.variant);
+        return true;
+      }
+      if (f == 0) {
+        canvas->fill_rect(b.x, b.y, b.w, b.h, s.sheet == 34 ? 0xFF182848u : 0xFF381828u);
+        return true;
+      }
+      return false;
+    case 16:  // results: the two character pictures
+    case 43:  // the character pictures of the menus
+      if ((s.sheet == 16 && (f == 7 || f == 13)) || (s.sheet == 43 && f <= 1)) {
+        paint_character(canvas, b, s.sheet == 16 ? (f == 7 ? 0 : 1) : f);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Canvas::Canvas(int w, int h, uint32_t fill)
+    : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill), clip_x1(w), clip_y1(h) {}
+
+void Canvas::set_clip(int x, int y, int w, int h) {
+  clip_x0 = std::max(x, 0);
+  clip_y0 = std::max(y, 0);
+  clip_x1 = std::min(x + w, width);
+  clip_y1 = std::min(y + h, height);
+}
+
+void Canvas::fill_rect(int x, int y, int w, int h, uint32_t colour) {
+  const int x0 = std::max(x, clip_x0), y0 = std::max(y, clip_y0);
+  const int x1 = std::min(x + w, clip_x1), y1 = std::min(y + h, clip_y1);
+  for (int py = y0; py < y1; ++py)
+    std::fill(pixels.begin() + static_cast<ptrdiff_t>(py) * width + x0,
+              pixels.begin() + static_cast<ptrdiff_t>(py) * width + x1, colour);
+}
+
+void Canvas::frame_rect(int x, int y, int w, int h, int thickness, uint32_t colour) {
+  fill_rect(x, y, w, thickness, colour);
+  fill_rect(x, y + h - thickness, w, thickness, colour);
+  fill_rect(x, y, thickness, h, colour);
+  fill_rect(x + w - thickness, y, thickness, h, colour);
+}
+
+// Integer ellipse inscribed in the box: a pixel is inside when its centre is.
+void Canvas::fill_ellipse(int x, int y, int w, int h, uint32_t colour) {
+  if (w <= 0 || h <= 0) return;
+  const int64_t rx2 = static_cast<int64_t>(w) * w, ry2 = static_cast<int64_t>(h) * h;
+  for (int py = 0; py < h; ++py) {
+    const int64_t dy = 2 * py + 1 - h;
+    for (int px = 0; px < w; ++px) {
+      const int64_t dx = 2 * px + 1 - w;
+      if (dx * dx * ry2 + dy * dy * rx2 <= rx2 * ry2) put(x + px, y + py, colour);
+    }
+  }
+}
+
+void Canvas::put(int x, int y, uint32_t colour) {
+  if (x >= clip_x0 && y >= clip_y0 && x < clip_x1 && y < clip_y1)
+    pixels[static_cast<size_t>(y) * width + x] = colour;
+}
+
+uint32_t Canvas::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return kGround;
+  return pixels[static_cast<size_t>(y) * width + x];
+}
+
+bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, uint32_t ink, bool left_aligned,
+                 int largest_scale, bool edged) {
+  if (!words || w < 3 || h < 3) return false;
+  const TextLayout t = fit_words(words, w, h, largest_scale);
+  if (edged) stamp_text(canvas, t, x, y, w, h, left_aligned, ink, true);
+  stamp_text(canvas, t, x, y, w, h, left_aligned, ink, false);
+  return true;
+}
+
+void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label, bool opaque) {
+  const Box b{spot.x, spot.y, spot.w, spot.h};
+  canvas->set_clip(b.x, b.y, b.w, b.h);
+  if (opaque) canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+  const char* words = frame_words(spot.sheet, spot.variant, spot.frame);
+  // Hi-res pictures are drawn one screen pixel per picture pixel, so their words may be larger. Words
+  // start at the left like a line of text; a lone digit or sign fills its cell.
+  const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
+  if (!(words && paint_words(canvas, b.x, b.y, b.w, b.h, words, kInk, words[0] && words[1], largest, !opaque)) &&
+      !paint_role(canvas, spot, b))
+    paint_labelled_box(canvas, b, label, spot.frame, opaque);
+  canvas->set_clip(0, 0, canvas->width, canvas->height);
+}
+
+void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words) {
+  const std::string stem = file_name.substr(0, file_name.rfind('.'));
+  uint32_t h = 2166136261u;
+  for (char c : file_name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  h = mix32(h);
+  const int w = canvas->width, ht = canvas->height;
+  const bool backdrop = stem.rfind("bg", 0) == 0 || stem == "Aurora" || stem == "TitleBase" || stem == "DataBack" ||
+                        stem == "StageBase" || stem.rfind("TitleLogo", 0) == 0;
+  if (backdrop) {
+    // Dark, low-contrast sky over two ranges of hills, so the play field stands out.
+    const uint32_t tint_r = h & 15, tint_g = (h >> 4) & 15, tint_b = (h >> 8) & 15;
+    for (int y = 0; y < ht; ++y) {
+      const uint32_t k = static_cast<uint32_t>(y * 24 / std::max(1, ht));
+      canvas->fill_rect(0, y, w, 1, rgb(8 + tint_r + k / 2, 10 + tint_g + k / 2, 24 + tint_b + k));
+    }
+    for (int range = 0; range < 2; ++range) {
+      const int base = ht * (range == 0 ? 62 : 78) / 100, rise = ht / (range == 0 ? 6 : 9);
+      const int period = std::max(8, w / (range == 0 ? 3 : 5));
+      const uint32_t c = range == 0 ? rgb(30 + tint_r, 36 + tint_g, 52 + tint_b) : rgb(22 + tint_r, 28 + tint_g, 40 + tint_b);
+      for (int x = 0; x < w; ++x) {
+        const int phase = (x + static_cast<int>((h >> (12 + range * 4)) & 255)) % period;
+        const int tri = std::abs(2 * phase - period);  // 0..period
+        const int top = base - rise + rise * tri / period;
+        canvas->fill_rect(x, top, 1, ht - top, c);
+      }
+    }
+  } else {
+    canvas->fill_rect(0, 0, w, ht, rgb(40 + (h & 0x1F), 40 + ((h >> 8) & 0x1F), 56 + ((h >> 16) & 0x1F)));
+    canvas->frame_rect(0, 0, w, ht, std::max(1, std::min(w, ht) / 96), 0xFFA0A8B8u);
+  }
+  if (stem.rfind("TitleLogo", 0) == 0) {
+    paint_words(canvas, w / 8, ht / 10, w * 3 / 4, ht / 4, "QUILLMOOR", kGold, false, 16, true);
+  } else if (words) {
+    paint_words(canvas, 0, 0, w, ht, words, kInk, false, 8, true);
+  } else if (backdrop) {
+    // A small name in a corner, so a screenshot still says which picture it is.
+    paint_words(canvas, w - w / 4, ht - ht / 12, w / 4 - 4, ht / 12 - 2, stem.c_str(), rgb(70, 76, 96), false, 2,
+                false);
+  } else {
+    paint_words(canvas, w / 16, ht / 3, w * 7 / 8, ht / 3, stem.c_str(), 0xFFB8BCC8u, false, 6, false);
+  }
+}

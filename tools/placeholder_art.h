@@ -1,0 +1,43 @@
+// The pictures of the free data set: words in a built-in bitmap font, figures for the characters,
+// stage objects and bosses, tiles that join, window pieces, cursors and dark backdrops. Everything is
+// drawn from integers, so the same build gives the same pixels on every machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Canvas {
+  int width;
+  int height;
+  std::vector<uint32_t> pixels;
+  // Drawing stays inside the clip (the frame being painted).
+  int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+
+  Canvas(int w, int h, uint32_t fill);
+  void set_clip(int x, int y, int w, int h);
+  void fill_rect(int x, int y, int w, int h, uint32_t colour);
+  void frame_rect(int x, int y, int w, int h, int thickness, uint32_t colour);
+  void fill_ellipse(int x, int y, int w, int h, uint32_t colour);
+  void put(int x, int y, uint32_t colour);
+  uint32_t at(int x, int y) const;
+};
+
+// One cut frame of a sheet picture.
+struct FrameSpot {
+  int sheet, variant, frame;
+  int x, y, w, h;  // in picture pixels
+};
+
+// Paints one frame: its words when the words table gives some, else the picture of its role, else a
+// small label of the sheet and frame. `label` names the picture ("ui00"); `opaque` is set for pictures
+// without transparency (JPEG), which get a dark ground instead of the transparent green.
+void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label, bool opaque);
+
+// A whole picture (backdrop or panel) named by its file name; words, when given, are its meaning.
+void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words);
+
+// Words laid out to fit w x h at the largest scale up to largest_scale, with a dark edge when edged;
+// false when there are none.
+bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, uint32_t ink, bool left_aligned,
+                 int largest_scale, bool edged);

@@ -1,0 +1,18 @@
+// What the free data set writes on the frames whose meaning the game's screens give: one table,
+// from (sheet, variant, frame) to a few English words.
+#pragma once
+
+struct FrameWords {
+  int sheet;        // 0-127, as the sprite tables number them
+  int variant;      // -1: every variant of the sheet
+  int first_frame;  // frames first_frame..last_frame share the words
+  int last_frame;
+  const char* words;  // short English words; "\n" breaks a line
+};
+
+// The table, in sheet order.
+extern const FrameWords kFrameWords[];
+extern const int kFrameWordsCount;
+
+// The words of one frame, or nullptr when the table gives none.
+const char* frame_words(int sheet, int variant, int frame);
