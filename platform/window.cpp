@@ -172,12 +172,17 @@ int EndGameLibrary() {
 }
 
 int ShowNoticeWindow(const char* const* lines, int count) {
-  if (g_headless || g_running || InitGameLibrary() != 0) return -1;
-  const char* driver = SDL_GetCurrentVideoDriver();
+  if (g_headless || g_running) return -1;
+  // The window and the pads only: no sound device and no file layer.
+  g_window_gone = false;
+  const char* driver = open_window() ? SDL_GetCurrentVideoDriver() : nullptr;
   if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
-    EndGameLibrary();
+    close_devices();
     return -1;
   }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  plat::input_open_pads();
+  g_running = true;
   constexpr int kNoticeFontSize = 28, kLineHeight = 40;
   SetDefaultFontSize(kNoticeFontSize);
   bool seen = false;
@@ -192,7 +197,9 @@ int ShowNoticeWindow(const char* const* lines, int count) {
     for (int pad = 1; pad <= 3; ++pad) seen = seen || GetPadButtons(pad) != 0;
     SDL_Delay(16);
   }
-  EndGameLibrary();
+  g_running = false;
+  plat::release_text();
+  close_devices();
   return 0;
 }
 

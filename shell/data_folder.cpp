@@ -31,8 +31,11 @@ bool is_data_entry(const std::filesystem::directory_entry& entry) {
 
 std::string shown_path(const char* dir) {
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
-  return ec ? std::string(dir) : absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec).lexically_normal();
+  if (ec) return dir;
+  // "/data/." normalises to "/data/"
+  return absolute.has_relative_path() && !absolute.has_filename() ? absolute.parent_path().string()
+                                                                  : absolute.string();
 }
 
 }  // namespace
@@ -51,8 +54,8 @@ int report_missing_game_data(const char* program, const char* dir, bool in_windo
       "The game reads the language folders 00, 01, 02, the folders sound and script,",
       "or their archives 00.qvk ... script.qvk; none of them is there.",
       "./run.sh with no folder plays the free placeholder set (built in build/placeholder-data);",
-      "./run.sh DATA_DIR plays the data in DATA_DIR;",
-      "build/release/quillmoor-data build-placeholder DIR makes the free set in DIR.",
+      "./run.sh FOLDER plays the data in FOLDER;",
+      "build/release/quillmoor-data build-placeholder FOLDER makes the free set in FOLDER.",
   };
   std::fprintf(stderr, "%s: %s\n", program, lines[0].c_str());
   for (size_t i = 1; i < lines.size(); ++i) std::fprintf(stderr, "  %s\n", lines[i].c_str());
