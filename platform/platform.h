@@ -23,9 +23,10 @@ int SetWindowTitle(const char* title);
 int SetWindowTopLeft(int x, int y);
 int GetWindowTopLeft(int* x, int* y);
 
-// Opens the window only to show these lines of text, and waits until the player closes it or
-// presses a key or pad button; ends the library again. 0 once the player has seen it; -1 when no
-// one can (headless mode, no window, or a video driver that shows nothing). Not while the game runs.
+// Before the game starts, instead of it: opens the window only to show these lines of text, waits
+// until the player closes it or presses a key or pad button, and closes it again (no sound device,
+// no file layer). 0 once the player has seen it; -1 when no one can (headless mode, no window, or
+// a video driver that shows nothing, where it returns at once) or while the library runs.
 int ShowNoticeWindow(const char* const* lines, int count);
 
 constexpr int kDrawTargetBack = -2;
