@@ -112,6 +112,16 @@ TEST(HeadlessRunner, RefusesAFolderWithoutGameData) {
       EXPECT_NE(said.str().find(part), std::string::npos) << folder << ": " << part << " not in: " << said.str();
     }
   }
+  // The window program says the same in its window; with a video driver that shows nothing it
+  // does not wait for a key that can never come.
+  const std::string game = std::filesystem::path(runner()).replace_filename("quillmoor").string();
+  const int status =
+      std::system(("cd empty && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + game + " 2>../err.txt").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  std::stringstream said;
+  said << std::ifstream("err.txt").rdbuf();
+  EXPECT_NE(said.str().find("./run.sh with no folder"), std::string::npos) << said.str();
+
   EXPECT_FALSE(std::filesystem::exists("x.png"));
   EXPECT_FALSE(std::filesystem::exists("missing"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("empty"), {}), 1);
