@@ -67,6 +67,15 @@ RoutedStream* stream_of(StreamId id) {
 
 std::string archive_extension() { return g_archive_extension.empty() ? std::string("DXA") : g_archive_extension; }
 
+// A file that cannot be opened is named in the log file, once per path however often it is asked
+// for, so a data folder that lacks some files says which.
+std::unordered_set<std::string> g_logged_failures;
+
+StreamId log_open_failure(const char* path) {
+  if (g_logged_failures.insert(path).second) AppendLogFile(("cannot open " + std::string(path) + "\n").c_str());
+  return 0;
+}
+
 }  // namespace
 
 ArchiveContext* archive_row_context(int row) {
@@ -225,12 +234,12 @@ StreamId open_stream(const char* path, int use_cache, int block_read, int async)
     // A file missing from the archive standing for its folder is not looked for loose.
     if (open_archive_stream(&stream->entry, &g_open_archives[row]->context, inner.c_str()) != 0) {
       give_back(row);
-      return 0;
+      return log_open_failure(path);
     }
   } else {
     stream->kind = 0;
     stream->loose = open_plain_file(path, use_cache, block_read, async);
-    if (!stream->loose) return 0;
+    if (!stream->loose) return log_open_failure(path);
   }
   g_open_streams[slot] = std::move(stream);
   ++g_open_stream_count;

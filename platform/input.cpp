@@ -1,6 +1,10 @@
 // Keyboard and pads. The keyboard snapshot is indexed by the classic PC scan-code set the game's
 // key codes come from (extended keys carry 0x80); pads 1-3 are SDL game controllers, plugged in
 // and out while the game runs. Headless runs take both from the caller.
+//
+// The game samples its controls once per frame, so a key or button pressed and released between
+// two samples would never be seen. Every press is latched until the next sample reads it: a tap
+// then counts as held for exactly one frame.
 #include <SDL2/SDL.h>
 
 #include <cstring>
@@ -61,9 +65,14 @@ constexpr KeyCode kKeyTable[] = {
 uint8_t g_headless_keys[256];
 int g_headless_pads[4];
 
+// Window mode: keys down as the key events tell, and keys pressed since the last snapshot.
+uint8_t g_keys_down[256];
+uint8_t g_keys_pressed[256];
+
 // Pads: slot 1-3 -> controller; a pad keeps its slot until it is unplugged.
 constexpr int kPadSlots = 3;
 SDL_GameController* g_pads[kPadSlots + 1] = {};
+int g_pad_pressed[kPadSlots + 1];  // bits pressed since the pad's last read
 constexpr int kStickDeadZone = 8000;
 constexpr int kTriggerThreshold = 16000;
 
@@ -83,26 +92,67 @@ constexpr PadBit kPadBits[] = {
 };
 constexpr int kLeftTriggerBit = 14, kRightTriggerBit = 15;
 
+int pad_slot_of(SDL_JoystickID id) {
+  for (int s = 1; s <= kPadSlots; ++s)
+    if (g_pads[s] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pads[s])) == id) return s;
+  return 0;
+}
+
+// The bit a button press sets; -1 for buttons without one.
+int bit_of_button(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 0;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 1;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 2;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return 3;
+    default: break;
+  }
+  for (const PadBit& b : kPadBits)
+    if (b.button == button) return b.bit;
+  return -1;
+}
+
+// The bit an axis position sets, as pad_bits reads it; -1 inside the dead zone.
+int bit_of_axis(int axis, int value) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return value < -kStickDeadZone ? 1 : value > kStickDeadZone ? 2 : -1;
+    case SDL_CONTROLLER_AXIS_LEFTY: return value > kStickDeadZone ? 0 : value < -kStickDeadZone ? 3 : -1;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return value > kTriggerThreshold ? kLeftTriggerBit : -1;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return value > kTriggerThreshold ? kRightTriggerBit : -1;
+    default: return -1;
+  }
+}
+
+void latch_pad_bit(SDL_JoystickID id, int bit) {
+  const int slot = pad_slot_of(id);
+  if (slot && bit >= 0) g_pad_pressed[slot] |= 1 << bit;
+}
+
 void add_pad(int device_index) {
   if (!SDL_IsGameController(device_index)) return;
-  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
-  for (int s = 1; s <= kPadSlots; ++s)
-    if (g_pads[s] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pads[s])) == id) return;
+  if (pad_slot_of(SDL_JoystickGetDeviceInstanceID(device_index))) return;
   for (int s = 1; s <= kPadSlots; ++s) {
     if (!g_pads[s]) {
       g_pads[s] = SDL_GameControllerOpen(device_index);
+      g_pad_pressed[s] = 0;
       return;
     }
   }
 }
 
 void remove_pad(SDL_JoystickID id) {
-  for (int s = 1; s <= kPadSlots; ++s) {
-    if (g_pads[s] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pads[s])) == id) {
-      SDL_GameControllerClose(g_pads[s]);
-      g_pads[s] = nullptr;
-    }
+  if (const int s = pad_slot_of(id)) {
+    SDL_GameControllerClose(g_pads[s]);
+    g_pads[s] = nullptr;
+    g_pad_pressed[s] = 0;
   }
+}
+
+void set_key(SDL_Scancode sdl, bool down) {
+  const int code = plat::scan_code_of_sdl(sdl);
+  if (code == 0) return;
+  g_keys_down[code] = down ? 1 : 0;
+  if (down) g_keys_pressed[code] = 1;
 }
 
 int pad_bits(SDL_GameController* pad) {
@@ -135,17 +185,28 @@ void input_open_pads() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) add_pad(i);
 }
 
-void input_close_pads() {
+void input_close() {
   for (int s = 1; s <= kPadSlots; ++s) {
     if (g_pads[s]) SDL_GameControllerClose(g_pads[s]);
     g_pads[s] = nullptr;
+    g_pad_pressed[s] = 0;
   }
+  std::memset(g_keys_down, 0, sizeof g_keys_down);
+  std::memset(g_keys_pressed, 0, sizeof g_keys_pressed);
 }
 
 void input_handle_event(const void* event) {
   const SDL_Event* e = static_cast<const SDL_Event*>(event);
-  if (e->type == SDL_CONTROLLERDEVICEADDED) add_pad(e->cdevice.which);
-  if (e->type == SDL_CONTROLLERDEVICEREMOVED) remove_pad(e->cdevice.which);
+  switch (e->type) {
+    case SDL_CONTROLLERDEVICEADDED: add_pad(e->cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: remove_pad(e->cdevice.which); break;
+    // Losing focus sends key-up events for the keys held, so the state never sticks.
+    case SDL_KEYDOWN: set_key(e->key.keysym.scancode, true); break;
+    case SDL_KEYUP: set_key(e->key.keysym.scancode, false); break;
+    case SDL_CONTROLLERBUTTONDOWN: latch_pad_bit(e->cbutton.which, bit_of_button(e->cbutton.button)); break;
+    case SDL_CONTROLLERAXISMOTION: latch_pad_bit(e->caxis.which, bit_of_axis(e->caxis.axis, e->caxis.value)); break;
+    default: break;
+  }
 }
 
 }  // namespace plat
@@ -156,18 +217,17 @@ int GetKeyboardSnapshot(uint8_t keys[256]) {
     std::memcpy(keys, g_headless_keys, 256);
     return 0;
   }
-  std::memset(keys, 0, 256);
-  int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
-  for (const KeyCode& k : kKeyTable)
-    if (k.sdl < count && state[k.sdl]) keys[k.code] = 1;
+  for (int k = 0; k < 256; ++k) keys[k] = g_keys_down[k] | g_keys_pressed[k];
+  std::memset(g_keys_pressed, 0, sizeof g_keys_pressed);
   return 0;
 }
 
 int GetPadButtons(int pad) {
   if (pad < 1 || pad > kPadSlots) return 0;
   if (plat::headless() || !plat::library_running()) return g_headless_pads[pad];
-  return pad_bits(g_pads[pad]);
+  const int bits = pad_bits(g_pads[pad]) | g_pad_pressed[pad];
+  g_pad_pressed[pad] = 0;
+  return bits;
 }
 
 void HeadlessSetKeyboard(const uint8_t keys[256]) {

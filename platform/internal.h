@@ -99,7 +99,7 @@ void set_stream_threshold_ms(int64_t ms);
 // The scan code of an SDL scancode in the game's scan-code set; 0 when the key has none.
 int scan_code_of_sdl(int sdl_scancode);
 void input_open_pads();
-void input_close_pads();
+void input_close();  // closes the pads and forgets the keys held
 void input_handle_event(const void* sdl_event);
 
 // ---- clock (clock_random.cpp) ----

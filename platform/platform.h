@@ -23,6 +23,12 @@ int SetWindowTitle(const char* title);
 int SetWindowTopLeft(int x, int y);
 int GetWindowTopLeft(int* x, int* y);
 
+// Before the game starts, instead of it: opens the window only to show these lines of text, waits
+// until the player closes it or presses a key or pad button, and closes it again (no sound device,
+// no file layer). 0 once the player has seen it; -1 when no one can (headless mode, no window, or
+// a video driver that shows nothing, where it returns at once) or while the library runs.
+int ShowNoticeWindow(const char* const* lines, int count);
+
 constexpr int kDrawTargetBack = -2;
 int SetDrawTarget(int target);
 int ClearTargetScreen();   // 0, or -1 once the window is gone
@@ -96,9 +102,11 @@ int IsSoundPlaying(int handle);  // 1 playing, 0 not (0 for invalid handles)
 
 // ---- input ------------------------------------------------------------------------------------
 
-// 256 bytes indexed by scan code; nonzero = key down.
+// 256 bytes indexed by scan code; nonzero = key down. In a window, a key pressed since the last
+// snapshot reads down even when it was released again, so a quick tap is seen for one snapshot.
 int GetKeyboardSnapshot(uint8_t keys[256]);
-// Bits 0-3 down, left, right, up; buttons from bit 4. Pads 1-3; 0 for a pad that is absent.
+// Bits 0-3 down, left, right, up; buttons from bit 4. Pads 1-3; 0 for a pad that is absent. As with
+// the keyboard, a button pressed since the pad's last read is set in this one.
 int GetPadButtons(int pad);
 
 namespace scan {

@@ -107,7 +107,7 @@ void open_audio() {
 void close_devices() {
   if (g_audio) SDL_CloseAudioDevice(g_audio);
   g_audio = 0;
-  plat::input_close_pads();
+  plat::input_close();
   if (g_texture) SDL_DestroyTexture(g_texture);
   if (g_renderer) SDL_DestroyRenderer(g_renderer);
   if (g_window) SDL_DestroyWindow(g_window);
@@ -168,6 +168,38 @@ int EndGameLibrary() {
   plat::release_text();
   if (!g_headless) close_devices();
   g_running = false;
+  return 0;
+}
+
+int ShowNoticeWindow(const char* const* lines, int count) {
+  if (g_headless || g_running) return -1;
+  // The window and the pads only: no sound device and no file layer.
+  g_window_gone = false;
+  const char* driver = open_window() ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+    close_devices();
+    return -1;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  plat::input_open_pads();
+  g_running = true;
+  constexpr int kNoticeFontSize = 28, kLineHeight = 40;
+  SetDefaultFontSize(kNoticeFontSize);
+  bool seen = false;
+  while (!seen && PumpWindowMessages() == 0) {
+    ClearTargetScreen();
+    for (int i = 0; i < count; ++i)
+      DrawTextLine(40, 40 + kLineHeight * i, lines[i] ? lines[i] : "", 0xFFFFFF, 0x000000);
+    PresentFrame();
+    uint8_t keys[256];
+    GetKeyboardSnapshot(keys);
+    for (int k = 0; k < 256; ++k) seen = seen || keys[k] != 0;
+    for (int pad = 1; pad <= 3; ++pad) seen = seen || GetPadButtons(pad) != 0;
+    SDL_Delay(16);
+  }
+  g_running = false;
+  plat::release_text();
+  close_devices();
   return 0;
 }
 

@@ -3,8 +3,7 @@
 // Runs the game without a window for N passes of the main loop with DIR as the working folder,
 // then writes the last presented frame. --play loads what the loading scene loads and starts a
 // run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass.
-// Exit status: 0 done, 1 run failure, 2 bad arguments.
-#include <sys/stat.h>
+// Exit status: 0 done, 1 run failure (also a folder without game data), 2 bad arguments.
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,9 +164,9 @@ int main(int argc, char** argv) {
     if (!load_key_script(g_options.script_path, g_script, error)) return usage(error);
   }
 
-  if (mkdir(g_options.dir.c_str(), 0777) != 0 && errno != EEXIST) {
-    std::fprintf(stderr, "quillmoor-headless: cannot create %s: %s\n", g_options.dir.c_str(), std::strerror(errno));
-    return 1;
+  // Checked before anything is written there: a folder without data would run on into a black screen.
+  if (!folder_has_game_data(g_options.dir.c_str())) {
+    return report_missing_game_data("quillmoor-headless", g_options.dir.c_str(), false);
   }
   if (chdir(g_options.dir.c_str()) != 0) {
     std::fprintf(stderr, "quillmoor-headless: cannot enter %s: %s\n", g_options.dir.c_str(), std::strerror(errno));

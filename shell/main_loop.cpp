@@ -107,7 +107,7 @@ void sample_keyboard() {
 
 int start_up_game() {
   SetUseArchiveFlag(1);
-  SetArchiveExtension("qvk");
+  SetArchiveExtension(kArchiveExtension);
   SetArchiveKeyString("KVBTRLOHQ");
 
   ChangeWindowMode(1);

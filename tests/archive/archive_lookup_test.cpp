@@ -67,7 +67,13 @@ TEST_F(ArchiveLookup, PathsFindTheirArchiveOrTheLooseFile) {
   const std::string absolute = dir_ + "/00/img/b.tga";
   bool ok = false;
   EXPECT_EQ(read(absolute, &ok), fixture::bytes_of("second"));
-  EXPECT_TRUE(fixture::read_file("Log.txt").empty());
+  // The log names each path that would not open, once however often it was asked for.
+  read("sound/none.ogg", &ok);
+  std::string failures;
+  for (const Case& c : cases) {
+    if (!c.opens) failures += std::string("cannot open ") + c.path + "\n";
+  }
+  EXPECT_EQ(fixture::read_file("Log.txt"), fixture::bytes_of(failures));
 }
 
 TEST_F(ArchiveLookup, ArchivesAreSharedAndStayOpen) {

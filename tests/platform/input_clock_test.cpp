@@ -48,7 +48,15 @@ TEST(Keys, HeadlessKeyboardAndPadsComeFromTheCaller) {
   std::memset(got, 0xEE, sizeof got);
   GetKeyboardSnapshot(got);
   EXPECT_EQ(std::memcmp(got, keys, 256), 0);
+  // Exactly what the caller set, however often it is read: nothing is latched in headless runs.
+  keys[scan::kZ] = 0;
+  HeadlessSetKeyboard(keys);
+  for (int read = 0; read < 2; ++read) {
+    GetKeyboardSnapshot(got);
+    EXPECT_EQ(std::memcmp(got, keys, 256), 0);
+  }
   HeadlessSetPadButtons(3, 0x21);
+  EXPECT_EQ(GetPadButtons(3), 0x21);
   EXPECT_EQ(GetPadButtons(3), 0x21);
   EXPECT_EQ(GetPadButtons(1), 0);
   HeadlessSetPadButtons(4, 1);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/game_harness.h"
@@ -61,14 +62,15 @@ std::string runner() {
       .string();
 }
 
-int run(const std::string& args) {
-  const int status = std::system((runner() + " " + args + " 2>/dev/null").c_str());
+int run(const std::string& args, const std::string& error_file = "/dev/null") {
+  const int status = std::system((runner() + " " + args + " 2>" + error_file).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
   ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
   TempWorkDir dir;
+  std::filesystem::create_directories("game/script");  // some data: the rest is missing
   std::ofstream("script.txt") << "1 30 Z\n31 40 DELETE\n";
   ASSERT_EQ(run("--dir game --frames 60 --seed 7 --script script.txt"), 0);
   int files = 0;
@@ -92,6 +94,39 @@ TEST(HeadlessRunner, BadArgumentsExitWithTwo) {
     EXPECT_EQ(run(args), 2) << args;
   }
   EXPECT_FALSE(std::filesystem::exists("g/SaveData"));
+}
+
+// A folder without any of the game's data is refused before anything is written into it (it
+// would only run into a black screen), and the runner says what is missing and how to play.
+TEST(HeadlessRunner, RefusesAFolderWithoutGameData) {
+  ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
+  TempWorkDir dir;
+  std::filesystem::create_directories("empty/SaveData");  // saves alone are no data
+  std::filesystem::create_directories("elsewhere/03");
+  std::ofstream("elsewhere/sound") << "a file, not the folder";
+  for (const char* folder : {"empty", "elsewhere", "missing"}) {
+    EXPECT_EQ(run(std::string("--dir ") + folder + " --frames 600 --screenshot x.png", "err.txt"), 1) << folder;
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    for (const char* part : {"No game data in", "00, 01, 02", "sound", "script", "00.qvk", "./run.sh with no folder"}) {
+      EXPECT_NE(said.str().find(part), std::string::npos) << folder << ": " << part << " not in: " << said.str();
+    }
+  }
+  // The window program says the same in its window; with a video driver that shows nothing it
+  // does not wait for a key that can never come.
+  const std::string game = std::filesystem::path(runner()).replace_filename("quillmoor").string();
+  const int status =
+      std::system(("cd empty && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + game + " 2>../err.txt").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  std::stringstream said;
+  said << std::ifstream("err.txt").rdbuf();
+  EXPECT_NE(said.str().find("./run.sh with no folder"), std::string::npos) << said.str();
+
+  EXPECT_FALSE(std::filesystem::exists("x.png"));
+  EXPECT_FALSE(std::filesystem::exists("missing"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("empty"), {}), 1);
+  EXPECT_TRUE(std::filesystem::is_empty("empty/SaveData"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("elsewhere"), {}), 2);
 }
 
 }  // namespace
