@@ -12,12 +12,13 @@ state) with the search's output in NAME.log beside it.
 """
 import argparse
 import concurrent.futures
-import json
 import os
 import subprocess
 import sys
 import tempfile
 import time
+
+from replay_movie import fresh_folder, replay
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MOVIES = os.path.join(HERE, "movies")
@@ -37,42 +38,6 @@ def movie_name(area, character, difficulty):
     return os.path.join(MOVIES, "area%02d_c%d_d%d.txt" % (area, character, difficulty))
 
 
-def read_header(path):
-    run = ends = None
-    with open(path) as f:
-        for line in f:
-            if line.startswith("# run: "):
-                run = line[len("# run: "):].split()
-            elif line.startswith("# ends: "):
-                ends = line[len("# ends: "):].split()
-            if run and ends:
-                break
-    return run, ends
-
-
-def fresh_folder(data, work):
-    """The set's files linked into an empty folder, so no run reads another's save files."""
-    for name in os.listdir(data):
-        if name.endswith(".qvk"):
-            os.symlink(os.path.join(data, name), os.path.join(work, name))
-
-
-def replay(build, data, path):
-    """True when the movie's replay leaves the fields its ends line names."""
-    run, ends = read_header(path)
-    with tempfile.TemporaryDirectory() as work:
-        fresh_folder(data, work)
-        dump = os.path.join(work, "state.json")
-        subprocess.run([os.path.join(build, "quillmoor-headless"), "--dir", work, *run, "--script", path, "--dump", dump],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(dump) as f:
-            state = json.load(f)
-    for key, value in zip(ends[0::2], ends[1::2]):
-        if str(state.get(key)) != value:
-            return False, "%s is %s, not %s" % (key, state.get(key), value)
-    return True, ""
-
-
 def search(build, data, area, character, difficulty, seconds):
     out = movie_name(area, character, difficulty)
     work = tempfile.TemporaryDirectory()
@@ -89,7 +54,7 @@ def search(build, data, area, character, difficulty, seconds):
         if os.path.exists(out + ".new.partial"):
             os.replace(out + ".new.partial", out + ".partial")
         return area, character, difficulty, False, took, "no way found"
-    ok, why = replay(build, data, out + ".new")
+    ok, why = replay(os.path.join(build, "quillmoor-headless"), data, out + ".new")
     if not ok:
         return area, character, difficulty, False, took, "replay differs: " + why
     os.replace(out + ".new", out)
@@ -118,7 +83,7 @@ def main():
         bad = 0
         for g in goals:
             if os.path.exists(movie_name(*g)):
-                ok, why = replay(build, data, movie_name(*g))
+                ok, why = replay(os.path.join(build, "quillmoor-headless"), data, movie_name(*g))
                 print("%-24s %s" % (os.path.basename(movie_name(*g)), "ok" if ok else why), flush=True)
                 bad += not ok
         return 1 if bad else 0

@@ -98,7 +98,9 @@ class Game {
 
 // ---- what a phase is after, and how near a state is to it ------------------------------------------
 
-enum class Goal { kExit, kHall, kResults, kEnding };
+// kLeave: out of the room into another area, lives may be lost (the hall into a portal, a rematch
+// room back to the hall).
+enum class Goal { kExit, kHall, kResults, kEnding, kLeave };
 
 bool goal_from_name(const std::string& name, Goal* goal) {
   if (name == "exit") *goal = Goal::kExit;
@@ -121,6 +123,7 @@ bool reached(const Phase& ph) {
     case Goal::kHall: return g_main_mode == 1 && Area == 16;
     case Goal::kResults: return g_main_mode == 2;
     case Goal::kEnding: return g_main_mode == 4;
+    case Goal::kLeave: return g_main_mode == 1 && Area != ph.area && g_death_counter == 0;
   }
   return false;
 }
@@ -132,10 +135,11 @@ bool lost(const Phase& ph) {
   return false;
 }
 
+// The exit of a stage part or room, or the first portal of the hall not yet won.
 int exit_row() {
   for (int row = 1; row < kObjectRows; ++row) {
     const GameObject& o = g_objects[row];
-    if (o.life > 0 && o.type == 36 && o.kind == kGoalEffect) return row;
+    if (o.life > 0 && o.type == 36 && o.kind == kGoalEffect && o.mtyp == 0) return row;
   }
   return -1;
 }
@@ -150,19 +154,32 @@ int boss_life_left() {
   return left;
 }
 
-// How far the state is from the goal, in passes a player would still need at the least.
-float distance_left(const Phase& ph, float exit_x, float exit_y) {
+// How far the state is from the goal, weighed against passes spent: the passes a player would still
+// need at the least, times how much nearer counts.
+float exit_distance() {
+  const int ex = exit_row();
+  if (ex < 0) return 0;
   const GameObject& p = g_objects[0];
-  if (ph.goal == Goal::kExit || ph.goal == Goal::kHall) {
-    const float dx = std::max({0.0f, p.left - exit_x, exit_x - p.right});
-    const float dy = std::max({0.0f, p.top - exit_y, exit_y - p.bottom});
-    return (dx + dy) / 4.0f;
-  }
+  const float x = g_objects[ex].cx, y = g_objects[ex].cy;
+  const float dx = std::max({0.0f, p.left - x, x - p.right});
+  const float dy = std::max({0.0f, p.top - y, y - p.bottom});
+  return (dx + dy) / 4.0f;
+}
+
+float distance_left(const Phase& ph, float fight_weight) {
+  constexpr float kWalkWeight = 12;
+  if (ph.goal == Goal::kExit || ph.goal == Goal::kHall) return kWalkWeight * exit_distance();
   // A fight: every point of the bosses' life, and the way to the nearest boss.
+  const GameObject& p = g_objects[0];
+  const int life = boss_life_left();
   float near = 0;
   if (g_boss_row >= 0 && g_objects[g_boss_row].life > 0) near = std::fabs(g_objects[g_boss_row].cx - p.cx) / 8.0f;
+  if (ph.goal == Goal::kLeave) {
+    if (life > 0) return fight_weight * (life * 6.0f + near) + kWalkWeight * 400;
+    return kWalkWeight * exit_distance();
+  }
   const int second = ph.area == 17 && g_final_second_fight == 0 ? 1 : 0;
-  return boss_life_left() * 6.0f + second * 3000.0f + near;
+  return fight_weight * (life * 6.0f + second * 3000.0f + near);
 }
 
 // Where the player is and how it moves, what it carries, and a coarse clock: the same spot at
@@ -173,7 +190,7 @@ uint64_t state_key(const Phase& ph, int frames) {
   uint64_t key = q(p.cx, 6) | q(p.cy, 6) << 12 | (q(p.ymov, 2) & 0xF) << 24 | (q(p.xmov, 2) & 0xF) << 28 |
                  uint64_t(p.jump != 0) << 32 | uint64_t(p.facing & 1) << 33 | uint64_t(p.life & 15) << 34 |
                  uint64_t(g_lives & 7) << 38 | uint64_t(g_stage_substate & 3) << 41;
-  const bool fight = ph.goal == Goal::kResults || ph.goal == Goal::kEnding;
+  const bool fight = ph.goal == Goal::kResults || ph.goal == Goal::kEnding || (ph.goal == Goal::kLeave && boss_life_left() > 0);
   key |= uint64_t((frames / (fight ? 12 : 30)) & 0x3FF) << 43;
   if (fight) key ^= uint64_t(boss_life_left()) * 0x9E3779B97F4A7C15ull;
   // While the player does not answer the keys (coming in, an event, a fight's intro) only time moves on.
@@ -227,7 +244,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
   const std::vector<int> actions = actions_for(ph);
   const int step = o.step;
   std::vector<int> keys(step);
-  const float weight = ph.goal == Goal::kExit || ph.goal == Goal::kHall ? 12.0f : std::getenv("QM_FIGHT_WEIGHT") ? std::atof(std::getenv("QM_FIGHT_WEIGHT")) : 10.0f;
+  const float fight_weight = std::getenv("QM_FIGHT_WEIGHT") ? std::atof(std::getenv("QM_FIGHT_WEIGHT")) : 10.0f;
   const int start_life = g_objects[0].life;
   const auto began = std::chrono::steady_clock::now();
   size_t bytes = 0;
@@ -275,9 +292,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
       if (dead) continue;
       const int passes = nodes[at].passes + step;
       if (!seen.insert(state_key(ph, passes)).second) continue;
-      const int ex = exit_row();
-      const float exit_x = ex >= 0 ? g_objects[ex].cx : 1e6f, exit_y = ex >= 0 ? g_objects[ex].cy : 0;
-      const float d = distance_left(ph, exit_x, exit_y);
+      const float d = distance_left(ph, fight_weight);
       if (d < best || (d == best && passes < nodes[best_node].passes)) {
         best = d;
         best_node = static_cast<int>(nodes.size());
@@ -286,7 +301,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
       const int harm = std::max(0, start_life - g_objects[0].life);
       const int lives_lost = std::max(0, ph.lives - g_lives);
       const float g = passes + 240.0f * harm + 6000.0f * lives_lost;
-      nodes.push_back({at, action, passes, g + weight * d, memory.take()});
+      nodes.push_back({at, action, passes, g + d, memory.take()});
       bytes += nodes.back().memory.size();
       open.push(static_cast<int>(nodes.size()) - 1);
     }
@@ -332,6 +347,101 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
     return false;
   }
   return true;
+}
+
+
+// ---- the whole game from power-on ---------------------------------------------------------------------
+
+// A menu press: the key down for one pass, then one pass up.
+void press(Game& game, int keys, int times = 1) {
+  for (int i = 0; i < times; ++i) {
+    game.pass(keys);
+    game.pass(0);
+  }
+}
+
+template <typename Done>
+bool wait_until(Game& game, Done done, int limit) {
+  for (int i = 0; i < limit && !done(); ++i) game.pass(0);
+  return done();
+}
+
+// Power-on (or the title) to the stage map of a new game in `slot`.
+bool new_game(Game& game, int slot, int character) {
+  if (!wait_until(game, [] { return g_main_mode == 0 && (g_front_end_scene == kSceneOpening || g_front_end_scene == kSceneTitle); }, 3000)) return false;
+  if (g_front_end_scene == kSceneOpening) {
+    for (int i = 0; i < 30; ++i) game.pass(0);
+    press(game, kStart);
+  }
+  if (!wait_until(game, [] { return g_front_end_scene == kSceneTitle; }, 300)) return false;
+  for (int i = 0; i < 20; ++i) game.pass(0);
+  press(game, kConfirm);
+  if (!wait_until(game, [] { return g_front_end_scene == kSceneTitleMenu; }, 120)) return false;
+  press(game, kConfirm);
+  if (!wait_until(game, [] { return g_front_end_scene == kSceneNewOrContinue; }, 120)) return false;
+  if (g_menu_cursor != 0) press(game, kUp);  // continue is offered first once a slot is in use
+  press(game, kConfirm);
+  if (!wait_until(game, [] { return g_front_end_scene == kSceneDataSelect; }, 120)) return false;
+  press(game, kDown, slot);
+  press(game, kConfirm);
+  if (!wait_until(game, [] { return g_front_end_scene == kSceneDifficultySelect; }, 120)) return false;
+  press(game, kConfirm);  // normal
+  if (!wait_until(game, [] { return g_front_end_scene == kSceneCharacterSelect; }, 120)) return false;
+  if (character == 1) press(game, kRight);
+  press(game, kConfirm);
+  if (g_menu_substate != 0) press(game, kConfirm);  // the first purchase mode
+  return wait_until(game, [] { return g_front_end_scene == kSceneStageSelect; }, 240);
+}
+
+// One pass on the stage map: the first stage not yet cleared, in the map's order.
+void choose_stage(Game& game) {
+  const int t = static_cast<int>(game.movie().size());
+  int keys = 0;
+  if (t % 4 == 0) {
+    if (g_stage_preview_state == 2) {
+      if (g_preview_frame >= 35) keys = kConfirm;
+    } else if (g_stage_preview_state == 0 && g_menu_substate == 2) {
+      keys = kConfirm;  // a help pop-up
+    } else if (g_stage_preview_state == 0 && g_menu_substate == 0) {
+      const SaveSlot& slot = g_save_slots[g_current_save_slot];
+      int target = -1;
+      for (int j = 0; j < g_stage_list_count && target < 0; ++j) {
+        const int stage = g_stage_list[j];
+        if (slot.stage_cleared[stage == 8 ? 7 : stage] != 1) target = j;
+      }
+      if (target >= 0) keys = g_menu_cursor < target ? kRight : g_menu_cursor > target ? kLeft : kConfirm;
+    }
+  }
+  game.pass(keys);
+}
+
+Goal goal_of_area(int area) {
+  if (area % 2 == 0 && area <= 12) return Goal::kExit;
+  if (area == 14) return Goal::kHall;
+  if (area == 17) return Goal::kEnding;
+  if (area == 15 || area == 16) return Goal::kLeave;
+  return Goal::kResults;
+}
+
+// From the stage map to the ending: each area searched in turn, the screens between walked with A.
+// `frames_left` bounds the passes. False when a search found no way on.
+bool play_to_the_ending(Game& game, const Options& o) {
+  for (;;) {
+    if (g_main_mode == 4) return true;
+    if (g_main_mode == 3) {
+      std::fprintf(stderr, "game over in area %d\n", Area);
+      return false;
+    }
+    if (g_main_mode == 0 && g_front_end_scene == kSceneStageSelect) {
+      choose_stage(game);
+    } else if (g_main_mode == 1 && g_death_counter == 0) {
+      const Phase phase{goal_of_area(Area), Area, g_lives};
+      std::fprintf(stderr, "pass %zu: area %d, lives %d\n", game.movie().size(), Area, g_lives);
+      if (!search_phase(game, phase, o)) return false;
+    } else {
+      game.pass(game.movie().size() % 8 == 0 ? kConfirm : 0);  // results and the screens after them
+    }
+  }
 }
 
 std::string run_args(const Options& o, size_t passes) {
@@ -388,9 +498,11 @@ int main(int argc, char** argv) {
     else if (flag == "--step") o.step = std::max(1, std::min(30, std::atoi(value.c_str())));
     else return usage(("unknown option " + flag).c_str());
   }
-  Goal goal;
-  if (o.dir.empty() || o.out.empty() || !goal_from_name(o.goal, &goal)) return usage("--dir, --goal and --out are needed");
-  if (o.play_area < 0) return usage("--play is needed for this goal");
+  Goal goal = Goal::kEnding;
+  const bool whole_game = o.goal == "game";
+  if (o.dir.empty() || o.out.empty() || (!whole_game && !goal_from_name(o.goal, &goal)))
+    return usage("--dir, --goal and --out are needed");
+  if (whole_game != (o.play_area < 0)) return usage("--play goes with every goal but game");
   if (o.out[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) o.out = std::string(cwd) + "/" + o.out;
@@ -399,11 +511,26 @@ int main(int argc, char** argv) {
 
   Game game(o);
   game.power_on();
-  const Phase phase{goal, Area, g_lives};
-  std::fprintf(stderr, "mode %d area %d lives %d death %d life %d sub %d\n", g_main_mode, Area, g_lives, g_death_counter, g_objects[0].life, g_stage_substate);
-  std::fprintf(stderr, "area %d character %d difficulty %d: %s\n", o.play_area, o.character, o.difficulty,
-               o.goal.c_str());
-  if (!search_phase(game, phase, o)) {
+  bool done;
+  if (whole_game) {
+    // The second character is chosen once the first has cleared the game: its run follows the first
+    // one's, through the ending back to the title, in the next slot.
+    done = new_game(game, 0, 0) && play_to_the_ending(game, o);
+    if (done && o.character == 1) {
+      done = wait_until(game, [] { return g_main_mode == 0 && g_front_end_scene == kSceneTitle; }, 0) ||
+             [&] {
+               for (int i = 0; i < 40000 && !(g_main_mode == 0 && g_front_end_scene == kSceneTitle); ++i)
+                 game.pass(i % 8 == 0 ? kConfirm : 0);
+               return g_main_mode == 0 && g_front_end_scene == kSceneTitle;
+             }();
+      done = done && new_game(game, 1, 1) && play_to_the_ending(game, o);
+    }
+  } else {
+    std::fprintf(stderr, "area %d character %d difficulty %d: %s\n", o.play_area, o.character, o.difficulty,
+                 o.goal.c_str());
+    done = search_phase(game, Phase{goal, Area, g_lives}, o);
+  }
+  if (!done) {
     const std::string partial = o.out;
     o.out += ".partial";
     write_movie(o, game.movie(), "nearest");
@@ -411,7 +538,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   char ends[128];
-  if (goal == Goal::kExit || goal == Goal::kHall) std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
+  if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall)) std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
   if (!write_movie(o, game.movie(), ends)) return usage("cannot write the movie");
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);

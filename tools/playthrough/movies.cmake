@@ -1,0 +1,15 @@
+# Every stored input movie replayed through the headless runner, on a free data set built here as
+# ./run.sh builds it, and checked against the end its first lines state.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QM_MOVIE_DATA ${CMAKE_BINARY_DIR}/movie-data)
+add_test(NAME Movies.FreeDataSet
+         COMMAND sh -c "rm -rf '${QM_MOVIE_DATA}' && '$<TARGET_FILE:quillmoor-data>' build-placeholder '${QM_MOVIE_DATA}' >/dev/null")
+set_tests_properties(Movies.FreeDataSet PROPERTIES FIXTURES_SETUP MovieData)
+file(GLOB QM_MOVIES_FOUND CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/movies/*.txt)
+foreach(movie IN LISTS QM_MOVIES_FOUND)
+  get_filename_component(name ${movie} NAME_WE)
+  add_test(NAME Movies.${name}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/replay_movie.py $<TARGET_FILE:quillmoor-headless>
+                   ${QM_MOVIE_DATA} ${movie})
+  set_tests_properties(Movies.${name} PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 600)
+endforeach()
