@@ -1,6 +1,8 @@
 // The boss-room event phases up to the fight, and the goal sequence after it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/stage_run.h"
 
 namespace {
@@ -27,6 +29,8 @@ TEST(BossRoom, PhasesRunFromTheEntranceToTheFight) {
   for (const Case& c : {Case{1, 150, 1 + 3 * 25}, Case{2, 300, 1 + 3 * 51}}) {
     StageRun run(0, c.difficulty);
     StageRun::write_room_tables(1);
+    const std::string one_line = "0,1\n";  // stage 0's conversation: one page
+    write_bytes("00/csv/text00.csv", one_line.data(), one_line.size());
     run.start(1);
     EXPECT_EQ(g_stage_substate, 2);
     EXPECT_EQ(g_boss_phase, kPhaseEntrance);
