@@ -173,4 +173,33 @@ TEST_F(GoalSequence, FinalRoomGoesToTheSecondFightThenTheEnding) {
   EXPECT_EQ(g_trophy_flags[20], 1);
 }
 
+// The final room's clear time against the stored best time of the last stage.
+TEST(FinalRoomBestTime, AFasterClearReplacesItAndASlowerOneKeepsIt) {
+  struct Case {
+    const char* what;
+    int stored;
+    bool replaced;
+  };
+  // The clear takes about 360 updates from a clock of 5000.
+  const Case cases[] = {{"none yet", 0, true}, {"slower than this clear", 9000, true}, {"faster", 3000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StageRun run;
+    StageRun::write_room_tables(17);
+    run.start(17);
+    run.slot().best_stage_time[7] = c.stored;
+    g_final_second_fight = 1;
+    g_boss_phase = kPhaseFight;
+    g_stage_substate = 0;
+    run.step(2);
+    g_stage_clock = 5000;
+    const int first_pass = run.harness().passes();
+    clear_object(g_boss_row);
+    ASSERT_TRUE(run.step_until([] { return g_main_mode != 1; }, 800));
+    ASSERT_EQ(g_main_mode, 4);
+    const int clear_time = 5000 + run.harness().passes() - first_pass - 1;
+    EXPECT_EQ(run.slot().best_stage_time[7], c.replaced ? clear_time : c.stored);
+  }
+}
+
 }  // namespace
