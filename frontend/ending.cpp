@@ -49,13 +49,16 @@ constexpr int kLastRowCharacter1[3] = {37, 38, 31};
 
 int language() { return g_language >= 0 && g_language <= 2 ? g_language : 0; }
 
-// The row after the last page holds kind -1: that page and any after it are past the table.
-bool page_past_table(int page) {
-  if (page < 0 || page >= kTalkPageRows) return true;
-  for (int p = 0; p <= page; ++p)
+// The row after the last page holds kind -1: that page and any after it are past the table's end.
+// A table that could not be read has no such row.
+bool page_past_end_mark(int page) {
+  for (int p = 0; p <= page && p < kTalkPageRows; ++p)
     if (g_talk_pages[p].page_kind == -1) return true;
   return false;
 }
+
+// Pages past the end mark or past the 32 rows have nothing to show.
+bool page_past_table(int page) { return page < 0 || page >= kTalkPageRows || page_past_end_mark(page); }
 
 int page_kind(int page) { return page_past_table(page) ? -1 : g_talk_pages[page].page_kind; }
 int page_end_row(int page) { return page >= 0 && page < kTalkPageRows ? g_talk_pages[page].end_line : 0; }
@@ -76,14 +79,16 @@ void draw_with_alpha(int sheet, int variant, int frame, int x, int y, int alpha)
   SetBlendMode(kBlendNone, 0);
 }
 
-// A page turn on A. Turning onto a page at or past the table's end, or onto the row the closing
-// starts from, begins the closing.
+// A page turn on A. Turning onto the row the closing starts from, or onto the end mark of a table
+// too short to reach it, begins the closing. A table that could not be read has neither: its empty
+// pages turn until ST leaves.
 void turn_page(int last_row) {
   play_menu_sound(kPageTurnSound);
   g_epilogue_first_row = page_end_row(g_epilogue_page);
   g_epilogue_page += 1;
   g_epilogue_reveal = 0;
-  if (g_epilogue_first_row >= last_row || page_past_table(g_epilogue_page)) g_epilogue_close_start = g_epilogue_frame;
+  if (g_epilogue_first_row >= last_row || page_past_end_mark(g_epilogue_page))
+    g_epilogue_close_start = g_epilogue_frame;
 }
 
 void leave_for_staff_roll() {

@@ -12,11 +12,6 @@ constexpr int kRepeatAfter = 15;
 constexpr int kRepeatEvery = 6;
 constexpr int kWipeFrames = 10;
 
-bool held_step(int button) {
-  const int n = g_buttons[button];
-  return n > kRepeatAfter && n % kRepeatEvery == 0;
-}
-
 void cursor_moved() {
   play_menu_sound(kSoundMenuCursor);
   g_cursor_idle_frames = 0;
@@ -26,6 +21,12 @@ void cursor_moved() {
 
 bool menu_pressed(int button) { return button >= 0 && button < 32 && g_buttons[button] == 1; }
 
+bool menu_held_repeat(int button) {
+  if (button < 0 || button >= 32) return false;
+  const int n = g_buttons[button];
+  return n > kRepeatAfter && n % kRepeatEvery == 0;
+}
+
 void play_menu_sound(int n) { play_sound_effect(n, -1.0f); }
 
 bool move_menu_cursor(int& cursor, int rows, bool held_repeat, int prev, int next) {
@@ -34,9 +35,9 @@ bool move_menu_cursor(int& cursor, int rows, bool held_repeat, int prev, int nex
     cursor = cursor <= 0 ? rows - 1 : cursor - 1;
   } else if (menu_pressed(next)) {
     cursor = cursor >= rows - 1 ? 0 : cursor + 1;
-  } else if (held_repeat && held_step(prev) && cursor > 0) {
+  } else if (held_repeat && menu_held_repeat(prev) && cursor > 0) {
     cursor -= 1;
-  } else if (held_repeat && held_step(next) && cursor < rows - 1) {
+  } else if (held_repeat && menu_held_repeat(next) && cursor < rows - 1) {
     cursor += 1;
   } else {
     return false;
@@ -47,9 +48,9 @@ bool move_menu_cursor(int& cursor, int rows, bool held_repeat, int prev, int nex
 
 bool move_list_cursor(int& cursor, int& top, int rows, int visible) {
   if (rows <= 0) return false;
-  if (menu_pressed(kButtonDown) || (held_step(kButtonDown) && cursor < rows - 1)) {
+  if (menu_pressed(kButtonDown) || (menu_held_repeat(kButtonDown) && cursor < rows - 1)) {
     cursor = cursor >= rows - 1 ? 0 : cursor + 1;
-  } else if (menu_pressed(kButtonUp) || (held_step(kButtonUp) && cursor > 0)) {
+  } else if (menu_pressed(kButtonUp) || (menu_held_repeat(kButtonUp) && cursor > 0)) {
     cursor = cursor <= 0 ? rows - 1 : cursor - 1;
   } else {
     return false;

@@ -13,6 +13,8 @@ constexpr int kSoundMenuNotice = 13;
 
 // A press: the button's counter is exactly 1 on this frame.
 bool menu_pressed(int button);
+// The held-key repeat of the menus: a direction held past 15 frames steps again every 6th frame.
+bool menu_held_repeat(int button);
 // A menu sound at the sound-effect level.
 void play_menu_sound(int n);
 

@@ -259,20 +259,15 @@ void draw_data_select() {
 
 // ---- scene 5: input ------------------------------------------------------------------------------
 
-bool held_repeat_step(int button) {
-  const int n = g_buttons[button];
-  return n > 15 && n % 6 == 0;
-}
-
 void move_slot_cursor() {
   const int cursor = g_menu_cursor;
   int s;
-  if (menu_pressed(kButtonDown) || (held_repeat_step(kButtonDown) && cursor < kSlots - 1)) {
+  if (menu_pressed(kButtonDown) || (menu_held_repeat(kButtonDown) && cursor < kSlots - 1)) {
     s = (cursor + 1) % kSlots;
     if (s > g_slot_list_top + 2) g_slot_list_top = s - 2;
     if (s <= 1) g_slot_list_top = 0;
     else if (g_slot_list_top > kLastTop) g_slot_list_top = kLastTop;
-  } else if (menu_pressed(kButtonUp) || (held_repeat_step(kButtonUp) && cursor > 0)) {
+  } else if (menu_pressed(kButtonUp) || (menu_held_repeat(kButtonUp) && cursor > 0)) {
     s = (cursor + kSlots - 1) % kSlots;
     if (s < g_slot_list_top) g_slot_list_top = s;
     if (s >= kLastTop + 1) g_slot_list_top = kLastTop;

@@ -165,12 +165,16 @@ void split_time_digits(int character, int row, int buffer[6]) {
 }
 
 void split_count_digits(int index, int buffer[6]) {
-  std::fill_n(buffer, 6, -1);
   // A negative count (a damaged save) shows as 0.
   const int64_t v = std::max<int64_t>(count_value(index), 0);
-  if (v > kCountCap) return;
+  // Overflow marks the first entry only; the drawing stops there.
+  if (v > kCountCap) {
+    buffer[0] = -1;
+    return;
+  }
   int digits = 1;
   for (int64_t p = 10; p <= v; p *= 10) ++digits;
+  std::fill(buffer + digits, buffer + 6, -1);
   int64_t rest = v;
   for (int k = digits - 1; k >= 0; --k) {
     buffer[k] = static_cast<int>(rest % 10);

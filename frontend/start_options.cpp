@@ -171,8 +171,6 @@ void draw_start_options(bool curtain) {
   if (curtain) draw_start_curtain();
 }
 
-bool held_repeat(int button) { return g_buttons[button] > 15 && g_buttons[button] % 6 == 0; }
-
 void start_run() {
   play_menu_sound(kSoundMenuStored);
   g_start_curtain = 1;
@@ -181,14 +179,14 @@ void start_run() {
 
 void run_start_options_input() {
   int row = cursor();
-  if (menu_pressed(kButtonDown) || (held_repeat(kButtonDown) && row < kStartRow)) {
+  if (menu_pressed(kButtonDown) || (menu_held_repeat(kButtonDown) && row < kStartRow)) {
     row = (row + 1) % kRows;
     if (row > top() + kShownRows - 1) g_start_option_top = row - (kShownRows - 1);
     if (row == 0) g_start_option_top = 0;
     g_menu_cursor = row;
     g_cursor_idle_frames = 0;
     play_menu_sound(kSoundMenuCursor);
-  } else if (menu_pressed(kButtonUp) || (held_repeat(kButtonUp) && row > 0)) {
+  } else if (menu_pressed(kButtonUp) || (menu_held_repeat(kButtonUp) && row > 0)) {
     row = (row + kRows - 1) % kRows;
     if (row < top()) g_start_option_top = row;
     if (row == kStartRow) g_start_option_top = kLastTop;

@@ -157,16 +157,14 @@ void LoadCollision() {
   derive_block_coll_edges(g_block_coll_count);
 }
 
-// At most 31 pages, so the -1 row after the last one always fits; a missing file leaves no pages.
+// At most 31 pages, so the -1 row after the last one always fits; a missing file leaves every row
+// zero, with no end mark.
 void LoadTalkTextCSV(int n) {
   for (TalkPage& page : g_talk_pages) page = TalkPage{0, 0};
   char path[64];
   std::snprintf(path, sizeof path, "%02d/csv/text%02d.csv", g_language, n);
   const int file = open_or_log(path, "LoadTalkTextCSV error\n");
-  if (file == 0) {
-    g_talk_pages[0].page_kind = -1;
-    return;
-  }
+  if (file == 0) return;
   const int pages = read_csv_rows(file, 2, kTalkPageRows - 1, talk_field);
   g_talk_pages[pages].page_kind = -1;
   CloseReadFile(file);

@@ -308,8 +308,8 @@ void leave_results(const Stage& st) {
   g_stage_substate = 0;
   g_banner_counter = 0;
   g_final_second_fight = 0;
-  // From the final stage's areas the way on is the ending.
-  g_main_mode = Area >= 14 ? 4 : 0;
+  // Back to the front end's scene the run started from; the final room goes to the ending itself.
+  g_main_mode = 0;
   play_music(kFrontEndMusic, 0);
   if (get_slot_int(stage_cleared_int(st.s)) != 1) {
     const int cleared = count_progress_flags();

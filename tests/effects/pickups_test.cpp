@@ -199,6 +199,40 @@ TEST(Chests, WalkingOntoAChestGivesItsItemAndThePauseRecordsIt) {
   EXPECT_EQ(find_effect_row(11), -1);
 }
 
+// Chest k of area a holds Pure Syega a + k: each chest of a stage part reads its own flag.
+TEST(Chests, EachChestOfAStagePartReadsItsOwnItemFlag) {
+  struct Case {
+    int taken0, taken1;  // Pure Syega flags of chest 0 and chest 1 before the visit
+  };
+  constexpr int kArea = 4;
+  for (const Case& c : {Case{1, 0}, Case{0, 1}, Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(testing::Message() << "taken " << c.taken0 << " " << c.taken1);
+    StageRun run;
+    run.start(kArea);
+    StageRun::lay_floor(300);
+    run.slot().pure_syega[kArea] = c.taken0;
+    run.slot().pure_syega[kArea + 1] = c.taken1;
+    g_area_entry_kind = 1;
+    enter_area();
+    count_live_objects();
+    ASSERT_EQ(find_effect_row(133, 0) >= 0, c.taken0 == 0);
+    ASSERT_EQ(find_effect_row(133, 1) >= 0, c.taken1 == 0);
+
+    // Both chest points on the player's box.
+    const GameObject& p = run.player();
+    for (int k = 0; k < 2; ++k) {
+      g_chest_positions[2 * k] = static_cast<int>(p.cx);
+      g_chest_positions[2 * k + 1] = static_cast<int>(p.cy);
+    }
+    update_treasure_chests();
+    EXPECT_EQ(g_chest_opened[0], 1 - c.taken0);
+    EXPECT_EQ(g_chest_opened[1], 1 - c.taken1);
+    EXPECT_EQ(find_effect_row(11, 0, kArea) >= 0, c.taken0 == 0);
+    EXPECT_EQ(find_effect_row(11, 0, kArea + 1) >= 0, c.taken1 == 0);
+    EXPECT_EQ(find_effect_row(133), -1) << "each opened chest's star is gone";
+  }
+}
+
 TEST(Chests, AttackOnTheStarOpensTheChestAndTheItemHovers) {
   StageRun run;
   run.start(2);

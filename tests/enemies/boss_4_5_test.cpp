@@ -334,7 +334,11 @@ TEST(Boss4And5, FightInTheirRoomsAndTheirDefeatLeadsToTheResults) {
     const int boss = g_boss_row;
     ASSERT_EQ(g_objects[boss].kind, c.boss);
     ASSERT_TRUE(run.step_until([] { return g_boss_phase == kPhaseConversation; }, 400));
-    run.step(2, {scan::kZ});
+    // No talk table in the folder: its empty pages are paged through.
+    for (int i = 0; i < 40 && g_boss_phase == kPhaseConversation; ++i) {
+      run.step(1, {scan::kZ});
+      run.step(1);
+    }
     ASSERT_TRUE(run.step_until([] { return g_boss_phase == kPhaseFight; }, 1200));
     EXPECT_EQ(g_objects[boss].life, g_boss_max_life);
     if (c.boss == 4) {

@@ -255,8 +255,9 @@ std::vector<int> time_digits(int character, int row) {
   return std::vector<int>(b, b + 6);
 }
 
+// The buffer starts full of 42s, so places the splitter leaves alone show as 42.
 std::vector<int> count_digits(int index) {
-  int b[6];
+  int b[6] = {42, 42, 42, 42, 42, 42};
   split_count_digits(index, b);
   return std::vector<int>(b, b + 6);
 }
@@ -306,8 +307,8 @@ TEST(Records, CountsSplitIntoDigitsWithAnOverflowMark) {
   const Case cases[] = {
       {0, {0, -1, -1, -1, -1, -1}},          {7, {7, -1, -1, -1, -1, -1}},
       {10, {1, 0, -1, -1, -1, -1}},          {905, {9, 0, 5, -1, -1, -1}},
-      {999999, {9, 9, 9, 9, 9, 9}},          {1000000, {-1, -1, -1, -1, -1, -1}},
-      {INT_MAX, {-1, -1, -1, -1, -1, -1}},   {-3, {0, -1, -1, -1, -1, -1}},
+      {999999, {9, 9, 9, 9, 9, 9}},          {1000000, {-1, 42, 42, 42, 42, 42}},
+      {INT_MAX, {-1, 42, 42, 42, 42, 42}},   {-3, {0, -1, -1, -1, -1, -1}},
   };
   for (const Case& k : cases) {
     g_common_data = CommonData{};

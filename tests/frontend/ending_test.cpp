@@ -18,6 +18,7 @@
 #include "resources/sprite_tables.h"
 #include "stage/stage.h"
 #include "support/front_end_road.h"
+#include "support/ogg_fixture.h"
 #include "support/stage_run.h"
 
 namespace {
@@ -25,6 +26,7 @@ namespace {
 constexpr int kTitleMusic = 1;
 constexpr int kEpilogueMusic = 15;
 constexpr int kRollMusic[2] = {16, 22};
+constexpr int kPageTurnSound = 7;
 
 void reset_ending_state() {
   g_ending_state = g_staff_roll_from_menu = 0;
@@ -263,32 +265,50 @@ TEST(EndingEpilogue, ClosingBeginsOnTheLanguagesLastRow) {
 }
 
 TEST(EndingEpilogue, PagesPastTheTableEndTheEpilogue) {
-  struct Case {
-    int character;
-    std::vector<int> rows;  // empty: no table at all
-    int presses_to_close;
-  };
-  const Case cases[] = {
-      {0, {2, 2}, 2},  // too short to reach the closing row: the page after the last one ends it
-      {1, {2, 2}, 2},
-      {0, {}, 1},
-      {1, {}, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "character " << c.character << ", pages " << c.rows.size());
+  // Too short to reach the closing row: the page after the last one ends it.
+  for (int character : {0, 1}) {
+    SCOPED_TRACE(character);
     FrontEndRoad road;
-    if (!c.rows.empty()) write_talk_table(0, 9 + 10 * c.character, c.rows);
-    enter_ending(road, c.character);
+    write_talk_table(0, 9 + 10 * character, {2, 2});
+    enter_ending(road, character);
     press_at_epilogue_frame(road, key::A, 91);
-    for (int p = 1; p < c.presses_to_close; ++p) {
-      EXPECT_EQ(g_epilogue_close_start, 0);
-      road.press(key::A);
-    }
-    EXPECT_EQ(g_epilogue_page, c.presses_to_close);
+    EXPECT_EQ(g_epilogue_close_start, 0);
+    road.press(key::A);
+    EXPECT_EQ(g_epilogue_page, 2);
     EXPECT_GT(g_epilogue_close_start, 0);
     road.press(key::A);
-    EXPECT_EQ(g_epilogue_page, c.presses_to_close);
+    EXPECT_EQ(g_epilogue_page, 2);
     EXPECT_TRUE(road.step_until([] { return g_ending_state == kEndingStaffRoll; }, 130));
+  }
+}
+
+// Without its talk table every page is empty and none reaches the closing rows, however many are
+// turned (past the 32 rows too); ST still leads on.
+TEST(EndingEpilogue, MissingTableTurnsEmptyPagesUntilSt) {
+  for (int character : {0, 1}) {
+    SCOPED_TRACE(character);
+    FrontEndRoad road;
+    enter_ending(road, character);
+    write_bytes("se_test/se7.ogg", "", 0);
+    ASSERT_TRUE(fixture::write_ogg("se_test/se7.ogg", kMixRate, {{1.0, 0.5}}));
+    g_se_handles[kPageTurnSound] = LoadSoundFile("se_test/se7.ogg", 3, -1);
+    road.step(1);
+    EXPECT_TRUE(std::all_of(std::begin(g_talk_pages), std::end(g_talk_pages),
+                            [](const TalkPage& p) { return p.page_kind == 0 && p.end_line == 0; }));
+
+    press_at_epilogue_frame(road, key::A, 91);
+    for (int page = 2; page <= 50; ++page) road.press(key::A);
+    EXPECT_EQ(g_epilogue_page, 50);
+    EXPECT_EQ(g_epilogue_first_row, 0);
+    EXPECT_EQ(g_epilogue_close_start, 0);
+    EXPECT_EQ(g_ending_state, kEndingEpilogue);
+    ASSERT_EQ(g_epilogue_frame, 189);  // so ST is read on the 191st frame
+
+    StopSound(g_se_handles[kPageTurnSound]);
+    road.press(key::ST);
+    EXPECT_EQ(IsSoundPlaying(g_se_handles[kPageTurnSound]), 1);
+    EXPECT_EQ(g_ending_state, kEndingStaffRoll);
+    expect_epilogue_reset();
   }
 }
 

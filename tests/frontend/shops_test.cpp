@@ -143,6 +143,29 @@ TEST(UpgradeShop, RefusedItemsOpenNoQuestionAndChangeNothing) {
   }
 }
 
+// Clearing stage s offers item s; item s + 1 waits for the next stage.
+TEST(UpgradeShop, EachStageClearedOffersItsOwnItemOnly) {
+  for (int stage = 0; stage < 6; ++stage) {
+    SCOPED_TRACE(stage);
+    FrontEndRoad road;
+    open_upgrade_shop(road, [&](SaveSlot& s) {
+      s.treasure = 9999;
+      for (int i = 0; i < 7; ++i) s.stage_cleared[i] = i <= stage ? 1 : 0;
+    });
+    go_to_item(road, stage);
+    road.press(key::A);
+    EXPECT_EQ(g_upgrade_confirm_open, 1) << "item " << stage << " is offered";
+    if (g_upgrade_confirm_open == 1) road.press(key::B);  // B closes the question, not the shop
+    if (stage == 5) continue;
+    if (stage == 4) road.press(key::Down);  // item 9, whose right is item 5
+    road.press(key::Right);
+    ASSERT_EQ(g_menu_cursor, stage + 1);
+    road.press(key::A);
+    EXPECT_EQ(g_upgrade_confirm_open, 0) << "item " << stage + 1 << " is not offered yet";
+    EXPECT_EQ(slot0().treasure, 9999);
+  }
+}
+
 TEST(UpgradeShop, QuestionBuysOnlyOnYes) {
   struct Case {
     std::initializer_list<int> keys;  // after A opened the question

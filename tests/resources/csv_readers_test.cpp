@@ -205,16 +205,17 @@ TEST(TalkTextCsv, AtMostThirtyOnePagesSoTheEndMarkFits) {
   EXPECT_EQ(g_talk_pages[31].page_kind, -1);
 }
 
-TEST(TalkTextCsv, MissingFileLeavesNoPagesAndLogs) {
+TEST(TalkTextCsv, MissingFileLeavesEveryRowZeroAndLogs) {
   TempWorkDir dir;
   g_language = 1;
   write_text("01/csv/text02.csv", "0,3\n1,2\n");
   LoadTalkTextCSV(2);
   ASSERT_EQ(g_talk_pages[2].page_kind, -1);
   LoadTalkTextCSV(3);
-  EXPECT_EQ(g_talk_pages[0].page_kind, -1);
-  EXPECT_EQ(g_talk_pages[1].page_kind, 0);
-  EXPECT_EQ(g_talk_pages[1].end_line, 0);
+  for (const TalkPage& page : g_talk_pages) {
+    EXPECT_EQ(page.page_kind, 0);
+    EXPECT_EQ(page.end_line, 0);
+  }
   EXPECT_TRUE(screen_log_has("LoadTalkTextCSV error\n"));
 }
 

@@ -1,6 +1,8 @@
 // The boss-room event phases up to the fight, and the goal sequence after it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/stage_run.h"
 
 namespace {
@@ -27,6 +29,8 @@ TEST(BossRoom, PhasesRunFromTheEntranceToTheFight) {
   for (const Case& c : {Case{1, 150, 1 + 3 * 25}, Case{2, 300, 1 + 3 * 51}}) {
     StageRun run(0, c.difficulty);
     StageRun::write_room_tables(1);
+    const std::string one_line = "0,1\n";  // stage 0's conversation: one page
+    write_bytes("00/csv/text00.csv", one_line.data(), one_line.size());
     run.start(1);
     EXPECT_EQ(g_stage_substate, 2);
     EXPECT_EQ(g_boss_phase, kPhaseEntrance);
@@ -167,6 +171,35 @@ TEST_F(GoalSequence, FinalRoomGoesToTheSecondFightThenTheEnding) {
   EXPECT_EQ(run_.slot().best_stage_time[7], 5000 + run_.harness().passes() - first_pass - 1);
   EXPECT_EQ(g_common_data.boss_defeats[8], 1);
   EXPECT_EQ(g_trophy_flags[20], 1);
+}
+
+// The final room's clear time against the stored best time of the last stage.
+TEST(FinalRoomBestTime, AFasterClearReplacesItAndASlowerOneKeepsIt) {
+  struct Case {
+    const char* what;
+    int stored;
+    bool replaced;
+  };
+  // The clear takes about 360 updates from a clock of 5000.
+  const Case cases[] = {{"none yet", 0, true}, {"slower than this clear", 9000, true}, {"faster", 3000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StageRun run;
+    StageRun::write_room_tables(17);
+    run.start(17);
+    run.slot().best_stage_time[7] = c.stored;
+    g_final_second_fight = 1;
+    g_boss_phase = kPhaseFight;
+    g_stage_substate = 0;
+    run.step(2);
+    g_stage_clock = 5000;
+    const int first_pass = run.harness().passes();
+    clear_object(g_boss_row);
+    ASSERT_TRUE(run.step_until([] { return g_main_mode != 1; }, 800));
+    ASSERT_EQ(g_main_mode, 4);
+    const int clear_time = 5000 + run.harness().passes() - first_pass - 1;
+    EXPECT_EQ(run.slot().best_stage_time[7], c.replaced ? clear_time : c.stored);
+  }
 }
 
 }  // namespace

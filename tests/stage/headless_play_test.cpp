@@ -19,9 +19,13 @@ namespace fs = std::filesystem;
 std::string play(const std::string& args, const std::string& script_text = "") {
   const fs::path runner = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "quillmoor-headless";
   TempWorkDir dir;
-  // A floor for boss room 1; everything else runs without data files.
+  // A floor and a one-page conversation for boss room 1; everything else runs without data files.
   fs::create_directories("data/script");
   std::ofstream("data/script/BlockColl01_00.csv") << "0,256,1005\n768,256,1005\n";
+  for (const std::string language : {"00", "01", "02"}) {
+    fs::create_directories("data/" + language + "/csv");
+    std::ofstream("data/" + language + "/csv/text00.csv") << "0,1\n";
+  }
   std::ofstream("keys.txt") << script_text;
   const std::string command =
       runner.string() + " --dir data --dump state.json" + (script_text.empty() ? "" : " --script keys.txt") + " " + args;

@@ -183,12 +183,14 @@ TEST(Results, LeavingRecordsTheClearSavesAndPointsTheStageSelect) {
   }
 }
 
-TEST(Results, FromTheFinalStagesAreasTheWayOnIsTheEnding) {
+// Only the final room's goal sequence leads to the ending: a results screen shown in a later area
+// still goes back to the front end, recording under the last stage.
+TEST(Results, LeavingFromAnyAreaGoesBackToTheFrontEnd) {
   StageRun run;
   ScreenCalls screen(run);
   enter_results(15, 2000);
   screen.press_at(240, {kA});
-  EXPECT_EQ(g_main_mode, 4);
+  EXPECT_EQ(g_main_mode, 0);
   EXPECT_EQ(run.slot().stage_cleared[7], 1);
   EXPECT_EQ(run.slot().best_stage_time[7], 2000);
 }
