@@ -38,15 +38,24 @@ def movie_name(area, character, difficulty):
     return os.path.join(MOVIES, "area%02d_c%d_d%d.txt" % (area, character, difficulty))
 
 
-def search(build, data, area, character, difficulty, seconds):
+def search(build, data, area, character, difficulty, seconds, variants):
+    """Each variant of the search's settings in turn, until one finds a movie that replays."""
+    for n, variant in enumerate(variants):
+        result = search_once(build, data, area, character, difficulty, seconds, variant.split(), n)
+        if result[3]:
+            return result
+    return result
+
+
+def search_once(build, data, area, character, difficulty, seconds, extra, tag):
     out = movie_name(area, character, difficulty)
     work = tempfile.TemporaryDirectory()
     fresh_folder(data, work.name)
     args = [os.path.join(build, "quillmoor-player"), "--dir", work.name, "--goal", goal_of(area), "--out", out + ".new",
             "--play", str(area), "--character", str(character), "--difficulty", str(difficulty),
-            "--seconds", str(seconds), "--memory-mb", "2500"]
+            "--seconds", str(seconds), "--memory-mb", "2500", *extra]
     began = time.time()
-    with open(out + ".log", "w") as log:
+    with open(out + ".log", "a" if tag else "w") as log:
         status = subprocess.run(args, stdout=log, stderr=subprocess.STDOUT).returncode
     took = time.time() - began
     work.cleanup()
@@ -75,6 +84,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=900)
     ap.add_argument("--missing", action="store_true", help="only goals without a movie")
     ap.add_argument("--check", action="store_true", help="replay the movies there are, search nothing")
+    ap.add_argument("--variants", nargs="*", default=["", "--step 8", "--step 8 --harm-weight 600 --time-bucket 60"],
+                    help="settings of the search tried in turn on a goal, each for --seconds")
     a = ap.parse_args()
     build, data = os.path.abspath(a.build), os.path.abspath(a.data)
     os.makedirs(MOVIES, exist_ok=True)
@@ -91,7 +102,7 @@ def main():
         goals = [g for g in goals if not os.path.exists(movie_name(*g))]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        runs = [pool.submit(search, build, data, *g, a.seconds) for g in goals]
+        runs = [pool.submit(search, build, data, *g, a.seconds, a.variants) for g in goals]
         for run in concurrent.futures.as_completed(runs):
             area, c, d, ok, took, why = run.result()
             print("area %2d character %d difficulty %d: %s in %.0f s %s" % (area, c, d, "found" if ok else "FAILED",

@@ -3,7 +3,10 @@
 // of the headless runner) that replays to the same end.
 //
 //   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
-//                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]
+//                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
+//                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--visits K]
+//                    [--kill-weight W]
+//   --from MOVIE: play that movie first and search on from where it ends.
 //   GOAL: exit     leave the stage part into the room after it, no life lost
 //         hall     reach the portal hall (area 16), fewest lives lost
 //         results  the boss defeated and the results screen reached
@@ -23,7 +26,7 @@
 #include <cstring>
 #include <queue>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -59,7 +62,13 @@ struct Options {
   uint32_t seed = 1;
   double seconds = 1200;
   double memory_mb = 3000;
-  int step = 5;
+  int step = 5;             // passes a choice of keys is held
+  float harm_weight = 240;   // passes a point of life lost counts as
+  float fight_weight = 10;   // how much a point of a boss's life counts against passes spent
+  int time_bucket = 30;      // passes a stage part's states are told apart by
+  int visits = 0;            // above 0: states are told apart by place alone, each place taken this often
+  float kill_weight = 0;     // passes an enemy defeated counts as saved
+  std::string from;          // a movie played first, the search going on where it ends
 };
 
 // The game as a movie plays it: the passes run so far and the keys of each.
@@ -176,27 +185,38 @@ float distance_left(const Phase& ph, float fight_weight) {
   if (g_boss_row >= 0 && g_objects[g_boss_row].life > 0) near = std::fabs(g_objects[g_boss_row].cx - p.cx) / 8.0f;
   if (ph.goal == Goal::kLeave) {
     if (life > 0) return fight_weight * (life * 6.0f + near) + kWalkWeight * 400;
-    return kWalkWeight * exit_distance();
+    // The exit of a rematch room comes back a little after its boss is down.
+    return exit_row() < 0 ? kWalkWeight * 400 - g_goal_counter : kWalkWeight * exit_distance();
   }
   const int second = ph.area == 17 && g_final_second_fight == 0 ? 1 : 0;
-  return fight_weight * (life * 6.0f + second * 3000.0f + near);
+  // Once the bosses are down the room is left after a count the player must live through: the
+  // passes still to count are passes a player cannot save, and counted first.
+  const float to_leave = g_goal_counter > 0 ? std::max(0, 360 - g_goal_counter) : 360;
+  return fight_weight * (life * 6.0f + second * 3000.0f + near) + 3 * to_leave;
 }
 
 // Where the player is and how it moves, what it carries, and a coarse clock: the same spot at
 // another time meets other enemies.
-uint64_t state_key(const Phase& ph, int frames) {
+uint64_t state_key(const Phase& ph, int frames, int time_bucket) {
   const GameObject& p = g_objects[0];
   auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFF); };
   uint64_t key = q(p.cx, 6) | q(p.cy, 6) << 12 | (q(p.ymov, 2) & 0xF) << 24 | (q(p.xmov, 2) & 0xF) << 28 |
                  uint64_t(p.jump != 0) << 32 | uint64_t(p.facing & 1) << 33 | uint64_t(p.life & 15) << 34 |
                  uint64_t(g_lives & 7) << 38 | uint64_t(g_stage_substate & 3) << 41;
   const bool fight = ph.goal == Goal::kResults || ph.goal == Goal::kEnding || (ph.goal == Goal::kLeave && boss_life_left() > 0);
-  key |= uint64_t((frames / (fight ? 12 : 30)) & 0x3FF) << 43;
+  if (time_bucket > 0) key |= uint64_t((frames / (fight ? 12 : time_bucket)) & 0x3FF) << 43;
   if (fight) key ^= uint64_t(boss_life_left()) * 0x9E3779B97F4A7C15ull;
   // While the player does not answer the keys (coming in, an event, a fight's intro) only time moves on.
   if (g_player_drop_timer > 0 || p.frozen != 0 || g_stage_substate != 0 || g_main_mode != 1)
     key ^= uint64_t(frames + 1) * 0xC2B2AE3D27D4EB4Full;
   return key;
+}
+
+// Stage objects defeated so far, as the enemy book counts them.
+int defeats() {
+  int n = 0;
+  for (int v : g_common_data.stage_object_defeats) n += v;
+  return n;
 }
 
 // ---- the search --------------------------------------------------------------------------------------
@@ -228,24 +248,29 @@ std::vector<int> actions_for(const Phase& ph) {
 }
 
 // Runs one phase from the game's state as it stands and appends the passes found to the movie.
-// False when the time ran out first.
-bool search_phase(Game& game, const Phase& ph, const Options& o) {
+// False when the time ran out first: the game is then left where the phase began, or with
+// `keep_nearest` at the nearest state the search saw.
+bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_nearest) {
   Memory memory;
   std::vector<Node> nodes;
   auto cmp = [&](int a, int b) {
     return nodes[a].priority > nodes[b].priority || (nodes[a].priority == nodes[b].priority && a > b);
   };
   std::priority_queue<int, std::vector<int>, decltype(cmp)> open(cmp);
-  std::unordered_set<uint64_t> seen;
+  std::unordered_map<uint64_t, int> seen;
+  // A state is new while its key has been taken fewer times than allowed.
+  const int bucket = o.visits > 0 ? 0 : o.time_bucket;
+  auto is_new = [&](uint64_t key) { return ++seen[key] <= std::max(1, o.visits); };
   const int start_passes = static_cast<int>(game.movie().size());
   nodes.push_back({-1, 0, 0, 0, memory.take()});
   open.push(0);
-  seen.insert(state_key(ph, 0));
+  is_new(state_key(ph, 0, bucket));
   const std::vector<int> actions = actions_for(ph);
   const int step = o.step;
   std::vector<int> keys(step);
-  const float fight_weight = std::getenv("QM_FIGHT_WEIGHT") ? std::atof(std::getenv("QM_FIGHT_WEIGHT")) : 10.0f;
+  const float fight_weight = o.fight_weight, harm_weight = o.harm_weight;
   const int start_life = g_objects[0].life;
+  const int start_defeats = defeats();
   const auto began = std::chrono::steady_clock::now();
   size_t bytes = 0;
   int found = -1, found_passes = 0, expansions = 0, best_node = 0;
@@ -288,10 +313,9 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
         found_passes = f + 1;
         break;
       }
-      if (std::getenv("QM_DEBUG")) std::fprintf(stderr, "action %d: dead %d mode %d area %d lives %d death %d life %d x %.0f\n", action, dead, g_main_mode, Area, g_lives, g_death_counter, g_objects[0].life, g_objects[0].cx);
       if (dead) continue;
       const int passes = nodes[at].passes + step;
-      if (!seen.insert(state_key(ph, passes)).second) continue;
+      if (!is_new(state_key(ph, passes, bucket))) continue;
       const float d = distance_left(ph, fight_weight);
       if (d < best || (d == best && passes < nodes[best_node].passes)) {
         best = d;
@@ -300,7 +324,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
       // Harm counts as passes lost, a life more.
       const int harm = std::max(0, start_life - g_objects[0].life);
       const int lives_lost = std::max(0, ph.lives - g_lives);
-      const float g = passes + 240.0f * harm + 6000.0f * lives_lost;
+      const float g = passes + harm_weight * harm + 6000.0f * lives_lost - o.kill_weight * (defeats() - start_defeats);
       nodes.push_back({at, action, passes, g + d, memory.take()});
       bytes += nodes.back().memory.size();
       open.push(static_cast<int>(nodes.size()) - 1);
@@ -326,6 +350,11 @@ bool search_phase(Game& game, const Phase& ph, const Options& o) {
                    bytes / 1e6, best, nodes[best_node].passes, spent);
   }
   if (found < 0) std::fprintf(stderr, "no way found: %d expansions, nearest %.0f\n", expansions, best);
+  if (found < 0 && !keep_nearest) {
+    memory.put({});
+    game.movie().resize(start_passes);
+    return false;
+  }
   // The way found, or else the way to the nearest state, for a look at where it stalls.
   const int last = found >= 0 ? found : best_node;
   if (found < 0) found_passes = step;
@@ -437,7 +466,17 @@ bool play_to_the_ending(Game& game, const Options& o) {
     } else if (g_main_mode == 1 && g_death_counter == 0) {
       const Phase phase{goal_of_area(Area), Area, g_lives};
       std::fprintf(stderr, "pass %zu: area %d, lives %d\n", game.movie().size(), Area, g_lives);
-      if (!search_phase(game, phase, o)) return false;
+      // The settings that find most ways fast first, then ones that look further or fear harm more.
+      bool found = false;
+      for (const char* variant : {"", "--step 8", "--step 8 --harm-weight 600 --time-bucket 60"}) {
+        Options tried = o;
+        if (std::strstr(variant, "--step 8")) tried.step = 8;
+        if (std::strstr(variant, "--harm-weight 600")) tried.harm_weight = 600;
+        if (std::strstr(variant, "--time-bucket 60")) tried.time_bucket = 60;
+        if (*variant) std::fprintf(stderr, "again with %s\n", variant);
+        if ((found = search_phase(game, phase, tried, false))) break;
+      }
+      if (!found) return false;
     } else {
       game.pass(game.movie().size() % 8 == 0 ? kConfirm : 0);  // results and the screens after them
     }
@@ -453,10 +492,10 @@ std::string run_args(const Options& o, size_t passes) {
   return args + "--frames " + std::to_string(passes);
 }
 
-bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends) {
+bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made) {
   FILE* f = std::fopen(o.out.c_str(), "w");
   if (!f) return false;
-  std::fprintf(f, "# run: %s\n# ends: %s\n", run_args(o, movie.size()).c_str(), ends.c_str());
+  std::fprintf(f, "# run: %s\n# ends: %s\n# made: %s\n", run_args(o, movie.size()).c_str(), ends.c_str(), made.c_str());
   size_t i = 0;
   while (i < movie.size()) {
     size_t j = i;
@@ -476,7 +515,9 @@ int usage(const char* why) {
   std::fprintf(stderr, "quillmoor-player: %s\n", why);
   std::fprintf(stderr,
                "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
-               "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n");
+               "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
+               "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--visits K]\n"
+               "       [--kill-weight W]\n");
   return 2;
 }
 
@@ -484,6 +525,17 @@ int usage(const char* why) {
 
 int main(int argc, char** argv) {
   Options o;
+  // How the movie was made, for a maintainer who wants it again: the search's own arguments.
+  std::string made = "quillmoor-player";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--dir" || arg == "--out") {
+      made += " " + arg + (arg == "--dir" ? " DATA" : " MOVIE");
+      ++i;
+    } else {
+      made += " " + arg;
+    }
+  }
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i], value = argv[i + 1];
     if (flag == "--dir") o.dir = value;
@@ -496,6 +548,12 @@ int main(int argc, char** argv) {
     else if (flag == "--seconds") o.seconds = std::atof(value.c_str());
     else if (flag == "--memory-mb") o.memory_mb = std::atof(value.c_str());
     else if (flag == "--step") o.step = std::max(1, std::min(30, std::atoi(value.c_str())));
+    else if (flag == "--harm-weight") o.harm_weight = static_cast<float>(std::atof(value.c_str()));
+    else if (flag == "--fight-weight") o.fight_weight = static_cast<float>(std::atof(value.c_str()));
+    else if (flag == "--time-bucket") o.time_bucket = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--from") o.from = value;
+    else if (flag == "--visits") o.visits = std::max(0, std::atoi(value.c_str()));
+    else if (flag == "--kill-weight") o.kill_weight = static_cast<float>(std::atof(value.c_str()));
     else return usage(("unknown option " + flag).c_str());
   }
   Goal goal = Goal::kEnding;
@@ -507,15 +565,37 @@ int main(int argc, char** argv) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) o.out = std::string(cwd) + "/" + o.out;
   }
+  KeyScript from;
+  int from_passes = 0;
+  if (!o.from.empty()) {
+    std::string error;
+    if (!load_key_script(o.from, from, error)) return usage(error.c_str());
+    if (FILE* f = std::fopen(o.from.c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, f))
+        if (const char* at = std::strstr(line, "--frames ")) from_passes = std::atoi(at + 9);
+      std::fclose(f);
+    }
+  }
   if (chdir(o.dir.c_str()) != 0) return usage("cannot enter the data folder");
 
   Game game(o);
   game.power_on();
+  // The movie to go on from, key for key.
+  for (int pass = 1; pass <= from_passes; ++pass) {
+    uint8_t scan[256];
+    key_script_keys_for_pass(from, pass, scan);
+    int keys = 0;
+    for (int k = 0; k < kKeyCount; ++k)
+      if (scan[key_code_from_name(kKeyNames[k]) & 255]) keys |= 1 << k;
+    game.pass(keys);
+  }
   bool done;
   if (whole_game) {
     // The second character is chosen once the first has cleared the game: its run follows the first
     // one's, through the ending back to the title, in the next slot.
-    done = new_game(game, 0, 0) && play_to_the_ending(game, o);
+    // Going on from the first character's whole game, or playing it first.
+    done = from_passes > 0 ? g_main_mode == 4 : new_game(game, 0, 0) && play_to_the_ending(game, o);
     if (done && o.character == 1) {
       done = wait_until(game, [] { return g_main_mode == 0 && g_front_end_scene == kSceneTitle; }, 0) ||
              [&] {
@@ -528,19 +608,19 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "area %d character %d difficulty %d: %s\n", o.play_area, o.character, o.difficulty,
                  o.goal.c_str());
-    done = search_phase(game, Phase{goal, Area, g_lives}, o);
+    done = search_phase(game, Phase{goal, Area, g_lives}, o, true);
   }
   if (!done) {
     const std::string partial = o.out;
     o.out += ".partial";
-    write_movie(o, game.movie(), "nearest");
+    write_movie(o, game.movie(), "nearest", made);
     o.out = partial;
     return 1;
   }
   char ends[128];
   if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall)) std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (!write_movie(o, game.movie(), ends)) return usage("cannot write the movie");
+  if (!write_movie(o, game.movie(), ends, made)) return usage("cannot write the movie");
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
 }
