@@ -345,20 +345,73 @@ void paint_boss(Canvas* canvas, const Box& frame, uint32_t h) {
   outline(canvas, frame, 0xFF000000u);
 }
 
-// Ground, wall and platform tiles: bricks whose courses run on across neighbouring tiles.
+constexpr uint32_t kStone[] = {0xFF8C6A48u, 0xFF6E7C8Au, 0xFF5E8A4Au, 0xFF9A7A5Au,
+                               0xFF7A5A8Au, 0xFF4A6A8Au, 0xFF8A4A3Au, 0xFF707070u};
+
+uint32_t stone_of(int variant, uint32_t h) { return shade(kStone[((variant % 8) + 8) % 8], 28 + static_cast<int>(h % 5), 30); }
+
+// One pixel of a brick wall whose courses run on across neighbouring tiles.
+uint32_t brick_at(int x, int y, uint32_t base) {
+  const int course = y / 8, in_course = y % 8, along = (x + (course % 2) * 8) % 16;
+  return in_course == 7 || along == 15 ? shade(base, 1, 2) : in_course == 0 || along == 0 ? shade(base, 5, 4) : base;
+}
+
 void paint_tile(Canvas* canvas, const Box& b, int variant, uint32_t h) {
-  constexpr uint32_t kStone[] = {0xFF8C6A48u, 0xFF6E7C8Au, 0xFF5E8A4Au, 0xFF9A7A5Au,
-                                 0xFF7A5A8Au, 0xFF4A6A8Au, 0xFF8A4A3Au, 0xFF707070u};
-  const uint32_t base = shade(kStone[((variant % 8) + 8) % 8], 28 + static_cast<int>(h % 5), 30);
-  const uint32_t mortar = shade(base, 1, 2), light = shade(base, 5, 4);
-  for (int y = 0; y < b.h; ++y) {
-    const int course = y / 8, in_course = y % 8;
+  const uint32_t base = stone_of(variant, h);
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) canvas->put(b.x + x, b.y + y, brick_at(x, y, base));
+}
+
+// Scenery behind the play field: dark, faint squares that keep clear of the bricks in front.
+uint32_t back_at(int x, int y, uint32_t base) {
+  const uint32_t dark = shade(rgb(36, 40, 56) + (base & 0x0F0F0Fu), 1, 1);
+  return x % 16 == 15 || y % 16 == 15 ? shade(dark, 5, 6) : dark;
+}
+
+// A block tile drawn by how the layouts use each of its pixels: ground, walls and platforms bright
+// bricks with a light top and a dark rim, so they join into one mass; the rest dark and faint.
+void paint_block_tile(Canvas* canvas, const Box& b, int variant, uint32_t h) {
+  const uint32_t base = stone_of(variant, h);
+  const uint32_t top = rgb(232, 236, 220), rim = shade(base, 1, 3);
+  for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x) {
-      const int along = (x + (course % 2) * 8) % 16;
-      const uint32_t c = in_course == 7 || along == 15 ? mortar : in_course == 0 || along == 0 ? light : base;
-      canvas->put(b.x + x, b.y + y, c);
+      const int px = b.x + x, py = b.y + y;
+      switch (placeholder_tile_use(2, variant, px, py)) {
+        case TileUse::kTop:
+          canvas->put(px, py, top);
+          break;
+        case TileUse::kRim:
+          canvas->put(px, py, rim);
+          break;
+        case TileUse::kSolid:
+          canvas->put(px, py, brick_at(x, y, base));
+          break;
+        case TileUse::kSwitchedOff:
+          // An empty dashed outline: the block is not there.
+          if ((x == 0 || y == 0 || x == b.w - 1 || y == b.h - 1) && (x + y) / 4 % 2 == 0)
+            canvas->put(px, py, shade(base, 5, 4));
+          break;
+        case TileUse::kBack:
+        case TileUse::kUnused:
+          canvas->put(px, py, back_at(x, y, base));
+          break;
+      }
     }
-  }
+}
+
+// A picture laid over blocks: snow along the surfaces (the caps) or dark scenery where it hangs in
+// the open; clear over the solids, so it never hides the ground.
+void paint_block_overlay(Canvas* canvas, const Box& b, int frame) {
+  constexpr int kFirstCap = 7;
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const int px = b.x + x, py = b.y + y;
+      const TileUse use = placeholder_tile_use(37, 0, px, py);
+      if (use == TileUse::kTop)
+        canvas->put(px, py, 0xFFF8FCFFu);
+      else if (frame < kFirstCap && (use == TileUse::kBack || use == TileUse::kUnused))
+        canvas->put(px, py, back_at(x, y, rgb(20, 40, 24)));
+    }
 }
 
 // Window pieces: corners 0-3, edges 4-7 (left, right, top, bottom) of each style, backgrounds 100-108.
@@ -507,9 +560,11 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   const uint32_t h = spot_hash(s.sheet, s.variant, s.frame / 32);
   const int f = s.frame;
   switch (s.sheet) {
-    case 2:   // block tiles
+    case 2:  // block tiles
+      paint_block_tile(canvas, b, s.variant, h);
+      return true;
     case 37:  // pictures laid over blocks
-      paint_tile(canvas, b, s.sheet == 2 ? s.variant : 3, h);
+      paint_block_overlay(canvas, b, f);
       return true;
     case 20:  // the characters; 149-175 their ring-item icons
       if (f >= 149 && f <= 175)

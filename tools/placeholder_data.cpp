@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "archive/archive_cipher.h"
 #include "platform/encoders.h"
@@ -17,6 +18,7 @@
 #include "resources/sprite_tables.h"
 #include "tools/archive_writer.h"
 #include "tools/frame_dump.h"
+#include "tools/layout_dump.h"
 #include "tools/placeholder_art.h"
 #include "tools/placeholder_words.h"
 
@@ -187,12 +189,13 @@ int tile_variant(int area) { return area / 2 - area / 16; }
 
 struct CollRow {
   int left, top, type;
+  int width, height;  // of the shape
 };
 // Class 1 solids: a 768 x 96 floor (shape 5) and a 96 x 384 wall (shape 7) on either side.
 constexpr CollRow kBossRoomColls[] = {
-    {64, kFloorTop, 1005},
-    {kViewLeft - 96, kFloorTop - 384, 1007},
-    {kViewRight, kFloorTop - 384, 1007},
+    {64, kFloorTop, 1005, 768, 96},
+    {kViewLeft - 96, kFloorTop - 384, 1007, 96, 384},
+    {kViewRight, kFloorTop - 384, 1007, 96, 384},
 };
 
 struct BlockRow {
@@ -325,6 +328,214 @@ bool encode_picture(const std::string& path, const Canvas& canvas, std::vector<u
   if (ext == "jpg") return encode_jpeg(canvas.pixels.data(), canvas.width, canvas.height, 60, bytes);
   if (ext == "tga") return encode_tga(canvas.pixels.data(), canvas.width, canvas.height, bytes);
   return false;
+}
+
+// ---- how the layouts use the tile pictures ----------------------------------------------------
+
+// The tile pictures are drawn from where the layouts put their frames: a pixel mostly laid inside
+// collision rectangles is ground, wall or platform, the others scenery behind the play field.
+
+constexpr int kBlockSheet = 2;
+constexpr int kBlockDecorSheet = 37;
+constexpr int kTopDepth = 3;  // px of a solid under open space drawn as its walked-on surface
+
+// The switch blocks' look while their rectangle is ignored (their solid look is the one laid).
+constexpr std::pair<int, int> kSwitchedOffFrames[] = {{2, 68}, {2, 74}, {6, 100}, {6, 200}};
+// Area 8's fading block shows frame 51 in its place far from the player: (variant, laid, shown).
+constexpr std::tuple<int, int, int> kStandInFrames[] = {{4, 53, 51}};
+
+// Sheet 37 pictures laid over blocks, as the stage drawing lays them: over blocks of `kind` in
+// areas first..last, at the block's point moved down by dy, or at its drawn corner (the snow caps).
+struct BlockDecoration {
+  int first_area, last_area, kind, frame, dy;
+  bool at_drawn_corner;
+};
+constexpr BlockDecoration kBlockDecorations[] = {
+    {0, 0, 85, 0, -16, false}, {4, 4, 25, 1, 16, false}, {4, 4, 32, 2, 16, false}, {4, 4, 33, 3, 16, false},
+    {8, 8, 57, 4, 32, false},  {8, 8, 17, 5, 0, false},  {8, 8, 16, 6, 0, false},  {2, 3, 3, 7, 0, true},
+    {2, 3, 16, 7, 0, true},    {2, 3, 2, 8, 0, true},    {2, 3, 1, 9, 0, true},    {2, 3, 0, 10, 0, true},
+    {2, 3, 4, 11, 0, true},    {2, 3, 17, 11, 0, true},  {2, 3, 9, 12, 0, true},   {2, 3, 10, 13, 0, true},
+    {2, 3, 23, 14, 0, true},   {2, 3, 106, 15, 0, true}, {2, 3, 107, 16, 0, true}, {2, 3, 108, 17, 0, true},
+    {2, 3, 109, 18, 0, true},  {2, 3, 18, 19, 0, true},  {2, 3, 20, 20, 0, true},  {2, 3, 19, 22, 0, true},
+    {2, 3, 21, 23, 0, true},
+};
+
+struct Rect {
+  int left, top, right, bottom;
+};
+
+struct LaidFrame {
+  int sheet, variant, frame;
+  int x, y;  // world point of the frame's top-left corner
+};
+
+struct AreaScenery {
+  std::vector<BlockRow> blocks;
+  std::vector<Rect> solids;
+};
+
+// The built-in layouts of the stage parts and the portal hall, and the boss rooms of this set.
+std::map<int, AreaScenery> every_area_scenery() {
+  std::map<int, AreaScenery> areas;
+  for (const LayoutDumpRow& row : collect_layout_rows()) {
+    float a = 0, b = 0, c = 0, d = 0;
+    int e = 0;
+    AreaScenery& area = areas[row.area];
+    if (std::strcmp(row.table, "blocks") == 0 && std::sscanf(row.fields.c_str(), "%f,%f,%d", &a, &b, &e) == 3) {
+      area.blocks.push_back({static_cast<int>(a), static_cast<int>(b), e});
+    } else if (std::strcmp(row.table, "coll") == 0 &&
+               std::sscanf(row.fields.c_str(), "%f,%f,%f,%f,%d", &a, &b, &c, &d, &e) == 5 && e < 9999) {
+      area.solids.push_back({static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d)});
+    }
+  }
+  for (int room : kBossRoomAreas) {
+    AreaScenery& area = areas[room];
+    area.blocks = boss_room_blocks(room);
+    for (const CollRow& r : kBossRoomColls) area.solids.push_back({r.left, r.top, r.left + r.width, r.top + r.height});
+  }
+  return areas;
+}
+
+using FrameKey = std::tuple<int, int, int>;  // sheet, variant, frame
+
+const std::map<FrameKey, FrameDumpRow>& frame_records() {
+  static const std::map<FrameKey, FrameDumpRow> records = [] {
+    std::map<FrameKey, FrameDumpRow> out;
+    for (const FrameDumpRow& row : collect_frame_rows())
+      if (row.language == 0 && (row.sheet == kBlockSheet || row.sheet == kBlockDecorSheet))
+        out[{row.sheet, row.variant, row.frame}] = row;
+    return out;
+  }();
+  return records;
+}
+
+// Every frame a block laid as `kind` shows in turn: its animation, and what stands in for it.
+std::vector<int> frames_shown(int variant, int kind) {
+  std::vector<int> chain;
+  for (int f = kind; std::find(chain.begin(), chain.end(), f) == chain.end();) {
+    const auto it = frame_records().find({kBlockSheet, variant, f});
+    if (it == frame_records().end()) break;
+    chain.push_back(f);
+    f = it->second.next < 0 ? f + 1 : it->second.next;
+  }
+  for (const auto& [v, laid, shown] : kStandInFrames)
+    if (v == variant && std::find(chain.begin(), chain.end(), laid) != chain.end()) chain.push_back(shown);
+  return chain;
+}
+
+std::vector<LaidFrame> laid_frames(int area, const AreaScenery& scenery) {
+  std::vector<LaidFrame> out;
+  const int variant = tile_variant(area);
+  for (const auto& [x, y, kind] : scenery.blocks) {
+    for (int f : frames_shown(variant, kind)) {
+      const FrameDumpRow& r = frame_records().at({kBlockSheet, variant, f});
+      out.push_back({kBlockSheet, variant, f, x + r.offset_x, y + r.offset_y});
+    }
+    for (const BlockDecoration& d : kBlockDecorations) {
+      if (area < d.first_area || area > d.last_area || d.kind != kind) continue;
+      const auto it = frame_records().find({kBlockSheet, variant, kind});
+      const bool shifted = d.at_drawn_corner && it != frame_records().end();
+      out.push_back({kBlockDecorSheet, 0, d.frame, x + (shifted ? it->second.offset_x : 0),
+                     y + d.dy + (shifted ? it->second.offset_y : 0)});
+    }
+  }
+  return out;
+}
+
+// Which world pixels of an area lie inside a collision rectangle.
+class SolidMap {
+ public:
+  explicit SolidMap(const std::vector<Rect>& rects) {
+    if (rects.empty()) return;
+    Rect box = rects.front();
+    for (const Rect& r : rects)
+      box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+             std::max(box.bottom, r.bottom)};
+    box_ = box;
+    width_ = std::max(0, box.right - box.left);
+    cells_.assign(static_cast<size_t>(width_) * std::max(0, box.bottom - box.top), 0);
+    for (const Rect& r : rects)
+      for (int y = r.top; y < r.bottom; ++y)
+        std::fill_n(cells_.begin() + static_cast<ptrdiff_t>(y - box.top) * width_ + (r.left - box.left),
+                    std::max(0, r.right - r.left), 1);
+  }
+  bool solid(int x, int y) const {
+    if (x < box_.left || y < box_.top || x >= box_.right || y >= box_.bottom) return false;
+    return cells_[static_cast<size_t>(y - box_.top) * width_ + (x - box_.left)] != 0;
+  }
+
+ private:
+  Rect box_{0, 0, 0, 0};
+  int width_ = 0;
+  std::vector<uint8_t> cells_;
+};
+
+struct PixelCounts {
+  int laid = 0, solid = 0, top = 0, rim = 0;
+};
+
+struct PictureUse {
+  int width = 0, height = 0;
+  std::vector<TileUse> use;
+};
+
+std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
+  std::map<std::pair<int, int>, std::vector<PixelCounts>> counts;
+  const auto& sizes = sheet_layouts().sizes;
+  auto size_of = [&](int sheet, int variant) {
+    const auto it = sizes.find({sheet, variant});
+    return it == sizes.end() ? std::pair<int, int>{0, 0} : it->second;
+  };
+  for (const auto& [area, scenery] : every_area_scenery()) {
+    const SolidMap map(scenery.solids);
+    for (const LaidFrame& laid : laid_frames(area, scenery)) {
+      const FrameDumpRow& r = frame_records().at({laid.sheet, laid.variant, laid.frame});
+      const auto [pw, ph] = size_of(laid.sheet, laid.variant);
+      std::vector<PixelCounts>& c = counts[{laid.sheet, laid.variant}];
+      c.resize(static_cast<size_t>(pw) * ph);
+      const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+      for (int py = 0; py < static_cast<int>(r.h); ++py)
+        for (int px = 0; px < static_cast<int>(r.w); ++px) {
+          const int cx = x0 + px, cy = y0 + py;
+          if (cx < 0 || cy < 0 || cx >= pw || cy >= ph) continue;
+          const int wx = laid.x + px, wy = laid.y + py;
+          PixelCounts& n = c[static_cast<size_t>(cy) * pw + cx];
+          n.laid += 1;
+          if (!map.solid(wx, wy)) continue;
+          n.solid += 1;
+          bool open_above = false;
+          for (int d = 1; d <= kTopDepth; ++d) open_above = open_above || !map.solid(wx, wy - d);
+          if (open_above)
+            n.top += 1;
+          else if (!map.solid(wx - 1, wy) || !map.solid(wx + 1, wy) || !map.solid(wx, wy + 1))
+            n.rim += 1;
+        }
+    }
+  }
+  std::map<std::pair<int, int>, PictureUse> out;
+  for (const auto& [key, c] : counts) {
+    PictureUse& p = out[key];
+    std::tie(p.width, p.height) = size_of(key.first, key.second);
+    p.use.resize(c.size());
+    for (size_t i = 0; i < c.size(); ++i) {
+      const PixelCounts& n = c[i];
+      p.use[i] = n.laid == 0                ? TileUse::kUnused
+                 : 2 * n.solid <= n.laid    ? TileUse::kBack
+                 : 2 * n.top > n.solid      ? TileUse::kTop
+                 : 2 * n.rim > n.solid      ? TileUse::kRim
+                                            : TileUse::kSolid;
+    }
+  }
+  for (const auto& [variant, frame] : kSwitchedOffFrames) {
+    const auto it = frame_records().find({kBlockSheet, variant, frame});
+    PictureUse& p = out[{kBlockSheet, variant}];
+    if (it == frame_records().end() || p.use.empty()) continue;
+    const FrameDumpRow& r = it->second;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h) && y < p.height; ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && x < p.width; ++x)
+        p.use[static_cast<size_t>(y) * p.width + x] = TileUse::kSwitchedOff;
+  }
+  return out;
 }
 
 Canvas render_picture(const PlaceholderPicture& picture) {
@@ -588,4 +799,12 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
     for (const std::string& top : placeholder_top_folders(options))
       if (!pack_top_folder(dir, top, error)) return false;
   return true;
+}
+
+TileUse placeholder_tile_use(int sheet, int variant, int x, int y) {
+  static const std::map<std::pair<int, int>, PictureUse> pictures = measure_tile_pictures();
+  const auto it = pictures.find({sheet, variant});
+  if (it == pictures.end() || x < 0 || y < 0 || x >= it->second.width || y >= it->second.height)
+    return TileUse::kUnused;
+  return it->second.use[static_cast<size_t>(y) * it->second.width + x];
 }

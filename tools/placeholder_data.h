@@ -57,6 +57,18 @@ uint32_t placeholder_colour_cell(int index);
 const std::vector<int>& placeholder_boss_room_areas();
 int placeholder_boss_room_tile(int area);
 
+// How the stage layouts use a pixel of a tile picture (the block sheets, sheet 2, and the pictures
+// laid over blocks, sheet 37), over every place the built-in layouts and the boss rooms lay its frames.
+enum class TileUse : uint8_t {
+  kUnused,       // no laid frame covers it
+  kBack,         // mostly outside the collision rectangles: scenery behind the play field
+  kSolid,        // mostly inside one
+  kTop,          // inside, just under open space: the surface walked on
+  kRim,          // inside, next to open space at a side or below
+  kSwitchedOff,  // a switch block's look while its rectangle is ignored
+};
+TileUse placeholder_tile_use(int sheet, int variant, int x, int y);
+
 // Talk tables 0-19: (page kind, lines) per page, before the reader makes the lines cumulative.
 struct TalkPageRow {
   int kind;

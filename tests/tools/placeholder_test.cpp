@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
 #include "tools/frame_dump.h"
+#include "tools/layout_dump.h"
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_words.h"
 
@@ -201,6 +204,62 @@ TEST(PlaceholderSet, FramesShowTheirWordsDigitsAndRoles) {
     return n;
   };
   EXPECT_LT(painted_rows(arrow.w / 4), painted_rows(arrow.w * 3 / 4));
+}
+
+// Ground, walls and platforms stand out from the scenery behind them: over the built-in layouts,
+// blocks laid inside collision rectangles are drawn brighter than blocks laid clear of them, and
+// a switch block looks solid only in the frame it shows while its rectangle is solid.
+TEST(PlaceholderSet, BlockTilesShowWhereTheGroundIs) {
+  std::map<int, std::vector<std::array<float, 4>>> solids;
+  std::map<int, std::vector<std::tuple<float, float, int>>> blocks;
+  for (const LayoutDumpRow& row : collect_layout_rows()) {
+    float a, b, c, d;
+    int e;
+    if (std::strcmp(row.table, "blocks") == 0 && std::sscanf(row.fields.c_str(), "%f,%f,%d", &a, &b, &e) == 3)
+      blocks[row.area].push_back({a, b, e});
+    else if (std::strcmp(row.table, "coll") == 0 &&
+             std::sscanf(row.fields.c_str(), "%f,%f,%f,%f,%d", &a, &b, &c, &d, &e) == 5)
+      solids[row.area].push_back({a, b, c, d});
+  }
+  std::map<std::pair<int, int>, FrameDumpRow> records;
+  for (const FrameDumpRow& r : collect_frame_rows())
+    if (r.language == 0 && r.sheet == 2) records[{r.variant, r.frame}] = r;
+  auto luminance = [](uint32_t c) { return (299 * channel(c, 16) + 587 * channel(c, 8) + 114 * channel(c, 0)) / 1000.0; };
+  auto inside = [&](int area, float x, float y) {
+    for (const auto& s : solids[area])
+      if (x >= s[0] && x < s[2] && y >= s[1] && y < s[3]) return true;
+    return false;
+  };
+
+  double sum[2] = {}, count[2] = {};
+  std::map<std::pair<int, int>, double> frame_luminance;
+  for (int area = 0; area <= 12; area += 2) {
+    const int variant = area / 2;
+    for (const auto& [x, y, kind] : blocks[area]) {
+      const FrameDumpRow& r = records.at({variant, kind});
+      const float left = x + r.offset_x, top = y + r.offset_y, right = left + r.w - 1, bottom = top + r.h - 1;
+      const int corners = inside(area, left, top) + inside(area, right, top) + inside(area, left, bottom) +
+                          inside(area, right, bottom);
+      if (corners != 0 && corners != 4) continue;
+      auto [at, fresh] = frame_luminance.try_emplace({variant, kind}, 0.0);
+      if (fresh) {
+        const FramePixels f = frame_pixels(2, variant, kind);
+        for (uint32_t c : f.pixels) at->second += luminance(c) / double(f.pixels.size());
+      }
+      sum[corners == 4] += at->second;
+      count[corners == 4] += 1;
+    }
+  }
+  ASSERT_GT(count[0], 100);
+  ASSERT_GT(count[1], 1000);
+  // A frame laid both ways is drawn as most of its blocks lie, so the means are not wholly apart.
+  EXPECT_GT(sum[1] / count[1], 1.3 * sum[0] / count[0]);
+
+  for (const auto& [variant, solid, ignored] : {std::tuple{2, 69, 68}, {2, 75, 74}, {6, 101, 100}, {6, 201, 200}}) {
+    EXPECT_EQ(frame_pixels(2, variant, solid).count(kPlaceholderGround), 0u) << solid;
+    const FramePixels off = frame_pixels(2, variant, ignored);
+    EXPECT_GT(off.count(kPlaceholderGround), off.pixels.size() * 3 / 4) << ignored;
+  }
 }
 
 TEST(PlaceholderSet, ColourCellsReadBack) {
