@@ -2,6 +2,8 @@
 // watchers, drawing, menus, results and game over.
 #pragma once
 
+#include <vector>
+
 // ---- the run and its areas ---------------------------------------------------------------------
 
 extern int Area;       // 0-17: even stage parts (14 the final part, 16 the portal hall), odd rooms
@@ -183,3 +185,13 @@ void update_item_ring_menu();
 void draw_item_ring_menu();
 void update_stage_talk();
 void spawn_final_talk_effects();
+
+// A picture of the decoration sheet the stage drawing lays over every block of `kind` in areas
+// first_area..last_area: at the block's point moved down by dy, or at the block frame's drawn corner.
+struct BlockDecorationRule {
+  int first_area, last_area, kind, frame, dy;
+  bool at_drawn_corner;
+};
+// Every such rule, for tools that must know where the decorations fall.
+std::vector<BlockDecorationRule> block_decoration_rules();
+

@@ -499,6 +499,14 @@ void draw_manual_page() {
 
 }  // namespace
 
+std::vector<BlockDecorationRule> block_decoration_rules() {
+  std::vector<BlockDecorationRule> rules = {{0, 0, 85, kDoorDecorFrame, -16, false}};
+  for (const Decoration& d : kDecorations) rules.push_back({d.area, d.area, d.kind, d.frame, d.dy, false});
+  for (int kind = 0; kind < 512; ++kind)
+    if (snow_cap_frame(kind) >= 0) rules.push_back({2, 3, kind, snow_cap_frame(kind), 0, true});
+  return rules;
+}
+
 void draw_stage() {
   draw_background();
   if (stage_character() == 0) draw_final_area_extras();

@@ -16,6 +16,7 @@
 #include "platform/encoders.h"
 #include "resources/frames/frame_tables_a.h"
 #include "resources/sprite_tables.h"
+#include "stage/stage.h"
 #include "tools/archive_writer.h"
 #include "tools/frame_dump.h"
 #include "tools/layout_dump.h"
@@ -344,22 +345,6 @@ constexpr std::pair<int, int> kSwitchedOffFrames[] = {{2, 68}, {2, 74}, {6, 100}
 // Area 8's fading block shows frame 51 in its place far from the player: (variant, laid, shown).
 constexpr std::tuple<int, int, int> kStandInFrames[] = {{4, 53, 51}};
 
-// Sheet 37 pictures laid over blocks, as the stage drawing lays them: over blocks of `kind` in
-// areas first..last, at the block's point moved down by dy, or at its drawn corner (the snow caps).
-struct BlockDecoration {
-  int first_area, last_area, kind, frame, dy;
-  bool at_drawn_corner;
-};
-constexpr BlockDecoration kBlockDecorations[] = {
-    {0, 0, 85, 0, -16, false}, {4, 4, 25, 1, 16, false}, {4, 4, 32, 2, 16, false}, {4, 4, 33, 3, 16, false},
-    {8, 8, 57, 4, 32, false},  {8, 8, 17, 5, 0, false},  {8, 8, 16, 6, 0, false},  {2, 3, 3, 7, 0, true},
-    {2, 3, 16, 7, 0, true},    {2, 3, 2, 8, 0, true},    {2, 3, 1, 9, 0, true},    {2, 3, 0, 10, 0, true},
-    {2, 3, 4, 11, 0, true},    {2, 3, 17, 11, 0, true},  {2, 3, 9, 12, 0, true},   {2, 3, 10, 13, 0, true},
-    {2, 3, 23, 14, 0, true},   {2, 3, 106, 15, 0, true}, {2, 3, 107, 16, 0, true}, {2, 3, 108, 17, 0, true},
-    {2, 3, 109, 18, 0, true},  {2, 3, 18, 19, 0, true},  {2, 3, 20, 20, 0, true},  {2, 3, 19, 22, 0, true},
-    {2, 3, 21, 23, 0, true},
-};
-
 struct Rect {
   int left, top, right, bottom;
 };
@@ -424,6 +409,7 @@ std::vector<int> frames_shown(int variant, int kind) {
 }
 
 std::vector<LaidFrame> laid_frames(int area, const AreaScenery& scenery) {
+  static const std::vector<BlockDecorationRule> decorations = block_decoration_rules();
   std::vector<LaidFrame> out;
   const int variant = tile_variant(area);
   for (const auto& [x, y, kind] : scenery.blocks) {
@@ -431,7 +417,7 @@ std::vector<LaidFrame> laid_frames(int area, const AreaScenery& scenery) {
       const FrameDumpRow& r = frame_records().at({kBlockSheet, variant, f});
       out.push_back({kBlockSheet, variant, f, x + r.offset_x, y + r.offset_y});
     }
-    for (const BlockDecoration& d : kBlockDecorations) {
+    for (const BlockDecorationRule& d : decorations) {
       if (area < d.first_area || area > d.last_area || d.kind != kind) continue;
       const auto it = frame_records().find({kBlockSheet, variant, kind});
       const bool shifted = d.at_drawn_corner && it != frame_records().end();
