@@ -5,7 +5,7 @@
 //   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
 //                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
 //                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--visits K]
-//                    [--kill-weight W]
+//                    [--kill-weight W] [--power-weight W] [--stretch PIXELS]
 //   --from MOVIE: play that movie first and search on from where it ends.
 //   GOAL: exit     leave the stage part into the room after it, no life lost
 //         hall     reach the portal hall (area 16), fewest lives lost
@@ -68,6 +68,8 @@ struct Options {
   int time_bucket = 30;      // passes a stage part's states are told apart by
   int visits = 0;            // above 0: states are told apart by place alone, each place taken this often
   float kill_weight = 0;     // passes an enemy defeated counts as saved
+  float power_weight = 0;    // passes a power-up level bought counts as saved
+  int stretch = 0;           // above 0: a stage part searched a stretch of this many pixels at a time
   std::string from;          // a movie played first, the search going on where it ends
 };
 
@@ -124,9 +126,22 @@ struct Phase {
   Goal goal;
   int area;   // where the phase began
   int lives;  // lives when it began
+  float until = -1;  // above 0: a stretch of the way only, done this near the exit (passes of running)
+  int until_boss = -1;       // 0 or above: a stretch of a fight only, done when the bosses' life is this low
+  bool until_fight = false;  // a stretch that is done when a fight is on
 };
 
+int boss_life_left();
+bool fighting() { return g_main_mode == 1 && g_boss_phase == kPhaseFight && g_stage_substate == 0 && boss_life_left() > 0; }
+
+
+float exit_distance();
+
 bool reached(const Phase& ph) {
+  if (ph.until_boss >= 0 && g_main_mode == 1 && g_death_counter == 0 && boss_life_left() <= ph.until_boss) return true;
+  if (ph.until_fight && fighting() && g_death_counter == 0) return true;
+  if (ph.until > 0 && g_main_mode == 1 && Area == ph.area && g_death_counter == 0 && exit_distance() <= ph.until)
+    return true;
   switch (ph.goal) {
     case Goal::kExit: return g_main_mode == 1 && Area != ph.area && g_death_counter == 0;
     case Goal::kHall: return g_main_mode == 1 && Area == 16;
@@ -219,6 +234,13 @@ int defeats() {
   return n;
 }
 
+// Power-up levels bought in this run (run speed, glide or dash, weapons, attack, shield).
+int power_levels() {
+  int n = 0;
+  for (int row = 0; row < 6; ++row) n += std::max(0, g_upgrade_rows[row].level);
+  return n;
+}
+
 // ---- the search --------------------------------------------------------------------------------------
 
 struct Node {
@@ -271,6 +293,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
   const float fight_weight = o.fight_weight, harm_weight = o.harm_weight;
   const int start_life = g_objects[0].life;
   const int start_defeats = defeats();
+  const int start_power = power_levels();
   const auto began = std::chrono::steady_clock::now();
   size_t bytes = 0;
   int found = -1, found_passes = 0, expansions = 0, best_node = 0;
@@ -324,7 +347,8 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
       // Harm counts as passes lost, a life more.
       const int harm = std::max(0, start_life - g_objects[0].life);
       const int lives_lost = std::max(0, ph.lives - g_lives);
-      const float g = passes + harm_weight * harm + 6000.0f * lives_lost - o.kill_weight * (defeats() - start_defeats);
+      const float g = passes + harm_weight * harm + 6000.0f * lives_lost - o.kill_weight * (defeats() - start_defeats) -
+                      o.power_weight * (power_levels() - start_power);
       nodes.push_back({at, action, passes, g + d, memory.take()});
       bytes += nodes.back().memory.size();
       open.push(static_cast<int>(nodes.size()) - 1);
@@ -452,6 +476,8 @@ Goal goal_of_area(int area) {
   return Goal::kResults;
 }
 
+bool search_in_stretches(Game& game, Phase ph, const Options& o);
+
 // From the stage map to the ending: each area searched in turn, the screens between walked with A.
 // `frames_left` bounds the passes. False when a search found no way on.
 bool play_to_the_ending(Game& game, const Options& o) {
@@ -466,7 +492,16 @@ bool play_to_the_ending(Game& game, const Options& o) {
     } else if (g_main_mode == 1 && g_death_counter == 0) {
       const Phase phase{goal_of_area(Area), Area, g_lives};
       std::fprintf(stderr, "pass %zu: area %d, lives %d\n", game.movie().size(), Area, g_lives);
-      // The settings that find most ways fast first, then ones that look further or fear harm more.
+      // A stage part a stretch at a time; the other areas with the settings that find most ways fast
+      // first, then ones that look further or fear harm more.
+      if (phase.goal == Goal::kExit) {
+        Options stretches = o;
+        stretches.stretch = 600;
+        stretches.harm_weight = 2000;
+        stretches.seconds = std::min(o.seconds, 200.0);
+        if (!search_in_stretches(game, phase, stretches)) return false;
+        continue;
+      }
       bool found = false;
       for (const char* variant : {"", "--step 8", "--step 8 --harm-weight 600 --time-bucket 60"}) {
         Options tried = o;
@@ -480,6 +515,61 @@ bool play_to_the_ending(Game& game, const Options& o) {
     } else {
       game.pass(game.movie().size() % 8 == 0 ? kConfirm : 0);  // results and the screens after them
     }
+  }
+}
+
+
+// A stage part a stretch at a time: each stretch searched on its own, with harm weighed as set, and
+// kept once found, so the search spends its effort keeping life where it is spent, not on the
+// whole way at once. A stretch not found is tried again with harm feared less before giving up.
+bool search_in_stretches(Game& game, Phase ph, const Options& o) {
+  for (;;) {
+    const float left = exit_distance();
+    ph.until = left - o.stretch / 4.0f;
+    if (ph.until <= 0) {
+      ph.until = -1;
+      return search_phase(game, ph, o, true);
+    }
+    std::fprintf(stderr, "stretch to %.0f px from the exit, life %d\n", ph.until * 4, g_objects[0].life);
+    bool found = false;
+    for (float fear : {1.0f, 0.25f}) {
+      Options tried = o;
+      tried.harm_weight = o.harm_weight * fear;
+      if ((found = search_phase(game, ph, tried, false))) break;
+    }
+    if (!found) {
+      ph.until = -1;
+      Options last = o;
+      last.seconds = 1;  // only to leave the way to the nearest state in the movie
+      search_phase(game, ph, last, true);
+      return false;
+    }
+  }
+}
+
+// A boss room a stretch at a time, as a stage part is: up to the fight, then an eighth of the
+// bosses' life at a time, each stretch kept once found, then the rest of the room's goal.
+bool search_fight_in_stretches(Game& game, Phase ph, const Options& o) {
+  for (;;) {
+    Phase part = ph;
+    const int life = boss_life_left();
+    if (fighting()) part.until_boss = life - std::max(3, life / 8);
+    else part.until_fight = true;
+    std::fprintf(stderr, "stretch: %s, life %d\n", fighting() ? "the bosses' life" : "to the fight or the end",
+                 g_objects[0].life);
+    bool found = false;
+    for (float fear : {1.0f, 0.25f}) {
+      Options tried = o;
+      tried.harm_weight = o.harm_weight * fear;
+      if ((found = search_phase(game, part, tried, false))) break;
+    }
+    if (!found) {
+      Options last = o;
+      last.seconds = 1;  // only to leave the way to the nearest state in the movie
+      search_phase(game, ph, last, true);
+      return false;
+    }
+    if (reached(ph)) return true;
   }
 }
 
@@ -517,7 +607,7 @@ int usage(const char* why) {
                "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
                "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
                "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--visits K]\n"
-               "       [--kill-weight W]\n");
+               "       [--kill-weight W] [--power-weight W] [--stretch PIXELS]\n");
   return 2;
 }
 
@@ -554,6 +644,8 @@ int main(int argc, char** argv) {
     else if (flag == "--from") o.from = value;
     else if (flag == "--visits") o.visits = std::max(0, std::atoi(value.c_str()));
     else if (flag == "--kill-weight") o.kill_weight = static_cast<float>(std::atof(value.c_str()));
+    else if (flag == "--power-weight") o.power_weight = static_cast<float>(std::atof(value.c_str()));
+    else if (flag == "--stretch") o.stretch = std::max(0, std::atoi(value.c_str()));
     else return usage(("unknown option " + flag).c_str());
   }
   Goal goal = Goal::kEnding;
@@ -608,7 +700,10 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "area %d character %d difficulty %d: %s\n", o.play_area, o.character, o.difficulty,
                  o.goal.c_str());
-    done = search_phase(game, Phase{goal, Area, g_lives}, o, true);
+    const Phase phase{goal, Area, g_lives};
+    if (o.stretch > 0 && goal == Goal::kExit) done = search_in_stretches(game, phase, o);
+    else if (o.stretch > 0 && (goal == Goal::kResults || goal == Goal::kEnding)) done = search_fight_in_stretches(game, phase, o);
+    else done = search_phase(game, phase, o, true);
   }
   if (!done) {
     const std::string partial = o.out;
