@@ -235,7 +235,17 @@ void set_stream_threshold_ms(int64_t ms) { g_stream_threshold_ms = ms; }
 
 }  // namespace plat
 
+namespace {
+bool g_silence = false;
+}  // namespace
+
+void HeadlessSilence(int on) { g_silence = on != 0 && plat::headless(); }
+
 int LoadSoundFile(const char* path, int buffers, int) {
+  if (g_silence) {
+    std::vector<uint8_t> bytes;
+    return plat::read_whole_file(path, &bytes) ? plat::next_handle() : -1;
+  }
   auto sound = std::make_unique<Sound>();
   if (!plat::read_whole_file(path, &sound->ogg)) return -1;
   OggVorbis_File vf;

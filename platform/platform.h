@@ -151,6 +151,10 @@ int HeadlessSaveScreenshot(const char* png_path);  // the last presented frame; 
 // Long headless runs that only read the game's state: every drawing call checks its arguments and
 // answers as usual, but no pixel is written and frames present black.
 void HeadlessSkipPixels(int on);
+// Headless only: sounds are neither decoded nor kept; a sound file that can be read still gets its
+// handle, and every sound reads as silent. The platform then keeps no sound state on the heap, so a
+// program that copies and puts back the game's globals (the machine player) stays consistent.
+void HeadlessSilence(int on);
 // Mixes the next `frames` stereo frames at 48000 Hz into out (interleaved int16, 2 x frames).
 void HeadlessMixAudio(int16_t* out, size_t frames);
 // Each headless PresentFrame mixes one frame (800 stereo frames); this is what the last one mixed.

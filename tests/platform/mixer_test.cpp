@@ -250,3 +250,19 @@ TEST(HeadlessFrameAudio, EachPresentedFrameMixesOneFrame) {
   for (int f = 0; f < 31; ++f) PresentFrame();
   EXPECT_EQ(IsSoundPlaying(s), 0);
 }
+
+// Silenced, a readable sound still gets its own handle (so later handles number as before) but
+// never plays; a file that cannot be read still fails.
+TEST(MixerFiles, SilencedSoundsGetHandlesAndNeverPlay) {
+  start_headless();
+  HeadlessSilence(1);
+  const int a = load_sound("quiet.ogg", kMixRate, {{0.5, 0.5}});
+  const int b = load_sound("quiet2.ogg", kMixRate, {{0.5, 0.5}});
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(b, a + 1);
+  EXPECT_EQ(LoadSoundFile(temp_path("missing.ogg").c_str(), 3, -1), -1);
+  StartSound(a, kPlayLoop, 1);
+  EXPECT_EQ(IsSoundPlaying(a), 0);
+  EXPECT_LT(rms(mix_seconds(0.2), 0.0, 0.2), kSilent);
+  HeadlessSilence(0);
+}

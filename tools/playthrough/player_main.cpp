@@ -83,6 +83,8 @@ class Game {
   void power_on() {
     SetHeadlessMode(1);
     HeadlessSkipPixels(1);
+    // Talk voices load on first use: kept out of the heap, the copies of the globals stay whole.
+    HeadlessSilence(1);
     SetRandomSeed(o_.seed);
     start_up_game();
     // As the headless runner's first pass does.
