@@ -521,6 +521,20 @@ bool play_to_the_ending(Game& game, const Options& o) {
 }
 
 
+// One stretch of a phase, kept once found; tried again fearing harm a quarter as much before giving
+// up, and then the way to the nearest state of the whole phase is left in the movie.
+bool search_stretch(Game& game, const Phase& part, const Phase& whole, const Options& o) {
+  for (float fear : {1.0f, 0.25f}) {
+    Options tried = o;
+    tried.harm_weight = o.harm_weight * fear;
+    if (search_phase(game, part, tried, false)) return true;
+  }
+  Options last = o;
+  last.seconds = 1;  // only to leave the way to the nearest state in the movie
+  search_phase(game, whole, last, true);
+  return false;
+}
+
 // A stage part a stretch at a time: each stretch searched on its own, with harm weighed as set, and
 // kept once found, so the search spends its effort keeping life where it is spent, not on the
 // whole way at once. A stretch not found is tried again with harm feared less before giving up.
@@ -533,19 +547,9 @@ bool search_in_stretches(Game& game, Phase ph, const Options& o) {
       return search_phase(game, ph, o, true);
     }
     std::fprintf(stderr, "stretch to %.0f px from the exit, life %d\n", ph.until * 4, g_objects[0].life);
-    bool found = false;
-    for (float fear : {1.0f, 0.25f}) {
-      Options tried = o;
-      tried.harm_weight = o.harm_weight * fear;
-      if ((found = search_phase(game, ph, tried, false))) break;
-    }
-    if (!found) {
-      ph.until = -1;
-      Options last = o;
-      last.seconds = 1;  // only to leave the way to the nearest state in the movie
-      search_phase(game, ph, last, true);
-      return false;
-    }
+    Phase whole = ph;
+    whole.until = -1;
+    if (!search_stretch(game, ph, whole, o)) return false;
   }
 }
 
@@ -559,18 +563,7 @@ bool search_fight_in_stretches(Game& game, Phase ph, const Options& o) {
     else part.until_fight = true;
     std::fprintf(stderr, "stretch: %s, life %d\n", fighting() ? "the bosses' life" : "to the fight or the end",
                  g_objects[0].life);
-    bool found = false;
-    for (float fear : {1.0f, 0.25f}) {
-      Options tried = o;
-      tried.harm_weight = o.harm_weight * fear;
-      if ((found = search_phase(game, part, tried, false))) break;
-    }
-    if (!found) {
-      Options last = o;
-      last.seconds = 1;  // only to leave the way to the nearest state in the movie
-      search_phase(game, ph, last, true);
-      return false;
-    }
+    if (!search_stretch(game, part, ph, o)) return false;
     if (reached(ph)) return true;
   }
 }
