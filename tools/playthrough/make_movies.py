@@ -85,8 +85,8 @@ def main():
     ap.add_argument("--missing", action="store_true", help="only goals without a movie")
     ap.add_argument("--check", action="store_true", help="replay the movies there are, search nothing")
     ap.add_argument("--variants", nargs="*", default=["", "--stretch 600 --harm-weight 2000 --seconds 200",
-                                                      "--stretch 600 --harm-weight 2000 --seconds 200 --step 8 "
-                                                      "--power-weight 300 --kill-weight 100"],
+                                                      "--stretch 600 --harm-weight 2000 --seconds 300 --fight-cell 24 "
+                                                      "--fight-bucket 15"],
                     help="settings of the search tried in turn on a goal, each for --seconds")
     a = ap.parse_args()
     build, data = os.path.abspath(a.build), os.path.abspath(a.data)

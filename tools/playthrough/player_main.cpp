@@ -4,7 +4,7 @@
 //
 //   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
 //                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
-//                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--visits K]
+//                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--visits K]
 //                    [--kill-weight W] [--power-weight W] [--stretch PIXELS]
 //   --from MOVIE: play that movie first and search on from where it ends.
 //   GOAL: exit     leave the stage part into the room after it, no life lost
@@ -66,6 +66,8 @@ struct Options {
   float harm_weight = 240;   // passes a point of life lost counts as
   float fight_weight = 10;   // how much a point of a boss's life counts against passes spent
   int time_bucket = 30;      // passes a stage part's states are told apart by
+  int fight_bucket = 12;     // and a fight's
+  int fight_cell = 6;        // pixels a fight's places are told apart by (above 6: speeds left out)
   int visits = 0;            // above 0: states are told apart by place alone, each place taken this often
   float kill_weight = 0;     // passes an enemy defeated counts as saved
   float power_weight = 0;    // passes a power-up level bought counts as saved
@@ -139,11 +141,22 @@ bool fighting() { return g_main_mode == 1 && g_boss_phase == kPhaseFight && g_st
 
 float exit_distance();
 
+bool reached_goal(const Phase& ph);
+
 bool reached(const Phase& ph) {
-  if (ph.until_boss >= 0 && g_main_mode == 1 && g_death_counter == 0 && boss_life_left() <= ph.until_boss) return true;
+  // A stretch of a fight is also over when the fight is: a boss that turns into the next one at its
+  // last point of life never reaches the mark.
+  if (ph.until_boss >= 0 && g_main_mode == 1 && g_death_counter == 0 &&
+      (boss_life_left() <= ph.until_boss || g_boss_phase != kPhaseFight))
+    return true;
   if (ph.until_fight && fighting() && g_death_counter == 0) return true;
   if (ph.until > 0 && g_main_mode == 1 && Area == ph.area && g_death_counter == 0 && exit_distance() <= ph.until)
     return true;
+  return reached_goal(ph);
+}
+
+// The phase's own goal, not a stretch's mark.
+bool reached_goal(const Phase& ph) {
   switch (ph.goal) {
     case Goal::kExit: return g_main_mode == 1 && Area != ph.area && g_death_counter == 0;
     case Goal::kHall: return g_main_mode == 1 && Area == 16;
@@ -205,23 +218,28 @@ float distance_left(const Phase& ph, float fight_weight) {
     // The exit of a rematch room comes back a little after its boss is down.
     return exit_row() < 0 ? kWalkWeight * 400 - g_goal_counter : kWalkWeight * exit_distance();
   }
-  const int second = ph.area == 17 && g_final_second_fight == 0 ? 1 : 0;
+  // The final room's second fight still to come: its boss's life (1000, twice that on the hardest).
+  const int second = ph.area == 17 && g_final_second_fight == 0 ? (stage_difficulty() == 2 ? 2000 : 1000) : 0;
   // Once the bosses are down the room is left after a count the player must live through: the
   // passes still to count are passes a player cannot save, and counted first.
   const float to_leave = g_goal_counter > 0 ? std::max(0, 360 - g_goal_counter) : 360;
-  return fight_weight * (life * 6.0f + second * 3000.0f + near) + 3 * to_leave;
+  return fight_weight * ((life + second) * 6.0f + near) + 3 * to_leave;
 }
 
 // Where the player is and how it moves, what it carries, and a coarse clock: the same spot at
 // another time meets other enemies.
-uint64_t state_key(const Phase& ph, int frames, int time_bucket) {
+uint64_t state_key(const Phase& ph, int frames, int time_bucket, int fight_bucket, int fight_cell) {
   const GameObject& p = g_objects[0];
   auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFF); };
-  uint64_t key = q(p.cx, 6) | q(p.cy, 6) << 12 | (q(p.ymov, 2) & 0xF) << 24 | (q(p.xmov, 2) & 0xF) << 28 |
-                 uint64_t(p.jump != 0) << 32 | uint64_t(p.facing & 1) << 33 | uint64_t(p.life & 15) << 34 |
-                 uint64_t(g_lives & 7) << 38 | uint64_t(g_stage_substate & 3) << 41;
   const bool fight = ph.goal == Goal::kResults || ph.goal == Goal::kEnding || (ph.goal == Goal::kLeave && boss_life_left() > 0);
-  if (time_bucket > 0) key |= uint64_t((frames / (fight ? 12 : time_bucket)) & 0x3FF) << 43;
+  // A fight told apart by coarser places, speeds left out, searches its long spells of dodging
+  // (a boss out of reach, or not to be hurt) without taking every pixel of them one by one.
+  const bool coarse = fight && fight_cell > 6;
+  const float cell = coarse ? static_cast<float>(fight_cell) : 6.0f;
+  uint64_t key = q(p.cx, cell) | q(p.cy, cell) << 12 | uint64_t(p.jump != 0) << 32 | uint64_t(p.facing & 1) << 33 |
+                 uint64_t(p.life & 15) << 34 | uint64_t(g_lives & 7) << 38 | uint64_t(g_stage_substate & 3) << 41;
+  if (!coarse) key |= (q(p.ymov, 2) & 0xF) << 24 | (q(p.xmov, 2) & 0xF) << 28;
+  if (time_bucket > 0) key |= uint64_t((frames / (fight ? fight_bucket : time_bucket)) & 0x3FF) << 43;
   if (fight) key ^= uint64_t(boss_life_left()) * 0x9E3779B97F4A7C15ull;
   // While the player does not answer the keys (coming in, an event, a fight's intro) only time moves on.
   if (g_player_drop_timer > 0 || p.frozen != 0 || g_stage_substate != 0 || g_main_mode != 1)
@@ -251,6 +269,7 @@ struct Node {
   int passes;       // since the phase began
   float priority;
   std::vector<uint8_t> memory;
+  int goal_passes = 0;  // above 0: the goal, reached this many passes into the node's step
 };
 
 // The keys of each pass of a step: the direction and jump held throughout, an attack or a confirm
@@ -288,7 +307,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
   const int start_passes = static_cast<int>(game.movie().size());
   nodes.push_back({-1, 0, 0, 0, memory.take()});
   open.push(0);
-  is_new(state_key(ph, 0, bucket));
+  is_new(state_key(ph, 0, bucket, o.fight_bucket, o.fight_cell));
   const std::vector<int> actions = actions_for(ph);
   const int step = o.step;
   std::vector<int> keys(step);
@@ -298,51 +317,49 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
   const int start_power = power_levels();
   const auto began = std::chrono::steady_clock::now();
   size_t bytes = 0;
-  int found = -1, found_passes = 0, expansions = 0, best_node = 0;
+  int found = -1, found_passes = 0, expansions = 0, best_node = 0, best_goal = -1;
   float best = 1e9f;
+  double goal_found_at = 0;
   while (!open.empty() && found < 0) {
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    if (spent > o.seconds) break;
+    // Once a way is found, the search looks on for a cheaper one only as long again as it took.
+    if (spent > o.seconds || (best_goal >= 0 && spent > 2 * goal_found_at + 10)) break;
     const int at = open.top();
     open.pop();
+    // The goal is taken only when no cheaper state is left: the first way there may have cost life.
+    if (nodes[at].goal_passes > 0) {
+      found = at;
+      found_passes = nodes[at].goal_passes;
+      break;
+    }
     const std::vector<uint8_t> from = std::move(nodes[at].memory);
     bytes -= from.size();
     ++expansions;
-    for (int action : actions) {
+    // One step of keys from the state taken: false once the goal is found.
+    enum class Outcome { kSkipped, kDone, kDead, kOld, kKept };
+    auto expand = [&](int action, bool keep_old) {
       memory.put(from);
       // Talk pages and intros take a confirm and nothing else; a player that does not answer the
       // keys yet (coming in, a fight's intro) takes none: one way on, not a branch for each key.
       if (g_main_mode == 1 && g_stage_substate == 2) {
-        if (action != kConfirm) continue;
+        if (action != kConfirm) return Outcome::kSkipped;
       } else if (g_main_mode != 1 || g_player_drop_timer > 0 || g_objects[0].frozen != 0) {
-        if (action != 0) continue;
+        if (action != 0) return Outcome::kSkipped;
       }
       step_keys(action, step, keys.data());
       int f = 0;
-      bool done = false, dead = false;
       for (; f < step; ++f) {
         game.pass(keys[f]);
         game.movie().pop_back();
-        if (reached(ph)) {
-          done = true;
-          break;
-        }
-        if (lost(ph)) {
-          dead = true;
-          break;
-        }
+        if (reached(ph)) break;
+        if (lost(ph)) return Outcome::kDead;
       }
-      if (done) {
-        nodes.push_back({at, action, nodes[at].passes + f + 1, 0, {}});
-        found = static_cast<int>(nodes.size()) - 1;
-        found_passes = f + 1;
-        break;
-      }
-      if (dead) continue;
-      const int passes = nodes[at].passes + step;
-      if (!is_new(state_key(ph, passes, bucket))) continue;
-      const float d = distance_left(ph, fight_weight);
-      if (d < best || (d == best && passes < nodes[best_node].passes)) {
+      const bool goal = f < step;
+      const int passes = nodes[at].passes + (goal ? f + 1 : step);
+      if (!goal && !is_new(state_key(ph, passes, bucket, o.fight_bucket, o.fight_cell)) && !keep_old) return Outcome::kOld;
+      // Past the goal the distance means nothing (the next area's exit, a count started again).
+      const float d = goal && reached_goal(ph) ? 0 : distance_left(ph, fight_weight);
+      if (!goal && (d < best || (d == best && passes < nodes[best_node].passes))) {
         best = d;
         best_node = static_cast<int>(nodes.size());
       }
@@ -351,10 +368,23 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
       const int lives_lost = std::max(0, ph.lives - g_lives);
       const float g = passes + harm_weight * harm + 6000.0f * lives_lost - o.kill_weight * (defeats() - start_defeats) -
                       o.power_weight * (power_levels() - start_power);
-      nodes.push_back({at, action, passes, g + d, memory.take()});
+      if (goal && best_goal < 0)
+        goal_found_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      if (goal && (best_goal < 0 || g + d < nodes[best_goal].priority)) best_goal = static_cast<int>(nodes.size());
+      nodes.push_back({at, action, passes, g + d, goal ? std::vector<uint8_t>() : memory.take(), goal ? f + 1 : 0});
       bytes += nodes.back().memory.size();
       open.push(static_cast<int>(nodes.size()) - 1);
+      return goal ? Outcome::kDone : Outcome::kKept;
+    };
+    int kept = 0, old = -1;
+    for (int action : actions) {
+      const Outcome out = expand(action, false);
+      if (out == Outcome::kKept || out == Outcome::kDone) ++kept;
+      if (out == Outcome::kOld && old < 0) old = action;
     }
+    // A fight goes on through spells the keys barely change (a breath drifting the player slower than
+    // the places are told apart by): when no step led anywhere new, the first one is kept anyway.
+    if (kept == 0 && old >= 0 && ph.goal != Goal::kExit && ph.goal != Goal::kHall) expand(old, true);
     // Over the memory allowed, the worst half of the open states is dropped.
     if (bytes > o.memory_mb * 1e6) {
       std::vector<int> keep;
@@ -374,6 +404,11 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
     if (expansions % 2000 == 0)
       std::fprintf(stderr, "  %d expansions, %zu states, %.0f MB, nearest %.0f (pass %d), %.0f s\n", expansions, seen.size(),
                    bytes / 1e6, best, nodes[best_node].passes, spent);
+  }
+  // Out of time with the goal reached on some way: the cheapest such way.
+  if (found < 0 && best_goal >= 0) {
+    found = best_goal;
+    found_passes = nodes[found].goal_passes;
   }
   if (found < 0) std::fprintf(stderr, "no way found: %d expansions, nearest %.0f\n", expansions, best);
   if (found < 0 && !keep_nearest) {
@@ -479,6 +514,16 @@ Goal goal_of_area(int area) {
 }
 
 bool search_in_stretches(Game& game, Phase ph, const Options& o);
+bool search_fight_in_stretches(Game& game, Phase ph, const Options& o);
+bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made);
+
+// The whole game's movie as far as it has got, written as each area begins: a search that fails
+// later goes on from it (--from) instead of from power-on.
+void save_so_far(const Options& o, const std::vector<int>& movie) {
+  Options so_far = o;
+  so_far.out += ".so-far";
+  write_movie(so_far, movie, "so far", "quillmoor-player --goal game --character " + std::to_string(o.character));
+}
 
 // From the stage map to the ending: each area searched in turn, the screens between walked with A.
 // `frames_left` bounds the passes. False when a search found no way on.
@@ -496,6 +541,7 @@ bool play_to_the_ending(Game& game, const Options& o) {
       std::fprintf(stderr, "pass %zu: area %d, lives %d\n", game.movie().size(), Area, g_lives);
       // A stage part a stretch at a time; the other areas with the settings that find most ways fast
       // first, then ones that look further or fear harm more.
+      save_so_far(o, game.movie());
       if (phase.goal == Goal::kExit) {
         Options stretches = o;
         stretches.stretch = 600;
@@ -504,16 +550,21 @@ bool play_to_the_ending(Game& game, const Options& o) {
         if (!search_in_stretches(game, phase, stretches)) return false;
         continue;
       }
-      bool found = false;
-      for (const char* variant : {"", "--step 8", "--step 8 --harm-weight 600 --time-bucket 60"}) {
-        Options tried = o;
-        if (std::strstr(variant, "--step 8")) tried.step = 8;
-        if (std::strstr(variant, "--harm-weight 600")) tried.harm_weight = 600;
-        if (std::strstr(variant, "--time-bucket 60")) tried.time_bucket = 60;
-        if (*variant) std::fprintf(stderr, "again with %s\n", variant);
-        if ((found = search_phase(game, phase, tried, false))) break;
+      // A room: fights told apart by coarse places, which finds them fastest; the whole room at once
+      // first (a failure leaves the game where it was), then a stretch of the fight at a time.
+      Options coarse = o;
+      coarse.seconds = std::min(o.seconds, 300.0);
+      coarse.fight_cell = 24;
+      coarse.fight_bucket = 15;
+      if (!search_phase(game, phase, coarse, false)) {
+        std::fprintf(stderr, "again a stretch at a time\n");
+        Options stretches = coarse;
+        stretches.stretch = 600;
+        stretches.harm_weight = 2000;
+        if (phase.goal == Goal::kLeave ? !search_phase(game, phase, stretches, false)
+                                       : !search_fight_in_stretches(game, phase, stretches))
+          return false;
       }
-      if (!found) return false;
     } else {
       game.pass(game.movie().size() % 8 == 0 ? kConfirm : 0);  // results and the screens after them
     }
@@ -559,10 +610,10 @@ bool search_fight_in_stretches(Game& game, Phase ph, const Options& o) {
   for (;;) {
     Phase part = ph;
     const int life = boss_life_left();
-    if (fighting()) part.until_boss = life - std::max(3, life / 8);
+    if (fighting()) part.until_boss = std::max(0, life - std::max(3, life / 8));
     else part.until_fight = true;
-    std::fprintf(stderr, "stretch: %s, life %d\n", fighting() ? "the bosses' life" : "to the fight or the end",
-                 g_objects[0].life);
+    std::fprintf(stderr, "stretch: %s, life %d, the bosses' %d\n", fighting() ? "the bosses' life" : "to the fight or the end",
+                 g_objects[0].life, life);
     if (!search_stretch(game, part, ph, o)) return false;
     if (reached(ph)) return true;
   }
@@ -601,7 +652,7 @@ int usage(const char* why) {
   std::fprintf(stderr,
                "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
                "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
-               "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--visits K]\n"
+               "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--visits K]\n"
                "       [--kill-weight W] [--power-weight W] [--stretch PIXELS]\n");
   return 2;
 }
@@ -636,6 +687,8 @@ int main(int argc, char** argv) {
     else if (flag == "--harm-weight") o.harm_weight = static_cast<float>(std::atof(value.c_str()));
     else if (flag == "--fight-weight") o.fight_weight = static_cast<float>(std::atof(value.c_str()));
     else if (flag == "--time-bucket") o.time_bucket = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--fight-bucket") o.fight_bucket = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--fight-cell") o.fight_cell = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--from") o.from = value;
     else if (flag == "--visits") o.visits = std::max(0, std::atoi(value.c_str()));
     else if (flag == "--kill-weight") o.kill_weight = static_cast<float>(std::atof(value.c_str()));
@@ -682,8 +735,13 @@ int main(int argc, char** argv) {
     // The second character is chosen once the first has cleared the game: its run follows the first
     // one's, through the ending back to the title, in the next slot.
     // Going on from the first character's whole game, or playing it first.
-    done = from_passes > 0 ? g_main_mode == 4 : new_game(game, 0, 0) && play_to_the_ending(game, o);
-    if (done && o.character == 1) {
+    // Going on from a movie: the second character's game when it is in its slot, else the first's.
+    const bool in_second = from_passes > 0 && g_current_save_slot == 1 && g_main_mode != 4;
+    if (from_passes == 0) done = new_game(game, 0, 0) && play_to_the_ending(game, o);
+    else done = in_second || play_to_the_ending(game, o);
+    if (done && in_second) {
+      done = play_to_the_ending(game, o);
+    } else if (done && o.character == 1) {
       done = wait_until(game, [] { return g_main_mode == 0 && g_front_end_scene == kSceneTitle; }, 0) ||
              [&] {
                for (int i = 0; i < 40000 && !(g_main_mode == 0 && g_front_end_scene == kSceneTitle); ++i)
