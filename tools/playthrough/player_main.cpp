@@ -4,7 +4,7 @@
 //
 //   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
 //                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
-//                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--visits K]
+//                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]
 //                    [--kill-weight W] [--power-weight W] [--stretch PIXELS]
 //   --from MOVIE: play that movie first and search on from where it ends.
 //   GOAL: exit     leave the stage part into the room after it, no life lost
@@ -68,6 +68,7 @@ struct Options {
   int time_bucket = 30;      // passes a stage part's states are told apart by
   int fight_bucket = 12;     // and a fight's
   int fight_cell = 6;        // pixels a fight's places are told apart by (above 6: speeds left out)
+  int fight_stretch = 8;     // with --stretch: a fight searched this part of the bosses' life at a time
   int visits = 0;            // above 0: states are told apart by place alone, each place taken this often
   float kill_weight = 0;     // passes an enemy defeated counts as saved
   float power_weight = 0;    // passes a power-up level bought counts as saved
@@ -133,6 +134,7 @@ struct Phase {
   float until = -1;  // above 0: a stretch of the way only, done this near the exit (passes of running)
   int until_boss = -1;       // 0 or above: a stretch of a fight only, done when the bosses' life is this low
   bool until_fight = false;  // a stretch that is done when a fight is on
+  bool may_die = false;      // a stage part where lives may be lost (a whole game's last resort)
 };
 
 int boss_life_left();
@@ -170,7 +172,7 @@ bool reached_goal(const Phase& ph) {
 // A state that can never reach the goal: game over, or a life lost where none may be.
 bool lost(const Phase& ph) {
   if (g_main_mode == 3) return true;
-  if (ph.goal == Goal::kExit) return g_lives < ph.lives || g_death_counter > 0 || g_objects[0].life <= 0;
+  if (ph.goal == Goal::kExit && !ph.may_die) return g_lives < ph.lives || g_death_counter > 0 || g_objects[0].life <= 0;
   return false;
 }
 
@@ -547,7 +549,15 @@ bool play_to_the_ending(Game& game, const Options& o) {
         stretches.stretch = 600;
         stretches.harm_weight = 2000;
         stretches.seconds = std::min(o.seconds, 200.0);
-        if (!search_in_stretches(game, phase, stretches)) return false;
+        if (search_in_stretches(game, phase, stretches)) continue;
+        // A whole game may lose lives in a stage part: from where the search stalled, on with lives
+        // spent where the way costs them.
+        if (g_main_mode != 1 || Area != phase.area) return false;
+        std::fprintf(stderr, "again, lives may be lost\n");
+        Phase again = phase;
+        again.may_die = true;
+        again.lives = g_lives;
+        if (!search_in_stretches(game, again, stretches)) return false;
         continue;
       }
       // A room: fights told apart by coarse places, which finds them fastest; the whole room at once
@@ -604,13 +614,13 @@ bool search_in_stretches(Game& game, Phase ph, const Options& o) {
   }
 }
 
-// A boss room a stretch at a time, as a stage part is: up to the fight, then an eighth of the
+// A boss room a stretch at a time, as a stage part is: up to the fight, then a part of the
 // bosses' life at a time, each stretch kept once found, then the rest of the room's goal.
 bool search_fight_in_stretches(Game& game, Phase ph, const Options& o) {
   for (;;) {
     Phase part = ph;
     const int life = boss_life_left();
-    if (fighting()) part.until_boss = std::max(0, life - std::max(3, life / 8));
+    if (fighting()) part.until_boss = std::max(0, life - std::max(3, life / o.fight_stretch));
     else part.until_fight = true;
     std::fprintf(stderr, "stretch: %s, life %d, the bosses' %d\n", fighting() ? "the bosses' life" : "to the fight or the end",
                  g_objects[0].life, life);
@@ -652,7 +662,7 @@ int usage(const char* why) {
   std::fprintf(stderr,
                "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
                "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
-               "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--visits K]\n"
+               "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]\n"
                "       [--kill-weight W] [--power-weight W] [--stretch PIXELS]\n");
   return 2;
 }
@@ -689,6 +699,7 @@ int main(int argc, char** argv) {
     else if (flag == "--time-bucket") o.time_bucket = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--fight-bucket") o.fight_bucket = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--fight-cell") o.fight_cell = std::max(1, std::atoi(value.c_str()));
+    else if (flag == "--fight-stretch") o.fight_stretch = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--from") o.from = value;
     else if (flag == "--visits") o.visits = std::max(0, std::atoi(value.c_str()));
     else if (flag == "--kill-weight") o.kill_weight = static_cast<float>(std::atof(value.c_str()));
