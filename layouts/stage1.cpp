@@ -414,9 +414,9 @@ constexpr std::array<PlacementListRow, 73> kPlacements{{
     {kWalker, 10624, 544}, {kWalker, 10816, 544}, {kSlowWalker, 11008, 544}, {kFireBreather, 11296, 544},
     {kStationary, 11456, 576}, {kWindBlower, 11744, 384}, {kIceDropper, 12256, 544}, {kCeilingDropper, 12448, 128},
     {kCeilingDropper, 12864, 416}, {kFireBreather, 12896, 576}, {kCeilingDropper, 12960, 416}, {kWindBlower, 13280, 544},
-    {kLeapingRunner, 13472, 544}, {kStationary, 13760, 544}, {kIceDropper, 13824, 480}, {kFireBreather, 14080, 512},
-    {kFireBreather, 14688, 512}, {kWindBlower, 14848, 384}, {kLeapingRunner, 15040, 544}, {kIceDropper, 15424, 416},
-    {kFireBreather, 15616, 480}, {kFireBreather, 16512, 448}, {kLeapingRunner, 16864, 96}, {kIceDropper, 16992, 416},
+    {kLeapingRunner, 13472, 544}, {kStationary, 13760, 544}, {kIceDropper, 13824, 480}, {kLeapingRunner, 14080, 544},
+    {kFireBreather, 14400, 352}, {kWindBlower, 14848, 384}, {kIceDropper, 15424, 416}, {kFireBreather, 15616, 480},
+    {kFireBreather, 16064, 480}, {kFireBreather, 16512, 448}, {kLeapingRunner, 16864, 96}, {kIceDropper, 16992, 416},
     {kIceDropper, 18592, 480},
 }};
 
