@@ -412,11 +412,11 @@ constexpr std::array<PlacementListRow, 73> kPlacements{{
     {kWindBlower, 8640, 96}, {kSnowballThrower, 8736, 384}, {kSnowballThrower, 9088, 416}, {kStationary, 9184, 192},
     {kLeapingRunner, 9472, 480}, {kWalker, 9568, 480}, {kWalker, 10112, 544}, {kWindBlower, 10208, 384},
     {kWalker, 10624, 544}, {kWalker, 10816, 544}, {kSlowWalker, 11008, 544}, {kFireBreather, 11296, 544},
-    {kStationary, 11456, 576}, {kWindBlower, 11744, 384}, {kIceDropper, 12256, 544}, {kCeilingDropper, 12448, 128},
-    {kCeilingDropper, 12864, 416}, {kFireBreather, 12896, 576}, {kCeilingDropper, 12960, 416}, {kWindBlower, 13280, 544},
-    {kLeapingRunner, 13472, 544}, {kStationary, 13760, 544}, {kIceDropper, 13824, 480}, {kLeapingRunner, 14080, 544},
-    {kFireBreather, 14400, 352}, {kWindBlower, 14848, 384}, {kIceDropper, 15424, 416}, {kFireBreather, 15616, 480},
-    {kFireBreather, 16064, 480}, {kFireBreather, 16512, 448}, {kLeapingRunner, 16864, 96}, {kIceDropper, 16992, 416},
+    {kStationary, 11456, 576}, {kWindBlower, 11744, 384}, {kIceDropper, 12256, 544}, {kFireBreather, 12288, 352},
+    {kCeilingDropper, 12448, 128}, {kCeilingDropper, 12864, 416}, {kFireBreather, 12896, 576}, {kCeilingDropper, 12960, 416},
+    {kWindBlower, 13280, 544}, {kLeapingRunner, 13472, 544}, {kStationary, 13760, 544}, {kIceDropper, 13824, 480},
+    {kLeapingRunner, 14080, 544}, {kFireBreather, 14400, 352}, {kWindBlower, 14848, 384}, {kIceDropper, 15424, 416},
+    {kFireBreather, 15616, 480}, {kFireBreather, 16512, 448}, {kLeapingRunner, 16864, 96}, {kIceDropper, 16992, 416},
     {kIceDropper, 18592, 480},
 }};
 
