@@ -784,6 +784,21 @@ STAGE1 = {
     "spawn_y": {(7, 3520): 448},
     # per kind: how high over the ground a spawn sits
     "heights": {0: 32, 3: 128, 5: 32, 7: 96, 11: 64, 12: 64, 13: 32, 14: 192, 15: 96, 17: 32, 18: 64, 19: 64},
+    # the hard kinds kept 300 px apart, one spawn at most in each low corridor: the snowball
+    # thrower under the block at 5024 (the fire breather on top of it, the wind blower over the
+    # ledges), the stationary one under the block at 6848 (the leaping runner and a slow walker on
+    # top), the ice dropper under the block at 11584, none under the ledges from 14240 (a fire
+    # breather on top of each); no walker in the maze's low rooms from 7648 nor under the ledges at 4576;
+    # no fire breather beside the snowball thrower at 9088 or the slow walker at 11008
+    "spawns": {
+        0: [(2272, 608), (3488, 608), (4224, 608), (4544, 544), (9568, 480), (10112, 544), (10624, 544),
+            (10816, 544)],
+        5: [(3872, 576), (6240, 256), (7424, 352), (11008, 544)],
+        11: [(5184, 544), (6112, 512), (6464, 512), (7776, 512), (8224, 448), (8736, 384), (9088, 416)],
+        12: [(5728, 320), (11296, 544), (12288, 352), (12896, 576), (14400, 352), (15616, 480), (16512, 448)],
+        14: [(5568, 96), (7104, 352), (8640, 96), (10208, 384), (11744, 384), (13280, 544), (14848, 384)],
+        17: [(7040, 352), (9472, 480), (13472, 544), (14080, 544), (16864, 96)],
+    },
 }
 
 
