@@ -4,7 +4,7 @@
 //
 //   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
 //                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
-//                    [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]
+//                    [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]
 //                    [--kill-weight W] [--power-weight W] [--stretch PIXELS]
 //   --from MOVIE: play that movie first and search on from where it ends.
 //   GOAL: exit     leave the stage part into the room after it, no life lost
@@ -64,6 +64,7 @@ struct Options {
   double memory_mb = 3000;
   int step = 5;             // passes a choice of keys is held
   float harm_weight = 240;   // passes a point of life lost counts as
+  float life_weight = 6000;  // and a life lost
   float fight_weight = 10;   // how much a point of a boss's life counts against passes spent
   int time_bucket = 30;      // passes a stage part's states are told apart by
   int fight_bucket = 12;     // and a fight's
@@ -368,7 +369,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
       // Harm counts as passes lost, a life more.
       const int harm = std::max(0, start_life - g_objects[0].life);
       const int lives_lost = std::max(0, ph.lives - g_lives);
-      const float g = passes + harm_weight * harm + 6000.0f * lives_lost - o.kill_weight * (defeats() - start_defeats) -
+      const float g = passes + harm_weight * harm + o.life_weight * lives_lost - o.kill_weight * (defeats() - start_defeats) -
                       o.power_weight * (power_levels() - start_power);
       if (goal && best_goal < 0)
         goal_found_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -557,6 +558,8 @@ bool play_to_the_ending(Game& game, const Options& o) {
         Phase again = phase;
         again.may_die = true;
         again.lives = g_lives;
+        // A life lost weighs little here: the way back from the checkpoint is what it costs.
+        stretches.life_weight = std::min(o.life_weight, 500.0f);
         if (!search_in_stretches(game, again, stretches)) return false;
         continue;
       }
@@ -662,7 +665,7 @@ int usage(const char* why) {
   std::fprintf(stderr,
                "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
                "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
-               "       [--step PASSES] [--harm-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]\n"
+               "       [--step PASSES] [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]\n"
                "       [--kill-weight W] [--power-weight W] [--stretch PIXELS]\n");
   return 2;
 }
@@ -695,6 +698,7 @@ int main(int argc, char** argv) {
     else if (flag == "--memory-mb") o.memory_mb = std::atof(value.c_str());
     else if (flag == "--step") o.step = std::max(1, std::min(30, std::atoi(value.c_str())));
     else if (flag == "--harm-weight") o.harm_weight = static_cast<float>(std::atof(value.c_str()));
+    else if (flag == "--life-weight") o.life_weight = static_cast<float>(std::atof(value.c_str()));
     else if (flag == "--fight-weight") o.fight_weight = static_cast<float>(std::atof(value.c_str()));
     else if (flag == "--time-bucket") o.time_bucket = std::max(1, std::atoi(value.c_str()));
     else if (flag == "--fight-bucket") o.fight_bucket = std::max(1, std::atoi(value.c_str()));
