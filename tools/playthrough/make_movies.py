@@ -3,7 +3,7 @@
 checks each by replaying it through the headless runner.
 
   make_movies.py BUILD DATA [--only AREA...] [--characters 0 1] [--difficulties 0 1 2] [--jobs N]
-                 [--seconds N] [--missing] [--whole-game]
+                 [--seconds N] [--missing] [--check]
 
 BUILD holds quillmoor-player and quillmoor-headless (a build without the sanitizers); DATA is the
 placeholder set (`quillmoor-data build-placeholder DATA`). A movie is written only when its replay
@@ -94,10 +94,11 @@ def main():
     goals = [(area, c, d) for area in a.only for c in a.characters for d in a.difficulties]
     if a.check:
         bad = 0
-        for g in goals:
-            if os.path.exists(movie_name(*g)):
-                ok, why = replay(os.path.join(build, "quillmoor-headless"), data, movie_name(*g))
-                print("%-24s %s" % (os.path.basename(movie_name(*g)), "ok" if ok else why), flush=True)
+        wholes = [os.path.join(MOVIES, "wholegame_c%d.txt" % c) for c in a.characters]
+        for path in [movie_name(*g) for g in goals] + wholes:
+            if os.path.exists(path):
+                ok, why = replay(os.path.join(build, "quillmoor-headless"), data, path)
+                print("%-24s %s" % (os.path.basename(path), "ok" if ok else why), flush=True)
                 bad += not ok
         return 1 if bad else 0
     if a.missing:
