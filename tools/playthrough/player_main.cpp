@@ -338,16 +338,17 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
     const std::vector<uint8_t> from = std::move(nodes[at].memory);
     bytes -= from.size();
     ++expansions;
-    // One step of keys from the state taken: false once the goal is found.
-    enum class Outcome { kSkipped, kDone, kDead, kOld, kKept };
+    // One step of keys from the state taken: kept as a new state, as the goal, or dropped (a key
+    // the state does not take, a state lost, or one seen before unless `keep_old`).
+    enum class Outcome { kDropped, kOld, kKept, kGoal };
     auto expand = [&](int action, bool keep_old) {
       memory.put(from);
       // Talk pages and intros take a confirm and nothing else; a player that does not answer the
       // keys yet (coming in, a fight's intro) takes none: one way on, not a branch for each key.
       if (g_main_mode == 1 && g_stage_substate == 2) {
-        if (action != kConfirm) return Outcome::kSkipped;
+        if (action != kConfirm) return Outcome::kDropped;
       } else if (g_main_mode != 1 || g_player_drop_timer > 0 || g_objects[0].frozen != 0) {
-        if (action != 0) return Outcome::kSkipped;
+        if (action != 0) return Outcome::kDropped;
       }
       step_keys(action, step, keys.data());
       int f = 0;
@@ -355,7 +356,7 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
         game.pass(keys[f]);
         game.movie().pop_back();
         if (reached(ph)) break;
-        if (lost(ph)) return Outcome::kDead;
+        if (lost(ph)) return Outcome::kDropped;
       }
       const bool goal = f < step;
       const int passes = nodes[at].passes + (goal ? f + 1 : step);
@@ -377,12 +378,12 @@ bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_neare
       nodes.push_back({at, action, passes, g + d, goal ? std::vector<uint8_t>() : memory.take(), goal ? f + 1 : 0});
       bytes += nodes.back().memory.size();
       open.push(static_cast<int>(nodes.size()) - 1);
-      return goal ? Outcome::kDone : Outcome::kKept;
+      return goal ? Outcome::kGoal : Outcome::kKept;
     };
     int kept = 0, old = -1;
     for (int action : actions) {
       const Outcome out = expand(action, false);
-      if (out == Outcome::kKept || out == Outcome::kDone) ++kept;
+      if (out == Outcome::kKept || out == Outcome::kGoal) ++kept;
       if (out == Outcome::kOld && old < 0) old = action;
     }
     // A fight goes on through spells the keys barely change (a breath drifting the player slower than
@@ -542,9 +543,8 @@ bool play_to_the_ending(Game& game, const Options& o) {
     } else if (g_main_mode == 1 && g_death_counter == 0) {
       const Phase phase{goal_of_area(Area), Area, g_lives};
       std::fprintf(stderr, "pass %zu: area %d, lives %d\n", game.movie().size(), Area, g_lives);
-      // A stage part a stretch at a time; the other areas with the settings that find most ways fast
-      // first, then ones that look further or fear harm more.
       save_so_far(o, game.movie());
+      // A stage part a stretch at a time.
       if (phase.goal == Goal::kExit) {
         Options stretches = o;
         stretches.stretch = 600;
@@ -748,21 +748,14 @@ int main(int argc, char** argv) {
   bool done;
   if (whole_game) {
     // The second character is chosen once the first has cleared the game: its run follows the first
-    // one's, through the ending back to the title, in the next slot.
-    // Going on from the first character's whole game, or playing it first.
-    // Going on from a movie: the second character's game when it is in its slot, else the first's.
-    const bool in_second = from_passes > 0 && g_current_save_slot == 1 && g_main_mode != 4;
+    // one's, through the ending back to the title, in the next slot. A movie to go on from leaves the
+    // game inside either run, or at the first one's ending.
     if (from_passes == 0) done = new_game(game, 0, 0) && play_to_the_ending(game, o);
-    else done = in_second || play_to_the_ending(game, o);
-    if (done && in_second) {
-      done = play_to_the_ending(game, o);
-    } else if (done && o.character == 1) {
-      done = wait_until(game, [] { return g_main_mode == 0 && g_front_end_scene == kSceneTitle; }, 0) ||
-             [&] {
-               for (int i = 0; i < 40000 && !(g_main_mode == 0 && g_front_end_scene == kSceneTitle); ++i)
-                 game.pass(i % 8 == 0 ? kConfirm : 0);
-               return g_main_mode == 0 && g_front_end_scene == kSceneTitle;
-             }();
+    else done = play_to_the_ending(game, o);
+    if (done && o.character == 1 && g_current_save_slot == 0) {
+      for (int i = 0; i < 40000 && !(g_main_mode == 0 && g_front_end_scene == kSceneTitle); ++i)
+        game.pass(i % 8 == 0 ? kConfirm : 0);
+      done = g_main_mode == 0 && g_front_end_scene == kSceneTitle;
       done = done && new_game(game, 1, 1) && play_to_the_ending(game, o);
     }
   } else {
