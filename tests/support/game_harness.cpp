@@ -61,6 +61,8 @@ void GameHarness::hold_next(int passes, const std::vector<int>& codes) {
   if (passes > 0) script_.push_back({passes_ + 1, passes_ + passes, codes});
 }
 
+void GameHarness::hold_script(const KeyScript& script) { script_.insert(script_.end(), script.begin(), script.end()); }
+
 void GameHarness::set_pad(int pad, int bits) { HeadlessSetPadButtons(pad, bits); }
 
 bool GameHarness::step(int n) {

@@ -38,6 +38,8 @@ class GameHarness {
   // Keys held for the next `passes` passes.
   void hold_next(int passes, std::initializer_list<int> codes);
   void hold_next(int passes, const std::vector<int>& codes);
+  // A whole key script (a stored movie), its passes counted from start like the others'.
+  void hold_script(const KeyScript& script);
   void set_pad(int pad, int bits);
   // Runs n iterations of the real loop (pump, clear, pass, present). False once the loop would end.
   bool step(int n = 1);
