@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -17,8 +16,6 @@
 #include "../tools/placeholder_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 long resident_kib() {
   std::ifstream status("/proc/self/status");
@@ -43,11 +40,8 @@ TEST(Soak, OneHourOfRandomPlay) {
   const int frames = soak_frames();
   std::mt19937 random(20261212);
   auto road = std::make_unique<FrontEndRoad>();
-  const std::string data = placeholder_fixture::shared_set();
   auto power_on = [&] {
-    for (const fs::directory_entry& e : fs::directory_iterator(data))
-      if (e.path().filename().string().front() != '.' && e.path().filename() != "SaveData")
-        fs::create_symlink(e.path(), fs::path(road->harness().dir()) / e.path().filename());
+    placeholder_fixture::link_shared_set(road->harness().dir());
     road->power_on();
   };
   HeadlessSkipPixels(1);  // an hour of frames: the state is what is checked

@@ -50,4 +50,15 @@ inline std::string shared_set() {
   return dir.string();
 }
 
+// The shared set's files linked into a game's working folder before power-on; the saves stay the
+// run's own.
+inline void link_shared_set(const std::string& work_dir) {
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& e : fs::directory_iterator(shared_set())) {
+    const std::string name = e.path().filename().string();
+    if (name.front() == '.' || name == "SaveData") continue;
+    fs::create_symlink(e.path(), fs::path(work_dir) / e.path().filename());
+  }
+}
+
 }  // namespace placeholder_fixture

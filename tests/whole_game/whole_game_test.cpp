@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,17 +23,6 @@
 #include "../tools/placeholder_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The set's files, linked into the game's working folder before power-on.
-void link_data_set(const std::string& work_dir) {
-  for (const fs::directory_entry& e : fs::directory_iterator(placeholder_fixture::shared_set())) {
-    const std::string name = e.path().filename().string();
-    if (name.front() == '.' || name == "SaveData") continue;  // the saves are the run's own
-    fs::create_symlink(e.path(), fs::path(work_dir) / e.path().filename());
-  }
-}
 
 // A stored movie: its keys and the passes its `# run:` line replays.
 struct Movie {
@@ -67,7 +55,7 @@ class WholeGame {
  public:
   // Power-on, then the movie's keys through the real main loop, pass by pass.
   void replay(const Movie& movie) {
-    link_data_set(road_.harness().dir());
+    placeholder_fixture::link_shared_set(road_.harness().dir());
     HeadlessSkipPixels(1);  // the checks read the game's state, not its pictures
     road_.power_on();
     road_.harness().hold_script(movie.keys);

@@ -4,7 +4,8 @@
 //
 //   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
 //                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
-//                    [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]
+//                    [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES]
+//                    [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]
 //                    [--kill-weight W] [--power-weight W] [--stretch PIXELS]
 //   --from MOVIE: play that movie first and search on from where it ends.
 //   GOAL: exit     leave the stage part into the room after it, no life lost
@@ -529,6 +530,13 @@ void save_so_far(const Options& o, const std::vector<int>& movie) {
   write_movie(so_far, movie, "so far", "quillmoor-player --goal game --character " + std::to_string(o.character));
 }
 
+// The settings that find the hard ways: 600 px of the way at a time, each with the least harm.
+Options a_stretch_at_a_time(Options o) {
+  o.stretch = 600;
+  o.harm_weight = 2000;
+  return o;
+}
+
 // From the stage map to the ending: each area searched in turn, the screens between walked with A.
 // `frames_left` bounds the passes. False when a search found no way on.
 bool play_to_the_ending(Game& game, const Options& o) {
@@ -546,9 +554,7 @@ bool play_to_the_ending(Game& game, const Options& o) {
       save_so_far(o, game.movie());
       // A stage part a stretch at a time.
       if (phase.goal == Goal::kExit) {
-        Options stretches = o;
-        stretches.stretch = 600;
-        stretches.harm_weight = 2000;
+        Options stretches = a_stretch_at_a_time(o);
         stretches.seconds = std::min(o.seconds, 200.0);
         if (search_in_stretches(game, phase, stretches)) continue;
         // A whole game may lose lives in a stage part: from where the search stalled, on with lives
@@ -571,9 +577,7 @@ bool play_to_the_ending(Game& game, const Options& o) {
       coarse.fight_bucket = 15;
       if (!search_phase(game, phase, coarse, false)) {
         std::fprintf(stderr, "again a stretch at a time\n");
-        Options stretches = coarse;
-        stretches.stretch = 600;
-        stretches.harm_weight = 2000;
+        const Options stretches = a_stretch_at_a_time(coarse);
         if (phase.goal == Goal::kLeave ? !search_phase(game, phase, stretches, false)
                                        : !search_fight_in_stretches(game, phase, stretches))
           return false;
@@ -665,7 +669,8 @@ int usage(const char* why) {
   std::fprintf(stderr,
                "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
                "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
-               "       [--step PASSES] [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES] [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]\n"
+               "       [--step PASSES] [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES]\n"
+               "       [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]\n"
                "       [--kill-weight W] [--power-weight W] [--stretch PIXELS]\n");
   return 2;
 }
