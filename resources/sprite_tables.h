@@ -112,8 +112,8 @@ void release_sheet_sources(int first, int last);
 // ---- frame tables -------------------------------------------------------------------------------
 
 // A stage function writes the staging rows of one (sheet, variant) for the current g_language.
-// It never loads, scales or cuts: the loaders do that after it. The checker tool runs every entry
-// for every language and compares the staged rows with the text of the tables.
+// It never loads, scales or cuts: the loaders do that after it. The frame dump runs every entry
+// for every language, and the frame rows tests compare what it stages with their expected rows.
 struct FrameTableEntry {
   int sheet;
   int variant;
