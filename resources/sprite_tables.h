@@ -121,7 +121,8 @@ struct FrameTableEntry {
   const char* name;
 };
 
-// Zeroes x, y, w and h of all 512 staging rows of a sheet; wait, offsets and next stay.
+// Clears the rectangle (x, y, w, h) of each of a sheet's 512 staging rows; wait, offsets and
+// next are kept.
 void clear_sheet_rects(int sheet);
 
 // Stage functions of every sheet, in two groups (scenes, player, tiles, enemies / bosses, effects,
