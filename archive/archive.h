@@ -3,7 +3,7 @@
 // Every data file is opened and read through the table `g_stream_functions`. Paths are 8-bit
 // UTF-8 strings throughout; '/' and '\' both separate elements. The default (archive) set looks
 // for a data archive NAME.qvk standing for a folder NAME below the working folder and falls back
-// to the loose file when none does.
+// to the loose file where there is no such archive.
 #pragma once
 
 #include <cstddef>
@@ -70,7 +70,7 @@ extern int g_archive_key_in_use;
 
 int OpenReadFile(const char* path, int async);  // handle, or 0
 int FileRead_getc(int handle);                  // the byte as signed 8-bit, -1 at the end, 0 for a bad handle
-int CloseReadFile(int handle);                  // 0, or -1 for a handle that is not open
+int CloseReadFile(int handle);                  // 0, or -1 when no file is open under it
 
 int init_file_system();
 int terminate_file_system();

@@ -1,6 +1,6 @@
-// The attacks of bosses 2 and 3: boss 2's slash, ground wave, falling fireballs and dash
-// after-images; boss 3's spray shots, splitting shot, bouncing ball and boomerang. All but the
-// after-image harm the player on touch; most fly until the cull takes them.
+// Bosses 2 and 3's attacks. Boss 2: its slash, a wave along the ground, fireballs from above
+// and the after-images of its dash. Boss 3: a spray, a shot that splits, a ball that bounces, a
+// boomerang. Only the after-image is harmless on touch; most fly until the cull takes them.
 #include "effects/effect_helpers.h"
 #include "enemies/bosses.h"
 #include "shell/shell.h"

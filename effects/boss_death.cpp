@@ -1,7 +1,7 @@
 // The boss charge glow with its sparks, and the boss death sequence: it swells and flashes while
-// spraying sparks and treasure from a widening ring, then ends the fight on screen (harmful objects
-// burst, lingering attacks go, a white flash) and, after the first final fight, brings on what
-// follows it.
+// spraying sparks and treasure from a widening ring, then clears the screen (every harmful object
+// bursts, attacks that would outlast the boss go, the screen flashes white) and, after the first
+// final fight, brings on what follows it.
 #include "effects/effect_helpers.h"
 #include "frontend/frontend.h"
 #include "shell/shell.h"
@@ -78,8 +78,8 @@ constexpr int kDeathParticle = 2;
 constexpr float kEndScale = 2.0f;  // the sequence's clock runs on its scale
 constexpr int kEndSparks = 8;
 
-// Attacks that are no danger on touch but would outlast their boss: missile controllers, clouds,
-// wind waves, freeze points and those of bosses 4, 5 and 7.
+// Attacks harmless on touch that would outlive their boss, so the fight's end removes them: the
+// missile controllers, the clouds, wind waves and freeze points, and the attacks of bosses 4, 5, 7.
 bool is_lingering_attack(int kind) {
   switch (kind) {
     case 16: case 17: case 19: case 20: case 37: case 71: case 73: case 75: case 77: case 84: case 111:

@@ -1,5 +1,5 @@
-// The effect dispatcher: each live effect row runs its kind's behaviour, then leaves the table once
-// its centre is outside the screen range of its kind.
+// The effect dispatcher: each live effect row runs its kind's behaviour, then is dropped as soon as
+// its centre strays beyond the margins around the screen that its kind allows.
 #include "effects/effect_helpers.h"
 #include "effects/effects.h"
 #include "stage/stage.h"

@@ -113,7 +113,7 @@ void zerod_shot(int row);
 void zerod_slash(int row);
 void zerod_jump_slash(int row);
 void zerod_air_shot(int row);
-// attacks of the final boss of character 0, final-area figures
+// character 0's last boss, and the figures of the final area
 void zazi_rain_shot0(int row);
 void zazi_rain_shot1(int row);
 void zazi_direct_shot(int row);

@@ -10,8 +10,8 @@ void init_effect_kind_names();
 extern int g_cobalt_charge_release;
 extern int g_sword_charge_release;
 
-// Behaviour of effect kind 0-138 on the row (a kind above 138 runs nothing), then the removal of
-// an effect whose centre has left the screen range of its kind.
+// Runs effect kind 0-138 on the row (higher kinds do nothing), then drops the effect if its centre
+// has left its kind's margins around the screen.
 void update_effect(int kind, int row);
 // The removal step alone: x and y are tested apart, each against the range of the row's kind.
 void cull_effect(int row);

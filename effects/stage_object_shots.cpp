@@ -1,7 +1,8 @@
-// The shots and projectiles of stage objects: spears, arrows, books, drops, fire, wind, ice, the
-// boomerang, magic rings, bubbles, bones and the bird's attack. Each sets itself up on its first
-// call and then flies, spins or fades until a block, the cull, its timer or a guard ends it. Their
-// block reactions (splash, particles, ice pieces, the landed bone) belong to the block collision.
+// The shots and projectiles of stage objects: spears, arrows, books, drops, fire, wind, ice, a
+// boomerang, bubbles, bones, rings of magic and the blue bird's shots. Each sets itself up on its
+// first call and then flies, spins or fades until a block, the cull, its timer or a guard ends it.
+// Their block reactions (splash, particles, ice pieces, the landed bone) belong to the block
+// collision.
 #include <initializer_list>
 
 #include "effects/effect_helpers.h"

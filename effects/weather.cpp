@@ -1,5 +1,5 @@
-// Weather and decor: falling snow, drifting background clouds, leaves kicked up by the player's
-// feet, and the thunderstorm the lightning switch starts. None of them touches or can be hit.
+// Weather and decor: snow, clouds drifting behind the stage, leaves the player's steps stir up, and
+// the storm a lightning switch sets off. None of them touches or can be hit.
 #include "effects/effect_helpers.h"
 #include "shell/shell.h"
 #include "shell/sound.h"

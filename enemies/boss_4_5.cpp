@@ -1,6 +1,6 @@
 // Bosses 4 and 5.
 //
-// Boss 4 stands its ground: a fan of two-coloured shots that hover and then rain down, a rise with a
+// Boss 4 stands its ground: a fan of shots in two colours that hang, then fall, a rise with a
 // volley of lances, slow shots that appear around the player, and rings of orbiting pairs. Boss 5
 // raises tornado columns where the player stood, hovers casting orbs, breathes from the corner of
 // the view and rolls big balls in from the right. Every attack act is a timeline on afra that ends

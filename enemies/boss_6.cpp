@@ -1,6 +1,7 @@
-// Boss 6, the swordsman. It leaps at the player and slashes on landing, vanishes and comes back
-// beside the player with a slash, sends a wave along the ground, and leaps up spinning to fire three
-// rings of air shots before slashing on landing. Frames from 60 up are drawn from its second sheet.
+// Boss 6, the swordsman: a leap at the player with a slash where it lands; a vanishing act that
+// brings it back slashing beside the player; a wave sent along the ground; a spinning leap that
+// fires three rings of air shots, again with a slash where it lands. Frames from 60 up are drawn
+// from its second sheet.
 #include "enemies/bosses.h"
 #include "shell/shell.h"
 #include "stage/stage.h"

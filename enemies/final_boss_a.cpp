@@ -1,9 +1,9 @@
 // The final boss of the first character, in both fights.
 //
-// First fight: rain from above the view, volleys of lobbed shots, an orbiting option, charged shots
-// and, on difficulty 2, a dash in place of every third choice. Second fight: a large figure in the
-// background that cannot be hurt; it fires rings that quicken as its life falls, calls stage
-// objects in on a fixed schedule and loses one life every 30 frames until it dies by itself.
+// First fight: shots raining in from above, lobbed volleys, an option circling it, charged shots
+// and, on difficulty 2, a dash as every third choice. Second fight: a huge figure behind the stage
+// that nothing can harm, firing rings that come faster as its life drops; it calls stage objects in
+// on a fixed schedule and loses one life every 30 frames until it dies by itself.
 #include <algorithm>
 
 #include "enemies/bosses.h"

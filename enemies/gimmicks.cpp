@@ -99,7 +99,7 @@ void falling_spinner(int row) {
   g_objects[row].angl -= 4.0f;
 }
 
-// Kind 8: bobs up and down over 128 frames; attacks pass through it.
+// Kind 8: rises and sinks on a 128-frame cycle; attacks go straight through it.
 void bobber(int row) {
   set_up_stage_object(row, {.type = kCommonSheet, .img = 26, .width = 24, .height = 28, .tres = 4, .contact = 1});
   GameObject& o = g_objects[row];

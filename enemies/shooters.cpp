@@ -1,4 +1,4 @@
-// Shooters and throwers: stage objects that stand or sit and attack on a fixed cycle of afra
+// Shooters and throwers: stage objects that keep their place and attack on a cycle of afra
 // (the snowball thrower's runs on time), plus the few that only react to being struck.
 #include "enemies/stage_objects.h"
 
@@ -38,8 +38,8 @@ StageObjectSetUp attacker(int type, int img, int w, int h, int life, int tres, b
 // The moment t of a cycle of `period` frames of afra.
 int cycle(const GameObject& o, int period) { return o.afra % period; }
 
-// The spear throwers share one cycle: wind-up at 60, throw at 90, idle again at 110. They turn to
-// the player every frame, so a player who crosses over before the throw is thrown at anyway.
+// The spear throwers share one cycle: wind-up at 60, throw at 90, idle again at 110. They face the
+// player anew each frame, so changing sides before the throw does not dodge the spear.
 constexpr int kWindUpAt = 60;
 constexpr int kThrowAt = 90;
 constexpr int kIdleAt = 110;

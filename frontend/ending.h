@@ -1,5 +1,5 @@
-// The ending (main mode 4): epilogue, staff roll, clear statistics and clear reward in turn, then
-// the title screen. The extras menu also opens the staff roll here on its own.
+// The ending (main mode 4): the epilogue, then the staff roll, the clear's statistics and its
+// reward, and back to the title screen. The extras menu also opens the staff roll here on its own.
 #pragma once
 
 // Sub-states of the ending (g_ending_state).

@@ -1,5 +1,5 @@
-// Music room (scene 12): the tracks by title; A plays one, B goes back to the extras menu and
-// brings back the menu music.
+// Music room (scene 12): the tracks by title; A plays one, B returns to the extras menu with its
+// own music playing again.
 #include <algorithm>
 
 #include "frontend/collection.h"

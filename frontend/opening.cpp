@@ -1,5 +1,5 @@
 // The opening: a fixed timeline of story pictures in four layers, ten captions, music, particles,
-// a burst of small rays and a white flash; A, B or ST skips to the title.
+// a spray of small rays and a flash to white; A, B or ST skips to the title.
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
 #include "frontend/scenes.h"

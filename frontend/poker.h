@@ -38,7 +38,7 @@ extern int g_poker_pair_flags[16];   // 1: table card k is part of the pairs fou
 extern int g_poker_flip_timers[kPokerTableCards];
 extern int g_poker_hand;
 extern int g_poker_multiplier;
-extern int g_poker_win_countup;      // part of the last win not yet counted into the shown Syega
+extern int g_poker_win_countup;      // of the last win, what the shown Syega has yet to count
 extern int g_poker_music;
 
 void deal_cards();

@@ -1,5 +1,6 @@
-// Records (scene 11): best clear times and clears of one character, and the totals of play time,
-// treasure, guards, Syega earned and defeats. With trophy 0 the page switches character on X.
+// Records (scene 11): one character's best clear times and number of clears, then totals over
+// all play: time, treasure, guards, Syega earned, defeats. With trophy 0 the page switches
+// character on X.
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>

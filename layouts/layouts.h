@@ -25,8 +25,8 @@ void fill_block_coll_stage6();
 void fill_block_coll_stage7();
 void fill_block_coll_area16();
 
-// Placements: clears kind, x and y of the rows below the old count only, stores the list, sets the
-// count. Spawn states are left for the area entry to re-arm.
+// Placements: only the rows under the previous count are cleared (kind, x, y); then the list is
+// stored and the count set. Spawn states are left for the area entry to re-arm.
 void fill_placement_table_stage0();
 void fill_placement_table_stage1();
 void fill_placement_table_stage2();

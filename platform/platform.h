@@ -81,7 +81,7 @@ uint32_t PackColor(int r, int g, int b);
 int SetDefaultFontSize(int size);
 // UTF-8 text at screen (x, y) in the default font size, with an edge of edge_colour.
 int DrawTextLine(int x, int y, const char* text, uint32_t colour, uint32_t edge_colour);
-// Adds one line to the on-screen log, which is drawn over every later frame.
+// Adds a line to the screen log; every frame from then on draws the log on top.
 int PrintScreenLog(const char* text);
 // Appends text to "Log.txt" in the working folder.
 int AppendLogFile(const char* text);

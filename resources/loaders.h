@@ -7,7 +7,7 @@ extern char g_path_buffer[256];
 // ---- pictures ------------------------------------------------------------------------------------
 
 // The loaders the loading scene runs on frame `frame` of its own count (30-42 and 90; other frames do
-// nothing), with g_language set before each per-language call and back to 0 after each group.
+// nothing). g_language is set for each per-language call and reset to 0 once a group is done.
 void run_loading_schedule(int frame);
 
 
@@ -32,7 +32,7 @@ void load_music();
 
 struct TalkPage {
   int page_kind;  // -1 in the row after the last page
-  int end_line;   // the second column summed over the rows so far
+  int end_line;   // running total of the second column up to this row
 };
 constexpr int kTalkPageRows = 32;
 extern TalkPage g_talk_pages[kTalkPageRows];

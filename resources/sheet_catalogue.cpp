@@ -60,7 +60,7 @@ constexpr CatalogueRow kCutSheets[] = {
     {70, 70, kTimes3, kSize, kKept},       // PlayerSelect.png
 };
 
-// Hi-res pictures drawn one screen pixel per picture pixel; every other sheet is drawn x3.
+// Hi-res pictures map each picture pixel to one screen pixel; the rest are drawn x3.
 constexpr int kPictureSheets[][2] = {{5, 5},   {7, 8},   {11, 17}, {27, 28}, {30, 30},
                                      {32, 34}, {38, 38}, {40, 42}, {45, 48}, {64, 70}};
 

@@ -112,8 +112,8 @@ void release_sheet_sources(int first, int last);
 // ---- frame tables -------------------------------------------------------------------------------
 
 // A stage function writes the staging rows of one (sheet, variant) for the current g_language.
-// It never loads, scales or cuts: the loaders do that after it. The checker tool runs every entry
-// for every language and compares the staged rows with the text of the tables.
+// It never loads, scales or cuts: the loaders do that after it. The frame dump runs every entry
+// for every language, and the frame rows tests compare what it stages with their expected rows.
 struct FrameTableEntry {
   int sheet;
   int variant;
@@ -121,7 +121,8 @@ struct FrameTableEntry {
   const char* name;
 };
 
-// Zeroes x, y, w and h of all 512 staging rows of a sheet; wait, offsets and next stay.
+// Clears the rectangle (x, y, w, h) of each of a sheet's 512 staging rows; wait, offsets and
+// next are kept.
 void clear_sheet_rects(int sheet);
 
 // Stage functions of every sheet, in two groups (scenes, player, tiles, enemies / bosses, effects,

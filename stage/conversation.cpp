@@ -1,5 +1,5 @@
-// The conversation that opens a boss room: A moves to the next line and plays its voice, B held
-// fast-forwards in silence, and the end of the talk table hands over to the cut-in (or, in the
+// The conversation that opens a boss room: A steps to the next line with its voice, holding B
+// skips ahead silently, and the end of the talk table hands over to the cut-in (or, in the
 // second final fight, to the final event). In the final room two lines move the event figures.
 #include "objects/objects.h"
 #include "resources/loaders.h"

@@ -1,5 +1,5 @@
-// The HUD of stage play: lives, the slot's treasure, the ring item with its skill name, the Pure
-// Syega slots of the stage, the stage clock (which advances here) and the one-time hint banner.
+// The HUD of stage play: lives, the slot's treasure, the ring item worn and its skill's name, this
+// stage's Pure Syega slots, the stage clock (which advances here) and the one-time hint banner.
 #include <cstdio>
 
 #include "objects/objects.h"

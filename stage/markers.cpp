@@ -1,5 +1,5 @@
-// Off-screen markers: a blinking warning at the top or bottom edge of the play field, straight
-// above or below a danger that is inside the view horizontally but out of it vertically.
+// Off-screen markers: a blinking warning on the play field's top or bottom edge, in line with a
+// danger that is within the view's width but above or below it.
 #include "objects/objects.h"
 #include "shell/shell.h"
 #include "stage/stage.h"

@@ -96,7 +96,7 @@ void draw_power_up_mode_page() {
   for (int j = 0; j < 3; ++j) text(76 + 3 * g_pause_cursor + j, 70, 148 + 16 * j);
 }
 
-// The right-hand window previews the buttons of the layout under the cursor.
+// The right window shows which buttons the highlighted layout gives.
 void draw_layout_page() {
   window(170, 40, 370, 200);
   window(30, 40, 170, 200);

@@ -18,7 +18,7 @@ void update_power_meter() {
   }
   wy = static_cast<float>(static_cast<int>(wy));
 
-  // A cost above 1000 is out of reach and closes the list: rows after it are not looked at.
+  // A cost over 1000 can never be paid, so it ends the list; later rows are ignored.
   int cap = 0;
   for (int i = 0; i < kUpgradeRows && g_upgrade_rows[i].cost <= 1000; ++i) cap = g_upgrade_rows[i].cost;
   g_tres_cap = cap;

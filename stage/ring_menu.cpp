@@ -1,5 +1,5 @@
-// The ring item menu: seven icons on a circle around the player; LE and RI turn it, A equips the
-// item at the top (while the player has treasure), B or X close it unchanged.
+// The ring item menu: seven icons on a circle around the player; LE and RI turn it; A equips the
+// top item if the player has any treasure; B or X leave without a change.
 #include <cmath>
 
 #include "objects/objects.h"

@@ -58,7 +58,7 @@ extern int g_event_figure_row;
 extern int g_talk_line;
 extern int g_talk_last_line[2];
 
-// Trails kept from earlier clears, one per character * 8 + stage.
+// Earlier clears' trails, indexed character * 8 + stage.
 constexpr int kSavedTrails = 16;
 extern int g_saved_trails[kSavedTrails][4][8192];
 

@@ -1,4 +1,4 @@
-// The staged rows of every frame table, for every language, as the checker compares them.
+// The staged rows of every frame table, for every language, as the frame rows tests compare them.
 #pragma once
 
 #include <cstdio>

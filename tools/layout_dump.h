@@ -1,4 +1,5 @@
-// Every row the built-in layouts fill, area by area, as the transcription check compares them.
+// Every row the built-in layouts fill, area by area: `quillmoor-data dump-layouts` prints them and
+// tests/layouts/layout_rows.cmake compares areas 14 and 16 with their expected rows.
 #pragma once
 
 #include <cstdio>

@@ -292,7 +292,7 @@ TEST(SkillCircle, OrbsCircleThePlayerAndLaunchOnTheSecondPress) {
     EXPECT_NEAR(std::hypot(o.cx - k.player().cx, o.cy - k.player().cy), radius, 0.01f);
     EXPECT_EQ(o.act, 0);
   }
-  // The two orbs of a pair sit opposite each other.
+  // Paired orbs sit on opposite sides.
   const GameObject& a = g_objects[rows_of(105, 1)[0]];
   const GameObject& b = g_objects[rows_of(105, 2)[0]];
   ASSERT_EQ(a.mty2, b.mty2);

@@ -231,7 +231,7 @@ TEST(Weather, LeafIgnoresBlocksForItsFirstFrames) {
 }
 
 // A cloud never ends by itself: followed by the camera it drifts on unchanged; left behind, it goes
-// once its centre is more than 200 px left of the view.
+// when its centre falls over 200 px behind the view's left edge.
 TEST(Weather, CloudDriftsUntilFarLeftOfTheView) {
   SetRandomSeed(9);
   Weather w;

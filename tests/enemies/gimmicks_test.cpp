@@ -423,7 +423,7 @@ TEST(GimmicksAirPads, ThrowThePlayerEveryFrameOfContact) {
   }
 }
 
-// The pad's sound on the first frame of a contact and every 20 frames while it lasts; stepping off
+// The pad sounds when a contact starts and then every 20 frames of it; stepping off
 // and on again starts the count anew. A low ceiling holds the player on the up pad.
 TEST(GimmicksAirPads, SoundOnFirstContactAndEveryTwentyFrames) {
   struct Case {

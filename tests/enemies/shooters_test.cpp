@@ -197,7 +197,8 @@ TEST(ShootersCycles, SpearThrowerPosesByDifficulty) {
   }
 }
 
-// A player who crosses over between the wind-up and the throw is thrown at from the new side.
+// Changing sides between the wind-up and the throw does not dodge the spear: it comes from the
+// new side.
 TEST(ShootersCycles, SpearThrowersTurnToFollowThePlayerBeforeTheThrow) {
   struct Case {
     int kind, area, shot;

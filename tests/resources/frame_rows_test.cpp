@@ -1,5 +1,5 @@
-// The staged frame tables against the rows transcribed from their written form (frame_rows_*.csv,
-// made by the extraction scripts in tools/frame_rows), plus the rules every table keeps.
+// The staged frame tables against the expected rows in frame_rows_*.csv (frames we lay out
+// ourselves are listed in frame_rows_ours*.txt), plus the rules every table keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +127,7 @@ std::string key_text(const Key& k) {
          std::to_string(std::get<2>(k)) + "," + std::to_string(std::get<3>(k));
 }
 
-TEST_F(FrameRows, EveryWrittenRowIsStagedWithTheSameValues) {
+TEST_F(FrameRows, EveryExpectedRowIsStagedWithTheSameValues) {
   ASSERT_FALSE(files_.empty());
   ASSERT_FALSE(expected_.empty());
   int faults = 0;
@@ -148,22 +148,22 @@ TEST_F(FrameRows, EveryWrittenRowIsStagedWithTheSameValues) {
       }
       if (*e.fields[i] != got[i] && ++faults <= 40)
         ADD_FAILURE() << e.file << ": row " << key_text(key) << " " << kFieldNames[i] << " is " << got[i]
-                      << ", written " << *e.fields[i];
+                      << ", expected " << *e.fields[i];
     }
   }
   EXPECT_EQ(faults, 0);
 }
 
-TEST_F(FrameRows, EveryStagedRowIsWrittenOrOurOwn) {
+TEST_F(FrameRows, EveryStagedRowIsExpectedOrOurOwn) {
   int faults = 0;
   for (const auto& [key, row] : dumped_) {
     if (expected_.count(key) || is_ours(ours_, row.sheet, row.variant, row.frame)) continue;
-    if (++faults <= 40) ADD_FAILURE() << "staged row " << format_frame_row(row) << " is not in any written table";
+    if (++faults <= 40) ADD_FAILURE() << "staged row " << format_frame_row(row) << " is in no expected rows file";
   }
   EXPECT_EQ(faults, 0);
 }
 
-// Frame counts the tables state, the same in every language unless listed per language.
+// Frame counts of each sheet, the same in every language unless listed per language.
 TEST_F(FrameRows, FrameCountsPerSheet) {
   struct Count {
     int sheet, first_variant, last_variant;
@@ -214,7 +214,7 @@ TEST_F(FrameRows, NextLinksLeadToDefinedFrames) {
   EXPECT_EQ(faults, 0);
 }
 
-TEST_F(FrameRows, LastFramesHoldWhereTheTablesSaySo) {
+TEST_F(FrameRows, LastFramesOfPlayerAndEnemyCommonHold) {
   // The player's last frames and EnemyCommon's last frame hold; tile frames hold outside the loops.
   const Key holds[] = {{0, 20, 0, 155}, {0, 20, 2, 155}, {0, 20, 1, 175}, {0, 20, 3, 175}, {0, 23, 0, 310}};
   for (const Key& k : holds) {

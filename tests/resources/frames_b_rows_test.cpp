@@ -1,5 +1,5 @@
-// Staged frame rows of the boss, effect, interface and title sheets against the rows read from the
-// written tables (frame_rows_b.csv), plus the invariants the tables promise.
+// Staged frame rows of the boss, effect, interface and title sheets against the expected rows of
+// frame_rows_b.csv (and our own frames in frame_rows_ours_b.txt), plus the invariants the tables keep.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,7 +45,7 @@ std::map<Key, Row> load_expected() {
   return rows;
 }
 
-// (sheet, variant, frame) that we lay out ourselves, where the written tables leave the rectangle open.
+// (sheet, variant, frame) whose rectangles we lay out ourselves; they have no expected row.
 std::set<std::tuple<int, int, int>> load_ours() {
   std::set<std::tuple<int, int, int>> ours;
   std::ifstream in(source_path("tests/resources/frame_rows_ours_b.txt"));
@@ -87,7 +87,7 @@ int successor(int sheet, int frame, int next) {
   return next;
 }
 
-TEST(FramesB, StagedRowsMatchTheWrittenTables) {
+TEST(FramesB, StagedRowsMatchTheExpectedRows) {
   const auto expected = load_expected();
   const auto ours = load_ours();
   ASSERT_FALSE(expected.empty());
@@ -121,7 +121,7 @@ TEST(FramesB, StagedRowsMatchTheWrittenTables) {
   }
 }
 
-// Frame counts as the tables state them, and where their chains may go.
+// Frame counts of each sheet, and where their chains may go.
 struct SheetFacts {
   int sheet, variant, frames;
   int highest_holds;  // the highest frame holds (1), loops elsewhere (0), or carries no next (-1)
@@ -169,7 +169,7 @@ TEST(FramesB, CountsChainsAndPictureBounds) {
     }
   }
   for (const FrameTableEntry& e : frame_table_group_b()) {
-    EXPECT_TRUE(checked.count({e.sheet, e.variant})) << "no stated count for " << e.name;
+    EXPECT_TRUE(checked.count({e.sheet, e.variant})) << "no expected count for " << e.name;
   }
 }
 

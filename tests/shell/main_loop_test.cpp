@@ -221,7 +221,7 @@ TEST_F(MainLoopTest, PacerHoldsSixtyFramesPerSecond) {
   const std::vector<int64_t> ends = pace(62);
   EXPECT_EQ(ends[0], t0);  // the very first frame does not wait
   for (int i = 1; i < 60; ++i) EXPECT_EQ(ends[i], t0 + 16 * i) << i;
-  EXPECT_EQ(ends[60], t0 + 1000);  // the block's last gap stretches to a full second
+  EXPECT_EQ(ends[60], t0 + 1000);  // the 60th wait fills out the rest of the second
   EXPECT_EQ(ends[61], t0 + 1016);
 }
 

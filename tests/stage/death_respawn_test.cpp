@@ -60,7 +60,7 @@ TEST(Death, RespawnAtTheLastCheckpointWithOneLifeLess) {
   EXPECT_EQ(wx, 7128);
   EXPECT_EQ(run.player().life, player_start_life());
   EXPECT_EQ(run.player().cx, 7128 + 200);
-  // A death in the first stage part before its exit repeats the fresh entry.
+  // Dying in stage part one before reaching its exit replays the entry as if new.
   EXPECT_EQ(run.player().visibility, 0);
   EXPECT_EQ(g_player_drop_timer, 114);  // the respawn's own update counts the drop-in down once
 }
