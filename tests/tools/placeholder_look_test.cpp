@@ -197,3 +197,37 @@ TEST(PlaceholderLook, HighlightedFramesStandApartFromPlainOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The character select shows the two figures in their colours (blue, green), large under the cursor
+// and small beside it; the second character, still locked, a dark shape without its colour.
+TEST(PlaceholderLook, CharacterSelectShowsTheFigures) {
+  Frames frames;
+  auto blue = [](uint32_t c) { return channel(c, 0) - std::max(channel(c, 16), channel(c, 8)) > 60; };
+  auto green = [](uint32_t c) { return channel(c, 8) - std::max(channel(c, 16), channel(c, 0)) > 40; };
+  // The share of the box, in percent, in a colour.
+  auto share = [&](int frame, auto in_colour) {
+    const Frame f = frames.get(70, 0, frame);
+    return 100 * std::count_if(f.pixels.begin(), f.pixels.end(), in_colour) / std::max<size_t>(1, f.pixels.size());
+  };
+  for (int frame : {0, 3}) EXPECT_GE(share(frame, blue), 5) << frame;
+  for (int frame : {1, 4}) EXPECT_GE(share(frame, green), 5) << frame;
+  for (int frame : {2, 5}) EXPECT_EQ(share(frame, green), 0) << frame;
+}
+
+// The sky of the stages' opening parts is drawn again upside down below a black gap; it darkens to
+// black at its bottom edge, so the gap reads as the horizon and not as a band across the view.
+TEST(PlaceholderLook, SkyMeetsTheGapInBlack) {
+  PlaceholderOptions options;
+  options.languages = {0};
+  for (const PlaceholderPicture& p : placeholder_pictures(options)) {
+    if (p.path != "00/img/Aurora.jpg") continue;
+    const std::vector<uint32_t> pixels = placeholder_picture_pixels(p);
+    for (int x = 0; x < p.width; ++x) EXPECT_LE(luminance(pixels[size_t(p.height - 1) * p.width + x]), 4) << x;
+    return;
+  }
+  FAIL() << "no sky picture";
+}
+
+}  // namespace
