@@ -566,22 +566,6 @@ void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number)
     }
 }
 
-// A portrait: a large face, a playable character's or a boss's.
-void paint_portrait(Canvas* canvas, const Box& b, int who) {
-  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF202840u);
-  const int d = std::min(b.w, b.h) * 3 / 4;
-  const Box head{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
-  if (who < 2) {
-    const uint32_t hair = shade(character_colour(who), 3, 4);
-    canvas->fill_ellipse(head.x, head.y, head.w, head.h, hair);
-    canvas->fill_ellipse(head.x, head.y + d / 5, d * 4 / 5, d * 4 / 5, kSkin);
-    eyes(canvas, head.x + d / 6, head.y + d / 2, std::max(2, d / 8), d / 4, kEdge, kEdge);
-  } else {
-    paint_boss(canvas, head, static_cast<uint32_t>(who));
-  }
-  canvas->frame_rect(b.x, b.y, b.w, b.h, std::max(1, b.w / 64), 0xFFF0E6C8u);
-}
-
 // A character on the select screen: the figure standing on a lit panel; the small frames (the one
 // not under the cursor) dimmer, a locked one a dark shape with a question mark.
 void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locked, bool small) {
@@ -603,26 +587,6 @@ void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locke
     return;
   }
   paint_character(canvas, figure, character);
-}
-
-// A frame with no role of its own: a muted box with a small label of its sheet and number.
-// Pictures without transparency keep their dark ground and get no border, which costs JPEG dearly.
-void paint_labelled_box(Canvas* canvas, const Box& b, const std::string& label, int frame, bool opaque) {
-  if (!opaque && b.w >= 64 && b.h >= 40) {
-    // A large one is a panel of a screen: a window's ground and rim.
-    canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
-    canvas->frame_rect(b.x, b.y, b.w, b.h, 3, 0xFF8088A0u);
-  } else if (!opaque) {
-    canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF343A4Cu);
-    if (b.w >= 3 && b.h >= 3) canvas->frame_rect(b.x, b.y, b.w, b.h, 1, 0xFF20242Eu);
-  }
-  const std::string number = std::to_string(frame);
-  for (const std::string& text : {label + " " + number, number}) {
-    const TextLayout t{{text}, 1, true};
-    if (!layout_fits(t, b.w - 6, b.h - 4)) continue;
-    stamp_text(canvas, t, b.x + 3, b.y + 3, b.w - 6, 7, true, 0xFFB8BCC8u, false);
-    return;
-  }
 }
 
 // ---- highlighted and plain frames -------------------------------------------------------------
@@ -663,6 +627,42 @@ void paint_lit_marks(Canvas* canvas, const Box& b) {
   const int t = std::max(1, std::min(b.w, b.h) / 16);
   canvas->fill_rect(b.x, b.y, t + 1, b.h, kLitMark);
   canvas->fill_rect(b.x, b.y + b.h - t, b.w, t, kLitMark);
+}
+
+// A portrait: a large face, a playable character's or a boss's.
+void paint_portrait(Canvas* canvas, const Box& b, int who) {
+  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF202840u);
+  const int d = std::min(b.w, b.h) * 3 / 4;
+  const Box head{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
+  if (who < 2) {
+    const uint32_t hair = shade(character_colour(who), 3, 4);
+    canvas->fill_ellipse(head.x, head.y, head.w, head.h, hair);
+    canvas->fill_ellipse(head.x, head.y + d / 5, d * 4 / 5, d * 4 / 5, kSkin);
+    eyes(canvas, head.x + d / 6, head.y + d / 2, std::max(2, d / 8), d / 4, kEdge, kEdge);
+  } else {
+    paint_boss(canvas, head, static_cast<uint32_t>(who));
+  }
+  canvas->frame_rect(b.x, b.y, b.w, b.h, std::max(1, b.w / 64), 0xFFF0E6C8u);
+}
+
+// A frame with no role of its own: a muted box with a small label of its sheet and number.
+// Pictures without transparency keep their dark ground and get no border, which costs JPEG dearly.
+void paint_labelled_box(Canvas* canvas, const Box& b, const std::string& label, int frame, bool opaque) {
+  if (!opaque && b.w >= 64 && b.h >= 40) {
+    // A large one is a panel of a screen: a window's ground and rim.
+    canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+    canvas->frame_rect(b.x, b.y, b.w, b.h, 3, 0xFF8088A0u);
+  } else if (!opaque) {
+    canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF343A4Cu);
+    if (b.w >= 3 && b.h >= 3) canvas->frame_rect(b.x, b.y, b.w, b.h, 1, 0xFF20242Eu);
+  }
+  const std::string number = std::to_string(frame);
+  for (const std::string& text : {label + " " + number, number}) {
+    const TextLayout t{{text}, 1, true};
+    if (!layout_fits(t, b.w - 6, b.h - 4)) continue;
+    stamp_text(canvas, t, b.x + 3, b.y + 3, b.w - 6, 7, true, 0xFFB8BCC8u, false);
+    return;
+  }
 }
 
 // The pictures whose frames have a role of their own; false for the others.
