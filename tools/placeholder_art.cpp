@@ -915,7 +915,7 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
     // whose corner lies in the middle of the view.
     if (stem != "Aurora")
       paint_words(canvas, w - w / 4, ht - ht / 12, w / 4 - 4, ht / 12 - 2, stem.c_str(), rgb(70, 76, 96), false, 2,
-                false);
+                  false);
   } else {
     paint_words(canvas, w / 16, ht / 3, w * 7 / 8, ht / 3, stem.c_str(), 0xFFB8BCC8u, false, 6, false);
   }
