@@ -502,20 +502,131 @@ void paint_chest(Canvas* canvas, const Box& frame) {
   outline(canvas, frame, kEdge);
 }
 
-// An effect: a bright ring with four rays (bursts, sparks, slashes).
-void paint_burst(Canvas* canvas, const Box& frame, uint32_t h) {
+// Straight alpha on a colour; 0 leaves the pixel to the ground.
+uint32_t with_alpha(uint32_t c, int alpha) {
+  return static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24 | (c & 0xFFFFFFu);
+}
+
+int isqrt(int64_t v) {
+  int64_t r = 0;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return static_cast<int>(r);
+}
+
+// The direction of (dx, dy) in 256ths of a turn, near enough for patterns.
+int rough_angle(int64_t dx, int64_t dy) {
+  const int64_t ax = std::abs(dx), ay = std::abs(dy);
+  if (ax == 0 && ay == 0) return 0;
+  const int in_quarter = static_cast<int>(ax >= ay ? 32 * ay / ax : 64 - 32 * ax / ay);
+  if (dx >= 0 && dy >= 0) return in_quarter;
+  if (dx < 0 && dy >= 0) return 128 - in_quarter;
+  if (dx < 0) return 128 + in_quarter;
+  return (256 - in_quarter) & 255;
+}
+
+// An effect: a faint glow with a small hot core and four thin rays; larger ones add one thin dashed
+// ring (bursts, sparks, slashes). The game enlarges effects and draws some several times over one
+// spot, so only the strokes and the core are strong and the stage stays visible through the rest.
+void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number) {
   if (std::max(frame.w, frame.h) <= 16) return paint_shot(canvas, frame, h);
   constexpr uint32_t kBright[] = {0xFFFFA830u, 0xFF60E0FFu, 0xFFFFF0A0u, 0xFFFF70C0u};
   const uint32_t c = pick(kBright, h);
-  const Box b = inset(frame, std::min(frame.w, frame.h) / 6);
-  canvas->fill_ellipse(b.x, b.y, b.w, b.h, c);
-  const Box hole = inset(b, std::max(2, std::min(b.w, b.h) / 5));
-  canvas->fill_ellipse(hole.x, hole.y, hole.w, hole.h, kGround);
-  const int ray = std::max(1, std::min(frame.w, frame.h) / 12);
-  canvas->fill_rect(frame.x + frame.w / 2 - ray / 2, frame.y + 1, ray, frame.h / 4, c);
-  canvas->fill_rect(frame.x + frame.w / 2 - ray / 2, frame.y + frame.h - 1 - frame.h / 4, ray, frame.h / 4, c);
-  canvas->fill_rect(frame.x + 1, frame.y + frame.h / 2 - ray / 2, frame.w / 4, ray, c);
-  canvas->fill_rect(frame.x + frame.w - 1 - frame.w / 4, frame.y + frame.h / 2 - ray / 2, frame.w / 4, ray, c);
+  const uint32_t hot = 0xFFFFFFF0u;
+  // Shapes are laid out in a d x d square stretched over the frame; distances in 1/16 px of it.
+  const int d = std::min(frame.w, frame.h);
+  const int outer = d * 8 * 15 / 16;  // the glow's reach
+  const int ray_end = d * 8 * 5 / 8;
+  const bool ringed = d > 32;
+  const int ring = d * 16 * (24 + 5 * (frame_number % 4)) / 100;  // neighbouring frames grow the ring
+  const int stroke = 16 * std::max(1, d / 64);
+  const int core = std::max(20, d * 16 / 10);
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x) {
+      const int64_t dx = static_cast<int64_t>(2 * x + 1 - frame.w) * 8 * d / frame.w;
+      const int64_t dy = static_cast<int64_t>(2 * y + 1 - frame.h) * 8 * d / frame.h;
+      const int r = isqrt(dx * dx + dy * dy);
+      int alpha = 0;
+      uint32_t colour = c;
+      if (r < outer) alpha = 24 * (outer - r) * (outer - r) / (outer * outer);
+      if (ringed && rough_angle(dx, dy) / 8 % 3 != 2) {
+        const int off_ring = std::abs(r - ring);
+        if (off_ring * 2 < stroke)
+          alpha = 200;
+        else if (off_ring * 2 < stroke + 24)
+          alpha = std::max(alpha, 30);  // a soft edge either side of the stroke
+      }
+      if ((x == frame.w / 2 || y == frame.h / 2) && r > core / 2 && r < ray_end)
+        alpha = std::max(alpha, 40 + 170 * (ray_end - r) / ray_end);  // rays fade towards their tips
+      if (r < core) {
+        const int k = core - r;
+        const int a = 235 * k * k / (core * core);
+        if (a > alpha) alpha = a, colour = hot;
+      }
+      if (alpha > 0) canvas->put(frame.x + x, frame.y + y, with_alpha(colour, alpha));
+    }
+}
+
+// A character on the select screen: the figure standing on a lit panel; the small frames (the one
+// not under the cursor) dimmer, a locked one a dark shape with a question mark.
+void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locked, bool small) {
+  const uint32_t body = character_colour(character);
+  canvas->fill_rect(b.x, b.y, b.w, b.h, small ? 0xFF182038u : 0xFF202C4Cu);
+  const int rim = std::max(1, std::min(b.w, b.h) / 40);
+  canvas->frame_rect(b.x, b.y, b.w, b.h, rim, locked ? 0xFF505868u : shade(body, small ? 3 : 5, 4));
+  const int fh = b.h * 7 / 8, fw = std::max(6, fh * 3 / 5);
+  const Box figure{b.x + (b.w - fw) / 2, b.y + b.h - fh - rim - 1, fw, fh};
+  canvas->fill_ellipse(figure.x - fw / 4, b.y + b.h - rim - 1 - fh / 10, fw * 3 / 2, fh / 8, 0xFF101828u);
+  if (locked) {
+    // The figure's shape alone: drawn, then every painted pixel of it darkened.
+    paint_character(canvas, figure, character);
+    for (int y = figure.y; y < figure.y + figure.h; ++y)
+      for (int x = figure.x; x < figure.x + figure.w; ++x)
+        if (canvas->at(x, y) != (small ? 0xFF182038u : 0xFF202C4Cu) && canvas->at(x, y) != 0xFF101828u)
+          canvas->put(x, y, 0xFF303848u);
+    paint_words(canvas, b.x, b.y + b.h / 4, b.w, b.h / 2, "?", 0xFFB8BCC8u, false, 8, true);
+    return;
+  }
+  paint_character(canvas, figure, character);
+}
+
+// ---- highlighted and plain frames -------------------------------------------------------------
+
+// A cursor's row and a chosen value are drawn with their own frames, often right over the plain
+// ones: those get gold ink on a gold band with a bar at the left and a line below, and the plain
+// value digits beside them are dimmed, so the choice reads at a glance.
+enum class Look { kOrdinary, kPlain, kLit };
+constexpr uint32_t kLitInk = 0xFFFFD040u;
+constexpr uint32_t kLitMark = 0xFFFFB020u;
+constexpr uint32_t kPlainInk = 0xFF8890A8u;
+
+Look look_of(const FrameSpot& s) {
+  switch (s.sheet) {
+    case 11:  // menu labels
+    case 45:  // trophy names
+    case 66:  // music titles
+      // A words row of two frames is a plain label and its highlighted twin.
+      for (int i = 0; i < kFrameWordsCount; ++i) {
+        const FrameWords& row = kFrameWords[i];
+        if (row.sheet == s.sheet && (row.variant == -1 || row.variant == s.variant) && s.frame >= row.first_frame &&
+            s.frame <= row.last_frame)
+          return row.last_frame == row.first_frame + 1 && s.frame == row.last_frame ? Look::kLit : Look::kOrdinary;
+      }
+      return Look::kOrdinary;
+    case 28:  // value digits: 16 + k the chosen one, 48 + k the others
+      if (s.frame >= 16 && s.frame <= 25) return Look::kLit;
+      if (s.frame >= 48 && s.frame <= 57) return Look::kPlain;
+      return Look::kOrdinary;
+    default:
+      return Look::kOrdinary;
+  }
+}
+
+void paint_lit_marks(Canvas* canvas, const Box& b) {
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(kLitMark, 72));
+  const int t = std::max(1, std::min(b.w, b.h) / 16);
+  canvas->fill_rect(b.x, b.y, t + 1, b.h, kLitMark);
+  canvas->fill_rect(b.x, b.y + b.h - t, b.w, t, kLitMark);
 }
 
 // A portrait: a large face, a playable character's or a boss's.
@@ -602,7 +713,7 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       else if (s.sheet == 36 && (f == 206 || f == 207))
         paint_pointer(canvas, b, -2, f == 206 ? 0xFFFFE040u : 0xFFFFFFFFu);
       else
-        paint_burst(canvas, b, h);
+        paint_burst(canvas, b, h, f);
       return true;
     case 31:
       paint_window_piece(canvas, b, f);
@@ -664,6 +775,9 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         return true;
       }
       return false;
+    case 70:  // the character select: 0 and 3 the first character, 1 and 4 the second, 2 and 5 it locked
+      paint_select_figure(canvas, b, f % 3 == 0 ? 0 : 1, f % 3 == 2, f >= 3);
+      return true;
     default:
       return false;
   }
@@ -736,7 +850,10 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label
   // Hi-res pictures are drawn one screen pixel per picture pixel, so their words may be larger. Words
   // start at the left like a line of text; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
-  if (!(words && paint_words(canvas, b.x, b.y, b.w, b.h, words, kInk, words[0] && words[1], largest, !opaque)) &&
+  const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
+  if (look == Look::kLit) paint_lit_marks(canvas, b);
+  const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
+  if (!(words && paint_words(canvas, b.x, b.y, b.w, b.h, words, ink, words[0] && words[1], largest, !opaque)) &&
       !paint_role(canvas, spot, b))
     paint_labelled_box(canvas, b, label, spot.frame, opaque);
   canvas->set_clip(0, 0, canvas->width, canvas->height);
@@ -750,7 +867,24 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
   const int w = canvas->width, ht = canvas->height;
   const bool backdrop = stem.rfind("bg", 0) == 0 || stem == "Aurora" || stem == "TitleBase" || stem == "DataBack" ||
                         stem == "StageBase" || stem.rfind("TitleLogo", 0) == 0;
-  if (backdrop) {
+  if (stem == "Aurora") {
+    // The sky of the stages' opening parts, drawn once and once upside down below a black gap: a
+    // faint aurora over a night that darkens to black at the bottom edge, so the gap reads as the
+    // horizon and the translucent ground boxes drawn over it stand out.
+    for (int y = 0; y < ht; ++y) {
+      const int k = 32 * (ht - 1 - y) / std::max(1, ht - 1);  // 32 at the top, 0 at the bottom
+      for (int x = 0; x < w; ++x) {
+        const int period = std::max(8, w / 2);
+        const int phase = (x + static_cast<int>(h & 255)) % period;
+        const int centre = ht * 3 / 10 + (ht / 6) * std::abs(2 * phase - period) / period;
+        const int off = std::abs(y - centre), reach = std::max(1, ht / 5);
+        const int glow = off < reach ? 28 * (reach - off) / reach : 0;
+        const uint32_t r = static_cast<uint32_t>(k / 4), g = static_cast<uint32_t>(k / 3 + glow * k / 32);
+        const uint32_t bl = static_cast<uint32_t>(k + glow * k / 64);
+        canvas->put(x, y, rgb(r, g, bl));
+      }
+    }
+  } else if (backdrop) {
     // Dark, low-contrast sky over two ranges of hills, so the play field stands out.
     const uint32_t tint_r = h & 15, tint_g = (h >> 4) & 15, tint_b = (h >> 8) & 15;
     for (int y = 0; y < ht; ++y) {
@@ -777,9 +911,11 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
   } else if (words) {
     paint_words(canvas, 0, 0, w, ht, words, kInk, false, 8, true);
   } else if (backdrop) {
-    // A small name in a corner, so a screenshot still says which picture it is.
-    paint_words(canvas, w - w / 4, ht - ht / 12, w / 4 - 4, ht / 12 - 2, stem.c_str(), rgb(70, 76, 96), false, 2,
-                false);
+    // A small name in a corner, so a screenshot still says which picture it is; none on the sky,
+    // whose corner lies in the middle of the view.
+    if (stem != "Aurora")
+      paint_words(canvas, w - w / 4, ht - ht / 12, w / 4 - 4, ht / 12 - 2, stem.c_str(), rgb(70, 76, 96), false, 2,
+                  false);
   } else {
     paint_words(canvas, w / 16, ht / 3, w * 7 / 8, ht / 3, stem.c_str(), 0xFFB8BCC8u, false, 6, false);
   }

@@ -196,7 +196,13 @@ TEST(PlaceholderLoad, FramesDrawAtTheirOffsets) {
     const PlaceholderPicture& picture = pictures.at({s.sheet, s.variant});
     const std::vector<uint32_t> pixels = placeholder_picture_pixels(picture);
     const int scale = is_picture_sheet(s.sheet) ? 1 : 3;
-    // Every fourth pixel of the frame: the picture's colour, or the cleared screen where it is green.
+    // Every fourth pixel of the frame: the picture's colour, or the cleared screen where it is green;
+    // a translucent pixel (an effect's glow) is its colour weighed by its alpha over the black screen.
+    auto over_black = [](uint32_t c) {
+      const uint32_t a = c >> 24;
+      auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
+      return mul((c >> 16) & 255) << 16 | mul((c >> 8) & 255) << 8 | mul(c & 255);
+    };
     int painted = 0;
     for (int dy = 0; dy < f.h; dy += 4)
       for (int dx = 0; dx < f.w; dx += 4) {
@@ -204,7 +210,7 @@ TEST(PlaceholderLoad, FramesDrawAtTheirOffsets) {
         const int px = (13 + s.x + f.offset_x) * 3 + dx * scale, py = (s.y + f.offset_y) * 3 + dy * scale;
         const uint32_t got = screen[size_t(py) * kScreenWidth + px] & 0xFFFFFFu;
         painted += want != kPlaceholderGround;
-        ASSERT_EQ(got, want == kPlaceholderGround ? 0u : want & 0xFFFFFFu) << "at " << dx << ", " << dy;
+        ASSERT_EQ(got, want == kPlaceholderGround ? 0u : over_black(want)) << "at " << dx << ", " << dy;
       }
     EXPECT_GT(painted, 0);
   }

@@ -1,0 +1,233 @@
+// How the free set's pictures look in play: effects that leave the stage visible, and highlighted
+// frames that stand apart from the plain ones they are drawn over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "resources/sprite_tables.h"
+#include "tools/frame_dump.h"
+#include "tools/placeholder_data.h"
+#include "tools/placeholder_words.h"
+
+namespace {
+
+// The pixels of one language-0 frame as the set writes them.
+struct Frame {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+};
+
+class Frames {
+ public:
+  Frames() {
+    PlaceholderOptions options;
+    options.languages = {0};
+    options.short_sounds = true;
+    for (const PlaceholderPicture& p : placeholder_pictures(options))
+      if (p.language == 0 && p.sheet >= 0) pictures_[{p.sheet, p.variant}] = p;
+    for (const FrameDumpRow& r : collect_frame_rows()) {
+      if (r.language != 0) continue;
+      const float k = sheet_scale_factor(r.sheet);
+      cuts_[{r.sheet, r.variant, r.frame}] = {int(r.x * k), int(r.y * k), int(r.w * k), int(r.h * k)};
+    }
+  }
+
+  bool has(int sheet, int variant, int frame) const { return cuts_.count({sheet, variant, frame}) != 0; }
+
+  // Whether smaller frames are cut from inside this one's box: the picture there shows them.
+  bool holds_smaller(int sheet, int variant, int frame) const {
+    const std::array<int, 4>& a = cuts_.at({sheet, variant, frame});
+    for (const auto& [key, b] : cuts_)
+      if (std::get<0>(key) == sheet && std::get<1>(key) == variant && b[2] * b[3] < a[2] * a[3] && b[0] >= a[0] &&
+          b[1] >= a[1] && b[0] + b[2] <= a[0] + a[2] && b[1] + b[3] <= a[1] + a[3])
+        return true;
+    return false;
+  }
+
+  std::vector<int> frames_of(int sheet, int variant) const {
+    std::vector<int> out;
+    for (const auto& [key, cut] : cuts_)
+      if (std::get<0>(key) == sheet && std::get<1>(key) == variant) out.push_back(std::get<2>(key));
+    return out;
+  }
+
+  Frame get(int sheet, int variant, int frame) {
+    const std::array<int, 4>& c = cuts_.at({sheet, variant, frame});
+    const PlaceholderPicture& p = pictures_.at({sheet, variant});
+    auto [at, fresh] = drawn_.try_emplace({sheet, variant});
+    if (fresh) at->second = placeholder_picture_pixels(p);
+    Frame f{c[2], c[3], {}};
+    for (int y = c[1]; y < c[1] + c[3]; ++y)
+      for (int x = c[0]; x < c[0] + c[2]; ++x) f.pixels.push_back(at->second[size_t(y) * p.width + x]);
+    return f;
+  }
+
+ private:
+  std::map<std::pair<int, int>, PlaceholderPicture> pictures_;
+  std::map<std::tuple<int, int, int>, std::array<int, 4>> cuts_;
+  std::map<std::pair<int, int>, std::vector<uint32_t>> drawn_;
+};
+
+// Opacity as the game sees it: the green ground is its colour key.
+uint32_t alpha_of(uint32_t c) { return (c & 0xFFFFFFu) == (kPlaceholderGround & 0xFFFFFFu) ? 0 : c >> 24; }
+int channel(uint32_t c, int shift) { return int((c >> shift) & 255); }
+int luminance(uint32_t c) { return (299 * channel(c, 16) + 587 * channel(c, 8) + 114 * channel(c, 0)) / 1000; }
+
+// Stacked effects are drawn up to seven times over one spot (their visibility over 32); enlarging
+// spreads each pixel but keeps the share of the box it covers.
+constexpr int kStackedCopies = 7;
+
+// What is left of the scene behind after the copies, 0-255.
+int seen_through(uint32_t alpha) {
+  int left = 255;
+  for (int k = 0; k < kStackedCopies; ++k) left = left * int(255 - alpha) / 255;
+  return left;
+}
+
+// Pickups, keys, chests, markers and tiles of the effect sheets are solid things, not effects.
+bool is_solid_thing(int sheet, int frame) {
+  if (sheet != 36) return false;
+  constexpr int kRanges[][2] = {{5, 5},   {21, 21},   {48, 49},   {60, 63},   {66, 72},   {183, 183},
+                                {187, 187}, {206, 207}, {216, 227}, {283, 289}};
+  for (const auto& r : kRanges)
+    if (frame >= r[0] && frame <= r[1]) return true;
+  return false;
+}
+
+// Rule: no effect frame larger than 16 px, drawn seven times over the stage, hides what lies behind
+// it by more than three quarters over more than a tenth of its box. Shots (16 px and less) stay
+// small and bright: at least half of a shot's painted pixels are opaque and vivid.
+TEST(PlaceholderLook, StackedEffectsLeaveTheStageVisible) {
+  Frames frames;
+  int effects = 0, shots = 0;
+  std::ostringstream covering;
+  for (int sheet : {35, 36}) {
+    for (int frame : frames.frames_of(sheet, 0)) {
+      if (is_solid_thing(sheet, frame) || frames.holds_smaller(sheet, 0, frame)) continue;
+      const Frame f = frames.get(sheet, 0, frame);
+      if (f.w <= 0 || f.h <= 0) continue;
+      if (std::max(f.w, f.h) <= 16) {
+        int painted = 0, bright = 0;
+        for (uint32_t c : f.pixels) {
+          if (alpha_of(c) == 0) continue;
+          ++painted;
+          bright += alpha_of(c) == 255 && std::max({channel(c, 16), channel(c, 8), channel(c, 0)}) >= 200;
+        }
+        EXPECT_GT(painted, 0) << "shot " << sheet << "/" << frame;
+        EXPECT_GE(2 * bright, painted) << "shot " << sheet << "/" << frame;
+        ++shots;
+        continue;
+      }
+      size_t hidden = 0;
+      for (uint32_t c : f.pixels) hidden += seen_through(alpha_of(c)) < 64;
+      if (hidden * 10 > f.pixels.size())
+        covering << " " << sheet << "/" << frame << " (" << 100 * hidden / f.pixels.size() << "%)";
+      ++effects;
+    }
+  }
+  EXPECT_GT(effects, 200);
+  EXPECT_GT(shots, 20);
+  EXPECT_EQ(covering.str(), "") << "effect frames that cover over a tenth of their box";
+}
+
+struct Pair {
+  int sheet, plain, lit;
+};
+
+// The frames a cursor or a chosen value is drawn with, and the plain frames they stand beside or
+// over: menu labels (a words row of two frames: plain, highlighted), the camera and sound value
+// digits (48 + k plain, 16 + k chosen), the window-size digits (1 + k, 17 + k over it) and the
+// side arrows (16, and 17 pulsing over it).
+std::vector<Pair> highlight_pairs() {
+  std::vector<Pair> pairs;
+  for (int i = 0; i < kFrameWordsCount; ++i) {
+    const FrameWords& row = kFrameWords[i];
+    if ((row.sheet == 11 || row.sheet == 45 || row.sheet == 66) && row.last_frame == row.first_frame + 1)
+      pairs.push_back({row.sheet, row.first_frame, row.last_frame});
+  }
+  for (int k = 0; k <= 5; ++k) pairs.push_back({28, 48 + k, 16 + k});
+  for (int k = 0; k <= 4; ++k) pairs.push_back({28, 1 + k, 17 + k});
+  pairs.push_back({42, 16, 17});
+  return pairs;
+}
+
+// The mean colour of the light, opaque pixels: the ink and the marks, not the dark edge.
+std::array<double, 3> ink_colour(const Frame& f) {
+  std::array<double, 3> sum{};
+  int n = 0;
+  for (uint32_t c : f.pixels) {
+    if (alpha_of(c) != 255 || luminance(c) < 100) continue;
+    for (int i = 0; i < 3; ++i) sum[i] += channel(c, 16 - 8 * i);
+    ++n;
+  }
+  for (double& s : sum) s /= std::max(1, n);
+  return sum;
+}
+
+// Rule: a highlighted frame is told apart from its plain one at a glance when its ink is at least
+// 100 apart in colour (RGB distance, 0-441) and at least an eighth of the box looks different.
+TEST(PlaceholderLook, HighlightedFramesStandApartFromPlainOnes) {
+  Frames frames;
+  const std::vector<Pair> pairs = highlight_pairs();
+  ASSERT_GT(pairs.size(), 80u);
+  std::ostringstream alike;
+  for (const Pair& p : pairs) {
+    ASSERT_TRUE(frames.has(p.sheet, 0, p.plain) && frames.has(p.sheet, 0, p.lit)) << p.sheet << "/" << p.plain;
+    const Frame plain = frames.get(p.sheet, 0, p.plain), lit = frames.get(p.sheet, 0, p.lit);
+    const std::array<double, 3> a = ink_colour(plain), b = ink_colour(lit);
+    const double distance = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                      (a[2] - b[2]) * (a[2] - b[2]));
+    // The boxes are compared where both have pixels (a pair's frames may be cut a little apart).
+    const int w = std::min(plain.w, lit.w), h = std::min(plain.h, lit.h);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differing += plain.pixels[size_t(y) * plain.w + x] != lit.pixels[size_t(y) * lit.w + x];
+    if (distance < 100 || differing * 8 < w * h)
+      alike << " " << p.sheet << "/" << p.plain << "-" << p.lit << " (colour " << int(distance) << ", "
+            << 100 * differing / std::max(1, w * h) << "% differ)";
+  }
+  EXPECT_EQ(alike.str(), "") << "highlighted frames that look like their plain ones";
+}
+
+}  // namespace
+
+namespace {
+
+// The character select shows the two figures in their colours (blue, green), large under the cursor
+// and small beside it; the second character, still locked, a dark shape without its colour.
+TEST(PlaceholderLook, CharacterSelectShowsTheFigures) {
+  Frames frames;
+  auto blue = [](uint32_t c) { return channel(c, 0) - std::max(channel(c, 16), channel(c, 8)) > 60; };
+  auto green = [](uint32_t c) { return channel(c, 8) - std::max(channel(c, 16), channel(c, 0)) > 40; };
+  // The share of the box, in percent, in a colour.
+  auto share = [&](int frame, auto in_colour) {
+    const Frame f = frames.get(70, 0, frame);
+    return 100 * std::count_if(f.pixels.begin(), f.pixels.end(), in_colour) / std::max<size_t>(1, f.pixels.size());
+  };
+  for (int frame : {0, 3}) EXPECT_GE(share(frame, blue), 5) << frame;
+  for (int frame : {1, 4}) EXPECT_GE(share(frame, green), 5) << frame;
+  for (int frame : {2, 5}) EXPECT_EQ(share(frame, green), 0) << frame;
+}
+
+// The sky of the stages' opening parts is drawn again upside down below a black gap; it darkens to
+// black at its bottom edge, so the gap reads as the horizon and not as a band across the view.
+TEST(PlaceholderLook, SkyMeetsTheGapInBlack) {
+  PlaceholderOptions options;
+  options.languages = {0};
+  for (const PlaceholderPicture& p : placeholder_pictures(options)) {
+    if (p.path != "00/img/Aurora.jpg") continue;
+    const std::vector<uint32_t> pixels = placeholder_picture_pixels(p);
+    for (int x = 0; x < p.width; ++x) EXPECT_LE(luminance(pixels[size_t(p.height - 1) * p.width + x]), 4) << x;
+    return;
+  }
+  FAIL() << "no sky picture";
+}
+
+}  // namespace
