@@ -63,7 +63,7 @@ std::string shown_path(const char* dir) {
 }
 
 // How to get to play, the same whatever was wrong. Each line fits the notice window.
-const std::vector<std::string> kWaysToPlay = {
+constexpr const char* kWaysToPlay[] = {
     "./run.sh with no folder plays the free set (in build/placeholder-data);",
     "./run.sh FOLDER plays the data in FOLDER;",
     "build/release/quillmoor-data build-placeholder FOLDER makes the free set.",
@@ -133,7 +133,7 @@ std::vector<std::string> data_folder_refusal(const char* dir) {
   } else {
     return {};
   }
-  lines.insert(lines.end(), kWaysToPlay.begin(), kWaysToPlay.end());
+  lines.insert(lines.end(), std::begin(kWaysToPlay), std::end(kWaysToPlay));
   return lines;
 }
 

@@ -29,7 +29,8 @@ const char kUsage[] =
     "  --key STRING   the key string (default: the game's); --default-key: none\n"
     "  -h, --help     shows this and exits\n";
 
-int usage_error(const std::string& message) { return fail(message + "\n" + kUsage); }
+// Errors stay one line each; the usage is a --help away.
+int usage_error(const std::string& message) { return fail(message + " (qvk --help shows the usage)"); }
 
 }  // namespace
 
