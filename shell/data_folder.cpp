@@ -3,6 +3,7 @@
 // before anything is written to it.
 #include "shell/data_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -110,6 +111,7 @@ DataFolderCheck check_data_folder(const char* dir) {
       if (!readable) check.problems.push_back(it->path().filename().string() + ": " + why);
     }
   }
+  std::sort(check.problems.begin(), check.problems.end());  // not in the folder's listing order
   return check;
 }
 
@@ -125,11 +127,11 @@ std::vector<std::string> data_folder_refusal(const char* dir) {
   } else if (!check.any_readable || (check.language_present && !check.language_readable)) {
     lines = {
         "The game data in " + shown_path(dir) + " cannot be read.",
-        "It needs one of the language folders 00, 01, 02 (or 00.qvk, 01.qvk,",
-        "02.qvk) to read; what is there:",
+        "The game needs one of the language folders 00, 01, 02 or their archives",
+        "00.qvk, 01.qvk, 02.qvk, and none of them can be read here:",
     };
     for (const std::string& problem : check.problems) lines.push_back("  " + problem);
-    if (!check.language_present) lines.push_back("  none of 00, 01, 02, 00.qvk, 01.qvk, 02.qvk is there");
+    if (!check.language_present) lines.push_back("  no 00, 01, 02, 00.qvk, 01.qvk or 02.qvk is there");
   } else {
     return {};
   }
