@@ -121,10 +121,21 @@ void report_save_failure(SaveKind kind, const char* path, const char* doing, con
   std::fprintf(stderr, "quillmoor: cannot %s the save file %s: %s\n", doing, where.c_str(), reason);
 }
 
+// Why a write failed, in the player's terms where errno alone would mislead (a read-only data
+// folder gets no SaveData folder, and every write then finds no such file).
+std::string write_failure_reason(int error) {
+  if (error == ENOENT && access("SaveData", F_OK) != 0) {
+    return access(".", W_OK) != 0 ? "there is no SaveData folder, and the data folder may not be written to"
+                                  : "there is no SaveData folder";
+  }
+  return std::strerror(error);
+}
+
 void report_write(SaveKind kind, const char* path, bool kept, bool written) {
   if (written) return;
-  report_save_failure(kind, path, "write",
-                      kept ? "it could not be read at start, so it is left as it is" : std::strerror(errno));
+  const std::string reason =
+      kept ? "it could not be read at start, so it is left as it is" : write_failure_reason(errno);
+  report_save_failure(kind, path, "write", reason.c_str());
 }
 
 int checked(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
