@@ -103,6 +103,14 @@ struct MemoryStream {
 // The id for g_memory_stream_data_functions is the MemoryStream's address; its close frees it.
 MemoryStream* open_memory_stream(const void* data, int size);
 
+// ---- data that is there but cannot be read --------------------------------------------------------
+
+// Appends "cannot read WHAT: WHY" to Log.txt, once per WHAT however often it is reported.
+void log_unreadable_data(const char* what, const char* why);
+// Whether the archive file at path opens with key_string (nullptr: no key string); why receives
+// what is wrong when it does not.
+bool archive_file_readable(const char* path, const char* key_string, std::string* why);
+
 // ---- archive layer lifetime ------------------------------------------------------------------------
 
 int init_archive_layer();

@@ -143,52 +143,65 @@ bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveF
   return found;
 }
 
-int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path) {
+int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path, const char** why) {
+  if (why) *why = nullptr;
   *stream = ArchiveEntryStream{};
   ArchiveFileEntry entry;
   if (!find_archive_file_entry(context, path, &entry)) return -1;
-  return open_archive_entry_stream(stream, context, entry);
+  return open_archive_entry_stream(stream, context, entry, why);
 }
 
-int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry) {
+int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
+                              const char** why) {
+  const char* reason = nullptr;
+  if (!why) why = &reason;
+  *why = nullptr;
   *stream = ArchiveEntryStream{};
-  if (entry.folder()) return -1;
+  if (entry.folder()) {
+    *why = "it is a folder in the archive, not a file";
+    return -1;
+  }
   stream->context = context;
   stream->entry = entry;
   stream->view = open_plain_file(context->path.c_str(), 0, 1, 0);
-  if (!stream->view) return -1;
-  auto fail = [&]() {
+  if (!stream->view) {
+    *why = "the archive cannot be opened";
+    return -1;
+  }
+  auto fail = [&](const char* what) {
+    *why = what;
     close_plain_file(stream->view);
     *stream = ArchiveEntryStream{};
     return -1;
   };
+  constexpr const char* kPastEnd = "its data lies past the end of the archive (cut short?)";
   const ArchiveFileEntry& e = stream->entry;
   const uint64_t file_size = context->file_size;
-  if (e.data_offset > file_size || context->data_offset > file_size - e.data_offset) return fail();
+  if (e.data_offset > file_size || context->data_offset > file_size - e.data_offset) return fail(kPastEnd);
   const uint64_t start = context->data_offset + e.data_offset;
   if (!e.compressed) {
-    if (e.size > file_size - start) return fail();
+    if (e.size > file_size - start) return fail(kPastEnd);
     return 0;
   }
   // The decoded size can exceed the stored size only by what the longest copy code yields.
   if (e.stored_size < kCompressedHeaderSize || e.stored_size > file_size - start ||
       e.size / 2049 > e.stored_size) {
-    return fail();
+    return fail(e.stored_size > file_size - start ? kPastEnd : "its packed data is damaged");
   }
   std::vector<uint8_t> stored;
   try {
     stored.resize(static_cast<size_t>(e.stored_size));
     stream->decoded.resize(static_cast<size_t>(e.size));
   } catch (const std::bad_alloc&) {
-    return fail();
+    return fail("it is too large to unpack");
   }
   seek_plain_file(stream->view, static_cast<int64_t>(start), 0);
   const uint64_t key_position = context->version >= 5 ? e.size : start;
-  if (!read_archive_bytes(stream->view, stored.data(), e.stored_size, context->key, key_position)) return fail();
+  if (!read_archive_bytes(stream->view, stored.data(), e.stored_size, context->key, key_position)) return fail(kPastEnd);
   const int64_t stated = decode_archive_lz(stored.data(), stored.size(), nullptr, 0);
   if (stated < 0 || static_cast<uint64_t>(stated) != e.size ||
       decode_archive_lz(stored.data(), stored.size(), stream->decoded.data(), stream->decoded.size()) != stated) {
-    return fail();
+    return fail("its packed data is damaged");
   }
   return 0;
 }

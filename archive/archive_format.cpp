@@ -256,33 +256,43 @@ int close_archive(ArchiveContext* context) {
   return 0;
 }
 
-int open_archive_file(ArchiveContext* context, const char* path, const char* key_string) {
+int open_archive_file(ArchiveContext* context, const char* path, const char* key_string, const char** why) {
+  const char* reason = nullptr;
+  if (!why) why = &reason;
+  *why = nullptr;
   if (context->open || context->file) return -1;
   LooseFile* file = open_plain_file(path, 0, 1, 0);
-  if (!file) return -1;
+  if (!file) {
+    *why = "it cannot be opened";
+    return -1;
+  }
   ArchiveContext& c = *context;
   c.file = file;
   c.path = path;
   c.file_size = file->size;
-  auto fail = [&]() {
+  auto fail = [&](const char* what) {
+    *why = what;
     close_plain_file(c.file);
     clear_archive_context(context);
     return -1;
   };
+  constexpr const char* kCutShort = "it is cut short (its header or file table runs past its end)";
 
   build_archive_key(&c.key, key_string);
   uint8_t* h = c.header;
-  if (!read_archive_bytes(file, h, 4, c.key, 0)) return fail();
+  if (!read_archive_bytes(file, h, 4, c.key, 0)) return fail(kCutShort);
   if (get_u16(h) != kArchiveMagic) {
     std::memcpy(c.key.bytes, archive_cipher::kSecondKey, archive_cipher::kKeySize);
     seek_plain_file(file, 0, 0);
-    if (!read_archive_bytes(file, h, 4, c.key, 0) || get_u16(h) != kArchiveMagic) return fail();
+    if (!read_archive_bytes(file, h, 4, c.key, 0) || get_u16(h) != kArchiveMagic) {
+      return fail("its header is not an archive's (damaged, or packed with another key)");
+    }
   }
   c.version = get_u16(h + 2);
-  if (c.version > 6) return fail();
+  if (c.version > 6) return fail("its header names an unknown archive version");
   c.v5_layout = c.version <= 5 ? 1 : 0;
   if (c.version == 6) {
-    if (!read_archive_bytes(file, h + 4, 44, c.key, 4)) return fail();
+    if (!read_archive_bytes(file, h + 4, 44, c.key, 4)) return fail(kCutShort);
     c.block_size = get_u32(h + 4);
     c.data_offset = get_u64(h + 8);
     c.block_offset = get_u64(h + 16);
@@ -292,7 +302,7 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
     c.code_page = (format >> 32) != 0 ? 932 : accepted_code_page(format & 0xFFFFFFFFu);
   } else {
     const uint64_t rest = c.version >= 4 ? 24 : 20;
-    if (!read_archive_bytes(file, h + 4, rest, c.key, 4)) return fail();
+    if (!read_archive_bytes(file, h + 4, rest, c.key, 4)) return fail(kCutShort);
     c.block_size = get_u32(h + 4);
     c.data_offset = get_u32(h + 8);
     c.block_offset = get_u32(h + 12);
@@ -301,23 +311,24 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
     c.code_page = c.version >= 4 ? accepted_code_page(get_u32(h + 24)) : 932;
   }
   // Names in UTF-16 are not supported.
-  if (c.code_page == 1200 || c.code_page == 1201) return fail();
+  if (c.code_page == 1200 || c.code_page == 1201) return fail("its names are in UTF-16, which is not supported");
+  if (c.block_size != 0 && !fits(c.block_offset, c.block_size, c.file_size)) return fail(kCutShort);
   if (c.block_size == 0 || !fits(c.block_offset, c.block_size, c.file_size) || c.data_offset > c.file_size ||
       c.file_table_offset >= c.block_size || c.dir_table_offset >= c.block_size) {
-    return fail();
+    return fail("its header is damaged");
   }
   try {
     c.block.resize(static_cast<size_t>(c.block_size));
   } catch (const std::bad_alloc&) {
-    return fail();
+    return fail("its file table is too large to hold");
   }
   seek_plain_file(file, static_cast<int64_t>(c.block_offset), 0);
   if (!read_archive_bytes(file, c.block.data(), c.block_size, c.key, c.version >= 5 ? 0 : c.block_offset)) {
-    return fail();
+    return fail(kCutShort);
   }
   c.current_dir = 0;
   ArchiveDirectory root;
-  if (!get_archive_directory(c, 0, &root)) return fail();
+  if (!get_archive_directory(c, 0, &root)) return fail("its file table is damaged");
   c.open = true;
   return 0;
 }

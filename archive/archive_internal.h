@@ -24,6 +24,11 @@ struct LooseFile {
 // of a-z is taken. Returns the path as it exists, or the input (separators fixed) when none does.
 std::string resolve_path_nocase(const std::string& path);
 bool path_is_regular_file(const std::string& path);
+bool path_is_directory(const std::string& path);
+// Why a loose file that would not open cannot be read, or null when it is simply missing. culprit
+// receives what is at fault: the path itself (a folder, or not readable) or a folder element of
+// it that is a file.
+const char* loose_open_problem(const char* path, std::string* culprit);
 
 LooseFile* open_plain_file(const char* path, int use_cache, int block_read, int async);
 int close_plain_file(LooseFile* file);
@@ -102,7 +107,8 @@ struct ArchiveContext {
 // Largest path element a search key holds, in bytes.
 constexpr size_t kMaxSearchKeyName = 1023;
 
-int open_archive_file(ArchiveContext* context, const char* path, const char* key_string);
+// why (optional) receives what is wrong with an archive that cannot be opened.
+int open_archive_file(ArchiveContext* context, const char* path, const char* key_string, const char** why = nullptr);
 int close_archive(ArchiveContext* context);
 int clear_archive_context(ArchiveContext* context);
 void build_archive_key(ArchiveWorkingKey* key, const char* key_string);
@@ -157,8 +163,12 @@ struct ArchiveEntryStream {
   uint64_t position = 0;
 };
 
-int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path);
-int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry);
+// why (optional) is left null when the archive has no such file, and says what is wrong with an
+// entry that is there but cannot be read.
+int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path,
+                        const char** why = nullptr);
+int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
+                              const char** why = nullptr);
 uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t count);
 int seek_archive_stream(ArchiveEntryStream* stream, int64_t offset, int whence);
 uint64_t tell_archive_stream(const ArchiveEntryStream* stream);
@@ -182,7 +192,7 @@ constexpr int kMaxOpenArchives = 4096;
 constexpr int kMaxOpenStreams = 32768;
 
 int find_archive_for_path(const char* path, int* row, std::string* inner_path);
-int open_archive_shared(int hint, const std::string& path);
+int open_archive_shared(int hint, const std::string& path, const char** why = nullptr);
 void close_unreferenced_archives();
 // The open archive of a row (for tests and tools), or null.
 ArchiveContext* archive_row_context(int row);

@@ -67,14 +67,19 @@ RoutedStream* stream_of(StreamId id) {
 
 std::string archive_extension() { return g_archive_extension.empty() ? std::string("DXA") : g_archive_extension; }
 
-// A file that cannot be opened is named in the log file, once per path however often it is asked
-// for, so a data folder that lacks some files says which.
+// What cannot be read is named in the log file once however often it is asked for, so a data
+// folder that lacks some files, or holds damaged ones, says which and why. Keys: a path alone for
+// a missing file, "damaged:" and the path for one that is there but cannot be read.
 std::unordered_set<std::string> g_logged_failures;
 
 StreamId log_open_failure(const char* path) {
   if (g_logged_failures.insert(path).second) AppendLogFile(("cannot open " + std::string(path) + "\n").c_str());
   return 0;
 }
+
+// Set while a path is looked up when an archive standing for one of its folders is there but cannot
+// be read. Files under it that are missing loose too are not named one by one: its own line says why.
+bool g_unreadable_archive_passed = false;
 
 }  // namespace
 
@@ -98,7 +103,7 @@ void close_unreferenced_archives() {
   }
 }
 
-int open_archive_shared(int hint, const std::string& path) {
+int open_archive_shared(int hint, const std::string& path, const char** why) {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
   if (hint >= 0 && hint < kMaxOpenArchives && g_open_archives[hint] && g_open_archives[hint]->path == path) {
     ++g_open_archives[hint]->references;
@@ -128,7 +133,7 @@ int open_archive_shared(int hint, const std::string& path) {
   if (empty < 0) return -1;
   auto row = std::unique_ptr<OpenArchive>(new (std::nothrow) OpenArchive);
   if (!row) return -1;
-  if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr) != 0) {
+  if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr, why) != 0) {
     return -1;
   }
   row->references = 1;
@@ -166,8 +171,10 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
       if (sep == std::string::npos) return -1;  // the file name itself is never a candidate
       const std::string folder = full.substr(0, sep);
       const std::string candidate = resolve_path_nocase(folder + "." + extension);
+      const std::string shown = candidate.size() > prefix.size() ? candidate.substr(prefix.size()) : candidate;
       if (path_is_regular_file(candidate)) {
-        row = open_archive_shared(-1, candidate);
+        const char* why = nullptr;
+        row = open_archive_shared(-1, candidate, &why);
         if (row >= 0) {
           g_last_archive.path = candidate;
           g_last_archive.folder = folder;
@@ -175,6 +182,13 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
           inner_start = sep + 1;
           break;
         }
+        if (why) {
+          log_unreadable_data(("archive " + shown).c_str(), why);
+          g_unreadable_archive_passed = true;
+        }
+      } else if (path_is_directory(candidate)) {
+        log_unreadable_data(("archive " + shown).c_str(), "it is a folder, not an archive file");
+        g_unreadable_archive_passed = true;
       }
       pos = sep + 1;
     }
@@ -228,18 +242,31 @@ StreamId open_stream(const char* path, int use_cache, int block_read, int async)
   }
   int row = -1;
   std::string inner;
+  g_unreadable_archive_passed = false;
   if (find_archive_for_path(path, &row, &inner) == 0) {
     stream->kind = 1;
     stream->archive_row = row;
     // A file missing from the archive standing for its folder is not looked for loose.
-    if (open_archive_stream(&stream->entry, &g_open_archives[row]->context, inner.c_str()) != 0) {
+    const char* why = nullptr;
+    if (open_archive_stream(&stream->entry, &g_open_archives[row]->context, inner.c_str(), &why) != 0) {
       give_back(row);
-      return log_open_failure(path);
+      if (!why) return log_open_failure(path);
+      const std::string& archive = g_open_archives[row]->path;
+      const std::string where = " (in " + archive.substr(archive.rfind('/') + 1) + ")";
+      log_unreadable_data((path + where).c_str(), why);
+      return 0;
     }
   } else {
     stream->kind = 0;
     stream->loose = open_plain_file(path, use_cache, block_read, async);
-    if (!stream->loose) return log_open_failure(path);
+    if (!stream->loose) {
+      if (g_unreadable_archive_passed) return 0;
+      std::string culprit;
+      const char* why = loose_open_problem(path, &culprit);
+      if (!why) return log_open_failure(path);
+      log_unreadable_data(culprit.c_str(), why);
+      return 0;
+    }
   }
   g_open_streams[slot] = std::move(stream);
   ++g_open_stream_count;
@@ -351,5 +378,20 @@ constexpr StreamFunctions kArchiveStreamFunctions = {
 }  // namespace
 
 const StreamFunctions& archive_stream_functions() { return kArchiveStreamFunctions; }
+
+void log_unreadable_data(const char* what, const char* why) {
+  std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+  if (!what || !g_logged_failures.insert("damaged:" + std::string(what)).second) return;
+  AppendLogFile(("cannot read " + std::string(what) + ": " + (why ? why : "it is damaged") + "\n").c_str());
+}
+
+bool archive_file_readable(const char* path, const char* key_string, std::string* why) {
+  ArchiveContext context;
+  const char* reason = nullptr;
+  const bool opened = open_archive_file(&context, path, key_string, &reason) == 0;
+  close_archive(&context);
+  if (why) *why = opened ? "" : reason ? reason : "it cannot be read";
+  return opened;
+}
 
 StreamFunctions g_stream_functions = kArchiveStreamFunctions;

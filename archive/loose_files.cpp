@@ -95,6 +95,33 @@ bool path_is_regular_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool path_is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+const char* loose_open_problem(const char* path, std::string* culprit) {
+  if (!path || !*path) return nullptr;
+  const std::string resolved = resolve_path_nocase(path);
+  struct stat st;
+  if (::stat(resolved.c_str(), &st) == 0) {
+    *culprit = resolved;
+    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+    return ::access(resolved.c_str(), R_OK) != 0 ? "it may not be read (permissions)" : nullptr;
+  }
+  // The first folder element that is there as something other than a folder.
+  for (size_t sep = resolved.find('/', 1); sep != std::string::npos; sep = resolved.find('/', sep + 1)) {
+    const std::string folder = resolved.substr(0, sep);
+    if (::stat(folder.c_str(), &st) != 0) return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+      *culprit = folder;
+      return "it is a file where a folder should be";
+    }
+  }
+  return nullptr;
+}
+
 LooseFile* open_plain_file(const char* path, int /*use_cache*/, int /*block_read*/, int async) {
   if (!path || !*path) return nullptr;
   std::string name = path;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/archive.h"
 #include "platform/internal.h"
 
 namespace {
@@ -26,6 +27,8 @@ void SetPlatformFileSource(const PlatformFileSource* source) { g_source = source
 const PlatformFileSource& GetPlatformFileSource() { return g_source; }
 
 namespace plat {
+
+void log_undecodable(const char* path, const char* why) { log_unreadable_data(path, why ? why : "it is damaged"); }
 
 bool read_whole_file(const char* path, std::vector<uint8_t>* out) {
   out->clear();

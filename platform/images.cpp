@@ -102,9 +102,10 @@ void remember_store(const ContentKey& key, const std::shared_ptr<const PixelStor
   }
 }
 
-std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb) {
+std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb,
+                                               const char** why) {
   auto store = std::make_shared<PixelStore>();
-  if (!decode_picture(data, size, &store->width, &store->height, &store->pixels)) return nullptr;
+  if (!decode_picture(data, size, &store->width, &store->height, &store->pixels, why)) return nullptr;
   store->prepare(key_on, key_rgb);
   return store;
 }
@@ -162,17 +163,21 @@ int SetColorKey(int r, int g, int b) {
 
 int LoadImageFile(const char* path, int) {
   std::shared_ptr<const plat::PixelStore> store;
-  if (!plat::take_decoded_ahead(path, g_key_on, g_key_rgb, &store)) {
+  const char* why = nullptr;
+  if (!plat::take_decoded_ahead(path, g_key_on, g_key_rgb, &store, &why)) {
     std::vector<uint8_t> bytes;
     if (!plat::read_whole_file(path, &bytes)) return -1;
     const plat::ContentKey key = plat::content_key(bytes.data(), bytes.size(), g_key_on, g_key_rgb);
     store = plat::find_shared_store(key);
     if (!store) {
-      store = plat::decode_store(bytes.data(), bytes.size(), g_key_on, g_key_rgb);
+      store = plat::decode_store(bytes.data(), bytes.size(), g_key_on, g_key_rgb, &why);
       plat::remember_store(key, store);
     }
   }
-  if (!store) return -1;
+  if (!store) {
+    plat::log_undecodable(path, why);
+    return -1;
+  }
   const int handle = plat::next_handle();
   if (handle < 0) return -1;
   plat::Picture pic;

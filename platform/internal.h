@@ -39,8 +39,10 @@ struct Picture {
   int x = 0, y = 0, w = 0, h = 0;  // the rectangle of the store this picture shows
 };
 const Picture* find_picture(int handle);
-// Decodes PNG, JPEG or TGA bytes into straight-alpha 0xAARRGGBB; false for damaged data.
-bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels);
+// Decodes PNG, JPEG or TGA bytes into straight-alpha 0xAARRGGBB; false for damaged data, with
+// what is wrong in why when it is given.
+bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
+                    const char** why = nullptr);
 void release_all_pictures();
 // Whole file through the installed file source; false when it cannot be opened or read.
 bool read_whole_file(const char* path, std::vector<uint8_t>* out);
@@ -61,7 +63,10 @@ ContentKey content_key(const uint8_t* data, size_t size, bool key_on, uint32_t k
 std::shared_ptr<const PixelStore> find_shared_store(const ContentKey& key);
 void remember_store(const ContentKey& key, const std::shared_ptr<const PixelStore>& store);
 // Decodes and prepares a store under the given colour key; nullptr for damaged data. Any thread.
-std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb);
+std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb,
+                                               const char** why = nullptr);
+// Names a picture or sound that was read but would not decode, once, in Log.txt.
+void log_undecodable(const char* path, const char* why);
 // The colour key now in force.
 void current_colour_key(bool* on, uint32_t* rgb);
 // Width and height from a picture's header alone; false when they cannot be told.
@@ -70,8 +75,10 @@ bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h);
 // ---- decoding ahead (picture_batch.cpp) ----
 // While a batch is open, a picture of its list has been read and is decoded on worker threads; the
 // load that asks for it takes the result. True when the batch answers for this load: *store is then
-// the decoded store, or nullptr when the file would not decode. False: load it as usual.
-bool take_decoded_ahead(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const PixelStore>* store);
+// the decoded store, or nullptr when the file would not decode (why says what is wrong). False:
+// load it as usual.
+bool take_decoded_ahead(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const PixelStore>* store,
+                        const char** why);
 // Worker threads of the next batches (0: one per core, at most 8).
 void set_picture_workers(int count);
 

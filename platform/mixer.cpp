@@ -113,6 +113,26 @@ size_t decode_some(OggVorbis_File* vf, std::vector<int16_t>* out) {
   return 0;
 }
 
+// What is wrong with the end of an Ogg stream that decodes, or null: a file cut short does not end
+// with a whole page, or its last page does not mark the end of the stream. Its sound still plays as
+// far as it goes.
+const char* ogg_end_problem(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kHeader = 27, kLongestPage = kHeader + 255 + 255 * 255;
+  const size_t size = bytes.size();
+  const size_t lowest = size > kLongestPage ? size - kLongestPage : 0;
+  // The last page is the one that ends exactly at the end of the file.
+  for (size_t at = size >= kHeader ? size - kHeader + 1 : 0; at-- > lowest;) {
+    if (std::memcmp(bytes.data() + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
+    const size_t segments = bytes[at + 26];
+    if (at + kHeader + segments > size) continue;
+    size_t end = at + kHeader + segments;
+    for (size_t i = 0; i < segments; ++i) end += bytes[at + kHeader + i];
+    if (end != size) continue;
+    return (bytes[at + 5] & 4) ? nullptr : "it is cut short (its Ogg stream has no end mark)";
+  }
+  return "it is cut short (it does not end with a whole Ogg page)";
+}
+
 bool open_decoder(OggVorbis_File* vf, MemoryFile* mem, const std::vector<uint8_t>& bytes) {
   mem->data = bytes.data();
   mem->size = bytes.size();
@@ -248,15 +268,21 @@ int LoadSoundFile(const char* path, int buffers, int) {
   }
   auto sound = std::make_unique<Sound>();
   if (!plat::read_whole_file(path, &sound->ogg)) return -1;
+  auto refuse = [path](const char* why) {
+    plat::log_undecodable(path, why);
+    return -1;
+  };
+  constexpr const char* kNotOgg = "it is not an Ogg Vorbis sound, or its start is damaged";
   OggVorbis_File vf;
   MemoryFile mem;
-  if (!open_decoder(&vf, &mem, sound->ogg)) return -1;
+  if (!open_decoder(&vf, &mem, sound->ogg)) return refuse(kNotOgg);
   const vorbis_info* info = ov_info(&vf, -1);
   const int64_t total = ov_pcm_total(&vf, -1);
   if (!info || info->rate <= 0 || info->rate > 384000 || total <= 0) {
     ov_clear(&vf);
-    return -1;
+    return refuse(kNotOgg);
   }
+  if (const char* why = ogg_end_problem(sound->ogg)) plat::log_undecodable(path, why);
   sound->rate = static_cast<int>(info->rate);
   sound->channels = info->channels;
   // A damaged last page can state any length; one too long for the sum is long enough to stream.
@@ -267,7 +293,7 @@ int LoadSoundFile(const char* path, int buffers, int) {
     std::vector<int16_t> probe;
     if (decode_some(&vf, &probe) == 0) {
       ov_clear(&vf);
-      return -1;
+      return refuse("its first samples will not decode");
     }
   } else {
     // The stated length bounds the work: packets past it (a stream whose pages lie about their
@@ -280,7 +306,7 @@ int LoadSoundFile(const char* path, int buffers, int) {
     std::vector<uint8_t>().swap(sound->ogg);
     if (sound->frames == 0) {
       ov_clear(&vf);
-      return -1;
+      return refuse("no samples in it decode");
     }
   }
   ov_clear(&vf);

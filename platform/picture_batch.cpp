@@ -29,6 +29,7 @@ struct Job {
   bool read_ok = false;
   bool done = false;     // decoded, or found already decoded (guarded by the batch's mutex)
   bool failed = false;   // the bytes would not decode (guarded)
+  const char* why = nullptr;  // what is wrong with them (guarded)
   bool taken = false;
   int same_as = -1;      // an earlier job of the batch with the same content, decoded once for both
   plat::ContentKey key;
@@ -68,7 +69,8 @@ class Batch {
     return true;
   }
 
-  bool take(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const plat::PixelStore>* store) {
+  bool take(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const plat::PixelStore>* store,
+            const char** why) {
     if (key_on != key_on_ || (key_on && key_rgb != key_rgb_)) return false;
     size_t i = first_open_;
     while (i < jobs_.size() && (jobs_[i].taken || jobs_[i].path != path)) ++i;
@@ -88,12 +90,14 @@ class Batch {
       done_cv_.wait(lock, [&] { return first.done; });
       if (first.failed) {
         *store = nullptr;
+        *why = first.why;
         return true;
       }
       *store = first.taken ? plat::find_shared_store(job.key) : first.store;
       return *store != nullptr;  // its pictures were all released meanwhile: decode it again
     }
     done_cv_.wait(lock, [&] { return job.done; });
+    *why = job.why;
     *store = std::move(job.store);
     job.store = nullptr;
     lock.unlock();
@@ -144,10 +148,13 @@ class Batch {
       queue_.pop_front();
       std::vector<uint8_t> bytes = std::move(job.bytes);
       lock.unlock();
-      std::shared_ptr<const plat::PixelStore> store = plat::decode_store(bytes.data(), bytes.size(), key_on_, key_rgb_);
+      const char* why = nullptr;
+      std::shared_ptr<const plat::PixelStore> store =
+          plat::decode_store(bytes.data(), bytes.size(), key_on_, key_rgb_, &why);
       bytes = {};
       lock.lock();
       job.failed = store == nullptr;
+      job.why = why;
       job.store = std::move(store);
       job.done = true;
       done_cv_.notify_all();
@@ -181,8 +188,9 @@ int worker_count(size_t jobs) {
 
 namespace plat {
 
-bool take_decoded_ahead(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const PixelStore>* store) {
-  return g_batch && path && g_batch->take(path, key_on, key_rgb, store);
+bool take_decoded_ahead(const char* path, bool key_on, uint32_t key_rgb, std::shared_ptr<const PixelStore>* store,
+                        const char** why) {
+  return g_batch && path && g_batch->take(path, key_on, key_rgb, store, why);
 }
 
 void set_picture_workers(int count) { g_worker_setting = std::max(count, 0); }

@@ -285,17 +285,23 @@ bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
   return *w > 0 && *h > 0;
 }
 
-bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels) {
+bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
+                    const char** why) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   bool ok;
+  const char* problem;
   if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
     ok = decode_png(data, size, w, h, pixels);
+    problem = "its PNG data is cut short or damaged";
   } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
     ok = decode_jpeg_into(data, size, w, h, pixels);
+    problem = "its JPEG data is cut short or damaged";
   } else {
     ok = decode_tga(data, size, w, h, pixels);  // TGA has no signature: its header is checked instead
+    problem = size < 18 ? "it is too short to be a picture" : "it is not a PNG or JPEG, nor a TGA that reads whole";
   }
   if (!ok) pixels->clear();
+  if (why) *why = ok ? nullptr : problem;
   return ok;
 }
 

@@ -1,6 +1,7 @@
 // Library lifetime, the window and the frame. Window mode shows the software back buffer through
 // an SDL streaming texture scaled into a resizable window; headless mode opens no device at all.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <png.h>
 
 #include <algorithm>
@@ -91,17 +92,37 @@ bool open_window() {
   return true;
 }
 
+// ALSA prints its own errors while SDL probes for a device that is not there; they say nothing
+// the one line below does not. Its error handler is set to none through the library SDL itself
+// loads, when that library is present at all.
+void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa_errors() {
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  auto set_handler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(silent_alsa_error);
+  // The library stays loaded: SDL's own handle to it shares this one.
+}
+
 void open_audio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: play on silently
-  SDL_AudioSpec want, have;
-  SDL_zero(want);
-  want.freq = kMixRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = audio_callback;
-  g_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (g_audio) SDL_PauseAudioDevice(g_audio, 0);
+  quiet_alsa_errors();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audio_callback;
+    g_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
+  if (g_audio) {
+    SDL_PauseAudioDevice(g_audio, 0);
+  } else {
+    std::fprintf(stderr, "no sound device: playing without sound\n");  // and the game plays on
+  }
 }
 
 void close_devices() {

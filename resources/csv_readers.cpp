@@ -30,8 +30,9 @@ constexpr int kBlockKinds = 512;  // frames of the tile sheet
 using FieldSink = bool (*)(int row, int field, long value);
 
 // Reads the open file to its end (or to a 0xFF byte) in rows of `fields` fields, writing at most
-// `max_rows` rows. Returns the number of complete, accepted rows.
-int read_csv_rows(int file, int fields, int max_rows, FieldSink sink) {
+// `max_rows` rows. Returns the number of complete, accepted rows. A file that ends inside a row
+// (cut short) is named in the log; the rows before it stand.
+int read_csv_rows(const char* path, int file, int fields, int max_rows, FieldSink sink) {
   char text[kFieldChars + 1];
   int length = 0;
   int row = 0;
@@ -39,7 +40,10 @@ int read_csv_rows(int file, int fields, int max_rows, FieldSink sink) {
   bool row_refused = false;
   while (row < max_rows) {
     const int c = FileRead_getc(file);
-    if (c == -1) break;
+    if (c == -1) {
+      if (field != 0 || length != 0) log_unreadable_data(path, "it ends inside a row (cut short?)");
+      break;
+    }
     if (c == '/') {
       // A comment drops what the field had read so far; its line feed ends no field.
       int skipped;
@@ -83,7 +87,7 @@ int read_area_table(const char* pattern, const char* message, int capacity, Fiel
   std::snprintf(path, sizeof path, pattern, Area);
   const int file = open_or_log(path, message);
   if (file == 0) return 0;
-  const int rows = read_csv_rows(file, 3, capacity, sink);
+  const int rows = read_csv_rows(path, file, 3, capacity, sink);
   CloseReadFile(file);
   return rows;
 }
@@ -165,7 +169,7 @@ void LoadTalkTextCSV(int n) {
   std::snprintf(path, sizeof path, "%02d/csv/text%02d.csv", g_language, n);
   const int file = open_or_log(path, "LoadTalkTextCSV error\n");
   if (file == 0) return;
-  const int pages = read_csv_rows(file, 2, kTalkPageRows - 1, talk_field);
+  const int pages = read_csv_rows(path, file, 2, kTalkPageRows - 1, talk_field);
   g_talk_pages[pages].page_kind = -1;
   CloseReadFile(file);
 }

@@ -1,7 +1,7 @@
 // quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] [--screenshot FILE.png]
 //                    [--play AREA [--character C] [--difficulty D]] [--dump FILE.json]
-// Runs the game without a window for N passes of the main loop with DIR as the working folder,
-// then writes the last presented frame. --play loads what the loading scene loads and starts a
+// Runs the game without a window for N passes of the main loop with DIR as the working folder;
+// --screenshot writes the last presented frame. --play loads what the loading scene loads and starts a
 // run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass.
 // Exit status: 0 done, 1 run failure (also a folder without game data), 2 bad arguments.
 #include <unistd.h>
@@ -11,13 +11,14 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "frontend/frontend.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
+#include "shell/command_line.h"
+#include "shell/data_folder.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -40,23 +41,28 @@ RunnerOptions g_options;
 KeyScript g_script;
 bool g_screenshot_failed = false;
 
+constexpr char kUsage[] =
+    "usage: quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] [--screenshot FILE.png]\n"
+    "                          [--play AREA [--character 0|1] [--difficulty 0-2]] [--dump FILE.json]\n"
+    "Runs N frames of the game with no window or sound device in DIR, which must hold game data.\n"
+    "  --script FILE      keys to hold: lines FROM TO KEY... (# starts a comment)\n"
+    "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
+    "  --screenshot FILE  writes the last frame as a PNG (without it nothing is drawn)\n"
+    "  --play AREA        skips the front end: save slot 0 made fresh, a run started in AREA 0-17\n"
+    "  --dump FILE        writes the game's state after the last frame as JSON\n"
+    "  -h, --help         shows this and exits\n"
+    "Exit status: 0 done, 1 the run failed (or DIR holds no readable game data), 2 bad arguments.\n";
+
 int usage(const std::string& message) {
-  std::fprintf(stderr, "quillmoor-headless: %s\n", message.c_str());
-  std::fprintf(stderr,
-               "usage: quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] "
-               "[--screenshot FILE.png]\n"
-               "       [--play AREA [--character C] [--difficulty D]] [--dump FILE.json]\n");
+  std::fprintf(stderr, "quillmoor-headless: %s\n%s", message.c_str(), kUsage);
   return 2;
 }
 
 bool parse_number(const char* text, unsigned long max, unsigned long& value) {
-  if (!text || !*text) return false;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-  }
-  errno = 0;
-  value = std::strtoul(text, nullptr, 10);
-  return errno == 0 && value <= max;
+  unsigned long long v = 0;
+  if (!command_line::parse_whole(text, max, &v)) return false;
+  value = static_cast<unsigned long>(v);
+  return true;
 }
 
 // Paths given on the command line are relative to where the runner was started, not to DIR.
@@ -125,9 +131,20 @@ void frame_hook(int passes_done) {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
+    if (command_line::is_help(argv[i])) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (i + 1 >= argc) return usage("missing value after " + flag);
-    const char* value = argv[++i];
+    static constexpr const char* kFlags[] = {"--dir",  "--frames",    "--script",     "--seed", "--screenshot",
+                                             "--play", "--character", "--difficulty", "--dump"};
+    bool known = false;
+    for (const char* f : kFlags) known = known || flag == f;
+    if (!known) return usage(command_line::unknown(argv[i]));
+    const char* value = command_line::take_value(argc, argv, &i);
+    if (!value) return usage("missing value after " + flag);
     unsigned long number = 0;
     if (flag == "--dir") {
       g_options.dir = value;
@@ -150,10 +167,8 @@ int main(int argc, char** argv) {
     } else if (flag == "--difficulty") {
       if (!parse_number(value, 2, number)) return usage("--difficulty needs 0, 1 or 2");
       g_options.difficulty = static_cast<long>(number);
-    } else if (flag == "--dump") {
-      g_options.dump = absolute(value);
     } else {
-      return usage("unknown option " + flag);
+      g_options.dump = absolute(value);
     }
   }
   if (g_options.dir.empty()) return usage("--dir is required");
@@ -164,9 +179,10 @@ int main(int argc, char** argv) {
     if (!load_key_script(g_options.script_path, g_script, error)) return usage(error);
   }
 
-  // Checked before anything is written there: a folder without data would run on into a black screen.
-  if (!folder_has_game_data(g_options.dir.c_str())) {
-    return report_missing_game_data("quillmoor-headless", g_options.dir.c_str(), false);
+  // Checked before anything is written there: a folder without readable data would run on into a
+  // black screen.
+  if (const int refused = refuse_unreadable_data_folder("quillmoor-headless", g_options.dir.c_str(), false)) {
+    return refused;
   }
   if (chdir(g_options.dir.c_str()) != 0) {
     std::fprintf(stderr, "quillmoor-headless: cannot enter %s: %s\n", g_options.dir.c_str(), std::strerror(errno));

@@ -10,6 +10,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
+#include "shell/data_folder.h"
 #include "shell/draw_helpers.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -108,7 +109,7 @@ void sample_keyboard() {
 int start_up_game() {
   SetUseArchiveFlag(1);
   SetArchiveExtension(kArchiveExtension);
-  SetArchiveKeyString("KVBTRLOHQ");
+  SetArchiveKeyString(kArchiveKeyString);
 
   ChangeWindowMode(1);
   SetWindowResizable(1, 1);

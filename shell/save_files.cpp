@@ -62,6 +62,7 @@ bool keep_mode(FILE* f, int mode) {
   return fchmod(fileno(f), static_cast<mode_t>(mode)) == 0;
 }
 
+// On failure, errno tells why.
 bool write_file_atomically(const char* path, const void* data, size_t size) {
   int mode;
   if (!may_write_over(path, &mode)) return false;
@@ -74,7 +75,11 @@ bool write_file_atomically(const char* path, const void* data, size_t size) {
   ok = fsync(fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   ok = ok && std::rename(temp.c_str(), path) == 0;
-  if (!ok) std::remove(temp.c_str());
+  if (!ok) {
+    const int error = errno;
+    std::remove(temp.c_str());
+    errno = error;
+  }
   return ok;
 }
 
@@ -95,6 +100,43 @@ ReadResult read_file_over(const char* path, void* data, size_t size) {
 bool g_slot_file_kept[kSavedSlots];
 bool g_common_file_kept;
 bool g_trophy_file_kept;
+
+// The kinds of save file whose failure line is on the screen. The screen log keeps its lines, so
+// one line says it as well as sixteen (a read-only folder fails every save, every time).
+enum SaveKind { kSlotSave, kCommonSave, kTrophySave, kSaveKinds };
+bool g_failure_shown[kSaveKinds];
+
+const char* failure_message(SaveKind kind) {
+  return kind == kSlotSave ? kSlotSaveFailedMessage : kind == kCommonSave ? kCommonSaveFailedMessage
+                                                                           : kTrophySaveFailedMessage;
+}
+
+// The line on the screen once, and the same in English on stderr with the path and the reason.
+void report_save_failure(SaveKind kind, const char* path, const char* doing, const char* reason) {
+  if (g_failure_shown[kind]) return;
+  g_failure_shown[kind] = true;
+  PrintScreenLog(failure_message(kind));
+  char folder[4096];
+  const std::string where = getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : std::string(path);
+  std::fprintf(stderr, "quillmoor: cannot %s the save file %s: %s\n", doing, where.c_str(), reason);
+}
+
+// Why a write failed, in the player's terms where errno alone would mislead (a read-only data
+// folder gets no SaveData folder, and every write then finds no such file).
+std::string write_failure_reason(int error) {
+  if (error == ENOENT && access("SaveData", F_OK) != 0) {
+    return access(".", W_OK) != 0 ? "there is no SaveData folder, and the data folder may not be written to"
+                                  : "there is no SaveData folder";
+  }
+  return std::strerror(error);
+}
+
+void report_write(SaveKind kind, const char* path, bool kept, bool written) {
+  if (written) return;
+  const std::string reason =
+      kept ? "it could not be read at start, so it is left as it is" : write_failure_reason(errno);
+  report_save_failure(kind, path, "write", reason.c_str());
+}
 
 int checked(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
 
@@ -129,7 +171,7 @@ void load_common_data() {
     case ReadResult::kMissing: write_common_data(); break;
     case ReadResult::kUnreadable:
       g_common_file_kept = true;
-      PrintScreenLog(kCommonSaveFailedMessage);
+      report_save_failure(kCommonSave, kCommonDataPath, "read", std::strerror(errno));
       break;
   }
 }
@@ -147,7 +189,7 @@ void load_save_slot(int slot) {
       // Play on with a fresh record, but leave the file for the player to rescue.
       clear_save_slot(slot);
       g_slot_file_kept[slot] = true;
-      PrintScreenLog(kSlotSaveFailedMessage);
+      report_save_failure(kSlotSave, path.c_str(), "read", std::strerror(errno));
       break;
   }
 }
@@ -155,15 +197,14 @@ void load_save_slot(int slot) {
 void write_save_slot(int slot) {
   if (slot < 0 || slot >= kSavedSlots) return;
   const std::string path = slot_path(slot);
-  if (g_slot_file_kept[slot] || !write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot))) {
-    PrintScreenLog(kSlotSaveFailedMessage);
-  }
+  const bool kept = g_slot_file_kept[slot];
+  report_write(kSlotSave, path.c_str(), kept,
+               !kept && write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot)));
 }
 
 void write_common_data() {
-  if (g_common_file_kept || !write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
-    PrintScreenLog(kCommonSaveFailedMessage);
-  }
+  report_write(kCommonSave, kCommonDataPath, g_common_file_kept,
+               !g_common_file_kept && write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data));
 }
 
 void load_trophies() {
@@ -175,15 +216,14 @@ void load_trophies() {
       break;
     case ReadResult::kUnreadable:
       g_trophy_file_kept = true;
-      PrintScreenLog(kTrophySaveFailedMessage);
+      report_save_failure(kTrophySave, kTrophyPath, "read", std::strerror(errno));
       break;
   }
 }
 
 void write_trophies() {
-  if (g_trophy_file_kept || !write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags)) {
-    PrintScreenLog(kTrophySaveFailedMessage);
-  }
+  report_write(kTrophySave, kTrophyPath, g_trophy_file_kept,
+               !g_trophy_file_kept && write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags));
 }
 
 void save_all() {

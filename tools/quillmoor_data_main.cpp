@@ -5,26 +5,30 @@
 //   build-placeholder   the placeholder data set, pictures, sounds and tables, into a folder
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "layouts/layout_facts.h"
+#include "shell/command_line.h"
 #include "tools/frame_dump.h"
 #include "tools/layout_dump.h"
 #include "tools/placeholder_data.h"
 
 namespace {
 
-int run_dump_frames(int, char**) {
+int run_dump_frames(int argc, char** argv) {
+  if (argc != 0) {
+    std::fprintf(stderr, "quillmoor-data dump-frames: %s\n", command_line::unknown(argv[0]).c_str());
+    return 2;
+  }
   write_frame_dump(stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int run_dump_layouts(int argc, char**) {
+int run_dump_layouts(int argc, char** argv) {
   if (argc != 0) {
-    std::fprintf(stderr, "quillmoor-data dump-layouts: takes no arguments\n");
+    std::fprintf(stderr, "quillmoor-data dump-layouts: %s\n", command_line::unknown(argv[0]).c_str());
     return 2;
   }
   write_layout_dump(stdout);
@@ -36,14 +40,20 @@ int run_check_layouts(int argc, char** argv) {
   std::string facts_dir = layout_facts_path(0);
   facts_dir = facts_dir.substr(0, facts_dir.rfind('/'));
   for (int i = 0; i < argc; ++i) {
-    char* end = nullptr;
-    const long stage = std::strtol(argv[i], &end, 10);
-    if (std::strcmp(argv[i], "--facts") == 0 && i + 1 < argc) {
-      facts_dir = argv[++i];
-    } else if (*argv[i] && !*end && stage >= 0 && stage <= 7) {
+    unsigned long long stage = 0;
+    if (std::strcmp(argv[i], "--facts") == 0) {
+      const char* value = command_line::take_value(argc, argv, &i);
+      if (!value) {
+        std::fprintf(stderr, "quillmoor-data check-layouts: missing value after --facts\n");
+        return 2;
+      }
+      facts_dir = value;
+    } else if (command_line::parse_whole(argv[i], 7, &stage)) {
       stages.push_back(static_cast<int>(stage));
     } else {
-      std::fprintf(stderr, "quillmoor-data check-layouts: unexpected \"%s\"\n", argv[i]);
+      std::fprintf(stderr, "quillmoor-data check-layouts: %s\n",
+                   command_line::is_option(argv[i]) ? command_line::unknown(argv[i]).c_str()
+                                                    : ("no stage " + std::string(argv[i]) + " (0-7)").c_str());
       return 2;
     }
   }
@@ -64,8 +74,8 @@ int run_build_placeholder(int argc, char** argv) {
       options.short_sounds = true;
     } else if (std::strcmp(argv[i], "--language-0-only") == 0) {
       options.languages = {0};
-    } else if (argv[i][0] == '-' || dir) {
-      std::fprintf(stderr, "quillmoor-data build-placeholder: unexpected \"%s\"\n", argv[i]);
+    } else if (command_line::is_option(argv[i]) || dir) {
+      std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", command_line::unknown(argv[i]).c_str());
       return 2;
     } else {
       dir = argv[i];
@@ -95,24 +105,31 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"dump-frames", run_dump_frames, "dump-frames"},
-    {"dump-layouts", run_dump_layouts, "dump-layouts"},
-    {"check-layouts", run_check_layouts, "check-layouts [STAGE...] [--facts DIR]"},
-    {"build-placeholder", run_build_placeholder, "build-placeholder DIR [--loose] [--short-sounds] [--language-0-only]"},
+    {"dump-frames", run_dump_frames, "dump-frames          every frame of every sprite sheet, as CSV"},
+    {"dump-layouts", run_dump_layouts, "dump-layouts         every row the built-in layouts fill, area by area"},
+    {"check-layouts", run_check_layouts,
+     "check-layouts [STAGE...] [--facts DIR]  the built-in layouts against their facts"},
+    {"build-placeholder", run_build_placeholder,
+     "build-placeholder DIR [--loose] [--short-sounds] [--language-0-only]  the free data set into DIR"},
 };
 
-int usage() {
-  std::fprintf(stderr, "usage:\n");
-  for (const Command& c : kCommands) std::fprintf(stderr, "  quillmoor-data %s\n", c.usage);
-  return 2;
+int usage(FILE* to) {
+  std::fprintf(to, "usage: quillmoor-data COMMAND [ARGUMENTS]\n");
+  for (const Command& c : kCommands) std::fprintf(to, "  quillmoor-data %s\n", c.usage);
+  std::fprintf(to, "  quillmoor-data -h | --help\n");
+  return to == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  for (int i = 1; i < argc; ++i)
+    if (command_line::is_help(argv[i])) return usage(stdout);
+  if (argc < 2) return usage(stderr);
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-  std::fprintf(stderr, "quillmoor-data: unknown command \"%s\"\n", argv[1]);
-  return usage();
+  std::fprintf(stderr, "quillmoor-data: %s\n",
+               command_line::is_option(argv[1]) ? command_line::unknown(argv[1]).c_str()
+                                                : ("unknown command \"" + std::string(argv[1]) + "\"").c_str());
+  return usage(stderr);
 }

@@ -2,12 +2,14 @@
 //   qvk pack DIR OUT [--format 0-6] [--compress] [--key STRING | --default-key]
 //   qvk list ARCHIVE [--key STRING | --default-key]
 //   qvk extract ARCHIVE DIR [--key STRING | --default-key]
+//   qvk --help
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "archive/archive_cipher.h"
+#include "shell/command_line.h"
 #include "tools/archive_writer.h"
 
 namespace {
@@ -18,8 +20,17 @@ int fail(const std::string& message) {
 }
 
 const char kUsage[] =
-    "usage: qvk pack DIR OUT [--format 0-6] [--compress] [--key STRING | --default-key] | "
-    "qvk list ARCHIVE [--key ...] | qvk extract ARCHIVE DIR [--key ...]";
+    "usage: qvk pack DIR OUT [--format 0-6] [--compress] [--key STRING | --default-key]\n"
+    "       qvk list ARCHIVE [--key STRING | --default-key]\n"
+    "       qvk extract ARCHIVE DIR [--key STRING | --default-key]\n"
+    "Packs the folder DIR into the data archive OUT, lists an archive, or unpacks one into DIR.\n"
+    "  --format N     archive format 0 to 6 (default 5)\n"
+    "  --compress     packs entries compressed (formats 2 to 6)\n"
+    "  --key STRING   the key string (default: the game's); --default-key: none\n"
+    "  -h, --help     shows this and exits\n";
+
+// Errors stay one line each; the usage is a --help away.
+int usage_error(const std::string& message) { return fail(message + " (qvk --help shows the usage)"); }
 
 }  // namespace
 
@@ -29,42 +40,55 @@ int main(int argc, char** argv) {
   options.key_string = archive_cipher::kGameKeyString;
   bool key_given = false;
   for (int i = 1; i < argc; ++i) {
+    if (command_line::is_help(argv[i])) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--format") {
-      if (i + 1 >= argc) return fail("--format needs a value 0 to 6");
-      const std::string value = argv[++i];
-      if (value.size() != 1 || value[0] < '0' || value[0] > '6') return fail("--format needs a value 0 to 6");
-      options.format = value[0] - '0';
+      const char* value = command_line::take_value(argc, argv, &i);
+      unsigned long long format = 0;
+      if (!value) return usage_error("missing value after --format");
+      if (!command_line::parse_whole(value, 6, &format)) return usage_error("--format needs a value 0 to 6");
+      options.format = static_cast<int>(format);
     } else if (arg == "--compress") {
       options.compress = true;
     } else if (arg == "--key") {
-      if (i + 1 >= argc) return fail("--key needs a string");
-      if (key_given) return fail("give one of --key and --default-key");
+      if (i + 1 >= argc) return usage_error("missing value after --key");
+      if (key_given) return usage_error("give one of --key and --default-key");
       options.key_string = argv[++i];
       options.use_key = !options.key_string.empty();
       key_given = true;
     } else if (arg == "--default-key") {
-      if (key_given) return fail("give one of --key and --default-key");
+      if (key_given) return usage_error("give one of --key and --default-key");
       options.use_key = false;
       key_given = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      return fail("unknown option " + arg + "; " + kUsage);
+    } else if (command_line::is_option(argv[i])) {
+      return usage_error(command_line::unknown(argv[i]));
     } else {
       positional.push_back(arg);
     }
   }
-  if (positional.empty()) return fail(kUsage);
+  if (positional.empty()) return usage_error("no command given");
   const std::string& command = positional[0];
+  // The command's words after its name: fewer is a missing one, a word more is not the command's.
+  auto wrong_count = [&](size_t words, const char* missing) -> int {
+    if (positional.size() < words + 1) return usage_error(std::string("missing ") + missing + " after " + command);
+    if (positional.size() > words + 1) return usage_error(command_line::unknown(positional[words + 1].c_str()));
+    return 0;
+  };
   const char* key = options.use_key ? options.key_string.c_str() : nullptr;
   std::string error;
   if (command == "pack") {
-    if (positional.size() != 3) return fail(kUsage);
+    if (const int bad = wrong_count(2, "DIR OUT")) return bad;
     if (options.compress && options.format < 2) return fail("formats 0 and 1 cannot hold compressed entries");
     if (!qvk::pack_folder(positional[1], positional[2], options, &error)) return fail(error);
     return 0;
   }
   if (command == "list") {
-    if (positional.size() != 2) return fail(kUsage);
+    if (const int bad = wrong_count(1, "ARCHIVE")) return bad;
     std::vector<qvk::ListedEntry> entries;
     if (!qvk::list_archive(positional[1], key, &entries, &error)) return fail(error);
     for (const qvk::ListedEntry& e : entries) {
@@ -78,9 +102,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "extract") {
-    if (positional.size() != 3) return fail(kUsage);
+    if (const int bad = wrong_count(2, "ARCHIVE DIR")) return bad;
     if (!qvk::extract_archive(positional[1], positional[2], key, &error)) return fail(error);
     return 0;
   }
-  return fail("unknown command " + command + "; " + kUsage);
+  return usage_error("unknown command \"" + command + "\"");
 }

@@ -108,7 +108,10 @@ TEST(HeadlessRunner, RefusesAFolderWithoutGameData) {
     EXPECT_EQ(run(std::string("--dir ") + folder + " --frames 600 --screenshot x.png", "err.txt"), 1) << folder;
     std::stringstream said;
     said << std::ifstream("err.txt").rdbuf();
-    for (const char* part : {"No game data in", "00, 01, 02", "sound", "script", "00.qvk", "./run.sh with no folder"}) {
+    // A file named sound is there but is no data folder: it is named as what cannot be read.
+    const std::string first = folder == std::string("elsewhere") ? "cannot be read" : "No game data in";
+    for (const std::string& part : {first, std::string("00, 01, 02"), std::string("sound"), std::string("00.qvk"),
+                                   std::string("./run.sh with no folder")}) {
       EXPECT_NE(said.str().find(part), std::string::npos) << folder << ": " << part << " not in: " << said.str();
     }
   }

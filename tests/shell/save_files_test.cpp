@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -162,18 +163,27 @@ TEST(SaveFiles, OneUnwritableSlotLogsOnceAndTheRestIsWritten) {
   EXPECT_TRUE(no_temp_files_left());
 }
 
-TEST(SaveFiles, SaveAllWithoutAFolderLogsEighteenLines) {
+// A folder where no save can be written (here a file stands where SaveData/ should be) fails all
+// eighteen files at start and at every save after: each kind's line shows once, and stderr says
+// the same in English with the file's path.
+TEST(SaveFiles, SavesThatCannotBeWrittenShowEachLineOnce) {
   GameHarness game;
+  write_bytes("SaveData", "x", 1);
+  testing::internal::CaptureStderr();
   ASSERT_EQ(game.start(), 0);
-  fs::remove_all("SaveData");
-  write_bytes("SaveData", "x", 1);  // a file where the folder should be
-
-  const size_t before = log_lines();
   save_all();
-  std::vector<std::string> expected(16, kSlotSaveFailedMessage);
-  expected.push_back(kCommonSaveFailedMessage);
-  expected.push_back(kTrophySaveFailedMessage);
-  EXPECT_EQ(log_since(before), expected);
+  save_all();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> expected = {kCommonSaveFailedMessage, kTrophySaveFailedMessage,
+                                             kSlotSaveFailedMessage};
+  EXPECT_EQ(log_since(0), expected);
+  const std::string folder = fs::current_path().string();
+  for (const char* file : {"CommonData.dat", "PlayingLevel.dat", "SaveData00.dat"}) {
+    const std::string line = "the save file " + folder + "/SaveData/" + file + ": ";
+    EXPECT_NE(said.find(line), std::string::npos) << line << " not in: " << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+  }
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
 }
 
 struct FailingWriteCase {
@@ -358,12 +368,13 @@ TEST_P(UnreadableFileTest, IsKeptAndReported) {
   EXPECT_EQ(g_common_data.language, 1);
   EXPECT_EQ(g_save_slots[4].settings.action_buttons[0], 6);
 
-  // Later saves never write over it, even once the way is clear: they report the failure instead.
+  // Later saves never write over it, even once the way is clear; the line already on the screen
+  // says so, and no copy of it is added.
   fs::remove(c.path);
   const size_t before = log_lines();
   save_all();
   EXPECT_FALSE(fs::exists(c.path));
-  EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message});
+  EXPECT_EQ(log_since(before), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFiles, UnreadableFileTest, ::testing::Values(0, 1, 2));

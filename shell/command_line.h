@@ -1,0 +1,56 @@
+// What every program's argument reading shares: --help and -h, telling an option from a value,
+// taking the value after a flag, and numbers read whole and range-checked (never atoi's silent 0).
+#pragma once
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace command_line {
+
+inline bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
+// "-x" and "--name" are options; "-" alone and a negative number are not.
+inline bool is_option(const char* arg) {
+  if (arg[0] != '-' || arg[1] == '\0') return false;
+  return !((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+// The value after the flag at argv[*i], stepping over it; nullptr when the flag is the last
+// argument or another option follows it.
+inline const char* take_value(int argc, char** argv, int* i) {
+  if (*i + 1 >= argc || is_option(argv[*i + 1])) return nullptr;
+  return argv[++*i];
+}
+
+// A whole decimal number of digits only, at most max.
+inline bool parse_whole(const char* text, unsigned long long max, unsigned long long* value) {
+  if (!text || !*text) return false;
+  for (const char* p = text; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text, nullptr, 10);
+  if (errno != 0 || v > max) return false;
+  *value = v;
+  return true;
+}
+
+// A finite decimal number (sign, fraction and exponent allowed) within [lo, hi].
+inline bool parse_decimal(const char* text, double lo, double hi, double* value) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text, &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+  *value = v;
+  return true;
+}
+
+// The message for an argument that is not one of a program's options.
+inline std::string unknown(const char* arg) {
+  return is_option(arg) ? std::string("unknown option ") + arg : std::string("unknown argument \"") + arg + "\"";
+}
+
+}  // namespace command_line

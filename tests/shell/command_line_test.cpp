@@ -1,0 +1,118 @@
+// Every program's command line: --help and -h print the usage on stdout and succeed; an unknown
+// option or a stray word is called unknown wherever it stands, and a flag without its value says so.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/command_line.h"
+#include "support/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The programs sit in the build folder, one level above this test program.
+std::string program(const std::string& name) {
+  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+struct ProgramRun {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const char* path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+ProgramRun run(const std::string& name, const std::string& args) {
+  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + program(name) + " " + args +
+                              " >out.txt 2>err.txt </dev/null";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp("out.txt"), slurp("err.txt")};
+}
+
+constexpr const char* kPrograms[] = {"quillmoor", "quillmoor-headless", "qvk", "quillmoor-data"};
+
+TEST(CommandLine, EveryProgramAnswersHelpOnStdout) {
+  TempWorkDir dir;
+  for (const char* name : kPrograms) {
+    ASSERT_TRUE(fs::exists(program(name))) << program(name);
+    for (const char* help : {"--help", "-h"}) {
+      const ProgramRun r = run(name, help);
+      EXPECT_EQ(r.status, 0) << name << " " << help << ": " << r.err;
+      EXPECT_EQ(r.out.rfind(std::string("usage: ") + name, 0), 0u) << name << " " << help << ": " << r.out;
+      EXPECT_EQ(r.err, "") << name << " " << help;
+    }
+  }
+  // Asking for help anywhere is enough, and nothing is written into the folder.
+  EXPECT_EQ(run("quillmoor-headless", "--dir . --frames 3 --help").status, 0);
+  EXPECT_FALSE(fs::exists("SaveData"));
+  EXPECT_FALSE(fs::exists("Log.txt"));
+}
+
+TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
+  TempWorkDir dir;
+  struct Case {
+    const char* name;
+    const char* args;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"quillmoor", "--frobnicate", 2, "unknown option --frobnicate"},
+      {"quillmoor", "stray", 2, "unknown argument \"stray\""},
+      {"quillmoor-headless", "--dir g --frames 3 --frobnicate", 2, "unknown option --frobnicate"},
+      {"quillmoor-headless", "--dir g --frames 3 stray", 2, "unknown argument \"stray\""},
+      {"quillmoor-headless", "--dir g --frames", 2, "missing value after --frames"},
+      {"quillmoor-headless", "--dir g --frames --seed 2", 2, "missing value after --frames"},
+      {"quillmoor-headless", "--dir g --frames 3 --seed -1", 2, "--seed needs a whole number"},
+      {"quillmoor-headless", "--dir g --frames 3x", 2, "--frames needs a whole number"},
+      {"qvk", "list a.qvk --frobnicate", 1, "unknown option --frobnicate"},
+      {"qvk", "list a.qvk stray", 1, "unknown argument \"stray\""},
+      {"qvk", "pack src --format", 1, "missing value after --format"},
+      {"qvk", "pack src out --format 7", 1, "--format needs a value 0 to 6"},
+      {"quillmoor-data", "--frobnicate", 2, "unknown option --frobnicate"},
+      {"quillmoor-data", "dump-layouts --frobnicate", 2, "unknown option --frobnicate"},
+      {"quillmoor-data", "check-layouts 1 --frobnicate", 2, "unknown option --frobnicate"},
+      {"quillmoor-data", "check-layouts 8", 2, "no stage 8"},
+      {"quillmoor-data", "check-layouts --facts", 2, "missing value after --facts"},
+      {"quillmoor-data", "build-placeholder never-built --frobnicate", 2, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = run(c.name, c.args);
+    EXPECT_EQ(r.status, c.status) << c.name << " " << c.args;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << " " << c.args << " said: " << r.err;
+    EXPECT_EQ(r.out, "") << c.name << " " << c.args;
+  }
+  EXPECT_FALSE(fs::exists("g"));
+  EXPECT_FALSE(fs::exists("never-built"));
+}
+
+TEST(CommandLine, NumbersAreReadWholeAndInRange) {
+  struct Case {
+    const char* text;
+    bool whole;  // as a whole number up to 100
+    bool decimal;  // as a decimal from -1 to 1
+  };
+  const Case cases[] = {
+      {"0", true, true},      {"100", true, false},   {"101", false, false}, {"-1", false, true},
+      {"0.5", false, true},   {"1e-3", false, true},  {"", false, false},    {"7x", false, false},
+      {" 7", false, false},   {"nan", false, false},  {"inf", false, false}, {"99999999999999999999", false, false},
+  };
+  for (const Case& c : cases) {
+    unsigned long long whole = 0;
+    double decimal = 0;
+    EXPECT_EQ(command_line::parse_whole(c.text, 100, &whole), c.whole) << '"' << c.text << '"';
+    EXPECT_EQ(command_line::parse_decimal(c.text, -1, 1, &decimal), c.decimal) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace
