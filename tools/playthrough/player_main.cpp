@@ -56,9 +56,9 @@ constexpr int kGoalEffect = 12;  // the exit of a stage part, and the portals of
 
 // Budgets in states taken, so a search finds the same way on any machine under any load.
 constexpr long kDefaultStates = 600000;
-constexpr long kStretchStates = 100000; // a whole game's stretch of a stage part
-constexpr long kRoomStates = 150000;    // and of a room
-constexpr long kNearestStates = 500;    // a last look, only to leave the way to the nearest state in the movie
+constexpr long kStretchStates = 100000;  // a whole game's stretch of a stage part
+constexpr long kRoomStates = 150000;     // and of a room
+constexpr long kNearestStates = 500;     // a last look, only to leave the way to the nearest state in the movie
 
 struct Options {
   std::string dir;
@@ -680,7 +680,8 @@ constexpr const char* kUsage =
     "  --character C       0 or 1 (with --goal game, 1 plays the second character's game after the first)\n"
     "  --difficulty D      0, 1 or 2          --seed N     the random seed (default 1)\n"
     "  --states N          states a search takes at most (default 600000)\n"
-    "  --seconds N         a safety stop; said when hit, and the movie is then marked not reproducible\n"
+    "  --seconds N         a safety stop for each search; said when hit, and the movie is then marked\n"
+    "                      not reproducible\n"
     "  --memory-mb N       memory for the states kept (default 3000)\n"
     "  --print-goal        print the goal of --play AREA and exit\n"
     "  tuning: --step PASSES --harm-weight W --life-weight W --fight-weight W --time-bucket PASSES\n"
