@@ -47,7 +47,6 @@ struct GameState {
   std::shared_ptr<const HeldContainers> held;  // null: as at the base
 
   size_t size() const { return bytes.size(); }
-  bool empty() const { return bytes.empty() && !held; }
 };
 
 // The game's state as the bytes of the program's globals. The pages are kept read-only until the
