@@ -395,3 +395,7 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
 }
 
 StreamFunctions g_stream_functions = kArchiveStreamFunctions;
+
+// For a program that copies and puts back the game's globals (the machine player): it trades the
+// paths out while it copies, so no copy holds the set's pointers into the heap, and keeps them by value.
+void SwapLoggedOpenFailures(std::unordered_set<std::string>& paths) { g_logged_failures.swap(paths); }

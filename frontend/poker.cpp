@@ -332,10 +332,7 @@ void leave_poker() {
   g_poker_bet = 1;
 }
 
-bool pressed_or_repeating(int button) {
-  const int n = g_buttons[button];
-  return n == 1 || (n > 15 && n % 6 == 0);
-}
+bool pressed_or_repeating(int button) { return menu_pressed(button) || menu_held_repeat(button); }
 
 void bet_input() {
   const int before = g_poker_bet;

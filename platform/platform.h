@@ -166,3 +166,8 @@ const char* ScreenLogLine(size_t index);
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr int kMixRate = 48000;
+
+#include <string>
+#include <vector>
+// Trades the on-screen log's lines with `lines` (for the machine player's copies of the globals).
+void SwapScreenLog(std::vector<std::string>& lines);

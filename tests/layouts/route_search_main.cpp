@@ -4,41 +4,27 @@
 // finds is played again from where the search began before it is printed; the playability tests
 // replay it from a fresh entry.
 //
-//   quillmoor-route-search STAGE CHARACTER START GOAL [INDEX] [--seconds N]
+//   quillmoor-route-search STAGE CHARACTER START GOAL [INDEX] [--states N] [--seconds N]
 //     GOAL: exit, chest (INDEX 0-1) or key (INDEX = casket 0-4)
+//     --states: states the search takes at most (default 200000); --seconds: a safety stop, said when
+//     hit, after which the search's outcome depends on the machine's speed.
 //     QM_ROUTE_WEIGHT (default 30): how much getting nearer counts against passes spent.
 //
 // Prints one route line (the routes file's form) and exits 0, or says why it found none and exits 1.
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <queue>
-#include <csignal>
-#include <sys/mman.h>
-#include <ucontext.h>
-#include <unistd.h>
+#include <cstdlib>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "support/stage_route.h"
-#include "tools/playthrough/game_memory.h"
+#include "tools/playthrough/best_first.h"
 
 namespace {
 
 constexpr int kStepFrames = 6;
 constexpr int kChestStar = 133;  // the effect over an unopened chest
-
-struct Node {
-  int parent;
-  int keys;
-  int frames;  // passes since the search began
-  float priority;
-  std::vector<uint8_t> memory;
-};
 
 void press(int keys) {
   uint8_t scan_keys[256] = {};
@@ -47,44 +33,58 @@ void press(int keys) {
   run_loop_frame();
 }
 
-// How far the goal point lies outside the player's box.
-float distance_to(float x, float y) {
-  const GameObject& p = g_objects[0];
-  const float dx = std::max({0.0f, p.left - x, x - p.right});
-  const float dy = std::max({0.0f, p.top - y, y - p.bottom});
-  return dx + dy;
-}
-
 // Where the player is and how it moves; with the life of the casket or star it strikes and the key
 // in hand, so that striking in place counts as getting on.
 uint64_t state_key(int struck_row) {
-  const GameObject& p = g_objects[0];
-  const uint64_t struck =
-      struck_row < 0 ? 0 : static_cast<uint64_t>(std::max(0, g_objects[struck_row].life) & 63) | uint64_t(g_key_flag & 1) << 6;
-  auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFFF); };
-  return q(p.cx, 4) | q(p.cy, 4) << 16 | q(p.ymov, 1) << 32 | q(p.xmov, 1) << 40 | uint64_t(p.jump != 0) << 48 |
-         uint64_t(p.facing & 1) << 49 |
-         struck << 50;
+  const uint64_t key = place_key(4, 1);
+  if (struck_row < 0) return key;
+  return mix_key(key, static_cast<uint64_t>(std::max(0, g_objects[struck_row].life) & 63) | uint64_t(g_key_flag & 1) << 6);
+}
+
+// A whole number argument, or false.
+bool number(const char* text, long* out) {
+  char* end = nullptr;
+  *out = std::strtol(text, &end, 10);
+  return *text != 0 && *end == 0;
+}
+
+int usage(const char* prog) {
+  std::fprintf(stderr, "usage: %s STAGE CHARACTER START exit|chest|key [INDEX] [--states N] [--seconds N]\n", prog);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: %s STAGE CHARACTER START exit|chest|key [INDEX] [--seconds N]\n", argv[0]);
-    return 2;
-  }
+  if (argc < 5) return usage(argv[0]);
   Route route;
-  route.stage = std::atoi(argv[1]);
-  route.character = std::atoi(argv[2]);
-  route.start_point = std::atoi(argv[3]);
+  long stage, character, start;
+  if (!number(argv[1], &stage) || !number(argv[2], &character) || !number(argv[3], &start)) return usage(argv[0]);
+  route.stage = static_cast<int>(stage);
+  route.character = static_cast<int>(character);
+  route.start_point = static_cast<int>(start);
   const std::string goal = argv[4];
   int arg = 5;
   route.goal = goal == "chest" ? RouteGoal::kChest : goal == "key" ? RouteGoal::kKey : RouteGoal::kExit;
-  if (route.goal != RouteGoal::kExit && arg < argc) route.goal_index = std::atoi(argv[arg++]);
-  double seconds = 300;
-  for (; arg + 1 < argc; ++arg)
-    if (std::string(argv[arg]) == "--seconds") seconds = std::atof(argv[++arg]);
+  long index = 0;
+  if (route.goal != RouteGoal::kExit && arg < argc && number(argv[arg], &index)) {
+    route.goal_index = static_cast<int>(index);
+    ++arg;
+  }
+  SearchBudget budget{200000, 0};
+  for (; arg < argc; ++arg) {
+    const std::string flag = argv[arg];
+    if (arg + 1 >= argc) return usage(argv[0]);
+    char* end = nullptr;
+    if (flag == "--states") {
+      budget.states = std::strtol(argv[++arg], &end, 10);
+    } else if (flag == "--seconds") {
+      budget.seconds = std::strtod(argv[++arg], &end);
+    } else {
+      return usage(argv[0]);
+    }
+    if (*end != 0) return usage(argv[0]);
+  }
 
   HeadlessSkipPixels(1);
   StageRun run(route.character);
@@ -110,27 +110,19 @@ int main(int argc, char** argv) {
     for (size_t i = 0, n = actions.size(); i < n; ++i) actions.push_back(actions[i] | kRouteAttack);
 
   Memory memory;
-  std::vector<Node> nodes;
-  auto cmp = [&](int a, int b) { return nodes[a].priority > nodes[b].priority; };
-  std::priority_queue<int, std::vector<int>, decltype(cmp)> open(cmp);
-  std::unordered_set<uint64_t> seen;
-  nodes.push_back({-1, 0, 0, 0, memory.take()});
-  open.push(0);
-  seen.insert(state_key(struck_row));
+  BestFirst search(memory, 1);
+  search.is_new(state_key(struck_row));
   const float run_speed = 4;  // px a pass, for the estimate of passes still needed
   // How much nearer counts against passes spent: high finds a route fast, low finds a short one.
-  const float weight = std::getenv("QM_ROUTE_WEIGHT") ? std::atof(std::getenv("QM_ROUTE_WEIGHT")) : 30;
-  const auto began = std::chrono::steady_clock::now();
-  int found = -1, found_frames = 0, expansions = 0;
+  const float weight = std::getenv("QM_ROUTE_WEIGHT") ? std::strtof(std::getenv("QM_ROUTE_WEIGHT"), nullptr) : 30;
+  SafetyClock clock(budget.seconds);
+  int found = -1, found_frames = 0;
   float best = 1e9f;
-  while (!open.empty() && found < 0) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() > seconds) break;
-    const int at = open.top();
-    open.pop();
-    const std::vector<uint8_t> from = std::move(nodes[at].memory);
-    ++expansions;
+  while (found < 0 && search.taken() < budget.states && !clock.out()) {
+    const int at = search.take_next();
+    if (at < 0) break;
     for (int keys : actions) {
-      memory.put(from);
+      search.restore_taken();
       const int area = Area;
       bool dead = false;
       int f = 0;
@@ -143,54 +135,53 @@ int main(int argc, char** argv) {
         }
       }
       if (watch.reached()) {
-        nodes.push_back({at, keys, nodes[at].frames + f + 1, 0, {}});
-        found = static_cast<int>(nodes.size()) - 1;
+        found = search.add(at, keys, search.node(at).passes + f + 1, 0, true, f + 1);
         found_frames = f + 1;
         break;
       }
-      if (dead || !seen.insert(state_key(struck_row)).second) continue;
+      if (dead || !search.is_new(state_key(struck_row))) continue;
       float x, y;
       watch.target(&x, &y);
       // A blow on the casket or the star counts as getting nearer.
-      const float d = distance_to(x, y) +
+      const float d = box_distance(x, y) +
                       (struck_row >= 0 && g_key_flag == 0 ? 40.0f * std::max(0, g_objects[struck_row].life) : 0.0f);
       best = std::min(best, d);
-      const int frames = nodes[at].frames + kStepFrames;
-      nodes.push_back({at, keys, frames, frames + weight * d / run_speed, memory.take()});
-      open.push(static_cast<int>(nodes.size()) - 1);
+      const int frames = search.node(at).passes + kStepFrames;
+      search.add(at, keys, frames, frames + weight * d / run_speed);
     }
-    if (expansions % 2000 == 0)
-      std::fprintf(stderr, "%d expansions, %zu states, %zu pages tracked, nearest %.0f px\n", expansions, seen.size(),
-                   memory.tracked_pages(), best);
+    if (search.taken() % 2000 == 0)
+      std::fprintf(stderr, "%d states taken, %zu told apart, %zu pages tracked, nearest %.0f px\n", search.taken(),
+                   search.keys_seen(), memory.tracked_pages(), best);
   }
+  if (clock.hit())
+    std::fprintf(stderr, "stopped by --seconds after %d states: what was found depends on the machine's speed\n",
+                 search.taken());
   if (found < 0) {
-    std::fprintf(stderr, "no route: %d expansions, nearest %.0f px\n", expansions, best);
+    std::fprintf(stderr, "no route: %d states taken, nearest %.0f px\n", search.taken(), best);
     return 1;
   }
-  // The runs, from the goal back to the start, merged where the keys repeat.
-  std::vector<int> steps;
-  for (int n = found; nodes[n].parent >= 0; n = nodes[n].parent) steps.push_back(n);
-  std::reverse(steps.begin(), steps.end());
+  // The runs, from the start to the goal, merged where the keys repeat.
+  const std::vector<int> steps = search.path_to(found);
   if (wait > 0) route.runs.push_back({wait, 0});
   for (size_t i = 0; i < steps.size(); ++i) {
     const int frames = i + 1 == steps.size() ? found_frames : kStepFrames;
-    const int keys = nodes[steps[i]].keys;
+    const int keys = search.node(steps[i]).action;
     if (!route.runs.empty() && route.runs.back().keys == keys) route.runs.back().frames += frames;
     else route.runs.push_back({frames, keys});
   }
   // The found steps again from the base, in one go, as a replay will play them.
-  memory.put({});
+  search.put_start();
   bool again = false;
   for (size_t i = 0; i < steps.size() && !again; ++i)
     for (int f = 0; f < (i + 1 == steps.size() ? found_frames : kStepFrames) && !again; ++f) {
-      press(nodes[steps[i]].keys);
+      press(search.node(steps[i]).action);
       again = watch.reached();
     }
   if (!again) {
     std::fprintf(stderr, "the route found does not replay (%zu pages tracked)\n", memory.tracked_pages());
     return 1;
   }
-  std::fprintf(stderr, "found in %d expansions, %d passes\n", expansions, nodes[found].frames);
+  std::fprintf(stderr, "found in %d states taken, %d passes\n", search.taken(), search.node(found).passes);
   std::printf("%s\n", format_route(route).c_str());
   return 0;
 }

@@ -7,16 +7,47 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
+
+#include "archive/archive_internal.h"
+#include "platform/platform.h"
 
 // Bounds of the program's writable globals, from the linker.
 extern "C" char __data_start[];
 extern "C" char _end[];
 
 inline constexpr size_t kPage = 4096;
+
+// The containers among the globals that play can grow on the heap. Their bytes are pointers into the
+// heap, which a copy of the globals cannot hold (putting a copy back would bring back a freed block):
+// they are traded out while the globals are copied, so every copy holds them empty, and their
+// contents are kept by value beside the bytes.
+struct HeldContainers {
+  std::vector<std::string> screen_log;
+  std::unordered_set<std::string> open_failures;  // paths already logged as not opening
+
+  bool operator==(const HeldContainers&) const = default;
+};
+
+inline void swap_held_containers(HeldContainers& held) {
+  SwapScreenLog(held.screen_log);
+  SwapLoggedOpenFailures(held.open_failures);
+}
+
+// One copy of the game's state: the globals' bytes that differ from the base, and the held
+// containers' contents, shared between copies while they do not change.
+struct GameState {
+  std::vector<uint8_t> bytes;
+  std::shared_ptr<const HeldContainers> held;  // null: as at the base
+
+  size_t size() const { return bytes.size(); }
+};
 
 // The game's state as the bytes of the program's globals. The pages are kept read-only until the
 // game first writes to one; from then on that page belongs to every copy. A copy holds, of those
@@ -29,7 +60,12 @@ class Memory {
     size_ = static_cast<size_t>(reinterpret_cast<uint8_t*>(_end) - begin_);
     pages_ = (size_ + kPage - 1) / kPage;
     the_memory = this;  // before the base is taken: the pointer lies among the bytes copied back
+    HeldContainers held;
+    swap_held_containers(held);
     base_.assign(begin_, begin_ + size_);
+    base_held_ = std::make_shared<const HeldContainers>(held);
+    last_held_ = base_held_;
+    swap_held_containers(held);
     tracked_.assign(pages_, 0);
     tracked_list_.reserve(pages_);  // grown inside the fault handler, which may not allocate
     struct sigaction on_fault = {};
@@ -44,7 +80,31 @@ class Memory {
     signal(SIGSEGV, SIG_DFL);
   }
 
-  std::vector<uint8_t> take() const {
+  GameState take() {
+    HeldContainers held;
+    swap_held_containers(held);
+    GameState state{bytes_now(), nullptr};
+    if (!(*last_held_ == held)) last_held_ = std::make_shared<const HeldContainers>(held);
+    state.held = last_held_;
+    swap_held_containers(held);
+    return state;
+  }
+
+  // Puts a copy back; an empty one is the base.
+  void put(const GameState& state) {
+    {
+      HeldContainers live;  // the containers' blocks, freed here, before the bytes are overwritten
+      swap_held_containers(live);
+    }
+    put_bytes(state.bytes);
+    HeldContainers held = state.held ? *state.held : *base_held_;
+    swap_held_containers(held);
+  }
+
+  size_t tracked_pages() const { return tracked_list_.size(); }
+
+ private:
+  std::vector<uint8_t> bytes_now() const {
     std::vector<uint8_t> out;
     for (size_t page : tracked_list_) {
       const size_t from = page * kPage, to = std::min(size_, from + kPage);
@@ -65,7 +125,7 @@ class Memory {
     return out;
   }
 
-  void put(const std::vector<uint8_t>& copy) {
+  void put_bytes(const std::vector<uint8_t>& copy) {
     for (size_t page : tracked_list_) {
       const size_t from = page * kPage, to = std::min(size_, from + kPage);
       std::memcpy(begin_ + from, base_.data() + from, to - from);
@@ -78,9 +138,6 @@ class Memory {
     }
   }
 
-  size_t tracked_pages() const { return tracked_list_.size(); }
-
- private:
   static void on_write(int, siginfo_t* info, void* context) {
     Memory& m = *the_memory;
     uint8_t* at = static_cast<uint8_t*>(info->si_addr);
@@ -105,6 +162,8 @@ class Memory {
   size_t size_;
   size_t pages_;
   std::vector<uint8_t> base_;
+  std::shared_ptr<const HeldContainers> base_held_;
+  std::shared_ptr<const HeldContainers> last_held_;  // shared by the copies while it does not change
   std::vector<uint8_t> tracked_;
   std::vector<size_t> tracked_list_;
 };

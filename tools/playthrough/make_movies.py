@@ -3,12 +3,14 @@
 checks each by replaying it through the headless runner.
 
   make_movies.py BUILD DATA [--only AREA...] [--characters 0 1] [--difficulties 0 1 2] [--jobs N]
-                 [--seconds N] [--missing] [--check]
+                 [--states N] [--missing] [--check]
 
 BUILD holds quillmoor-player and quillmoor-headless (a build without the sanitizers); DATA is the
-placeholder set (`quillmoor-data build-placeholder DATA`). A movie is written only when its replay
-reaches the end the player reported; what failed is left as NAME.partial (the way to the nearest
-state) with the search's output in NAME.log beside it.
+placeholder set (`quillmoor-data build-placeholder DATA`). The player chooses each area's goal itself
+(`quillmoor-player --play AREA --print-goal` says which). Its budgets are states searched, so running
+several side by side changes how long they take, never what they find. A movie is written only when
+its replay reaches the end the player reported; what failed is left as NAME.partial (the way to the
+nearest state) with the search's output in NAME.log beside it.
 """
 import argparse
 import concurrent.futures
@@ -24,36 +26,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MOVIES = os.path.join(HERE, "movies")
 
 
-def goal_of(area):
-    if area in (14,):
-        return "hall"
-    if area % 2 == 0:
-        return "exit"
-    if area == 17:
-        return "ending"
-    return "results"
-
-
 def movie_name(area, character, difficulty):
     return os.path.join(MOVIES, "area%02d_c%d_d%d.txt" % (area, character, difficulty))
 
 
-def search(build, data, area, character, difficulty, seconds, variants):
+def search(build, data, area, character, difficulty, states, variants):
     """Each variant of the search's settings in turn, until one finds a movie that replays."""
     for n, variant in enumerate(variants):
-        result = search_once(build, data, area, character, difficulty, seconds, variant.split(), n)
+        result = search_once(build, data, area, character, difficulty, states, variant.split(), n)
         if result[3]:
             return result
     return result
 
 
-def search_once(build, data, area, character, difficulty, seconds, extra, tag):
+def search_once(build, data, area, character, difficulty, states, extra, tag):
     out = movie_name(area, character, difficulty)
     work = tempfile.TemporaryDirectory()
     fresh_folder(data, work.name)
-    args = [os.path.join(build, "quillmoor-player"), "--dir", work.name, "--goal", goal_of(area), "--out", out + ".new",
+    args = [os.path.join(build, "quillmoor-player"), "--dir", work.name, "--out", out + ".new",
             "--play", str(area), "--character", str(character), "--difficulty", str(difficulty),
-            "--seconds", str(seconds), "--memory-mb", "2500", *extra]
+            "--states", str(states), "--memory-mb", "2500", *extra]
     began = time.time()
     with open(out + ".log", "a" if tag else "w") as log:
         status = subprocess.run(args, stdout=log, stderr=subprocess.STDOUT).returncode
@@ -81,13 +73,13 @@ def main():
     ap.add_argument("--characters", type=int, nargs="*", default=[0, 1])
     ap.add_argument("--difficulties", type=int, nargs="*", default=[0, 1, 2])
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
-    ap.add_argument("--seconds", type=float, default=900)
+    ap.add_argument("--states", type=int, default=450000, help="states a search takes at most")
     ap.add_argument("--missing", action="store_true", help="only goals without a movie")
     ap.add_argument("--check", action="store_true", help="replay the movies there are, search nothing")
-    ap.add_argument("--variants", nargs="*", default=["", "--stretch 600 --harm-weight 2000 --seconds 200",
-                                                      "--stretch 600 --harm-weight 2000 --seconds 300 --fight-cell 24 "
+    ap.add_argument("--variants", nargs="*", default=["", "--stretch 600 --harm-weight 2000 --states 100000",
+                                                      "--stretch 600 --harm-weight 2000 --states 150000 --fight-cell 24 "
                                                       "--fight-bucket 15"],
-                    help="settings of the search tried in turn on a goal, each for --seconds")
+                    help="settings of the search tried in turn on a goal (a later --states wins)")
     a = ap.parse_args()
     build, data = os.path.abspath(a.build), os.path.abspath(a.data)
     os.makedirs(MOVIES, exist_ok=True)
@@ -105,7 +97,7 @@ def main():
         goals = [g for g in goals if not os.path.exists(movie_name(*g))]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        runs = [pool.submit(search, build, data, *g, a.seconds, a.variants) for g in goals]
+        runs = [pool.submit(search, build, data, *g, a.states, a.variants) for g in goals]
         for run in concurrent.futures.as_completed(runs):
             area, c, d, ok, took, why = run.result()
             print("area %2d character %d difficulty %d: %s in %.0f s %s" % (area, c, d, "found" if ok else "FAILED",

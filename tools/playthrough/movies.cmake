@@ -27,3 +27,19 @@ gtest_discover_tests(test_whole_game
   DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "QM_PLACEHOLDER_DIR=${QM_MOVIE_DATA}" FIXTURES_REQUIRED MovieData TIMEOUT 900
   DISCOVERY_TIMEOUT 60)
+
+# The machine player (built only without the sanitizers): its command line, its copies of the
+# globals, and a search that finds the same movie with the machine loaded.
+if(TARGET quillmoor-player)
+  add_executable(test_game_memory ${CMAKE_CURRENT_LIST_DIR}/game_memory_test.cpp)
+  target_link_libraries(test_game_memory PRIVATE quillmoor_core)
+  target_link_options(test_game_memory PRIVATE -Wl,-z,now)
+  add_test(NAME Player.GlobalsPutBack COMMAND test_game_memory)
+  add_test(NAME Player.CommandLine
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/player_args_test.py $<TARGET_FILE:quillmoor-player>)
+  # The portal hall's search (area 14) takes some 850 states: seconds, not minutes.
+  add_test(NAME Player.SameMovieUnderLoad
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/same_movie_test.py $<TARGET_FILE:quillmoor-player>
+                   ${QM_MOVIE_DATA} 14)
+  set_tests_properties(Player.SameMovieUnderLoad PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300)
+endif()

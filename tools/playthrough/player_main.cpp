@@ -2,32 +2,33 @@
 // enemies, shots, bosses and random numbers included, and writes it as an input movie (a key script
 // of the headless runner) that replays to the same end.
 //
-//   quillmoor-player --dir DATA --goal GOAL --out MOVIE [--play AREA] [--character C]
-//                    [--difficulty D] [--seed N] [--seconds N] [--memory-mb N] [--step PASSES]
-//                    [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES]
-//                    [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]
-//                    [--kill-weight W] [--power-weight W] [--stretch PIXELS]
-//   --from MOVIE: play that movie first and search on from where it ends.
+//   quillmoor-player --dir DATA --out MOVIE --play AREA [--goal GOAL] [--states N] [--seconds N] ...
+//   quillmoor-player --dir DATA --out MOVIE --goal game [--character C] [--from MOVIE] ...
+//   (--help lists every option.)
 //   GOAL: exit     leave the stage part into the room after it, no life lost
 //         hall     reach the portal hall (area 16), fewest lives lost
 //         results  the boss defeated and the results screen reached
 //         ending   the final fights won and the ending reached
+//         leave    out of the room into another area (the hall into a portal, a rematch room)
 //         game     from power-on (no --play): a new game played through every stage and boss into
 //                  the ending, each area searched as above and the menus walked between them
+//   Without --goal, an area is searched for its own goal (--print-goal says which).
 //
 // Each state of the search is a copy of the game's globals (see game_memory.h), so the search goes
-// on from any state it has seen; a step holds one choice of keys for a few passes. Deterministic:
-// the same build, data and seed give the same movie. Prints progress to stderr.
+// on from any state it has seen; a step holds one choice of keys for a few passes. Every budget is
+// counted in states taken, so the same build, data and arguments give the same movie, however busy
+// the machine; only a search stopped by the --seconds safety stop is not repeatable, and says so.
+// Prints progress to stderr.
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <queue>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include <sys/stat.h>
@@ -40,7 +41,7 @@
 #include "shell/key_script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
-#include "tools/playthrough/game_memory.h"
+#include "tools/playthrough/best_first.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ constexpr int kKeyCount = 8;
 
 constexpr int kGoalEffect = 12;  // the exit of a stage part, and the portals of the hall
 
+// Budgets in states taken, so a search finds the same way on any machine under any load.
+constexpr long kDefaultStates = 600000;
+constexpr long kStretchStates = 100000;  // a whole game's stretch of a stage part
+constexpr long kRoomStates = 150000;     // and of a room
+constexpr long kNearestStates = 500;     // a last look, only to leave the way to the nearest state in the movie
+
 struct Options {
   std::string dir;
   std::string goal;
@@ -61,7 +68,8 @@ struct Options {
   int character = 0;
   int difficulty = 0;
   uint32_t seed = 1;
-  double seconds = 1200;
+  long states = kDefaultStates;  // states a phase's search takes at most
+  double seconds = 0;            // above 0: a safety stop, which makes the result depend on the machine
   double memory_mb = 3000;
   int step = 5;             // passes a choice of keys is held
   float harm_weight = 240;   // passes a point of life lost counts as
@@ -108,6 +116,10 @@ class Game {
 
   std::vector<int>& movie() { return movie_; }
 
+  // A search stopped by --seconds: what it found depends on the machine's speed and load. Kept here,
+  // off the globals, which every search puts back.
+  bool stopped_by_clock = false;
+
  private:
   const Options& o_;
   int codes_[kKeyCount];
@@ -120,13 +132,26 @@ class Game {
 // room back to the hall).
 enum class Goal { kExit, kHall, kResults, kEnding, kLeave };
 
+constexpr const char* kGoalNames[] = {"exit", "hall", "results", "ending", "leave"};
+
+const char* goal_name(Goal goal) { return kGoalNames[static_cast<int>(goal)]; }
+
 bool goal_from_name(const std::string& name, Goal* goal) {
-  if (name == "exit") *goal = Goal::kExit;
-  else if (name == "hall") *goal = Goal::kHall;
-  else if (name == "results") *goal = Goal::kResults;
-  else if (name == "ending") *goal = Goal::kEnding;
-  else return false;
-  return true;
+  for (int g = 0; g < 5; ++g)
+    if (name == kGoalNames[g]) {
+      *goal = static_cast<Goal>(g);
+      return true;
+    }
+  return false;
+}
+
+// The goal of each area, as a whole game plays it and as a movie of the area is made.
+Goal goal_of_area(int area) {
+  if (area % 2 == 0 && area <= 12) return Goal::kExit;
+  if (area == 14) return Goal::kHall;
+  if (area == 17) return Goal::kEnding;
+  if (area == 15 || area == 16) return Goal::kLeave;
+  return Goal::kResults;
 }
 
 struct Phase {
@@ -202,11 +227,7 @@ int boss_life_left() {
 float exit_distance() {
   const int ex = exit_row();
   if (ex < 0) return 0;
-  const GameObject& p = g_objects[0];
-  const float x = g_objects[ex].cx, y = g_objects[ex].cy;
-  const float dx = std::max({0.0f, p.left - x, x - p.right});
-  const float dy = std::max({0.0f, p.top - y, y - p.bottom});
-  return (dx + dy) / 4.0f;
+  return box_distance(g_objects[ex].cx, g_objects[ex].cy) / 4.0f;
 }
 
 float distance_left(const Phase& ph, float fight_weight) {
@@ -234,20 +255,17 @@ float distance_left(const Phase& ph, float fight_weight) {
 // another time meets other enemies.
 uint64_t state_key(const Phase& ph, int frames, int time_bucket, int fight_bucket, int fight_cell) {
   const GameObject& p = g_objects[0];
-  auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / step)) & 0xFFF); };
   const bool fight = ph.goal == Goal::kResults || ph.goal == Goal::kEnding || (ph.goal == Goal::kLeave && boss_life_left() > 0);
   // A fight told apart by coarser places, speeds left out, searches its long spells of dodging
   // (a boss out of reach, or not to be hurt) without taking every pixel of them one by one.
   const bool coarse = fight && fight_cell > 6;
-  const float cell = coarse ? static_cast<float>(fight_cell) : 6.0f;
-  uint64_t key = q(p.cx, cell) | q(p.cy, cell) << 12 | uint64_t(p.jump != 0) << 32 | uint64_t(p.facing & 1) << 33 |
-                 uint64_t(p.life & 15) << 34 | uint64_t(g_lives & 7) << 38 | uint64_t(g_stage_substate & 3) << 41;
-  if (!coarse) key |= (q(p.ymov, 2) & 0xF) << 24 | (q(p.xmov, 2) & 0xF) << 28;
-  if (time_bucket > 0) key |= uint64_t((frames / (fight ? fight_bucket : time_bucket)) & 0x3FF) << 43;
-  if (fight) key ^= uint64_t(boss_life_left()) * 0x9E3779B97F4A7C15ull;
+  uint64_t key = coarse ? place_key(static_cast<float>(fight_cell), 0) : place_key(6, 2);
+  key = mix_key(key, uint64_t(p.life & 15) | uint64_t(g_lives & 7) << 4 | uint64_t(g_stage_substate & 3) << 7);
+  if (time_bucket > 0) key = mix_key(key, uint64_t(1 + frames / (fight ? fight_bucket : time_bucket)) << 10);
+  if (fight) key = mix_key(key, uint64_t(boss_life_left()) << 40);
   // While the player does not answer the keys (coming in, an event, a fight's intro) only time moves on.
   if (g_player_drop_timer > 0 || p.frozen != 0 || g_stage_substate != 0 || g_main_mode != 1)
-    key ^= uint64_t(frames + 1) * 0xC2B2AE3D27D4EB4Full;
+    key = mix_key(key, uint64_t(frames + 1) << 20 | 1);
   return key;
 }
 
@@ -267,15 +285,6 @@ int power_levels() {
 
 // ---- the search --------------------------------------------------------------------------------------
 
-struct Node {
-  int parent;
-  int action;
-  int passes;       // since the phase began
-  float priority;
-  std::vector<uint8_t> memory;
-  int goal_passes = 0;  // above 0: the goal, reached this many passes into the node's step
-};
-
 // The keys of each pass of a step: the direction and jump held throughout, an attack or a confirm
 // pressed on the first pass only (a held attack would charge).
 void step_keys(int action, int step, int* keys) {
@@ -294,154 +303,153 @@ std::vector<int> actions_for(const Phase& ph) {
   return actions;
 }
 
-// Runs one phase from the game's state as it stands and appends the passes found to the movie.
-// False when the time ran out first: the game is then left where the phase began, or with
-// `keep_nearest` at the nearest state the search saw.
-bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_nearest) {
-  Memory memory;
-  std::vector<Node> nodes;
-  auto cmp = [&](int a, int b) {
-    return nodes[a].priority > nodes[b].priority || (nodes[a].priority == nodes[b].priority && a > b);
-  };
-  std::priority_queue<int, std::vector<int>, decltype(cmp)> open(cmp);
-  std::unordered_map<uint64_t, int> seen;
-  // A state is new while its key has been taken fewer times than allowed.
-  const int bucket = o.visits > 0 ? 0 : o.time_bucket;
-  auto is_new = [&](uint64_t key) { return ++seen[key] <= std::max(1, o.visits); };
-  const int start_passes = static_cast<int>(game.movie().size());
-  nodes.push_back({-1, 0, 0, 0, memory.take()});
-  open.push(0);
-  is_new(state_key(ph, 0, bucket, o.fight_bucket, o.fight_cell));
-  const std::vector<int> actions = actions_for(ph);
-  const int step = o.step;
-  std::vector<int> keys(step);
-  const float fight_weight = o.fight_weight, harm_weight = o.harm_weight;
-  const int start_life = g_objects[0].life;
-  const int start_defeats = defeats();
-  const int start_power = power_levels();
-  const auto began = std::chrono::steady_clock::now();
-  size_t bytes = 0;
-  int found = -1, found_passes = 0, expansions = 0, best_node = 0, best_goal = -1;
-  float best = 1e9f;
-  double goal_found_at = 0;
-  while (!open.empty() && found < 0) {
-    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    // Once a way is found, the search looks on for a cheaper one only as long again as it took.
-    if (spent > o.seconds || (best_goal >= 0 && spent > 2 * goal_found_at + 10)) break;
-    const int at = open.top();
-    open.pop();
-    // The goal is taken only when no cheaper state is left: the first way there may have cost life.
-    if (nodes[at].goal_passes > 0) {
-      found = at;
-      found_passes = nodes[at].goal_passes;
-      break;
+// One phase searched from the game's state as it stands: each state taken is tried with every
+// action, the states reached are weighed by passes spent, harm and distance left, and the way to the
+// goal found is played again into the movie.
+class PhaseSearch {
+ public:
+  PhaseSearch(Game& game, const Phase& ph, const Options& o)
+      : game_(game), ph_(ph), o_(o), search_(memory_, o.visits), actions_(actions_for(ph)), keys_(o.step),
+        bucket_(o.visits > 0 ? 0 : o.time_bucket), start_passes_(static_cast<int>(game.movie().size())),
+        start_life_(g_objects[0].life), start_defeats_(defeats()), start_power_(power_levels()), clock_(o.seconds) {
+    search_.is_new(key(0));
+  }
+
+  // True when the goal was reached. Otherwise the game is left where the phase began, or with
+  // `keep_nearest` at the nearest state the search saw.
+  bool run(bool keep_nearest) {
+    int found = -1;
+    while (found < 0 && !out_of_budget()) {
+      const int at = search_.take_next();
+      if (at < 0) break;
+      // The goal is taken only when no cheaper state is left: the first way there may have cost life.
+      if (search_.node(at).goal_passes > 0) found = at;
+      else expand(at);
+      if (search_.bytes() > o_.memory_mb * 1e6) search_.drop_worst_half();
+      if (search_.taken() % 2000 == 0)
+        std::fprintf(stderr, "  %d states taken, %zu told apart, %.0f MB, nearest %.0f (pass %d)\n", search_.taken(),
+                     search_.keys_seen(), search_.bytes() / 1e6, best_, search_.node(best_node_).passes);
     }
-    const std::vector<uint8_t> from = std::move(nodes[at].memory);
-    bytes -= from.size();
-    ++expansions;
-    // One step of keys from the state taken: kept as a new state, as the goal, or dropped (a key
-    // the state does not take, a state lost, or one seen before unless `keep_old`).
-    enum class Outcome { kDropped, kOld, kKept, kGoal };
-    auto expand = [&](int action, bool keep_old) {
-      memory.put(from);
-      // Talk pages and intros take a confirm and nothing else; a player that does not answer the
-      // keys yet (coming in, a fight's intro) takes none: one way on, not a branch for each key.
-      if (g_main_mode == 1 && g_stage_substate == 2) {
-        if (action != kConfirm) return Outcome::kDropped;
-      } else if (g_main_mode != 1 || g_player_drop_timer > 0 || g_objects[0].frozen != 0) {
-        if (action != 0) return Outcome::kDropped;
-      }
-      step_keys(action, step, keys.data());
-      int f = 0;
-      for (; f < step; ++f) {
-        game.pass(keys[f]);
-        game.movie().pop_back();
-        if (reached(ph)) break;
-        if (lost(ph)) return Outcome::kDropped;
-      }
-      const bool goal = f < step;
-      const int passes = nodes[at].passes + (goal ? f + 1 : step);
-      if (!goal && !is_new(state_key(ph, passes, bucket, o.fight_bucket, o.fight_cell)) && !keep_old) return Outcome::kOld;
-      // Past the goal the distance means nothing (the next area's exit, a count started again).
-      const float d = goal && reached_goal(ph) ? 0 : distance_left(ph, fight_weight);
-      if (!goal && (d < best || (d == best && passes < nodes[best_node].passes))) {
-        best = d;
-        best_node = static_cast<int>(nodes.size());
-      }
-      // Harm counts as passes lost, a life more.
-      const int harm = std::max(0, start_life - g_objects[0].life);
-      const int lives_lost = std::max(0, ph.lives - g_lives);
-      const float g = passes + harm_weight * harm + o.life_weight * lives_lost - o.kill_weight * (defeats() - start_defeats) -
-                      o.power_weight * (power_levels() - start_power);
-      if (goal && best_goal < 0)
-        goal_found_at = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      if (goal && (best_goal < 0 || g + d < nodes[best_goal].priority)) best_goal = static_cast<int>(nodes.size());
-      nodes.push_back({at, action, passes, g + d, goal ? std::vector<uint8_t>() : memory.take(), goal ? f + 1 : 0});
-      bytes += nodes.back().memory.size();
-      open.push(static_cast<int>(nodes.size()) - 1);
-      return goal ? Outcome::kGoal : Outcome::kKept;
-    };
+    if (clock_.hit()) {
+      game_.stopped_by_clock = true;
+      std::fprintf(stderr, "stopped by --seconds after %d states: this result depends on the machine's speed\n",
+                   search_.taken());
+    }
+    // Out of states with the goal reached on some way: the cheapest such way.
+    if (found < 0) found = best_goal_;
+    if (found < 0) std::fprintf(stderr, "no way found: %d states taken, nearest %.0f\n", search_.taken(), best_);
+    return play_again(found, keep_nearest);
+  }
+
+ private:
+  enum class Outcome { kDropped, kOld, kKept, kGoal };
+
+  uint64_t key(int passes) const { return state_key(ph_, passes, bucket_, o_.fight_bucket, o_.fight_cell); }
+
+  // The states allowed; once a way is found, the search looks on for a cheaper one only as many
+  // states again as it took, and a few more.
+  bool out_of_budget() {
+    constexpr int kLookOn = 5000;
+    if (search_.taken() >= o_.states) return true;
+    if (best_goal_ >= 0 && search_.taken() > 2 * goal_found_at_ + kLookOn) return true;
+    return clock_.out();
+  }
+
+  // Every action from the state taken. A fight goes on through spells the keys barely change (a
+  // breath drifting the player slower than the places are told apart by): when no step led anywhere
+  // new, the first one is kept anyway.
+  void expand(int at) {
     int kept = 0, old = -1;
-    for (int action : actions) {
-      const Outcome out = expand(action, false);
+    for (int action : actions_) {
+      const Outcome out = step(at, action, false);
       if (out == Outcome::kKept || out == Outcome::kGoal) ++kept;
       if (out == Outcome::kOld && old < 0) old = action;
     }
-    // A fight goes on through spells the keys barely change (a breath drifting the player slower than
-    // the places are told apart by): when no step led anywhere new, the first one is kept anyway.
-    if (kept == 0 && old >= 0 && ph.goal != Goal::kExit && ph.goal != Goal::kHall) expand(old, true);
-    // Over the memory allowed, the worst half of the open states is dropped.
-    if (bytes > o.memory_mb * 1e6) {
-      std::vector<int> keep;
-      while (!open.empty()) {
-        keep.push_back(open.top());
-        open.pop();
-      }
-      for (size_t i = 0; i < keep.size(); ++i) {
-        if (i < keep.size() / 2) {
-          open.push(keep[i]);
-        } else {
-          bytes -= nodes[keep[i]].memory.size();
-          std::vector<uint8_t>().swap(nodes[keep[i]].memory);
-        }
-      }
+    if (kept == 0 && old >= 0 && ph_.goal != Goal::kExit && ph_.goal != Goal::kHall) step(at, old, true);
+  }
+
+  // Talk pages and intros take a confirm and nothing else; a player that does not answer the keys
+  // yet (coming in, a fight's intro) takes none: one way on, not a branch for each key.
+  static bool taken_now(int action) {
+    if (g_main_mode == 1 && g_stage_substate == 2) return action == kConfirm;
+    if (g_main_mode != 1 || g_player_drop_timer > 0 || g_objects[0].frozen != 0) return action == 0;
+    return true;
+  }
+
+  // What the way so far has cost: passes, harm as passes lost and a life more, less what is won.
+  float cost(int passes) const {
+    const int harm = std::max(0, start_life_ - g_objects[0].life);
+    const int lives_lost = std::max(0, ph_.lives - g_lives);
+    return passes + o_.harm_weight * harm + o_.life_weight * lives_lost - o_.kill_weight * (defeats() - start_defeats_) -
+           o_.power_weight * (power_levels() - start_power_);
+  }
+
+  // One step of keys from the state taken: kept as a new state, as the goal, or dropped (a key the
+  // state does not take, a state lost, or one seen before unless `keep_old`).
+  Outcome step(int at, int action, bool keep_old) {
+    search_.restore_taken();
+    if (!taken_now(action)) return Outcome::kDropped;
+    step_keys(action, o_.step, keys_.data());
+    int f = 0;
+    for (; f < o_.step; ++f) {
+      game_.pass(keys_[f]);
+      game_.movie().pop_back();
+      if (reached(ph_)) break;
+      if (lost(ph_)) return Outcome::kDropped;
     }
-    if (expansions % 2000 == 0)
-      std::fprintf(stderr, "  %d expansions, %zu states, %.0f MB, nearest %.0f (pass %d), %.0f s\n", expansions, seen.size(),
-                   bytes / 1e6, best, nodes[best_node].passes, spent);
+    const bool goal = f < o_.step;
+    const int passes = search_.node(at).passes + (goal ? f + 1 : o_.step);
+    if (!goal && !search_.is_new(key(passes)) && !keep_old) return Outcome::kOld;
+    // Past the goal the distance means nothing (the next area's exit, a count started again).
+    const float d = goal && reached_goal(ph_) ? 0 : distance_left(ph_, o_.fight_weight);
+    const int n = search_.add(at, action, passes, cost(passes) + d, goal, goal ? f + 1 : 0);
+    if (!goal && (d < best_ || (d == best_ && passes < search_.node(best_node_).passes))) {
+      best_ = d;
+      best_node_ = n;
+    }
+    if (goal && best_goal_ < 0) goal_found_at_ = search_.taken();
+    if (goal && (best_goal_ < 0 || search_.node(n).priority < search_.node(best_goal_).priority)) best_goal_ = n;
+    return goal ? Outcome::kGoal : Outcome::kKept;
   }
-  // Out of time with the goal reached on some way: the cheapest such way.
-  if (found < 0 && best_goal >= 0) {
-    found = best_goal;
-    found_passes = nodes[found].goal_passes;
+
+  // The way found, or else (with `keep_nearest`) the way to the nearest state, for a look at where it
+  // stalls, played again from where the phase began as the movie will play it.
+  bool play_again(int found, bool keep_nearest) {
+    search_.put_start();
+    game_.movie().resize(start_passes_);
+    if (found < 0 && !keep_nearest) return false;
+    const std::vector<int> path = search_.path_to(found >= 0 ? found : best_node_);
+    const int last_passes = found >= 0 ? search_.node(found).goal_passes : o_.step;
+    for (size_t i = 0; i < path.size(); ++i) {
+      step_keys(search_.node(path[i]).action, o_.step, keys_.data());
+      const int n = i + 1 == path.size() ? last_passes : o_.step;
+      for (int f = 0; f < n; ++f) game_.pass(keys_[f]);
+    }
+    if (found < 0) return false;
+    std::fprintf(stderr, "found in %d states taken, %d passes\n", search_.taken(), search_.node(found).passes);
+    if (!reached(ph_)) {
+      std::fprintf(stderr, "the way found does not play again\n");
+      return false;
+    }
+    return true;
   }
-  if (found < 0) std::fprintf(stderr, "no way found: %d expansions, nearest %.0f\n", expansions, best);
-  if (found < 0 && !keep_nearest) {
-    memory.put({});
-    game.movie().resize(start_passes);
-    return false;
-  }
-  // The way found, or else the way to the nearest state, for a look at where it stalls.
-  const int last = found >= 0 ? found : best_node;
-  if (found < 0) found_passes = step;
-  std::vector<int> path;
-  for (int n = last; nodes[n].parent >= 0; n = nodes[n].parent) path.push_back(n);
-  std::reverse(path.begin(), path.end());
-  // Played again from where the phase began, as the movie will play it.
-  memory.put({});
-  game.movie().resize(start_passes);
-  for (size_t i = 0; i < path.size(); ++i) {
-    step_keys(nodes[path[i]].action, step, keys.data());
-    const int n = i + 1 == path.size() ? found_passes : step;
-    for (int f = 0; f < n; ++f) game.pass(keys[f]);
-  }
-  if (found < 0) return false;
-  std::fprintf(stderr, "found in %d expansions, %d passes\n", expansions, nodes[found].passes);
-  if (!reached(ph)) {
-    std::fprintf(stderr, "the way found does not play again\n");
-    return false;
-  }
-  return true;
+
+  Game& game_;
+  const Phase& ph_;
+  const Options& o_;
+  Memory memory_;
+  BestFirst search_;
+  const std::vector<int> actions_;
+  std::vector<int> keys_;
+  const int bucket_;  // a state's passes told apart by this many; 0 with --visits
+  const int start_passes_, start_life_, start_defeats_, start_power_;
+  SafetyClock clock_;
+  float best_ = 1e9f;
+  int best_node_ = 0, best_goal_ = -1, goal_found_at_ = 0;
+};
+
+bool search_phase(Game& game, const Phase& ph, const Options& o, bool keep_nearest) {
+  return PhaseSearch(game, ph, o).run(keep_nearest);
 }
 
 
@@ -510,14 +518,6 @@ void choose_stage(Game& game) {
   game.pass(keys);
 }
 
-Goal goal_of_area(int area) {
-  if (area % 2 == 0 && area <= 12) return Goal::kExit;
-  if (area == 14) return Goal::kHall;
-  if (area == 17) return Goal::kEnding;
-  if (area == 15 || area == 16) return Goal::kLeave;
-  return Goal::kResults;
-}
-
 bool search_in_stretches(Game& game, Phase ph, const Options& o);
 bool search_fight_in_stretches(Game& game, Phase ph, const Options& o);
 bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made);
@@ -555,7 +555,7 @@ bool play_to_the_ending(Game& game, const Options& o) {
       // A stage part a stretch at a time.
       if (phase.goal == Goal::kExit) {
         Options stretches = a_stretch_at_a_time(o);
-        stretches.seconds = std::min(o.seconds, 200.0);
+        stretches.states = std::min(o.states, kStretchStates);
         if (search_in_stretches(game, phase, stretches)) continue;
         // A whole game may lose lives in a stage part: from where the search stalled, on with lives
         // spent where the way costs them.
@@ -572,7 +572,7 @@ bool play_to_the_ending(Game& game, const Options& o) {
       // A room: fights told apart by coarse places, which finds them fastest; the whole room at once
       // first (a failure leaves the game where it was), then a stretch of the fight at a time.
       Options coarse = o;
-      coarse.seconds = std::min(o.seconds, 300.0);
+      coarse.states = std::min(o.states, kRoomStates);
       coarse.fight_cell = 24;
       coarse.fight_bucket = 15;
       if (!search_phase(game, phase, coarse, false)) {
@@ -598,7 +598,7 @@ bool search_stretch(Game& game, const Phase& part, const Phase& whole, const Opt
     if (search_phase(game, part, tried, false)) return true;
   }
   Options last = o;
-  last.seconds = 1;  // only to leave the way to the nearest state in the movie
+  last.states = kNearestStates;
   search_phase(game, whole, last, true);
   return false;
 }
@@ -664,21 +664,142 @@ bool write_movie(const Options& o, const std::vector<int>& movie, const std::str
   return std::fclose(f) == 0;
 }
 
-int usage(const char* why) {
-  std::fprintf(stderr, "quillmoor-player: %s\n", why);
-  std::fprintf(stderr,
-               "usage: quillmoor-player --dir DATA --goal exit|hall|results|ending --out MOVIE [--play AREA]\n"
-               "       [--character C] [--difficulty D] [--seed N] [--seconds N] [--memory-mb N]\n"
-               "       [--step PASSES] [--harm-weight W] [--life-weight W] [--fight-weight W] [--time-bucket PASSES]\n"
-               "       [--fight-bucket PASSES] [--fight-cell PX] [--fight-stretch N] [--visits K]\n"
-               "       [--kill-weight W] [--power-weight W] [--stretch PIXELS]\n");
+constexpr const char* kUsage =
+    "usage: quillmoor-player --dir DATA --out MOVIE --play AREA [--goal exit|hall|results|ending|leave] [OPTIONS]\n"
+    "       quillmoor-player --dir DATA --out MOVIE --goal game [--character C] [OPTIONS]\n"
+    "Searches pad input that plays through the game and writes it as an input movie (a key script of\n"
+    "the headless runner). The movie depends only on the build, the data and these arguments.\n"
+    "  --dir DATA          the data folder (the game's save files are written there)\n"
+    "  --out MOVIE         the movie; on failure MOVIE.partial holds the way to the nearest state\n"
+    "  --play AREA         search in one area, from a fresh run of it\n"
+    "  --goal GOAL         exit: out of a stage part, no life lost; hall: into the portal hall;\n"
+    "                      results: the boss defeated; ending: the final fights won; leave: out of\n"
+    "                      the room into another area; without --goal, the area's own goal;\n"
+    "                      game (no --play): a whole new game from power-on to the ending\n"
+    "  --from MOVIE        play MOVIE first and search on from where it ends\n"
+    "  --character C       0 or 1 (with --goal game, 1 plays the second character's game after the first)\n"
+    "  --difficulty D      0, 1 or 2          --seed N     the random seed (default 1)\n"
+    "  --states N          states a search takes at most (default 600000)\n"
+    "  --seconds N         a safety stop for each search; said when hit, and the movie is then marked\n"
+    "                      not reproducible\n"
+    "  --memory-mb N       memory for the states kept (default 3000)\n"
+    "  --print-goal        print the goal of --play AREA and exit\n"
+    "  tuning: --step PASSES --harm-weight W --life-weight W --fight-weight W --time-bucket PASSES\n"
+    "          --fight-bucket PASSES --fight-cell PX --fight-stretch N --visits K --kill-weight W\n"
+    "          --power-weight W --stretch PIXELS\n"
+    "  -h, --help          this text\n";
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "quillmoor-player: %s (quillmoor-player --help lists the options)\n", why.c_str());
   return 2;
+}
+
+// A number from the command line, whole or not as `T` is, within [low, high]; false otherwise.
+template <typename T>
+bool read_number(const char* text, double low, double high, T* out) {
+  errno = 0;
+  char* end = nullptr;
+  double value;
+  if constexpr (std::is_integral_v<T>) value = static_cast<double>(std::strtoll(text, &end, 10));
+  else value = std::strtod(text, &end);
+  if (end == text || *end != 0 || errno != 0 || !std::isfinite(value) || value < low || value > high) return false;
+  *out = static_cast<T>(value);
+  return true;
+}
+
+// An option that takes a value: what it sets, and for a number the range it takes.
+struct ValueOption {
+  const char* flag;
+  std::function<bool(const char*)> set;
+  std::string wants;  // said when the value is refused
+};
+
+template <typename T>
+ValueOption number_option(const char* flag, T* to, double low, double high) {
+  char wants[96];
+  std::snprintf(wants, sizeof wants, "%s from %g to %g", std::is_integral_v<T> ? "a whole number" : "a number", low, high);
+  return {flag, [to, low, high](const char* v) { return read_number(v, low, high, to); }, wants};
+}
+
+ValueOption text_option(const char* flag, std::string* to) {
+  return {flag, [to](const char* v) { *to = v; return true; }, ""};
+}
+
+enum class Parsed { kRun, kHelp, kPrintGoal, kBad };
+
+// Reads the command line into `o`; on a bad one, `why` says what is wrong.
+Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
+  const ValueOption options[] = {
+      text_option("--dir", &o.dir),
+      text_option("--goal", &o.goal),
+      text_option("--out", &o.out),
+      text_option("--from", &o.from),
+      number_option("--play", &o.play_area, 0, 17),
+      number_option("--character", &o.character, 0, 1),
+      number_option("--difficulty", &o.difficulty, 0, 2),
+      number_option("--seed", &o.seed, 0, 4294967295.0),
+      number_option("--states", &o.states, 1, 1e12),
+      number_option("--seconds", &o.seconds, 0, 1e9),
+      number_option("--memory-mb", &o.memory_mb, 1, 1e7),
+      number_option("--step", &o.step, 1, 30),
+      number_option("--harm-weight", &o.harm_weight, -1e9, 1e9),
+      number_option("--life-weight", &o.life_weight, -1e9, 1e9),
+      number_option("--fight-weight", &o.fight_weight, -1e9, 1e9),
+      number_option("--time-bucket", &o.time_bucket, 1, 1e6),
+      number_option("--fight-bucket", &o.fight_bucket, 1, 1e6),
+      number_option("--fight-cell", &o.fight_cell, 1, 1000),
+      number_option("--fight-stretch", &o.fight_stretch, 1, 1000),
+      number_option("--visits", &o.visits, 0, 1e6),
+      number_option("--kill-weight", &o.kill_weight, -1e9, 1e9),
+      number_option("--power-weight", &o.power_weight, -1e9, 1e9),
+      number_option("--stretch", &o.stretch, 0, 1e6),
+  };
+  Parsed parsed = Parsed::kRun;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") return Parsed::kHelp;
+    if (flag == "--print-goal") {
+      parsed = Parsed::kPrintGoal;
+      continue;
+    }
+    const ValueOption* option = nullptr;
+    for (const ValueOption& each : options)
+      if (flag == each.flag) option = &each;
+    if (!option) {
+      *why = "unknown option " + flag;
+      return Parsed::kBad;
+    }
+    if (i + 1 >= argc) {
+      *why = "missing value after " + flag;
+      return Parsed::kBad;
+    }
+    const char* value = argv[++i];
+    if (!option->set(value)) {
+      *why = flag + " wants " + option->wants + ", not '" + value + "'";
+      return Parsed::kBad;
+    }
+  }
+  return parsed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  std::string why;
+  switch (parse_command_line(argc, argv, o, &why)) {
+    case Parsed::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case Parsed::kBad:
+      return usage(why);
+    case Parsed::kPrintGoal:
+      if (o.play_area < 0) return usage("--print-goal needs --play AREA");
+      std::printf("%s\n", goal_name(goal_of_area(o.play_area)));
+      return 0;
+    case Parsed::kRun:
+      break;
+  }
   // How the movie was made, for a maintainer who wants it again: the search's own arguments.
   std::string made = "quillmoor-player";
   for (int i = 1; i < argc; ++i) {
@@ -690,61 +811,41 @@ int main(int argc, char** argv) {
       made += " " + arg;
     }
   }
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i], value = argv[i + 1];
-    if (flag == "--dir") o.dir = value;
-    else if (flag == "--goal") o.goal = value;
-    else if (flag == "--out") o.out = value;
-    else if (flag == "--play") o.play_area = std::atoi(value.c_str());
-    else if (flag == "--character") o.character = std::atoi(value.c_str());
-    else if (flag == "--difficulty") o.difficulty = std::atoi(value.c_str());
-    else if (flag == "--seed") o.seed = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
-    else if (flag == "--seconds") o.seconds = std::atof(value.c_str());
-    else if (flag == "--memory-mb") o.memory_mb = std::atof(value.c_str());
-    else if (flag == "--step") o.step = std::max(1, std::min(30, std::atoi(value.c_str())));
-    else if (flag == "--harm-weight") o.harm_weight = static_cast<float>(std::atof(value.c_str()));
-    else if (flag == "--life-weight") o.life_weight = static_cast<float>(std::atof(value.c_str()));
-    else if (flag == "--fight-weight") o.fight_weight = static_cast<float>(std::atof(value.c_str()));
-    else if (flag == "--time-bucket") o.time_bucket = std::max(1, std::atoi(value.c_str()));
-    else if (flag == "--fight-bucket") o.fight_bucket = std::max(1, std::atoi(value.c_str()));
-    else if (flag == "--fight-cell") o.fight_cell = std::max(1, std::atoi(value.c_str()));
-    else if (flag == "--fight-stretch") o.fight_stretch = std::max(1, std::atoi(value.c_str()));
-    else if (flag == "--from") o.from = value;
-    else if (flag == "--visits") o.visits = std::max(0, std::atoi(value.c_str()));
-    else if (flag == "--kill-weight") o.kill_weight = static_cast<float>(std::atof(value.c_str()));
-    else if (flag == "--power-weight") o.power_weight = static_cast<float>(std::atof(value.c_str()));
-    else if (flag == "--stretch") o.stretch = std::max(0, std::atoi(value.c_str()));
-    else return usage(("unknown option " + flag).c_str());
-  }
-  Goal goal = Goal::kEnding;
   const bool whole_game = o.goal == "game";
-  if (o.dir.empty() || o.out.empty() || (!whole_game && !goal_from_name(o.goal, &goal)))
-    return usage("--dir, --goal and --out are needed");
+  // An area without --goal is searched for its own goal.
+  if (o.goal.empty() && o.play_area >= 0) o.goal = goal_name(goal_of_area(o.play_area));
+  Goal goal = Goal::kEnding;
+  if (o.dir.empty() || o.out.empty() || o.goal.empty()) return usage("--dir, --out and --goal or --play are needed");
+  if (!whole_game && !goal_from_name(o.goal, &goal)) return usage("unknown goal " + o.goal);
   if (whole_game != (o.play_area < 0)) return usage("--play goes with every goal but game");
   if (o.out[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) o.out = std::string(cwd) + "/" + o.out;
   }
   KeyScript from;
-  int from_passes = 0;
+  long from_passes = 0;
   if (!o.from.empty()) {
     std::string error;
-    if (!load_key_script(o.from, from, error)) return usage(error.c_str());
+    if (!load_key_script(o.from, from, error)) return usage(error);
     if (FILE* f = std::fopen(o.from.c_str(), "r")) {
       char line[512];
       while (std::fgets(line, sizeof line, f))
-        if (const char* at = std::strstr(line, "--frames ")) from_passes = std::atoi(at + 9);
+        if (const char* at = std::strstr(line, "--frames ")) {
+          char* end = nullptr;
+          from_passes = std::strtol(at + 9, &end, 10);
+          if (end == at + 9 || from_passes < 0) return usage("no pass count after --frames in " + o.from);
+        }
       std::fclose(f);
     }
   }
-  if (chdir(o.dir.c_str()) != 0) return usage("cannot enter the data folder");
+  if (chdir(o.dir.c_str()) != 0) return usage("cannot enter the data folder " + o.dir);
 
   Game game(o);
   game.power_on();
   // The movie to go on from, key for key.
-  for (int pass = 1; pass <= from_passes; ++pass) {
+  for (long pass = 1; pass <= from_passes; ++pass) {
     uint8_t scan[256];
-    key_script_keys_for_pass(from, pass, scan);
+    key_script_keys_for_pass(from, static_cast<int>(pass), scan);
     int keys = 0;
     for (int k = 0; k < kKeyCount; ++k)
       if (scan[key_code_from_name(kKeyNames[k]) & 255]) keys |= 1 << k;
@@ -771,6 +872,10 @@ int main(int argc, char** argv) {
     else if (o.stretch > 0 && (goal == Goal::kResults || goal == Goal::kEnding)) done = search_fight_in_stretches(game, phase, o);
     else done = search_phase(game, phase, o, true);
   }
+  if (game.stopped_by_clock) {
+    made += " (stopped by --seconds: not reproducible)";
+    std::fprintf(stderr, "a search was stopped by --seconds: this movie may not be found again\n");
+  }
   if (!done) {
     const std::string partial = o.out;
     o.out += ".partial";
@@ -779,9 +884,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   char ends[128];
-  if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall)) std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
+  if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall || goal == Goal::kLeave))
+    std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (!write_movie(o, game.movie(), ends, made)) return usage("cannot write the movie");
+  if (!write_movie(o, game.movie(), ends, made)) return usage("cannot write the movie " + o.out);
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
 }

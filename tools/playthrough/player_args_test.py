@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""The machine player's command line: help on stdout with status 0, and each bad line refused with
+status 2 and a reason that names what is wrong, wherever the bad option stands.
+
+  player_args_test.py PLAYER
+"""
+import subprocess
+import sys
+
+# (arguments, status, stream, words the stream must hold)
+CASES = [
+    (["--help"], 0, "stdout", ["usage: quillmoor-player", "--goal game", "--from MOVIE", "--states N"]),
+    (["-h"], 0, "stdout", ["usage: quillmoor-player"]),
+    (["--dir", "d", "--out", "m", "--play", "0", "--help"], 0, "stdout", ["usage: quillmoor-player"]),
+    (["--frobnicate"], 2, "stderr", ["unknown option --frobnicate"]),
+    (["--dir", "d", "--out", "m", "--frobnicate"], 2, "stderr", ["unknown option --frobnicate"]),
+    (["--dir", "d", "stray"], 2, "stderr", ["unknown option stray"]),
+    (["--frobnicate", "1", "--dir", "d"], 2, "stderr", ["unknown option --frobnicate"]),
+    (["--dir", "d", "--out", "m", "--play"], 2, "stderr", ["missing value after --play"]),
+    (["--dir"], 2, "stderr", ["missing value after --dir"]),
+    (["--dir", "d", "--out", "m", "--play", "two"], 2, "stderr", ["--play wants a whole number", "'two'"]),
+    (["--dir", "d", "--out", "m", "--play", "3x"], 2, "stderr", ["--play wants a whole number"]),
+    (["--dir", "d", "--out", "m", "--play", "18"], 2, "stderr", ["--play wants a whole number from 0 to 17"]),
+    (["--dir", "d", "--out", "m", "--play", "1", "--states", "0"], 2, "stderr", ["--states wants"]),
+    (["--dir", "d", "--out", "m", "--play", "1", "--harm-weight", "nan"], 2, "stderr", ["--harm-weight wants a number"]),
+    (["--dir", "d", "--out", "m", "--play", "1", "--goal", "nowhere"], 2, "stderr", ["unknown goal nowhere"]),
+    (["--dir", "d", "--out", "m", "--goal", "game", "--play", "1"], 2, "stderr", ["--play goes with every goal but game"]),
+    (["--play", "15", "--print-goal"], 0, "stdout", ["leave"]),
+    (["--play", "16", "--print-goal"], 0, "stdout", ["leave"]),
+    (["--play", "14", "--print-goal"], 0, "stdout", ["hall"]),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    bad = 0
+    for args, status, stream, words in CASES:
+        done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60)
+        text = done.stdout if stream == "stdout" else done.stderr
+        missing = [w for w in words if w not in text]
+        if done.returncode != status or missing:
+            print("%s: status %d (wanted %d), %s lacks %s:\n%s" % (" ".join(args), done.returncode, status, stream,
+                                                                   missing, text), file=sys.stderr)
+            bad += 1
+    print("%d passed, %d failed" % (len(CASES) - bad, bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
