@@ -143,9 +143,3 @@ int refuse_unreadable_data_folder(const char* program, const char* dir, bool in_
   const std::vector<std::string> lines = data_folder_refusal(dir);
   return lines.empty() ? 0 : report(program, lines, in_window);
 }
-
-int report_missing_game_data(const char* program, const char* dir, bool in_window) {
-  std::vector<std::string> lines = data_folder_refusal(dir);
-  if (lines.empty()) lines = {"No game data in " + shown_path(dir) + "."};
-  return report(program, lines, in_window);
-}

@@ -55,9 +55,6 @@ constexpr char kArchiveExtension[] = "qvk";
 // True when dir holds any of the game's data: a language folder 00-02, sound or script, each as a
 // folder or as its archive NAME.qvk, in any case of letters (the file layer finds them so).
 bool folder_has_game_data(const char* dir);
-// Says on stderr, each line after `program`: , that dir holds no game data and how to play; with
-// in_window also in a window until the player has read it. Returns the exit status to end with.
-int report_missing_game_data(const char* program, const char* dir, bool in_window);
 
 // Called by WinMain before each loop iteration with the number of passes run so far; lets the
 // headless runner script input and end the run. Null in the game.

@@ -14,7 +14,7 @@ CASES = [
     (["--dir", "d", "--out", "m", "--play", "0", "--help"], 0, "stdout", ["usage: quillmoor-player"]),
     (["--frobnicate"], 2, "stderr", ["unknown option --frobnicate"]),
     (["--dir", "d", "--out", "m", "--frobnicate"], 2, "stderr", ["unknown option --frobnicate"]),
-    (["--dir", "d", "stray"], 2, "stderr", ["unknown option stray"]),
+    (["--dir", "d", "stray"], 2, "stderr", ['unknown argument "stray"']),
     (["--frobnicate", "1", "--dir", "d"], 2, "stderr", ["unknown option --frobnicate"]),
     (["--dir", "d", "--out", "m", "--play"], 2, "stderr", ["missing value after --play"]),
     (["--dir"], 2, "stderr", ["missing value after --dir"]),

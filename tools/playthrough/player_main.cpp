@@ -20,7 +20,6 @@
 // the machine; only a search stopped by the --seconds safety stop is not repeatable, and says so.
 // Prints progress to stderr.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +37,7 @@
 #include "frontend/stage_select.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
+#include "shell/command_line.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -697,12 +697,15 @@ int usage(const std::string& why) {
 // A number from the command line, whole or not as `T` is, within [low, high]; false otherwise.
 template <typename T>
 bool read_number(const char* text, double low, double high, T* out) {
-  errno = 0;
-  char* end = nullptr;
   double value;
-  if constexpr (std::is_integral_v<T>) value = static_cast<double>(std::strtoll(text, &end, 10));
-  else value = std::strtod(text, &end);
-  if (end == text || *end != 0 || errno != 0 || !std::isfinite(value) || value < low || value > high) return false;
+  if constexpr (std::is_integral_v<T>) {
+    unsigned long long whole;
+    if (low < 0 || !command_line::parse_whole(text, static_cast<unsigned long long>(high), &whole)) return false;
+    value = static_cast<double>(whole);
+    if (value < low) return false;
+  } else if (!command_line::parse_decimal(text, low, high, &value)) {
+    return false;
+  }
   *out = static_cast<T>(value);
   return true;
 }
@@ -757,7 +760,7 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
   Parsed parsed = Parsed::kRun;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") return Parsed::kHelp;
+    if (command_line::is_help(argv[i])) return Parsed::kHelp;
     if (flag == "--print-goal") {
       parsed = Parsed::kPrintGoal;
       continue;
@@ -766,7 +769,7 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
     for (const ValueOption& each : options)
       if (flag == each.flag) option = &each;
     if (!option) {
-      *why = "unknown option " + flag;
+      *why = command_line::unknown(argv[i]);
       return Parsed::kBad;
     }
     if (i + 1 >= argc) {
@@ -833,7 +836,10 @@ int main(int argc, char** argv) {
         if (const char* at = std::strstr(line, "--frames ")) {
           char* end = nullptr;
           from_passes = std::strtol(at + 9, &end, 10);
-          if (end == at + 9 || from_passes < 0) return usage("no pass count after --frames in " + o.from);
+          if (end == at + 9 || from_passes < 0) {
+            std::fclose(f);
+            return usage("no pass count after --frames in " + o.from);
+          }
         }
       std::fclose(f);
     }
