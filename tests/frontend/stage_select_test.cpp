@@ -200,11 +200,11 @@ TEST(StageSelect, PreviewFillsOneTablePerFrameAndIgnoresAnEarlyA) {
 
 void write_talk_table(int n, int kind) {
   for (int language = 0; language < 3; ++language) {
-    const std::string dir = "0" + std::to_string(language) + "/csv";
+    char dir[16], name[32];
+    std::snprintf(dir, sizeof dir, "%02d/csv", language);
+    std::snprintf(name, sizeof name, "%s/text%02d.csv", dir, n);
     std::filesystem::create_directories(dir);
-    char name[32];
-    std::snprintf(name, sizeof name, "/text%02d.csv", n);
-    std::ofstream(dir + name) << kind << ",4\n";
+    std::ofstream(name) << kind << ",4\n";
   }
 }
 
