@@ -455,12 +455,12 @@ void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim) {
 // A cursor or arrow: a yellow triangle with a dark rim.
 void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour) {
   Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
-  // A pointer across fills the half of its frame toward its tip: the game centres the side arrows
-  // on the value they flank, and a full-width one would cover it.
-  if (dir == -1 || dir == 1) {
-    const int half = b.w / 2;
-    if (dir == 1) b.x += b.w - half;
-    b.w = half;
+  // The side arrows (the large pointers across) are drawn centred a little way either side of the
+  // value they flank, which lies next to them in a row of values: a small arrow against the frame's
+  // middle, on its tip's side, keeps clear of the chosen value and of its neighbour.
+  if ((dir == -1 || dir == 1) && frame.w > 64) {
+    const int mid = frame.x + frame.w / 2;
+    b = {dir == 1 ? mid : mid - b.w / 3, b.y + b.h / 4, b.w / 3, b.h / 2};
   }
   triangle(canvas, b, dir, colour);
   outline(canvas, frame, kEdge);

@@ -479,7 +479,7 @@ const FrameWords kFrameWords[] = {
     {40, 1, 40, 40, "Bosses drop more treasure"},
     {40, 1, 41, 41, "when they are hit:"},
     {40, 1, 42, 42, "level + 3 pieces a hit."},
-    {40, 1, 43, 43, "Up to level 3."},
+    {40, 1, 43, 43, "At most level 3."},
     {40, 1, 44, 44, "Locked"},
     {40, 1, 45, 45, "Clear this item's stage first."},
     {40, 1, 46, 46, "Raises the power of"},
