@@ -533,11 +533,13 @@ Canvas render_picture(const PlaceholderPicture& picture) {
   const std::string name = fs::path(picture.path).filename().string();
   if (picture.sheet < 0) {
     Canvas canvas(picture.width, picture.height, 0xFF000000u);
-    // The whole pictures with words: the game-over title, the help pop-ups and the manual pages
-    // (Manual06_2 stands in for page 6).
+    // The whole pictures with words: the game-over title, the help pop-ups, the manual pages
+    // (Manual06_2 stands in for page 6) and the stage select's stage pictures.
     const char* words = name == "GameOver.png"               ? frame_words(15, 0, 0)
                         : name.rfind("GameManual", 0) == 0 ? frame_words(46, 0, std::atoi(name.c_str() + 10))
                         : name.rfind("Manual", 0) == 0     ? frame_words(67, 0, std::atoi(name.c_str() + 6))
+                        : name.rfind("StageChara", 0) == 0
+                            ? frame_words(9, picture.variant, std::atoi(name.c_str() + 10))
                                                            : nullptr;
     paint_whole_picture(&canvas, name, words);
     return canvas;
