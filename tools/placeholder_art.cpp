@@ -74,7 +74,7 @@ constexpr Glyph kFont[] = {
     {')', {8, 4, 2, 2, 2, 4, 8}},        {'%', {24, 25, 2, 4, 8, 19, 3}},     {'&', {12, 18, 20, 8, 21, 18, 13}},
     {'*', {0, 4, 21, 14, 21, 4, 0}},     {'#', {10, 10, 31, 10, 31, 10, 10}}, {'=', {0, 0, 31, 0, 31, 0, 0}},
     {'<', {2, 4, 8, 16, 8, 4, 2}},       {'>', {8, 4, 2, 1, 2, 4, 8}},        {'_', {0, 0, 0, 0, 0, 0, 31}},
-    {' ', {0, 0, 0, 0, 0, 0, 0}},
+    {'^', {4, 10, 17, 0, 0, 0, 0}},      {' ', {0, 0, 0, 0, 0, 0, 0}},
 };
 
 // 3 x 5 capitals and digits for labels in frames too small for the large font.
@@ -93,7 +93,8 @@ constexpr SmallGlyph kSmallFont[] = {
     {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
     {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
     {'.', {0, 0, 0, 0, 2}}, {'_', {0, 0, 0, 0, 7}}, {'/', {1, 1, 2, 4, 4}}, {' ', {0, 0, 0, 0, 0}},
-    {'-', {0, 0, 7, 0, 0}}, {':', {0, 2, 0, 2, 0}}, {'?', {6, 1, 2, 0, 2}},
+    {'-', {0, 0, 7, 0, 0}}, {':', {0, 2, 0, 2, 0}}, {'?', {6, 1, 2, 0, 2}}, {'^', {2, 5, 0, 0, 0}},
+    {'*', {5, 2, 7, 2, 5}},
 };
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -121,6 +122,13 @@ int line_width(const std::string& s, int scale, bool small) {
 }
 
 int edge_of(int scale) { return std::max(1, (scale + 1) / 3); }
+
+// The room kept free around words: their dark edge, and in a large panel (a pop-up, a manual page)
+// a border of a sixteenth of its shorter side, so the words do not run into its rim.
+int margin_of(int scale, int w, int h) {
+  const int e = edge_of(scale);
+  return std::min(w, h) >= 200 ? std::max(e, std::min(w, h) / 16) : e;
+}
 
 std::vector<std::string> split_lines(const char* words) {
   std::vector<std::string> lines(1);
@@ -164,7 +172,7 @@ struct TextLayout {
 };
 
 bool layout_fits(const TextLayout& t, int w, int h) {
-  const int e = edge_of(t.scale);
+  const int e = margin_of(t.scale, w, h);
   int widest = 0;
   for (const std::string& line : t.lines) widest = std::max(widest, line_width(line, t.scale, t.small));
   const int pitch = (font_shape(t.small).rows + 2) * t.scale;
@@ -172,17 +180,21 @@ bool layout_fits(const TextLayout& t, int w, int h) {
   return widest + 2 * e <= w && tall + 2 * e <= h;
 }
 
-// The largest layout that fits: large font at the largest scale, then wrapped, then the small font;
-// when nothing fits, the small font wrapped, clipped by the frame.
+// The largest layout that fits: the large font at the largest scale whose lines fit as they are or,
+// for words given as one line, broken at spaces (a help line in a tall frame reads better on two
+// lines than as a thin one); then the small font the same way. Lines broken by the words themselves
+// are kept. When nothing fits, the small font wrapped, clipped by the frame.
 TextLayout fit_words(const char* words, int w, int h, int largest_scale) {
   const std::vector<std::string> lines = split_lines(words);
+  const bool one_line = lines.size() == 1;
   for (bool small : {false, true}) {
     for (int scale = largest_scale; scale >= 1; --scale) {
       TextLayout t{lines, scale, small};
       if (layout_fits(t, w, h)) return t;
+      if (!one_line && scale > 1) continue;
+      TextLayout wrapped{wrap_lines(lines, w - 2 * margin_of(scale, w, h), scale, small), scale, small};
+      if (layout_fits(wrapped, w, h)) return wrapped;
     }
-    TextLayout wrapped{wrap_lines(lines, w - 2, 1, small), 1, small};
-    if (layout_fits(wrapped, w, h)) return wrapped;
   }
   return {wrap_lines(lines, w - 2, 1, true), 1, true};
 }
@@ -190,12 +202,12 @@ TextLayout fit_words(const char* words, int w, int h, int largest_scale) {
 void stamp_text(Canvas* canvas, const TextLayout& t, int x, int y, int w, int h, bool left_aligned, uint32_t ink,
                 bool edge_pass) {
   const FontShape shape = font_shape(t.small);
-  const int e = edge_of(t.scale), s = t.scale;
+  const int e = edge_of(t.scale), m = margin_of(t.scale, w, h), s = t.scale;
   const int pitch = (shape.rows + 2) * s;
   const int tall = static_cast<int>(t.lines.size()) * pitch - 2 * s;
-  int ty = y + std::max(e, (h - tall) / 2);
+  int ty = y + std::max(m, (h - tall) / 2);
   for (const std::string& line : t.lines) {
-    int tx = left_aligned ? x + e + 1 : x + std::max(e, (w - line_width(line, s, t.small)) / 2);
+    int tx = left_aligned ? x + m + 1 : x + std::max(m, (w - line_width(line, s, t.small)) / 2);
     for (char c : line) {
       const uint8_t* rows = glyph_rows(c, t.small);
       for (int row = 0; row < shape.rows; ++row)
@@ -443,7 +455,14 @@ void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim) {
 
 // A cursor or arrow: a yellow triangle with a dark rim.
 void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour) {
-  const Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
+  Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
+  // The side arrows (the large pointers across) are drawn centred a little way either side of the
+  // value they flank, which lies next to them in a row of values: a small arrow against the frame's
+  // middle, on its tip's side, keeps clear of the chosen value and of its neighbour.
+  if ((dir == -1 || dir == 1) && frame.w > 64) {
+    const int mid = frame.x + frame.w / 2;
+    b = {dir == 1 ? mid : mid - b.w / 3, b.y + b.h / 4, b.w / 3, b.h / 2};
+  }
   triangle(canvas, b, dir, colour);
   outline(canvas, frame, kEdge);
 }
@@ -831,6 +850,19 @@ void Canvas::put(int x, int y, uint32_t colour) {
 uint32_t Canvas::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return kGround;
   return pixels[static_cast<size_t>(y) * width + x];
+}
+
+WordsLayout layout_words(const char* words, int w, int h, int largest_scale) {
+  WordsLayout out;
+  if (!words || w < 3 || h < 3) return out;
+  const TextLayout t = fit_words(words, w, h, largest_scale);
+  out.lines = t.lines;
+  out.scale = t.scale;
+  out.small = t.small;
+  const int e = edge_of(t.scale);
+  for (const std::string& line : t.lines) out.width = std::max(out.width, line_width(line, t.scale, t.small) + 2 * e);
+  out.height = static_cast<int>(t.lines.size()) * (font_shape(t.small).rows + 2) * t.scale - 2 * t.scale + 2 * e;
+  return out;
 }
 
 bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, uint32_t ink, bool left_aligned,

@@ -37,6 +37,16 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label
 // A whole picture (backdrop or panel) named by its file name; words, when given, are its meaning.
 void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words);
 
+// How paint_words lays out words in w x h: the lines after breaking, the scale and font, and the
+// size of the block with its edge (0 x 0 for no words).
+struct WordsLayout {
+  std::vector<std::string> lines;
+  int scale = 0;
+  bool small = false;
+  int width = 0, height = 0;
+};
+WordsLayout layout_words(const char* words, int w, int h, int largest_scale);
+
 // Words laid out to fit w x h at the largest scale up to largest_scale, with a dark edge when edged;
 // false when there are none.
 bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, uint32_t ink, bool left_aligned,

@@ -533,9 +533,13 @@ Canvas render_picture(const PlaceholderPicture& picture) {
   const std::string name = fs::path(picture.path).filename().string();
   if (picture.sheet < 0) {
     Canvas canvas(picture.width, picture.height, 0xFF000000u);
-    // The whole pictures with a stated meaning: the game-over title and the manual pages.
+    // The whole pictures with words: the game-over title, the help pop-ups, the manual pages
+    // (Manual06_2 stands in for page 6) and the stage select's stage pictures.
     const char* words = name == "GameOver.png"               ? frame_words(15, 0, 0)
                         : name.rfind("GameManual", 0) == 0 ? frame_words(46, 0, std::atoi(name.c_str() + 10))
+                        : name.rfind("Manual", 0) == 0     ? frame_words(67, 0, std::atoi(name.c_str() + 6))
+                        : name.rfind("StageChara", 0) == 0
+                            ? frame_words(9, picture.variant, std::atoi(name.c_str() + 10))
                                                            : nullptr;
     paint_whole_picture(&canvas, name, words);
     return canvas;
@@ -545,9 +549,19 @@ Canvas render_picture(const PlaceholderPicture& picture) {
   const bool opaque = file_extension(picture.path) == "jpg";
   const auto& frames = sheet_layouts().frames;
   const auto it = frames.find({picture.language, picture.sheet, picture.variant});
-  if (it != frames.end())
-    for (const CutRect& r : it->second)
+  if (it == frames.end()) return canvas;
+  // Frames with words go last, on cleared ground: where a sheet's rectangles overlap (TitleCommon's
+  // row labels lie under a larger frame), the words a screen shows must not be painted over.
+  for (const bool worded : {false, true})
+    for (const CutRect& r : it->second) {
+      if ((frame_words(picture.sheet, picture.variant, r.frame) != nullptr) != worded) continue;
+      if (worded && !opaque) {
+        canvas.set_clip(r.x, r.y, r.w, r.h);
+        canvas.fill_rect(r.x, r.y, r.w, r.h, kPlaceholderGround);
+        canvas.set_clip(0, 0, canvas.width, canvas.height);
+      }
       paint_frame(&canvas, {picture.sheet, picture.variant, r.frame, r.x, r.y, r.w, r.h}, label, opaque);
+    }
   return canvas;
 }
 

@@ -1,5 +1,12 @@
 #include "tools/placeholder_words.h"
 #include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/placeholder_data.h"
+
 // Sheet, variant (-1 every variant), first and last frame, words. Digits and signs are their own
 // character; lists number their stages, bosses and characters from 1 as a player counts them.
 const FrameWords kFrameWords[] = {
@@ -64,17 +71,17 @@ const FrameWords kFrameWords[] = {
     {5, 0, 76, 76, "One pair"},
     // TitleCommon
     {8, 0, 2, 2, "Earned"},
-    {8, 0, 16, 16, "Press A"},
-    {8, 0, 22, 22, "A"},
-    {8, 0, 23, 23, "B"},
-    {8, 0, 24, 24, "X"},
-    {8, 0, 25, 25, "Y"},
+    {8, 0, 16, 16, "Press Z"},
+    {8, 0, 22, 22, "Z"},
+    {8, 0, 23, 23, "X"},
+    {8, 0, 24, 24, "V"},
+    {8, 0, 25, 25, "C"},
     {8, 0, 27, 27, "Power-up"},
     {8, 0, 28, 28, "Jump"},
     {8, 0, 29, 29, "Ring menu"},
     {8, 0, 30, 30, "Attack"},
-    {8, 0, 57, 57, "Jumps keep full height"},
-    {8, 0, 58, 58, "Let go to cut a jump short"},
+    {8, 0, 57, 57, "Full jumps"},
+    {8, 0, 58, 58, "Short hops"},
     {8, 0, 95, 95, "Easy"},
     {8, 0, 96, 96, "Normal"},
     {8, 0, 97, 97, "Hard"},
@@ -109,6 +116,26 @@ const FrameWords kFrameWords[] = {
     {8, 0, 234, 234, "Glide"},
     {8, 0, 235, 235, "Guard"},
     {8, 0, 236, 236, "Costume"},
+    // StageChara, the stage select's picture of the chosen stage (variant 1 once cleared); the
+    // empty lines keep the words above the name plates the game lays over the picture's middle
+    {9, 0, 0, 0, "Stage 1\n\n\n\n\n\n"},
+    {9, 0, 1, 1, "Stage 2\n\n\n\n\n\n"},
+    {9, 0, 2, 2, "Stage 3\n\n\n\n\n\n"},
+    {9, 0, 3, 3, "Stage 4\n\n\n\n\n\n"},
+    {9, 0, 4, 4, "Stage 5\n\n\n\n\n\n"},
+    {9, 0, 5, 5, "Stage 6\n\n\n\n\n\n"},
+    {9, 0, 6, 6, "Stage 7\n\n\n\n\n\n"},
+    {9, 0, 7, 7, "Final stage\n\n\n\n\n\n"},
+    {9, 0, 8, 8, "Final stage\n\n\n\n\n\n"},
+    {9, 1, 0, 0, "Stage 1\ncleared\n\n\n\n\n"},
+    {9, 1, 1, 1, "Stage 2\ncleared\n\n\n\n\n"},
+    {9, 1, 2, 2, "Stage 3\ncleared\n\n\n\n\n"},
+    {9, 1, 3, 3, "Stage 4\ncleared\n\n\n\n\n"},
+    {9, 1, 4, 4, "Stage 5\ncleared\n\n\n\n\n"},
+    {9, 1, 5, 5, "Stage 6\ncleared\n\n\n\n\n"},
+    {9, 1, 6, 6, "Stage 7\ncleared\n\n\n\n\n"},
+    {9, 1, 7, 7, "Final stage\ncleared\n\n\n\n\n"},
+    {9, 1, 8, 8, "Final stage\ncleared\n\n\n\n\n"},
     // TitleText (plain, highlighted)
     {11, 0, 0, 1, "Start"},
     {11, 0, 2, 3, "Options"},
@@ -142,13 +169,13 @@ const FrameWords kFrameWords[] = {
     {11, 0, 63, 63, "Choose a character"},
     {11, 0, 65, 66, "System"},
     {11, 0, 67, 68, "Staff roll"},
-    {11, 0, 69, 70, "Type 1\n/ Off"},
-    {11, 0, 71, 72, "Type 2\n/ On"},
+    {11, 0, 69, 70, "Type 1 /\nCut jump off"},
+    {11, 0, 71, 72, "Type 2 /\nCut jump on"},
     {11, 0, 73, 74, "Custom"},
     {11, 0, 75, 76, "Language"},
-    {11, 0, 77, 78, "Language 1"},
-    {11, 0, 79, 80, "Language 2"},
-    {11, 0, 82, 83, "Language 3"},
+    {11, 0, 77, 78, "Language\n1"},
+    {11, 0, 79, 80, "Language\n2"},
+    {11, 0, 82, 83, "Language\n3"},
     {11, 0, 86, 87, "Keyboard only"},
     // StageItem
     {13, 0, 18, 18, "Stage 1"},
@@ -159,8 +186,53 @@ const FrameWords kFrameWords[] = {
     {13, 0, 23, 23, "Stage 6"},
     {13, 0, 24, 24, "Stage 7"},
     {13, 0, 25, 25, "Final stage"},
+    // the stage select map: stage icons (40 + i once cleared) with their number at the top, clear
+    // of the marker under the chosen one; Pure Syega badges; labels
+    {13, 0, 30, 30, "1\n \n "},
+    {13, 0, 31, 31, "2\n \n "},
+    {13, 0, 32, 32, "3\n \n "},
+    {13, 0, 33, 33, "4\n \n "},
+    {13, 0, 34, 34, "5\n \n "},
+    {13, 0, 35, 35, "6\n \n "},
+    {13, 0, 36, 36, "7\n \n "},
+    {13, 0, 37, 37, "F\n \n "},
+    {13, 0, 38, 38, "F\n \n "},
+    {13, 0, 40, 40, "1\n*\n "},
+    {13, 0, 41, 41, "2\n*\n "},
+    {13, 0, 42, 42, "3\n*\n "},
+    {13, 0, 43, 43, "4\n*\n "},
+    {13, 0, 44, 44, "5\n*\n "},
+    {13, 0, 45, 45, "6\n*\n "},
+    {13, 0, 46, 46, "7\n*\n "},
+    {13, 0, 47, 47, "F\n*\n "},
+    {13, 0, 48, 48, "F\n*\n "},
+    {13, 0, 54, 54, "-"},
+    {13, 0, 55, 60, "*"},
+    {13, 0, 70, 70, "Stage select"},
+    {13, 0, 71, 71, "Stage"},
+    {13, 0, 72, 72, "Best time"},
+    {13, 0, 76, 76, " "},
+    {13, 0, 77, 77, "^"},
     {13, 0, 88, 88, "Price"},
     {13, 0, 89, 89, "Not for sale"},
+    {13, 0, 101, 101, "Stage 1"},
+    {13, 0, 102, 102, "Stage 2"},
+    {13, 0, 103, 103, "Stage 3"},
+    {13, 0, 104, 104, "Stage 4"},
+    {13, 0, 105, 105, "Stage 5"},
+    {13, 0, 106, 106, "Stage 6"},
+    {13, 0, 107, 107, "Stage 7"},
+    {13, 0, 108, 108, "Final stage"},
+    {13, 0, 109, 109, "Final stage"},
+    {13, 0, 121, 121, "Z: play"},
+    {13, 0, 122, 122, "Z: play"},
+    {13, 0, 123, 123, "Z: play"},
+    {13, 0, 124, 124, "Z: play"},
+    {13, 0, 125, 125, "Z: play"},
+    {13, 0, 126, 126, "Z: play"},
+    {13, 0, 127, 127, "Z: play"},
+    {13, 0, 128, 128, "Z: play"},
+    {13, 0, 129, 129, "Z: play"},
     // Ending
     {14, 0, 0, 0, "Clear statistics"},
     {14, 0, 1, 1, "Treasure"},
@@ -260,18 +332,18 @@ const FrameWords kFrameWords[] = {
     {34, 0, 2, 3, "Character 1"},
     {34, 1, 2, 3, "Character 2"},
     // ExpText, button guides
-    {38, 0, 0, 0, "A: OK   B: Back"},
-    {38, 0, 2, 2, "Left/Right: choose   A: OK   B: Back"},
-    {38, 0, 4, 4, "Left/Right: change   A: OK   B: Back"},
-    {38, 0, 5, 5, "A: Buy   B or Y: Back to the map"},
-    {38, 0, 6, 6, "A: Start the stage   Y: Shop"},
-    {38, 0, 8, 8, "ST: Lower difficulty   B: Leave"},
-    {38, 0, 9, 9, "B: Back"},
-    {38, 0, 10, 10, "Up/Down: choose   B: Back"},
-    {38, 0, 11, 11, "Left/Right: change"},
-    {38, 0, 12, 12, "ST: Start   B: Back"},
-    {38, 0, 18, 18, "X: Other character   B: Back"},
-    {38, 0, 21, 21, "Press A, B, Y or X   ST: Done"},
+    {38, 0, 0, 0, "Z: OK  X: Back"},
+    {38, 0, 2, 2, "Arrows  Z: OK  X: Back"},
+    {38, 0, 4, 4, "Arrows  Z: OK  X: Back"},
+    {38, 0, 5, 5, "Z: Buy  X or C: Back"},
+    {38, 0, 6, 6, "Left/Right  Z: Play  C: Shop"},
+    {38, 0, 8, 8, "SPACE: Lower difficulty  X: Leave"},
+    {38, 0, 9, 9, "X: Back"},
+    {38, 0, 10, 10, "Up/Down: choose  X: Back"},
+    {38, 0, 11, 11, "Arrows: choose, change"},
+    {38, 0, 12, 12, "SPACE: Start  X: Back"},
+    {38, 0, 18, 18, "V: Other character  X: Back"},
+    {38, 0, 21, 21, "Z X C V: assign  SPACE: Done"},
     // Text strips, variant 0: menus and help
     {40, 0, 0, 0, "Start the game"},
     {40, 0, 1, 1, "Set the buttons, jump height,"},
@@ -280,20 +352,20 @@ const FrameWords kFrameWords[] = {
     {40, 0, 4, 4, "eight pages on how to play."},
     {40, 0, 5, 5, "The trophies, with a sign"},
     {40, 0, 6, 6, "for each one earned."},
-    {40, 0, 7, 7, "A shows an earned one's picture."},
+    {40, 0, 7, 7, "Z shows an earned one's picture."},
     {40, 0, 8, 8, "Staff roll, records, books, music."},
     {40, 0, 13, 13, "The difficulty is already"},
     {40, 0, 14, 14, "as low as it goes."},
     {40, 0, 15, 15, "Start a new game in a save slot."},
     {40, 0, 16, 16, "Go on with a saved game."},
-    {40, 0, 17, 17, "X on a used slot shows details."},
+    {40, 0, 17, 17, "V on a used slot shows details."},
     {40, 0, 21, 21, "Leave the stage select?"},
     {40, 0, 22, 22, "Yes"},
     {40, 0, 23, 23, "No"},
-    {40, 0, 29, 29, "Type 1: attack Y, jump B, power-up A."},
-    {40, 0, 30, 30, "Type 2: attack B, jump A, power-up Y."},
+    {40, 0, 29, 29, "Type 1: attack C, jump X, power-up Z."},
+    {40, 0, 30, 30, "Type 2: attack X, jump Z, power-up C."},
     {40, 0, 31, 31, "Custom: pick each action's button."},
-    {40, 0, 32, 32, "X opens the ring item menu."},
+    {40, 0, 32, 32, "V opens the ring item menu."},
     {40, 0, 33, 33, "Lower the difficulty by one?"},
     {40, 0, 34, 34, "Choose which button does what."},
     {40, 0, 35, 35, "Jump height control on or off."},
@@ -324,11 +396,11 @@ const FrameWords kFrameWords[] = {
     {40, 0, 66, 66, "raised again."},
     {40, 0, 67, 67, "Best times, clears and totals."},
     {40, 0, 68, 68, "Listen to the game's music."},
-    {40, 0, 69, 69, "A plays the chosen track."},
+    {40, 0, 69, 69, "Z plays the chosen track."},
     {40, 0, 70, 70, "The enemies met, with their"},
     {40, 0, 71, 71, "treasure, life and defeats."},
     {40, 0, 72, 72, "The bosses, with their life"},
-    {40, 0, 73, 73, "and defeats. A: a pose."},
+    {40, 0, 73, 73, "and defeats. Z: a pose."},
     {40, 0, 74, 74, "Records"},
     {40, 0, 75, 75, "Enemy book"},
     {40, 0, 76, 76, "Boss book"},
@@ -373,7 +445,7 @@ const FrameWords kFrameWords[] = {
     {40, 0, 133, 133, "v"},
     {40, 0, 134, 134, "Watch the staff roll."},
     {40, 0, 135, 135, "Always open."},
-    {40, 0, 136, 136, "Press A, B, Y or X to assign. ST: done."},
+    {40, 0, 136, 136, "Press Z, X, C or V to assign. SPACE: done."},
     {40, 0, 137, 137, "Where should the change go?"},
     {40, 0, 138, 138, "Defaults and every slot"},
     {40, 0, 139, 139, "Defaults only"},
@@ -385,7 +457,7 @@ const FrameWords kFrameWords[] = {
     {40, 0, 145, 145, "Bought only with"},
     {40, 0, 146, 146, "the power-up button."},
     {40, 0, 151, 151, "Automatic"},
-    {40, 0, 152, 152, "Automatic and button"},
+    {40, 0, 152, 152, "Auto and button"},
     {40, 0, 153, 153, "Button only"},
     {40, 0, 154, 154, "Spend Syega on extras and"},
     {40, 0, 155, 155, "start options, or play poker."},
@@ -402,8 +474,8 @@ const FrameWords kFrameWords[] = {
     {40, 0, 167, 167, "10000"},
     {40, 0, 171, 171, "Music, sound effects, voice and"},
     {40, 0, 172, 172, "action voice volume: 0 to 4."},
-    {40, 0, 173, 173, "Y: try a sound and action voice."},
-    {40, 0, 174, 174, "X: try a talk voice."},
+    {40, 0, 173, 173, "C: try a sound and action voice."},
+    {40, 0, 174, 174, "V: try a talk voice."},
     {40, 0, 175, 175, "Language, window size and"},
     {40, 0, 176, 176, "keyboard-only input."},
     {40, 0, 192, 192, "Opening"},
@@ -472,7 +544,7 @@ const FrameWords kFrameWords[] = {
     {40, 1, 40, 40, "Bosses drop more treasure"},
     {40, 1, 41, 41, "when they are hit:"},
     {40, 1, 42, 42, "level + 3 pieces a hit."},
-    {40, 1, 43, 43, "Up to level 3."},
+    {40, 1, 43, 43, "At most level 3."},
     {40, 1, 44, 44, "Locked"},
     {40, 1, 45, 45, "Clear this item's stage first."},
     {40, 1, 46, 46, "Raises the power of"},
@@ -576,22 +648,23 @@ const FrameWords kFrameWords[] = {
     {40, 4, 10, 10, "Back"},
     {40, 4, 11, 11, "Continue"},
     {40, 4, 13, 13, "Manual"},
-    {40, 4, 14, 14, "Type 1\n/ Off"},
-    {40, 4, 15, 15, "Type 2\n/ On"},
+    {40, 4, 14, 14, "Type 1 /\nCut jump off"},
+    {40, 4, 15, 15, "Type 2 /\nCut jump on"},
     {40, 4, 16, 16, "Attack"},
     {40, 4, 17, 17, "Jump"},
     {40, 4, 18, 18, "Power-up"},
     {40, 4, 19, 19, "Ring menu"},
-    {40, 4, 20, 20, "A"},
-    {40, 4, 21, 21, "B"},
-    {40, 4, 22, 22, "X"},
-    {40, 4, 23, 23, "Y"},
+    {40, 4, 20, 20, "Z"},
+    {40, 4, 21, 21, "X"},
+    {40, 4, 22, 22, "V"},
+    {40, 4, 23, 23, "C"},
+    {40, 4, 24, 24, ">"},
     {40, 4, 25, 25, "Volumes"},
     {40, 4, 26, 26, "Jumps always reach"},
     {40, 4, 27, 27, "full height."},
     {40, 4, 28, 28, "Let go of jump to cut"},
     {40, 4, 29, 29, "a rising jump short."},
-    {40, 4, 30, 30, "Button layout"},
+    {40, 4, 30, 30, "Buttons"},
     {40, 4, 31, 31, "Jump height"},
     {40, 4, 32, 32, "Camera"},
     {40, 4, 33, 33, "0"},
@@ -601,12 +674,12 @@ const FrameWords kFrameWords[] = {
     {40, 4, 38, 38, "Camera delay"},
     {40, 4, 45, 45, "Volumes"},
     {40, 4, 46, 46, "Music"},
-    {40, 4, 47, 47, "Sound effects"},
+    {40, 4, 47, 47, "Effects"},
     {40, 4, 48, 48, "Voice"},
-    {40, 4, 49, 49, "Action voice"},
+    {40, 4, 49, 49, "Shouts"},
     {40, 4, 50, 50, "*"},
-    {40, 4, 52, 52, "L"},
-    {40, 4, 53, 53, "R"},
+    {40, 4, 52, 52, "A"},
+    {40, 4, 53, 53, "S"},
     {40, 4, 54, 54, "Custom"},
     {40, 4, 59, 59, "Custom buttons"},
     {40, 4, 61, 61, "Where should the change go?"},
@@ -615,7 +688,7 @@ const FrameWords kFrameWords[] = {
     {40, 4, 65, 65, "Power-up mode"},
     {40, 4, 66, 66, "Power-up purchase"},
     {40, 4, 67, 67, "Automatic"},
-    {40, 4, 68, 68, "Automatic and button"},
+    {40, 4, 68, 68, "Both"},
     {40, 4, 69, 69, "Button only"},
     {40, 4, 70, 70, "How far ahead of you"},
     {40, 4, 71, 71, "the camera keeps the view."},
@@ -780,6 +853,31 @@ const FrameWords kFrameWords[] = {
     {45, 0, 44, 45, "All trophies"},
     // GameManual
     {46, 0, 0, 0, "A power-up can be bought now!"},
+    {46, 0, 1, 1, "The upgrade shop\nTreasure left after a stage buys\nupgrades: press C on the map.\nZ, X or SPACE closes this."},
+    {46, 0, 2, 2, "The unlock shop\nSyega buys extras and start\noptions here.\nZ, X or SPACE closes this."},
+    {46, 0, 3, 3, "Pure Syega\nChests in the stages hold Pure\nSyega; each lets a power-up\ngo a level higher.\nZ, X or SPACE closes this."},
+    {46, 0, 4, 4, "Trophies\nThe list tells how each one is\nearned; Z shows an earned\none's picture.\nZ, X or SPACE closes this."},
+    // OpText, the opening's captions: the ten captions take frames 0, 1-2, 3-4, 5-7, 8, 9-10, 11-13,
+    // 14, 15-16, 17-18. Frames 13 and 16 are not cut in every language, so they carry nothing needed.
+    {48, 0, 0, 0, "Opening"},
+    {48, 0, 1, 1, "SPACE, Z or X skips"},
+    {48, 0, 2, 2, "to the title."},
+    {48, 0, 3, 3, "In play: Left/Right run,"},
+    {48, 0, 4, 4, "X jumps, C attacks."},
+    {48, 0, 5, 5, "Treasure from enemies"},
+    {48, 0, 6, 6, "fills the power meter;"},
+    {48, 0, 7, 7, "Z buys a power-up."},
+    {48, 0, 8, 8, "SPACE: skip"},
+    {48, 0, 9, 9, "V opens the ring of items;"},
+    {48, 0, 10, 10, "A and S change the item."},
+    {48, 0, 11, 11, "SPACE pauses a stage."},
+    {48, 0, 12, 12, "Title menu: Manual"},
+    {48, 0, 13, 13, "tells more."},
+    {48, 0, 14, 14, "SPACE: skip"},
+    {48, 0, 15, 15, "Menus: Z OK, X back"},
+    {48, 0, 16, 16, " "},
+    {48, 0, 17, 17, "The title comes next."},
+    {48, 0, 18, 18, "Press Z there to start."},
     // TitleText2, music titles (plain, highlighted)
     {66, 0, 0, 1, "Opening"},
     {66, 0, 2, 3, "Title"},
@@ -804,11 +902,68 @@ const FrameWords kFrameWords[] = {
     {66, 0, 40, 41, "Stage preview"},
     {66, 0, 42, 43, "Poker"},
     {66, 0, 44, 45, "Staff roll 2"},
+    // Manual, the eight pages of the title menu's and the pause menu's manual
+    {67, 0, 0, 0, "Controls\nLeft/Right: run   X: jump\nC: attack   V: ring items\nZ: buy a power-up\nA, S: change ring item\nSPACE: pause"},
+    {67, 0, 1, 1, "Moving\nHold X longer to jump higher.\nLet go early for a low jump.\nHold Up or Down while standing\nto look up or down."},
+    {67, 0, 2, 2, "The power meter\nTreasure fills the meter; it\npoints at the best power-up\nthe treasure pays for.\nZ buys it, or it is bought\nautomatically (pause: Options)."},
+    {67, 0, 3, 3, "Treasure\nDefeated enemies drop it.\nIt pays for power-ups and\nring items in play, and\nupgrades on the map (C)."},
+    {67, 0, 4, 4, "Ring items\nV opens the ring: Left/Right\nturn it, Z takes the top item.\nA and S step through them.\nEach use costs treasure."},
+    {67, 0, 5, 5, "The stage map\nLeft/Right: choose a stage\nZ: start   C: upgrade shop\nSPACE: lower the difficulty\nX: back to the title"},
+    {67, 0, 6, 6, "Before a boss\nZ turns the talk's pages;\nhold X to skip through.\nChests hold Pure Syega,\nwhich raises the power-ups."},
+    {67, 0, 7, 7, "Pause (SPACE)\nResume, stage select,\noptions, this manual, title.\nSPACE or X resumes.\nManual: Up/Down turn pages."},
 };
 
 const int kFrameWordsCount = static_cast<int>(std::size(kFrameWords));
 
+namespace {
+
+constexpr int kTalkTextSheet = 32;
+
+// Who speaks a page of boss-room talk table `table`: the player's side (page kind 0) is the
+// character of the table; the other side is the stage's boss, or the other character in the final
+// room (tables 7 and 8 of each character).
+std::string talk_speaker(int table, int kind) {
+  const int character = table / 10, room = table % 10;
+  if (kind == 0) return "Character " + std::to_string(character + 1);
+  if (room >= 7) return "Character " + std::to_string(2 - character);
+  return "Stage " + std::to_string(room + 1) + " boss";
+}
+
+// The talk lines: each page names its speaker on its first line and the key that turns it on its
+// last; a three-line page also says how to skip.
+const std::map<std::pair<int, int>, std::string>& talk_lines() {
+  static const std::map<std::pair<int, int>, std::string> lines = [] {
+    std::map<std::pair<int, int>, std::string> out;
+    for (int table = 0; table < 19; ++table) {
+      if (table == 9) continue;  // the epilogues are not talk windows
+      const std::vector<TalkPageRow> pages = placeholder_talk_pages(0, table);
+      int line = 0;
+      for (size_t p = 0; p < pages.size(); ++p) {
+        const std::string who = talk_speaker(table, pages[p].kind);
+        const std::string turn = p + 1 == pages.size() ? "Z: to the fight" : "Z: next page";
+        const int n = pages[p].lines;
+        for (int k = 0; k < n; ++k, ++line) {
+          std::string words;
+          if (n == 1) words = who + " speaks.  " + turn;
+          else if (k == 0) words = who + " speaks.";
+          else if (k + 1 < n) words = "Hold X to skip the talk.";
+          else words = turn;
+          out[{table, line}] = words;
+        }
+      }
+    }
+    return out;
+  }();
+  return lines;
+}
+
+}  // namespace
+
 const char* frame_words(int sheet, int variant, int frame) {
+  if (sheet == kTalkTextSheet) {
+    const auto it = talk_lines().find({variant, frame});
+    return it == talk_lines().end() ? nullptr : it->second.c_str();
+  }
   for (const FrameWords& row : kFrameWords) {
     if (row.sheet == sheet && (row.variant == -1 || row.variant == variant) && frame >= row.first_frame &&
         frame <= row.last_frame) {

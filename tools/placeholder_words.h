@@ -14,5 +14,7 @@ struct FrameWords {
 extern const FrameWords kFrameWords[];
 extern const int kFrameWordsCount;
 
-// The words of one frame, or nullptr when the table gives none.
+// The words of one frame, or nullptr when the table gives none. The lines of the boss rooms' talk
+// windows (sheet 32, variant = talk table) are made from the set's talk tables instead: each page
+// names its speaker and the key that turns it.
 const char* frame_words(int sheet, int variant, int frame);

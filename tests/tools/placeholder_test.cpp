@@ -184,8 +184,8 @@ TEST(PlaceholderSet, FramesShowTheirWordsDigitsAndRoles) {
   }
   EXPECT_EQ(digits.size(), 10u);
   // A frame with no stated meaning: a box with a small label.
-  ASSERT_EQ(frame_words(32, 0, 0), nullptr);
-  EXPECT_GE(frame_pixels(32, 0, 0).colours().size(), 2u);
+  ASSERT_EQ(frame_words(17, 0, 1), nullptr);
+  EXPECT_GE(frame_pixels(17, 0, 1).colours().size(), 2u);
 
   // The two characters in their own colours.
   const FramePixels c0 = frame_pixels(20, 0, 0), c1 = frame_pixels(20, 1, 0);
@@ -196,14 +196,17 @@ TEST(PlaceholderSet, FramesShowTheirWordsDigitsAndRoles) {
   EXPECT_GT(channel(enemy, 16), channel(enemy, 0));
   const FramePixels tile = frame_pixels(2, 0, 7);
   EXPECT_EQ(tile.count(kPlaceholderGround), 0u);
-  // Side arrow 16 points left: its left column is nearer the middle row than its right one.
+  // Side arrow 16 points left from just left of its frame's middle: a column nearer the tip has fewer
+  // painted rows, and the frame's outer quarters stay clear for the values the game draws there.
   const FramePixels arrow = frame_pixels(42, 0, 16);
   auto painted_rows = [&](int x) {
     int n = 0;
     for (int y = 0; y < arrow.h; ++y) n += arrow.at(x, y) != kPlaceholderGround;
     return n;
   };
-  EXPECT_LT(painted_rows(arrow.w / 4), painted_rows(arrow.w * 3 / 4));
+  EXPECT_LT(painted_rows(arrow.w * 3 / 8), painted_rows(arrow.w * 15 / 32));
+  EXPECT_EQ(painted_rows(arrow.w / 8), 0);
+  EXPECT_EQ(painted_rows(arrow.w * 3 / 4), 0);
 }
 
 // Ground, walls and platforms stand out from the scenery behind them: over the built-in layouts,

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "resources/sprite_tables.h"
+#include "shell/key_script.h"
+#include "shell/shell.h"
+#include "tools/frame_dump.h"
+#include "tools/placeholder_art.h"
 #include "tools/placeholder_words.h"
 
 namespace {
@@ -42,6 +52,267 @@ TEST(PlaceholderWords, TableIsInSheetOrder) {
     EXPECT_LE(a.sheet, b.sheet) << "row " << i;
     EXPECT_LE(b.first_frame, b.last_frame) << "row " << i;
   }
+}
+
+// ---- prompts name keys that do what they say ----------------------------------------------------
+
+// The key names a prompt may use: the keyboard keys the game reads, and the arrow keys.
+const std::set<std::string> kKeyNames = {"Z", "X", "C", "V", "A", "S", "SPACE", "Left", "Right", "Up", "Down", "Arrows"};
+// Pad names that mean nothing on a keyboard.
+const std::set<std::string> kPadNames = {"ST", "B", "Y", "L", "R"};
+
+std::vector<std::string> tokens_of(const std::string& words) {
+  std::vector<std::string> out;
+  std::string t;
+  for (char c : words + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      t += c;
+    } else if (!t.empty()) {
+      out.push_back(t);
+      t.clear();
+    }
+  }
+  return out;
+}
+
+// The logical button the game's keyboard mapping turns a held key into (-1 for none or several).
+int button_of_key(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const int code = key_code_from_name(upper);
+  if (code < 0) return -1;
+  std::memset(g_key_hold, 0, sizeof g_key_hold);
+  g_key_hold[code] = 1;
+  init_button_assignment();
+  update_input();
+  int found = -1;
+  for (int b = 0; b < 32; ++b) {
+    if (g_buttons[b] == 0) continue;
+    if (found >= 0) return -1;
+    found = b;
+  }
+  return found;
+}
+
+// A claim of a prompt: the key it names and the button its screen reads for what the prompt says.
+struct Claim {
+  const char* key;
+  int button;
+};
+struct Prompt {
+  int sheet, variant, frame;
+  const char* screen;  // where the game shows it and reads the buttons
+  std::vector<Claim> claims;
+};
+
+constexpr int kAnyArrow = -2;
+
+// Read off the screens' code: which button each prompt's meaning is read from.
+const std::vector<Prompt>& prompts() {
+  static const std::vector<Prompt> table = {
+      {8, 0, 16, "run_title_screen: A leaves the title", {{"Z", kButtonA}}},
+      // draw_button_icon: the icon frame of each face button
+      {8, 0, 22, "button_config icons", {{"Z", kButtonA}}},
+      {8, 0, 23, "button_config icons", {{"X", kButtonB}}},
+      {8, 0, 24, "button_config icons", {{"V", kButtonX}}},
+      {8, 0, 25, "button_config icons", {{"C", kButtonY}}},
+      {38, 0, 0, "title, options, new game, difficulty, unlock shop, trophies, extras, music room: A, B",
+       {{"Z", kButtonA}, {"X", kButtonB}}},
+      {38, 0, 2, "character select: Left/Right, the purchase modes Up/Down; A, B",
+       {{"Arrows", kAnyArrow}, {"Z", kButtonA}, {"X", kButtonB}}},
+      {38, 0, 4, "camera, sound, system pages and upgrade shop: rows, values; A, B",
+       {{"Arrows", kAnyArrow}, {"Z", kButtonA}, {"X", kButtonB}}},
+      {38, 0, 5, "upgrade shop run_grid: A buys, B or Y leaves", {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}}},
+      {38, 0, 6, "stage select run_map_input: Left/Right, A starts, Y opens the shop",
+       {{"Left", kButtonLeft}, {"Right", kButtonRight}, {"Z", kButtonA}, {"C", kButtonY}}},
+      {38, 0, 8, "stage select run_map_input: ST lowers the difficulty, B asks to leave",
+       {{"SPACE", kButtonStart}, {"X", kButtonB}}},
+      {38, 0, 9, "records: B", {{"X", kButtonB}}},
+      {38, 0, 10, "enemy and boss book: move_list_cursor, B", {{"Up", kButtonUp}, {"Down", kButtonDown}, {"X", kButtonB}}},
+      {38, 0, 11, "start options: Up/Down rows, Left/Right values", {{"Arrows", kAnyArrow}}},
+      {38, 0, 12, "start options: ST starts, B backs out", {{"SPACE", kButtonStart}, {"X", kButtonB}}},
+      {38, 0, 18, "records: X the other character, B", {{"V", kButtonX}, {"X", kButtonB}}},
+      {38, 0, 21, "button_config run_editing: A, B, Y, X assign, ST stores",
+       {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX}, {"SPACE", kButtonStart}}},
+      {13, 0, 121, "stage select name plate: A starts the stage", {{"Z", kButtonA}}},
+      {13, 0, 122, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 123, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 124, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 125, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 126, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 127, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 128, "stage select name plate", {{"Z", kButtonA}}},
+      {13, 0, 129, "stage select name plate", {{"Z", kButtonA}}},
+      {40, 0, 7, "trophy list: A shows the picture", {{"Z", kButtonA}}},
+      {40, 0, 17, "data select run_slot_list_input: X shows the details", {{"V", kButtonX}}},
+      // Button layouts: kPresets of button_config, actions attack, jump, power-up.
+      {40, 0, 29, "button type 1", {{"C", kButtonY}, {"X", kButtonB}, {"Z", kButtonA}}},
+      {40, 0, 30, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}, {"C", kButtonY}}},
+      {40, 0, 32, "ring menu on the X button in every layout", {{"V", kButtonX}}},
+      {40, 0, 44, "camera page: Left/Right change the value", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
+      {40, 0, 48, "camera page: Left/Right change the value", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
+      {40, 0, 69, "music room: A plays", {{"Z", kButtonA}}},
+      {40, 0, 73, "boss book: A shows a pose", {{"Z", kButtonA}}},
+      {40, 0, 136, "button_config run_editing", {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX},
+                                                  {"SPACE", kButtonStart}}},
+      {40, 0, 173, "sound page: Y tries a sound", {{"C", kButtonY}}},
+      {40, 0, 174, "sound page: X tries a talk voice", {{"V", kButtonX}}},
+      // set_button_labels of the pause menu: the label frame of each button
+      {40, 4, 20, "pause button labels", {{"Z", kButtonA}}},
+      {40, 4, 21, "pause button labels", {{"X", kButtonB}}},
+      {40, 4, 22, "pause button labels", {{"V", kButtonX}}},
+      {40, 4, 23, "pause button labels", {{"C", kButtonY}}},
+      {40, 4, 52, "pause button labels", {{"A", kButtonL}}},
+      {40, 4, 53, "pause button labels", {{"S", kButtonR}}},
+      {41, 0, 37, "back-step start option: two taps of Down", {{"Down", kButtonDown}}},
+      // Help pop-ups: the stage select's close on A, B or ST (run_map_input), as do the unlock
+      // shop's and the trophy list's.
+      {46, 0, 1, "stage select help; Y opens the upgrade shop",
+       {{"C", kButtonY}, {"Z", kButtonA}, {"X", kButtonB}, {"SPACE", kButtonStart}}},
+      {46, 0, 2, "unlock shop help", {{"Z", kButtonA}, {"X", kButtonB}, {"SPACE", kButtonStart}}},
+      {46, 0, 3, "stage select help", {{"Z", kButtonA}, {"X", kButtonB}, {"SPACE", kButtonStart}}},
+      {46, 0, 4, "trophy list help; A shows a picture", {{"Z", kButtonA}, {"X", kButtonB}, {"SPACE", kButtonStart}}},
+      // The opening skips on A, B or ST; in play (the default layout) B jumps, Y attacks, A buys, X
+      // opens the ring, L and R change the ring item, ST pauses.
+      {48, 0, 1, "opening skip", {{"SPACE", kButtonStart}, {"Z", kButtonA}, {"X", kButtonB}}},
+      {48, 0, 3, "in play", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
+      {48, 0, 4, "in play", {{"X", kButtonB}, {"C", kButtonY}}},
+      {48, 0, 7, "in play", {{"Z", kButtonA}}},
+      {48, 0, 8, "opening skip", {{"SPACE", kButtonStart}}},
+      {48, 0, 9, "in play", {{"V", kButtonX}}},
+      {48, 0, 10, "in play", {{"A", kButtonL}, {"S", kButtonR}}},
+      {48, 0, 11, "in play", {{"SPACE", kButtonStart}}},
+      {48, 0, 14, "opening skip", {{"SPACE", kButtonStart}}},
+      {48, 0, 15, "menus", {{"Z", kButtonA}, {"X", kButtonB}}},
+      {48, 0, 18, "title screen", {{"Z", kButtonA}}},
+      {67, 0, 0, "in play",
+       {{"Left", kButtonLeft}, {"Right", kButtonRight}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX},
+        {"Z", kButtonA}, {"A", kButtonL}, {"S", kButtonR}, {"SPACE", kButtonStart}}},
+      {67, 0, 1, "in play", {{"X", kButtonB}, {"Up", kButtonUp}, {"Down", kButtonDown}}},
+      {67, 0, 2, "in play", {{"Z", kButtonA}}},
+      {67, 0, 3, "stage select: Y opens the upgrade shop", {{"C", kButtonY}}},
+      {67, 0, 4, "ring menu: Left/Right turn, A takes; L, R step",
+       {{"V", kButtonX}, {"Left", kButtonLeft}, {"Right", kButtonRight}, {"Z", kButtonA}, {"A", kButtonL},
+        {"S", kButtonR}}},
+      {67, 0, 5, "stage select run_map_input",
+       {{"Left", kButtonLeft}, {"Right", kButtonRight}, {"Z", kButtonA}, {"C", kButtonY}, {"SPACE", kButtonStart},
+        {"X", kButtonB}}},
+      {67, 0, 6, "update_stage_talk: A turns the page, B held runs through", {{"Z", kButtonA}, {"X", kButtonB}}},
+      {67, 0, 7, "pause: ST opens and resumes, B resumes; the manual turns with Up/Down",
+       {{"SPACE", kButtonStart}, {"X", kButtonB}, {"Up", kButtonUp}, {"Down", kButtonDown}}},
+  };
+  return table;
+}
+
+const Prompt* prompt_at(int sheet, int variant, int frame) {
+  for (const Prompt& p : prompts())
+    if (p.sheet == sheet && p.variant == variant && p.frame == frame) return &p;
+  return nullptr;
+}
+
+TEST(PlaceholderWords, PromptsNameKeysThatDoWhatTheySay) {
+  for (const Prompt& p : prompts()) {
+    SCOPED_TRACE(std::to_string(p.sheet) + "/" + std::to_string(p.variant) + "/" + std::to_string(p.frame) + " (" +
+                 p.screen + ")");
+    const char* words = frame_words(p.sheet, p.variant, p.frame);
+    ASSERT_NE(words, nullptr);
+    const std::vector<std::string> tokens = tokens_of(words);
+    std::set<std::string> claimed;
+    for (const Claim& c : p.claims) {
+      claimed.insert(c.key);
+      EXPECT_NE(std::find(tokens.begin(), tokens.end(), c.key), tokens.end()) << words << " does not name " << c.key;
+      if (c.button == kAnyArrow) {
+        // "Arrows": the screen reads every direction, each from its own key.
+        EXPECT_EQ(button_of_key("Left"), kButtonLeft);
+        EXPECT_EQ(button_of_key("Right"), kButtonRight);
+        EXPECT_EQ(button_of_key("Up"), kButtonUp);
+        EXPECT_EQ(button_of_key("Down"), kButtonDown);
+      } else {
+        EXPECT_EQ(button_of_key(c.key), c.button) << "the key " << c.key << " of " << words;
+      }
+    }
+    for (const std::string& t : tokens) {
+      if (kKeyNames.count(t) && !claimed.count(t)) ADD_FAILURE() << words << " names " << t << ", which it does not mean";
+    }
+  }
+}
+
+// Every word naming a key is a prompt of the table above, and no word names a pad button.
+TEST(PlaceholderWords, EveryKeyNamedIsACheckedPrompt) {
+  auto check = [](int sheet, int variant, int frame, const char* words) {
+    for (const std::string& t : tokens_of(words)) {
+      EXPECT_EQ(kPadNames.count(t), 0u) << sheet << "/" << variant << "/" << frame << " " << words;
+      // A card's ace and a sentence's article are no key.
+      if (kKeyNames.count(t) && t != "A" && !prompt_at(sheet, variant, frame))
+        ADD_FAILURE() << sheet << "/" << variant << "/" << frame << " names " << t << " unchecked: " << words;
+    }
+  };
+  for (int i = 0; i < kFrameWordsCount; ++i) {
+    const FrameWords& r = kFrameWords[i];
+    for (int f = r.first_frame; f <= r.last_frame; ++f) check(r.sheet, r.variant, f, r.words);
+  }
+}
+
+// Talk windows name the speaker on a page's first line and the key that turns it on its last.
+TEST(PlaceholderWords, TalkLinesNameSpeakerAndPageKey) {
+  struct Case {
+    int table, line;
+    const char* words;
+  };
+  const Case cases[] = {
+      {0, 0, "Character 1 speaks.  Z: next page"},  // table 0: pages of 1, 2, 3, 1 lines
+      {0, 1, "Stage 1 boss speaks."},
+      {0, 2, "Z: next page"},
+      {0, 4, "Hold X to skip the talk."},
+      {0, 6, "Stage 1 boss speaks.  Z: to the fight"},
+      {14, 0, "Character 2 speaks."},
+      {17, 3, "Character 1 speaks.  Z: next page"},  // the final room: the other character answers
+  };
+  for (const Case& c : cases) {
+    const char* w = frame_words(32, c.table, c.line);
+    EXPECT_STREQ(w ? w : "(none)", c.words) << c.table << "/" << c.line;
+  }
+  EXPECT_EQ(frame_words(32, 0, 7), nullptr);  // past the last page
+  EXPECT_EQ(frame_words(32, 9, 0), nullptr);  // an epilogue, not a talk window
+}
+
+// ---- words fit their frames -----------------------------------------------------------------------
+
+// Every frame with words, in every language: the laid-out block is no wider and no taller than the
+// frame as the set cuts it, and a help line is not left at the smallest size when its frame has room.
+TEST(PlaceholderWords, WordsFitTheirFrames) {
+  int checked = 0;
+  for (const FrameDumpRow& row : collect_frame_rows()) {
+    const char* words = frame_words(row.sheet, row.variant, row.frame);
+    if (!words) continue;
+    const float k = sheet_scale_factor(row.sheet);
+    const int w = static_cast<int>(row.w * k), h = static_cast<int>(row.h * k);
+    const int largest = is_picture_sheet(row.sheet) ? 6 : 2;
+    const WordsLayout t = layout_words(words, w, h, largest);
+    const std::string where = std::to_string(row.language) + ":" + std::to_string(row.sheet) + "/" +
+                              std::to_string(row.variant) + "/" + std::to_string(row.frame) + " " + words;
+    EXPECT_LE(t.width, w) << where;
+    EXPECT_LE(t.height, h) << where;
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000);
+  // Whole pictures: the help pop-ups and the manual pages.
+  for (int n = 0; n <= 4; ++n) EXPECT_LE(layout_words(frame_words(46, 0, n), 768, 384, 8).width, 768);
+  for (int n = 0; n < 8; ++n) {
+    const WordsLayout t = layout_words(frame_words(67, 0, n), 1200, 720, 8);
+    EXPECT_LE(t.height, 720);
+    EXPECT_GE(t.scale, 3) << "manual page " << n;
+  }
+}
+
+// Words given as one line break at spaces to grow where the frame is tall, and lines the words break
+// themselves are kept.
+TEST(PlaceholderWords, LayoutWrapsOneLineWordsToGrow) {
+  const WordsLayout one = layout_words("Jumps keep full height", 192, 48, 6);
+  EXPECT_EQ(one.lines.size(), 2u);
+  EXPECT_EQ(one.scale, 2);
+  const WordsLayout kept = layout_words("Controls\nLeft/Right: run   X: jump", 1200, 720, 8);
+  EXPECT_EQ(kept.lines.size(), 2u);
 }
 
 }  // namespace
