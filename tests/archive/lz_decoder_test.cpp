@@ -1,5 +1,6 @@
 // The compressed-entry decoder against hand-written blocks, malformed blocks, and the writer's
 // encoder round trip.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,13 @@ namespace {
 
 std::vector<uint8_t> block(uint32_t decoded, uint8_t escape, const std::vector<uint8_t>& codes) {
   const uint32_t stored = static_cast<uint32_t>(codes.size() + 9);
-  std::vector<uint8_t> b = {static_cast<uint8_t>(decoded),       static_cast<uint8_t>(decoded >> 8),
-                            static_cast<uint8_t>(decoded >> 16), static_cast<uint8_t>(decoded >> 24),
-                            static_cast<uint8_t>(stored),        static_cast<uint8_t>(stored >> 8),
-                            static_cast<uint8_t>(stored >> 16),  static_cast<uint8_t>(stored >> 24),
-                            escape};
-  b.insert(b.end(), codes.begin(), codes.end());
+  std::vector<uint8_t> b(9 + codes.size());
+  for (int i = 0; i < 4; ++i) {
+    b[i] = static_cast<uint8_t>(decoded >> (8 * i));
+    b[4 + i] = static_cast<uint8_t>(stored >> (8 * i));
+  }
+  b[8] = escape;
+  std::copy(codes.begin(), codes.end(), b.begin() + 9);
   return b;
 }
 
