@@ -12,6 +12,13 @@ namespace command_line {
 
 inline bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
+// Help wins wherever it stands, even after a bad option.
+inline bool asks_for_help(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (is_help(argv[i])) return true;
+  return false;
+}
+
 // "-x" and "--name" are options; "-" alone and a negative number are not.
 inline bool is_option(const char* arg) {
   if (arg[0] != '-' || arg[1] == '\0') return false;

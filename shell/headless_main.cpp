@@ -130,11 +130,9 @@ void frame_hook(int passes_done) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (command_line::is_help(argv[i])) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+  if (command_line::asks_for_help(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];

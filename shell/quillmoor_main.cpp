@@ -16,11 +16,9 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (command_line::is_help(argv[i])) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+  if (command_line::asks_for_help(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   if (argc > 1) {
     std::fprintf(stderr, "quillmoor: %s\n%s", command_line::unknown(argv[1]).c_str(), kUsage);

@@ -123,8 +123,7 @@ int usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (command_line::is_help(argv[i])) return usage(stdout);
+  if (command_line::asks_for_help(argc, argv)) return usage(stdout);
   if (argc < 2) return usage(stderr);
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);

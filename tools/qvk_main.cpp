@@ -39,11 +39,9 @@ int main(int argc, char** argv) {
   qvk::PackOptions options;
   options.key_string = archive_cipher::kGameKeyString;
   bool key_given = false;
-  for (int i = 1; i < argc; ++i) {
-    if (command_line::is_help(argv[i])) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+  if (command_line::asks_for_help(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -757,10 +757,10 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
       number_option("--power-weight", &o.power_weight, -1e9, 1e9),
       number_option("--stretch", &o.stretch, 0, 1e6),
   };
+  if (command_line::asks_for_help(argc, argv)) return Parsed::kHelp;
   Parsed parsed = Parsed::kRun;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (command_line::is_help(argv[i])) return Parsed::kHelp;
     if (flag == "--print-goal") {
       parsed = Parsed::kPrintGoal;
       continue;
