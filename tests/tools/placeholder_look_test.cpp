@@ -172,7 +172,8 @@ std::array<double, 3> ink_colour(const Frame& f) {
 }
 
 // Rule: a highlighted frame is told apart from its plain one at a glance when its ink is at least
-// 100 apart in colour (RGB distance, 0-441) and at least an eighth of the box looks different.
+// 100 apart in colour (RGB distance, 0-441) and at least an eighth of what either frame paints looks
+// different (a small arrow paints little of its box).
 TEST(PlaceholderLook, HighlightedFramesStandApartFromPlainOnes) {
   Frames frames;
   const std::vector<Pair> pairs = highlight_pairs();
@@ -186,12 +187,16 @@ TEST(PlaceholderLook, HighlightedFramesStandApartFromPlainOnes) {
                                       (a[2] - b[2]) * (a[2] - b[2]));
     // The boxes are compared where both have pixels (a pair's frames may be cut a little apart).
     const int w = std::min(plain.w, lit.w), h = std::min(plain.h, lit.h);
-    int differing = 0;
+    int differing = 0, painted = 0;
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) differing += plain.pixels[size_t(y) * plain.w + x] != lit.pixels[size_t(y) * lit.w + x];
-    if (distance < 100 || differing * 8 < w * h)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t a = plain.pixels[size_t(y) * plain.w + x], b = lit.pixels[size_t(y) * lit.w + x];
+        differing += a != b;
+        painted += alpha_of(a) != 0 || alpha_of(b) != 0;
+      }
+    if (distance < 100 || differing * 8 < painted)
       alike << " " << p.sheet << "/" << p.plain << "-" << p.lit << " (colour " << int(distance) << ", "
-            << 100 * differing / std::max(1, w * h) << "% differ)";
+            << 100 * differing / std::max(1, painted) << "% of the painted pixels differ)";
   }
   EXPECT_EQ(alike.str(), "") << "highlighted frames that look like their plain ones";
 }
