@@ -432,11 +432,10 @@ uint32_t midway(uint32_t a, uint32_t b) {
   return rgb(ch(16), ch(8), ch(0));
 }
 
-// A window piece: corners 0-3 (top left, top right, bottom left, bottom right) and edges 4-7 (left,
-// right, top, bottom). The edges are cut across the corners' seams and stretched along the window, so
+// A window piece: piece 0-3 a corner (NW, NE, SW, SE), 4-7 an edge (W, E, N, S). The edges are cut across the corners' seams and stretched along the window, so
 // the rim lies at the same depth from the outer sides in every piece and the pieces join: a dark line,
-// a thin rim, a soft step into a plain panel, and the outer corner rounded off. Nothing else, however
-// far a piece is stretched.
+// a thin rim and a soft step into a plain panel, nothing else however far a piece is stretched. The
+// corners stay square: the background is stretched under the whole window and would show in a cut.
 void paint_window_piece(Canvas* canvas, const Box& b, int piece, uint32_t rim) {
   const bool left = piece == 0 || piece == 2 || piece == 4, right = piece == 1 || piece == 3 || piece == 5;
   const bool top = piece == 0 || piece == 1 || piece == 6, bottom = piece == 2 || piece == 3 || piece == 7;
@@ -448,9 +447,7 @@ void paint_window_piece(Canvas* canvas, const Box& b, int piece, uint32_t rim) {
       int d = 1 << 20;
       if (left || right) d = std::min(d, across);
       if (top || bottom) d = std::min(d, down);
-      if ((left || right) && (top || bottom)) d = std::min(d, across + down - 2 * u);
-      const uint32_t c = d < 0 ? kGround : d < u ? kEdge : d < 2 * u ? rim : d < 3 * u ? soft : kPanel;
-      canvas->put(b.x + x, b.y + y, c);
+      canvas->put(b.x + x, b.y + y, d < u ? kEdge : d < 2 * u ? rim : d < 3 * u ? soft : kPanel);
     }
 }
 
@@ -500,18 +497,35 @@ void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim) {
   canvas->frame_rect(b.x + 1, b.y + 1, b.w - 2, b.h - 2, t, rim);
 }
 
-// A cursor or arrow: a yellow triangle with a dark rim.
-void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour) {
+// Straight alpha on a colour; 0 leaves the pixel to the ground.
+uint32_t with_alpha(uint32_t c, int alpha) {
+  return static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24 | (c & 0xFFFFFFu);
+}
+
+// A cursor or arrow: a yellow triangle with a dark rim. `glow` puts a faint halo round a small side
+// arrow, on the ground only: the pulse drawn over the plain arrow then lights its whole stretch of the
+// row, still clear of the values.
+void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour, bool glow = false) {
   Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
   // The side arrows (the large pointers across) are drawn centred a little way either side of the
   // value they flank, which lies next to them in a row of values: a small arrow against the frame's
   // middle, on its tip's side, keeps clear of the chosen value and of its neighbour.
-  if ((dir == -1 || dir == 1) && frame.w > 64) {
+  const bool side = (dir == -1 || dir == 1) && frame.w > 64;
+  if (side) {
     const int mid = frame.x + frame.w / 2;
     b = {dir == 1 ? mid : mid - b.w / 3, b.y + b.h / 4, b.w / 3, b.h / 2};
   }
   triangle(canvas, b, dir, colour);
   outline(canvas, frame, kEdge);
+  if (!(glow && side)) return;
+  const Box halo{b.x, frame.y + frame.h / 8, b.w, frame.h * 3 / 4};
+  const int64_t rx2 = int64_t{halo.w} * halo.w, ry2 = int64_t{halo.h} * halo.h;
+  for (int y = 0; y < halo.h; ++y)
+    for (int x = 0; x < halo.w; ++x) {
+      const int64_t dx = 2 * x + 1 - halo.w, dy = 2 * y + 1 - halo.h;
+      if (dx * dx * ry2 + dy * dy * rx2 <= rx2 * ry2 && canvas->at(halo.x + x, halo.y + y) == kGround)
+        canvas->put(halo.x + x, halo.y + y, with_alpha(colour, 96));
+    }
 }
 
 void paint_heart(Canvas* canvas, const Box& frame, uint32_t colour) {
@@ -568,10 +582,6 @@ void paint_chest(Canvas* canvas, const Box& frame) {
   outline(canvas, frame, kEdge);
 }
 
-// Straight alpha on a colour; 0 leaves the pixel to the ground.
-uint32_t with_alpha(uint32_t c, int alpha) {
-  return static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24 | (c & 0xFFFFFFu);
-}
 
 int isqrt(int64_t v) {
   int64_t r = 0;
@@ -866,7 +876,7 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       if (f == 14)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
       else if (f == 16 || f == 17)
-        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u);
+        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u, f == 17);
       else if (f == 21 || f == 22)
         paint_heart(canvas, b, f == 21 ? 0xFFFF3060u : 0xFF403848u);
       else if (f == 9)
