@@ -426,24 +426,68 @@ void paint_block_overlay(Canvas* canvas, const Box& b, int frame) {
     }
 }
 
-// Window pieces: corners 0-3, edges 4-7 (left, right, top, bottom) of each style, backgrounds 100-108.
-void paint_window_piece(Canvas* canvas, const Box& b, int frame) {
-  constexpr uint32_t kRims[] = {0xFFF0E6C8u, 0xFF90C8F0u, 0xFFF0C850u, 0xFFF0A0C0u,
-                                0xFFA0E0A0u, 0xFFF8F8F8u, 0xFFF0A050u, 0xFFC0A0F0u};
-  canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
-  if (frame >= 100) return;
-  const uint32_t rim = kRims[(frame / 10) % 8];
-  const int piece = frame % 10;
+// Half way between two colours.
+uint32_t midway(uint32_t a, uint32_t b) {
+  auto ch = [&](int shift) { return (((a >> shift) & 255) + ((b >> shift) & 255)) / 2; };
+  return rgb(ch(16), ch(8), ch(0));
+}
+
+// A window piece: piece 0-3 a corner (NW, NE, SW, SE), 4-7 an edge (W, E, N, S). The edges are cut across the corners' seams and stretched along the window, so
+// the rim lies at the same depth from the outer sides in every piece and the pieces join: a dark line,
+// a thin rim and a soft step into a plain panel, nothing else however far a piece is stretched. The
+// corners stay square: the background is stretched under the whole window and would show in a cut.
+void paint_window_piece(Canvas* canvas, const Box& b, int piece, uint32_t rim) {
   const bool left = piece == 0 || piece == 2 || piece == 4, right = piece == 1 || piece == 3 || piece == 5;
   const bool top = piece == 0 || piece == 1 || piece == 6, bottom = piece == 2 || piece == 3 || piece == 7;
-  if (left) canvas->fill_rect(b.x, b.y, 1, b.h, kEdge), canvas->fill_rect(b.x + 1, b.y, 2, b.h, rim);
-  if (right) canvas->fill_rect(b.x + b.w - 1, b.y, 1, b.h, kEdge), canvas->fill_rect(b.x + b.w - 3, b.y, 2, b.h, rim);
-  if (top) canvas->fill_rect(b.x, b.y, b.w, 1, kEdge), canvas->fill_rect(b.x, b.y + 1, b.w, 2, rim);
-  if (bottom) canvas->fill_rect(b.x, b.y + b.h - 1, b.w, 1, kEdge), canvas->fill_rect(b.x, b.y + b.h - 3, b.w, 2, rim);
-  if (piece <= 3) {  // a rounded outer corner
-    const int cx = left ? b.x : b.x + b.w - 1, cy = top ? b.y : b.y + b.h - 1;
-    canvas->put(cx, cy, kGround);
+  const int u = std::max(1, std::max(b.w, b.h) / 16);  // picture pixels to one pixel of the window
+  const uint32_t soft = midway(rim, kPanel);
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const int across = left ? x : b.w - 1 - x, down = top ? y : b.h - 1 - y;
+      int d = 1 << 20;
+      if (left || right) d = std::min(d, across);
+      if (top || bottom) d = std::min(d, down);
+      canvas->put(b.x + x, b.y + y, d < u ? kEdge : d < 2 * u ? rim : d < 3 * u ? soft : kPanel);
+    }
+}
+
+// The rim colours of the window styles.
+constexpr uint32_t kWindowRims[] = {0xFFF0E6C8u, 0xFF90C8F0u, 0xFFF0C850u, 0xFFF0A0C0u,
+                                    0xFFA0E0A0u, 0xFFF8F8F8u, 0xFFF0A050u, 0xFFC0A0F0u};
+
+// The in-play and dialogue windows (sheet 31): pieces 10 k + 0-7 of style k, backgrounds 100-108.
+void paint_game_window_piece(Canvas* canvas, const Box& b, int frame) {
+  if (frame >= 100 || frame % 10 > 7) {
+    canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+    return;
   }
+  paint_window_piece(canvas, b, frame % 10, kWindowRims[(frame / 10) % 8]);
+}
+
+// The front end's windows (TitleCommon): eight pieces from each style's first frame, and the
+// backgrounds stretched inside them; false for the sheet's other frames.
+bool paint_menu_window_piece(Canvas* canvas, const Box& b, int frame) {
+  constexpr int kFirstPiece[] = {3, 67, 75, 108, 117};
+  constexpr int kBackgrounds[] = {43, 44, 45, 116};
+  for (int style = 0; style < 5; ++style)
+    if (frame >= kFirstPiece[style] && frame < kFirstPiece[style] + 8) {
+      paint_window_piece(canvas, b, frame - kFirstPiece[style], kWindowRims[style]);
+      return true;
+    }
+  for (int background : kBackgrounds)
+    if (frame == background) {
+      canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+      return true;
+    }
+  return false;
+}
+
+// A scroll arrow: a flat triangle pointing up (-2) or down (2), as wide as the frame allows.
+void paint_scroll_arrow(Canvas* canvas, const Box& frame, int dir) {
+  const Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
+  const int h = std::min(b.h, std::max(2, b.w * 3 / 5));
+  triangle(canvas, {b.x, b.y + (b.h - h) / 2, b.w, h}, dir, 0xFFFFE040u);
+  outline(canvas, frame, kEdge);
 }
 
 // A hollow frame: a rim with the transparent ground inside.
@@ -453,18 +497,35 @@ void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim) {
   canvas->frame_rect(b.x + 1, b.y + 1, b.w - 2, b.h - 2, t, rim);
 }
 
-// A cursor or arrow: a yellow triangle with a dark rim.
-void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour) {
+// Straight alpha on a colour; 0 leaves the pixel to the ground.
+uint32_t with_alpha(uint32_t c, int alpha) {
+  return static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24 | (c & 0xFFFFFFu);
+}
+
+// A cursor or arrow: a yellow triangle with a dark rim. `glow` puts a faint halo round a small side
+// arrow, on the ground only: the pulse drawn over the plain arrow then lights its whole stretch of the
+// row, still clear of the values.
+void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour, bool glow = false) {
   Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
   // The side arrows (the large pointers across) are drawn centred a little way either side of the
   // value they flank, which lies next to them in a row of values: a small arrow against the frame's
   // middle, on its tip's side, keeps clear of the chosen value and of its neighbour.
-  if ((dir == -1 || dir == 1) && frame.w > 64) {
+  const bool side = (dir == -1 || dir == 1) && frame.w > 64;
+  if (side) {
     const int mid = frame.x + frame.w / 2;
     b = {dir == 1 ? mid : mid - b.w / 3, b.y + b.h / 4, b.w / 3, b.h / 2};
   }
   triangle(canvas, b, dir, colour);
   outline(canvas, frame, kEdge);
+  if (!(glow && side)) return;
+  const Box halo{b.x, frame.y + frame.h / 8, b.w, frame.h * 3 / 4};
+  const int64_t rx2 = int64_t{halo.w} * halo.w, ry2 = int64_t{halo.h} * halo.h;
+  for (int y = 0; y < halo.h; ++y)
+    for (int x = 0; x < halo.w; ++x) {
+      const int64_t dx = 2 * x + 1 - halo.w, dy = 2 * y + 1 - halo.h;
+      if (dx * dx * ry2 + dy * dy * rx2 <= rx2 * ry2 && canvas->at(halo.x + x, halo.y + y) == kGround)
+        canvas->put(halo.x + x, halo.y + y, with_alpha(colour, 96));
+    }
 }
 
 void paint_heart(Canvas* canvas, const Box& frame, uint32_t colour) {
@@ -521,10 +582,6 @@ void paint_chest(Canvas* canvas, const Box& frame) {
   outline(canvas, frame, kEdge);
 }
 
-// Straight alpha on a colour; 0 leaves the pixel to the ground.
-uint32_t with_alpha(uint32_t c, int alpha) {
-  return static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24 | (c & 0xFFFFFFu);
-}
 
 int isqrt(int64_t v) {
   int64_t r = 0;
@@ -684,6 +741,66 @@ void paint_labelled_box(Canvas* canvas, const Box& b, const std::string& label, 
   }
 }
 
+// The data select's panels: 206/207 a used slot of the first/second character, 208 an empty slot (the
+// game also adds it beside the chosen slot, as a glow), 203/204 the top of a slot's details, 205 the
+// panel under them. A thin rim, the character's figure beside the slot number.
+void paint_slot_panel(Canvas* canvas, const Box& b, int frame) {
+  const int character = frame == 203 || frame == 206 ? 0 : frame == 204 || frame == 207 ? 1 : -1;
+  const int u = std::max(1, b.w / 377);  // picture pixels to one pixel of the screen's 400
+  const uint32_t rim = character < 0 ? 0xFF8088A0u : shade(character_colour(character), 5, 4);
+  canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+  canvas->frame_rect(b.x, b.y, b.w, b.h, u, kEdge);
+  canvas->frame_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, u, rim);
+  // The slot number covers the first 60 pixels, the difficulty is centred at 165.
+  if (character >= 0) paint_character(canvas, {b.x + 64 * u, b.y + 6 * u, 36 * u, b.h - 12 * u}, character);
+  if (frame == 208)
+    paint_words(canvas, b.x + b.w * 3 / 10, b.y + b.h / 4, b.w * 2 / 5, b.h / 2, "Empty slot", 0xFF8088A0u, false, 6,
+                false);
+}
+
+// The power meter's cells in play: 10 empty, 12 filled (its left part also grows as the gauge), 13 the
+// one the power-up button buys now, 11 laid over a cell whose power-up is at its top level.
+void paint_meter_cell(Canvas* canvas, const Box& b, int frame) {
+  const int u = std::max(1, b.h / 16);
+  if (frame == 11) {
+    paint_words(canvas, b.x + b.w / 2, b.y + b.h * 9 / 16, b.w / 2 - u, b.h * 7 / 16 - u, "Max", kGold, false, 6,
+                true);
+    return;
+  }
+  const uint32_t inside = frame == 10 ? with_alpha(0xFF0C1020u, 176) : frame == 12 ? 0xFFD09020u : 0xFFFFF4A0u;
+  canvas->fill_rect(b.x, b.y, b.w, b.h, kEdge);
+  canvas->fill_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, frame == 13 ? 0xFFFFFFFFu : 0xFF8088A0u);
+  canvas->fill_rect(b.x + 2 * u, b.y + 2 * u, b.w - 4 * u, b.h - 4 * u, inside);
+}
+
+// The power-up names laid over the meter's cells: 100 + slot (10 more for the cell the button buys),
+// slots 1-4 of the second character from 106. The frame reaches 7 pixels left of its cell and 4 above
+// it; the name keeps to the cell's top half, clear of the top-level mark below it.
+void paint_meter_name(Canvas* canvas, const Box& b, int frame) {
+  constexpr const char* kFirst[] = {"Speed", "Glide", "Atk 1", "Atk 2", "Power", "Shield"};
+  constexpr const char* kSecond[] = {"Speed", "Dash", "Atk 1", "Atk 2", "Power", "Shield"};
+  const int n = (frame - 100) % 10;
+  const char* name = n < 5 ? kFirst[n] : n == 5 ? kFirst[5] : kSecond[n - 5];
+  const int u = std::max(1, b.h / 16);
+  const bool buys = frame >= 110;
+  paint_words(canvas, b.x + 8 * u, b.y + 4 * u + 1, 39 * u, 8 * u, name, buys ? 0xFF402000u : kInk, false, 6, !buys);
+}
+
+// The gauge of the air stock (glide or dash): 16 and 85 its holder, the stock's three thirds (17-19)
+// drawn as a growing bar over its lower half, brighter with each third.
+void paint_air_gauge(Canvas* canvas, const Box& b, int frame) {
+  const int u = std::max(1, b.h / 15);
+  if (frame == 16 || frame == 85) {
+    const Box bar{b.x, b.y + 7 * u, b.w, b.h - 7 * u};
+    canvas->fill_rect(bar.x, bar.y, bar.w, bar.h, kEdge);
+    canvas->fill_rect(bar.x + u, bar.y + u, bar.w - 2 * u, bar.h - 2 * u, with_alpha(0xFF0C1020u, 176));
+    paint_words(canvas, b.x + u, b.y, b.w / 2, 7 * u, frame == 16 ? "Glide" : "Dash", kInk, true, 6, true);
+    return;
+  }
+  constexpr uint32_t kThirds[] = {0xFF3070D0u, 0xFF40B0F0u, 0xFFA0F0FFu};
+  canvas->fill_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, kThirds[(frame - 17) % 3]);
+}
+
 // The pictures whose frames have a role of their own; false for the others.
 bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   // Neighbouring frames (one object's animation) share a colour; alike frames also pack smaller.
@@ -735,13 +852,31 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         paint_burst(canvas, b, h, f);
       return true;
     case 31:
-      paint_window_piece(canvas, b, f);
+      paint_game_window_piece(canvas, b, f);
       return true;
+    case 8:  // TitleCommon: the front end's window pieces and the data select's scroll arrow
+      if (f == 101) {
+        paint_scroll_arrow(canvas, b, 2);
+        return true;
+      }
+      return paint_menu_window_piece(canvas, b, f);
+    case 40:  // the scroll arrows of the unlock shop (variant 0) and the books (variant 5)
+      if ((s.variant == 0 && (f == 132 || f == 133)) || (s.variant == 5 && (f == 217 || f == 218))) {
+        paint_scroll_arrow(canvas, b, f == 132 || f == 217 ? -2 : 2);
+        return true;
+      }
+      return false;
+    case 13:  // the stage select's pointer under the chosen stage
+      if (f == 77) {
+        paint_scroll_arrow(canvas, b, -2);
+        return true;
+      }
+      return false;
     case 42:  // ring-item icons, the menu cursor, the side arrows, hearts
       if (f == 14)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
       else if (f == 16 || f == 17)
-        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u);
+        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u, f == 17);
       else if (f == 21 || f == 22)
         paint_heart(canvas, b, f == 21 ? 0xFFFF3060u : 0xFF403848u);
       else if (f == 9)
@@ -751,15 +886,23 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       else
         return false;
       return true;
+    case 7:  // the data select's panels
+      if (f >= 203 && f <= 208) {
+        paint_slot_panel(canvas, b, f);
+        return true;
+      }
+      return false;
     case 27:  // the HUD pictures
-      if (f == 158 || f == 159)
+      if (f >= 10 && f <= 13)
+        paint_meter_cell(canvas, b, f);
+      else if (f >= 100 && f <= 119)
+        paint_meter_name(canvas, b, f);
+      else if (f == 16 || f == 85 || (f >= 17 && f <= 19))
+        paint_air_gauge(canvas, b, f);
+      else if (f == 158 || f == 159)
         paint_portrait(canvas, b, f == 159 ? 0 : 1);
       else if (f == 83)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
-      else if (f >= 10 && f <= 13)
-        paint_hollow(canvas, b, 0xFFF0E6C8u);
-      else if (f >= 17 && f <= 19)
-        ball(canvas, inset(b, 1), 0xFF60E0FFu, 0xFFE0FFFFu);
       else if ((f >= 68 && f <= 73) || f == 60)
         f == 60 ? paint_coin(canvas, b) : paint_gem(canvas, b, rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
       else if (f == 74)

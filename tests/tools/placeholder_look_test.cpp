@@ -236,3 +236,83 @@ TEST(PlaceholderLook, SkyMeetsTheGapInBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+struct WindowStyle {
+  int sheet, first_piece, background;
+};
+
+// The window pieces the game assembles windows from: the front end's five styles and the eight of play
+// and dialogues. Pieces 0-3 the corners (NW, NE, SW, SE), 4-7 the edges (W, E, N, S), stretched along
+// the window over the stretched background.
+std::vector<WindowStyle> window_styles() {
+  std::vector<WindowStyle> out = {{8, 3, 43}, {8, 67, 44}, {8, 75, 45}, {8, 108, 44}, {8, 117, 44}};
+  for (int k = 0; k < 8; ++k) out.push_back({31, 10 * k, 100 + k});
+  return out;
+}
+
+// Rule: a window piece is its rim and the window's panel, nothing more: every pixel further than a
+// quarter of the piece from its outer sides is the background's colour (no sheet label, no box), and
+// an edge is the same all along the length it is stretched over, so windows of every size join.
+TEST(PlaceholderLook, WindowPiecesAreARimRoundThePanel) {
+  Frames frames;
+  std::ostringstream faults;
+  for (const WindowStyle& s : window_styles()) {
+    const uint32_t panel = frames.get(s.sheet, 0, s.background).pixels.at(0);
+    for (int piece = 0; piece < 8; ++piece) {
+      const int frame = s.first_piece + piece;
+      const Frame f = frames.get(s.sheet, 0, frame);
+      const bool left = piece == 0 || piece == 2 || piece == 4, right = piece == 1 || piece == 3 || piece == 5;
+      const bool top = piece == 0 || piece == 1 || piece == 6, bottom = piece == 2 || piece == 3 || piece == 7;
+      const int quarter = std::max(f.w, f.h) / 4;
+      int stray = 0, uneven = 0;
+      for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+          const uint32_t c = f.pixels[size_t(y) * f.w + x];
+          const int depth = std::min({left ? x : 1 << 20, right ? f.w - 1 - x : 1 << 20, top ? y : 1 << 20,
+                                      bottom ? f.h - 1 - y : 1 << 20});
+          stray += depth >= quarter && c != panel;
+          if (piece == 4 || piece == 5) uneven += c != f.pixels[x];             // rows alike
+          if (piece == 6 || piece == 7) uneven += c != f.pixels[size_t(y) * f.w];  // columns alike
+        }
+      if (stray || uneven) faults << " " << s.sheet << "/" << frame << " (" << stray << " stray, " << uneven << " uneven)";
+    }
+  }
+  EXPECT_EQ(faults.str(), "") << "window pieces with something besides their rim";
+}
+
+// Rule: a scroll arrow is a picture, not a letter: one unbroken run of colour in every row, widening
+// from the tip to a base at least half the frame wide.
+TEST(PlaceholderLook, ScrollArrowsAreTriangles) {
+  struct Arrow {
+    int sheet, variant, frame;
+    bool down;
+  };
+  const Arrow arrows[] = {{8, 0, 101, true},   {40, 0, 132, false}, {40, 0, 133, true},
+                          {40, 5, 217, false}, {40, 5, 218, true},  {13, 0, 77, false}};
+  Frames frames;
+  for (const Arrow& a : arrows) {
+    SCOPED_TRACE(testing::Message() << a.sheet << "/" << a.variant << "/" << a.frame);
+    const Frame f = frames.get(a.sheet, a.variant, a.frame);
+    std::vector<int> widths;
+    for (int y = 0; y < f.h; ++y) {
+      int runs = 0, width = 0;
+      bool in_run = false;
+      for (int x = 0; x < f.w; ++x) {
+        const bool lit = luminance(f.pixels[size_t(y) * f.w + x]) >= 100 && alpha_of(f.pixels[size_t(y) * f.w + x]);
+        runs += lit && !in_run;
+        width += lit;
+        in_run = lit;
+      }
+      EXPECT_LE(runs, 1) << "row " << y;
+      if (width > 0) widths.push_back(width);
+    }
+    ASSERT_GE(widths.size(), 3u);
+    if (a.down) std::reverse(widths.begin(), widths.end());  // tip first
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+    EXPECT_GE(2 * widths.back(), f.w);
+  }
+}
+
+}  // namespace
