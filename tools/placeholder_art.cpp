@@ -802,6 +802,16 @@ void paint_air_gauge(Canvas* canvas, const Box& b, int frame) {
 }
 
 // The pictures whose frames have a role of their own; false for the others.
+// A quiet tile for a screen-filling background: dark blue with a faint diamond, so the pictures and
+// words laid over it stay the thing to read.
+void paint_results_tile(Canvas* canvas, const Box& b) {
+  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF141C34u);
+  const int cx = b.x + b.w / 2, cy = b.y + b.h / 2, r = std::max(1, std::min(b.w, b.h) / 3);
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x)
+      if (std::abs(x - cx) + std::abs(y - cy) == r) canvas->put(x, y, 0xFF1E2A4Au);
+}
+
 bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   // Neighbouring frames (one object's animation) share a colour; alike frames also pack smaller.
   const uint32_t h = spot_hash(s.sheet, s.variant, s.frame / 32);
@@ -930,8 +940,12 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         return true;
       }
       return false;
-    case 16:  // results: the two character pictures
+    case 16:  // results: the two character pictures, and the tile the whole screen is laid with
     case 43:  // the character pictures of the menus
+      if (s.sheet == 16 && (f == 5 || f == 14)) {
+        paint_results_tile(canvas, b);
+        return true;
+      }
       if ((s.sheet == 16 && (f == 7 || f == 13)) || (s.sheet == 43 && f <= 1)) {
         paint_character(canvas, b, s.sheet == 16 ? (f == 7 ? 0 : 1) : f);
         return true;
@@ -1028,7 +1042,10 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
   if (look == Look::kLit) paint_lit_marks(canvas, b);
   const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
-  if (!(words && paint_words(canvas, b.x, b.y, b.w, b.h, words, ink, words[0] && words[1], largest, !opaque)) &&
+  // The clear texts' strips are drawn as lines 12 apart though each is 16 high: their words keep to
+  // the top 12 so the lines do not run into each other.
+  const int words_h = spot.sheet == 40 && spot.variant == 1 ? b.h * 3 / 4 : b.h;
+  if (!(words && paint_words(canvas, b.x, b.y, b.w, words_h, words, ink, words[0] && words[1], largest, !opaque)) &&
       !paint_role(canvas, spot, b))
     paint_labelled_box(canvas, b, label, spot.frame, opaque);
   canvas->set_clip(0, 0, canvas->width, canvas->height);

@@ -253,7 +253,16 @@ const FrameWords kFrameWords[] = {
     {14, 0, 28, 28, " "},
     // GameOver
     {15, 0, 0, 0, "GAME OVER"},
-    // Clear
+    // Clear: the four title pictures that zoom in (15 and 16 stand for 0 and 1 with the second
+    // character), the first-clear and clear-again banners, the time labels
+    {16, 0, 0, 0, "BOSS"},
+    {16, 0, 1, 1, "DOWN"},
+    {16, 0, 2, 2, "STAGE"},
+    {16, 0, 3, 3, "CLEAR"},
+    {16, 0, 6, 6, "First clear!"},
+    {16, 0, 15, 15, "BOSS"},
+    {16, 0, 16, 16, "DOWN"},
+    {16, 0, 17, 17, "Cleared again"},
     {16, 0, 8, 8, "Clear time"},
     {16, 0, 9, 9, "Best time"},
     // Number
@@ -474,6 +483,10 @@ const FrameWords kFrameWords[] = {
     {40, 0, 174, 174, "V: try a talk voice."},
     {40, 0, 175, 175, "Language, window size and"},
     {40, 0, 176, 176, "keyboard-only input."},
+    {40, 0, 177, 177, "C: keep this run's trail"},
+    {40, 0, 178, 178, "as a ghost for later runs."},
+    {40, 0, 179, 179, "Trail kept: it runs beside"},
+    {40, 0, 180, 180, "you in this stage's next runs."},
     {40, 0, 192, 192, "Opening"},
     {40, 0, 193, 193, "Title"},
     {40, 0, 194, 194, "Stage select"},
