@@ -451,7 +451,7 @@ const FrameWords kFrameWords[] = {
     {40, 0, 134, 134, "Watch the staff roll."},
     {40, 0, 135, 135, "Always open."},
     {40, 0, 136, 136, "Press Z, X, C or V to assign. SPACE: done."},
-    {40, 0, 137, 137, "Where should the change go?"},
+    {40, 0, 137, 137, "Where should it go? Up/Down, then Z"},
     {40, 0, 138, 138, "Defaults and every slot"},
     {40, 0, 139, 139, "Defaults only"},
     {40, 0, 140, 140, "Power-up purchase"},

@@ -134,6 +134,8 @@ const std::vector<Prompt>& prompts() {
       {38, 0, 18, "records: X the other character, B", {{"V", kButtonX}, {"X", kButtonB}}},
       {38, 0, 21, "button_config run_editing: A, B, Y, X assign, ST stores",
        {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX}, {"SPACE", kButtonStart}}},
+      {40, 0, 137, "run_option_dialog: Up/Down choose where the change goes, then A stores it",
+       {{"Up", kButtonUp}, {"Down", kButtonDown}, {"Z", kButtonA}}},
       {40, 0, 177, "results: Y keeps the run's trail", {{"C", kButtonY}}},
       {13, 0, 121, "stage select name plate: A starts the stage", {{"Z", kButtonA}}},
       {13, 0, 122, "stage select name plate", {{"Z", kButtonA}}},
