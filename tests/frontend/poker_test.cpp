@@ -235,10 +235,20 @@ TEST(PokerBet, StaysWithinOneToTenAndTheSyegaHeld) {
     road.press(key::Down, c.downs);
     EXPECT_EQ(g_poker_bet, c.bet) << c.syega << " Syega, " << c.ups << " up, " << c.downs << " down";
   }
-  FrontEndRoad road;
-  open_poker(road, 100);
-  road.hold(key::Up, 40);  // the press, then held counters 18, 24, 30 and 36
-  EXPECT_EQ(g_poker_bet, 6);
+  // A held key moves on its press, then at held counters 18, 24, 30 and 36: four repeats either way.
+  struct Held {
+    int key;
+    int ups_first;
+    int bet;
+  };
+  const Held held[] = {{key::Up, 0, 6}, {key::Down, 9, 5}};
+  for (const Held& h : held) {
+    FrontEndRoad road;
+    open_poker(road, 100);
+    road.press(key::Up, h.ups_first);
+    road.hold(h.key, 40);
+    EXPECT_EQ(g_poker_bet, h.bet) << (h.key == key::Up ? "Up" : "Down") << " held";
+  }
 }
 
 TEST(PokerBet, ALossBelowTheBetLowersItAndEmptySyegaOpensTheNoticeOnly) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "shell/shell.h"
 #include "support/game_harness.h"
+#include "support/objects_scenario.h"
 
 namespace {
 
@@ -96,6 +98,28 @@ TEST_F(TrophyTest, BannerPaysAndTheLoopCapsSyega) {
   EXPECT_EQ(g_common_data.Syega, 100020);  // paid after this pass's cap
   game.step(1);
   EXPECT_EQ(g_common_data.Syega, 99999);
+}
+
+// One guard made with `before` guards already counted: trophy 10 comes with the 50th and any after.
+TEST(GuardTrophy, ComesWithTheFiftiethGuard) {
+  struct Case {
+    int before;
+    bool granted;
+  };
+  for (const Case c : {Case{48, false}, Case{49, true}, Case{50, true}}) {
+    ObjectsScenario s;
+    s.place_player(300);
+    s.settle();
+    std::fill(std::begin(g_buttons), std::end(g_buttons), 0);
+    g_autosave = 0;
+    g_trophy_flags[10] = 0;
+    g_common_data.guard_count = c.before;
+    g_objects[s.place_object(36, 200, 300, 176)].contact = 1;
+    g_buttons[kButtonLeft] = 1;
+    update_player_contacts(1);
+    ASSERT_EQ(g_common_data.guard_count, c.before + 1) << "the shot was guarded";
+    EXPECT_EQ(g_trophy_flags[10], c.granted ? 1 : 0) << c.before << " guards before";
+  }
 }
 
 // ---- banner and pop-up, frame by frame ---------------------------------------------------------
