@@ -9,7 +9,7 @@ namespace archive_cipher {
 
 constexpr size_t kKeySize = 12;
 
-// The key string the game sets at start-up, and the archive tool's default.
+// The key string the game sets at start-up, and the archive tool's default: the one place it is written.
 constexpr const char kGameKeyString[] = "KVBTRLOHQ";
 
 // Working key bytes before the transform when no key string is in use.

@@ -1,5 +1,6 @@
 // The archive folder's own records and routines: loose files, archive contexts, entry streams,
-// folder searches and the lookup. Other folders use archive/archive.h only.
+// folder searches and the lookup. The game uses archive/archive.h only; the archive writer, the
+// machine player, tests and benchmarks reach in here.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +27,12 @@ std::string resolve_path_nocase(const std::string& path);
 bool path_is_regular_file(const std::string& path);
 bool path_is_directory(const std::string& path);
 // Why a loose file that would not open cannot be read, or null when it is simply missing. culprit
-// receives what is at fault: the path itself (a folder, or not readable) or a folder element of
-// it that is a file.
+// receives what is at fault: the path itself (a folder, a pipe or device rather than a plain file,
+// or not readable) or a folder element of it that is a file.
 const char* loose_open_problem(const char* path, std::string* culprit);
 
+// Null unless path (or, when missing as written, its case-folded match) is a plain file; a pipe or
+// a device is refused without waiting for it.
 LooseFile* open_plain_file(const char* path, int use_cache, int block_read, int async);
 int close_plain_file(LooseFile* file);
 int seek_plain_file(LooseFile* file, int64_t offset, int whence);
@@ -80,7 +83,7 @@ struct ArchiveFileEntry {
   uint64_t last_write_time = 0;
   uint64_t data_offset = 0;
   uint64_t size = 0;
-  uint64_t stored_size = 0;  // kStoredUncompressed when not compressed
+  uint64_t stored_size = 0;  // all bits set when not compressed
   bool compressed = false;
   bool folder() const { return (attributes & kArchiveFolderBit) != 0; }
 };
@@ -200,5 +203,5 @@ int archive_row_references(int row);
 int open_archive_count();
 
 #include <unordered_set>
-// Trades the paths already logged as not opening with `paths` (for the machine player's copies of the globals).
+// Trades the paths already logged as not opening or not readable with `paths` (for the machine player's copies of the globals).
 void SwapLoggedOpenFailures(std::unordered_set<std::string>& paths);

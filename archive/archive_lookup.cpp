@@ -1,5 +1,7 @@
 // The archive set of stream functions: for every path, the archive standing for one of its folders
 // (NAME.ext beside folder NAME, at or below the working folder), else the loose file.
+#include <sys/stat.h>
+
 #include <memory>
 #include <mutex>
 #include <new>
@@ -188,6 +190,10 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
         }
       } else if (path_is_directory(candidate)) {
         log_unreadable_data(("archive " + shown).c_str(), "it is a folder, not an archive file");
+        g_unreadable_archive_passed = true;
+      } else if (struct stat st; ::stat(candidate.c_str(), &st) == 0) {
+        // A pipe or a device by the archive's name is passed over, never opened.
+        log_unreadable_data(("archive " + shown).c_str(), "it is not a plain file");
         g_unreadable_archive_passed = true;
       }
       pos = sep + 1;

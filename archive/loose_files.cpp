@@ -126,10 +126,13 @@ LooseFile* open_plain_file(const char* path, int /*use_cache*/, int /*block_read
   if (!path || !*path) return nullptr;
   std::string name = path;
   std::replace(name.begin(), name.end(), '\\', '/');
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a pipe would hold the open until something writes to it; what was opened
+  // is looked at before anything is read.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  int fd = ::open(name.c_str(), kFlags);
   if (fd < 0 && errno == ENOENT) {
     const std::string resolved = resolve_path_nocase(name);
-    if (resolved != name) fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (resolved != name) fd = ::open(resolved.c_str(), kFlags);
   }
   if (fd < 0) return nullptr;
   struct stat st;
@@ -137,6 +140,7 @@ LooseFile* open_plain_file(const char* path, int /*use_cache*/, int /*block_read
     ::close(fd);
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   LooseFile* file = new (std::nothrow) LooseFile;
   if (!file) {
     ::close(fd);

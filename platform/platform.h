@@ -28,6 +28,10 @@ int GetWindowTopLeft(int* x, int* y);
 // no file layer). 0 once the player has seen it; -1 when no one can (headless mode, no window, or
 // a video driver that shows nothing, where it returns at once) or while the library runs.
 int ShowNoticeWindow(const char* const* lines, int count);
+// One page of that window into the back buffer (headless too): the screen cleared, then the lines
+// from the top-left corner, kNoticeMargin pixels in. -1 once the window is gone.
+constexpr int kNoticeMargin = 40;
+int DrawNoticeLines(const char* const* lines, int count);
 
 constexpr int kDrawTargetBack = -2;
 int SetDrawTarget(int target);

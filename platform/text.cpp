@@ -71,6 +71,9 @@ TTF_Font* font_of_size(int size) {
   auto it = g_fonts.find(size);
   if (it != g_fonts.end()) return it->second;
   TTF_Font* font = TTF_OpenFont(g_font_path, size);
+  // Full hinting squeezes the thin underscore of these fonts to nothing at many sizes (28, the
+  // notice window's, among them); light hinting keeps every printable character.
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   g_fonts[size] = font;  // a failure is remembered too, so it is not retried every frame
   return font;
 }

@@ -192,6 +192,15 @@ int EndGameLibrary() {
   return 0;
 }
 
+int DrawNoticeLines(const char* const* lines, int count) {
+  constexpr int kNoticeFontSize = 28, kLineHeight = 40;
+  if (ClearTargetScreen() != 0) return -1;
+  SetDefaultFontSize(kNoticeFontSize);
+  for (int i = 0; i < count; ++i)
+    DrawTextLine(kNoticeMargin, kNoticeMargin + kLineHeight * i, lines[i] ? lines[i] : "", 0xFFFFFF, 0x000000);
+  return 0;
+}
+
 int ShowNoticeWindow(const char* const* lines, int count) {
   if (g_headless || g_running) return -1;
   // The window and the pads only: no sound device and no file layer.
@@ -204,13 +213,9 @@ int ShowNoticeWindow(const char* const* lines, int count) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   plat::input_open_pads();
   g_running = true;
-  constexpr int kNoticeFontSize = 28, kLineHeight = 40;
-  SetDefaultFontSize(kNoticeFontSize);
   bool seen = false;
   while (!seen && PumpWindowMessages() == 0) {
-    ClearTargetScreen();
-    for (int i = 0; i < count; ++i)
-      DrawTextLine(40, 40 + kLineHeight * i, lines[i] ? lines[i] : "", 0xFFFFFF, 0x000000);
+    DrawNoticeLines(lines, count);
     PresentFrame();
     uint8_t keys[256];
     GetKeyboardSnapshot(keys);

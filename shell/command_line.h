@@ -44,9 +44,29 @@ inline bool parse_whole(const char* text, unsigned long long max, unsigned long 
   return true;
 }
 
-// A finite decimal number (sign, fraction and exponent allowed) within [lo, hi].
+// A decimal number within [lo, hi]: an optional sign, digits with an optional fraction, and an
+// optional exponent; nothing else around it (no spaces, hex, "inf" or "nan").
 inline bool parse_decimal(const char* text, double lo, double hi, double* value) {
   if (!text || !*text) return false;
+  auto digits = [](const char*& p) {
+    const char* start = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return p != start;
+  };
+  const char* p = text;
+  if (*p == '-' || *p == '+') ++p;
+  bool mantissa = digits(p);
+  if (*p == '.') {
+    ++p;
+    mantissa = digits(p) || mantissa;
+  }
+  if (!mantissa) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (!digits(p)) return false;
+  }
+  if (*p != '\0') return false;
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(text, &end);

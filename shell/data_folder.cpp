@@ -1,6 +1,5 @@
-// The check both programs make before the game starts in a folder: a folder without any of the
-// game's data, or whose data cannot be read, would only show a black screen, so it is refused
-// before anything is written to it.
+// The check both programs make before the game starts in a folder: a folder without language data
+// it can read would only show a black screen, so it is refused before anything is written to it.
 #include "shell/data_folder.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_cipher.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 
@@ -25,33 +25,48 @@ std::string lower(std::string text) {
   return text;
 }
 
-bool is_data_entry(const std::filesystem::directory_entry& entry) {
-  std::error_code ec;
-  const std::string name = lower(entry.path().filename().string());
-  for (const char* data : kDataNames) {
-    if (name == data && entry.is_directory(ec)) return true;
-    if (name == std::string(data) + "." + kArchiveExtension && entry.is_regular_file(ec)) return true;
+// What stands at an entry that is neither a folder nor a plain file, in words.
+const char* kind_in_words(std::filesystem::file_type type) {
+  using std::filesystem::file_type;
+  switch (type) {
+    case file_type::fifo: return "a named pipe (FIFO)";
+    case file_type::character: return "a character device";
+    case file_type::block: return "a block device";
+    case file_type::socket: return "a socket";
+    case file_type::not_found: return "a link to nothing";
+    default: return "something of an unknown kind";
   }
-  return false;
 }
 
-// Whether an entry named like one of the game's data can be read; why says what is wrong.
+// Whether an entry named like one of the game's data can be read; why says what is wrong. Only a
+// plain file is ever opened: opening a pipe or a device could wait forever.
 bool entry_readable(const std::filesystem::directory_entry& entry, bool archive, std::string* why) {
+  using std::filesystem::file_type;
   std::error_code ec;
+  const file_type type = entry.status(ec).type();  // through links, as opening it would go
+  if (type == file_type::none) {
+    *why = "it cannot be looked at (" + ec.message() + ")";
+    return false;
+  }
   if (!archive) {
-    if (!entry.is_directory(ec)) {
-      *why = "a file where a folder should be";
+    if (type != file_type::directory) {
+      *why = type == file_type::regular ? "a file where a folder should be"
+                                        : std::string(kind_in_words(type)) + ", not a folder";
       return false;
     }
     std::filesystem::directory_iterator it(entry.path(), ec);
     if (ec) *why = "the folder cannot be read (" + ec.message() + ")";
     return !ec;
   }
-  if (entry.is_directory(ec)) {
+  if (type == file_type::directory) {
     *why = "a folder where an archive file should be";
     return false;
   }
-  return archive_file_readable(entry.path().c_str(), kArchiveKeyString, why);
+  if (type != file_type::regular) {
+    *why = std::string(kind_in_words(type)) + ", not a file";
+    return false;
+  }
+  return archive_file_readable(entry.path().c_str(), archive_cipher::kGameKeyString, why);
 }
 
 std::string shown_path(const char* dir) {
@@ -85,14 +100,6 @@ int report(const char* program, const std::vector<std::string>& lines, bool in_w
 
 }  // namespace
 
-bool folder_has_game_data(const char* dir) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (is_data_entry(*it)) return true;
-  }
-  return false;
-}
-
 DataFolderCheck check_data_folder(const char* dir) {
   DataFolderCheck check;
   std::error_code ec;
@@ -105,7 +112,6 @@ DataFolderCheck check_data_folder(const char* dir) {
       const bool readable = entry_readable(*it, archive, &why);
       const bool language = i < kLanguageNames;
       check.any_present = true;
-      check.any_readable = check.any_readable || readable;
       check.language_present = check.language_present || language;
       check.language_readable = check.language_readable || (language && readable);
       if (!readable) check.problems.push_back(it->path().filename().string() + ": " + why);
@@ -124,14 +130,17 @@ std::vector<std::string> data_folder_refusal(const char* dir) {
         "The game reads the language folders 00, 01, 02 and the folders sound and",
         "script, or their archives 00.qvk ... script.qvk; none of them is there.",
     };
-  } else if (!check.any_readable || (check.language_present && !check.language_readable)) {
+  } else if (!check.language_readable) {
+    // Sound and script alone give nothing to show: without a language the game stays black.
+    const bool damaged = !check.problems.empty();
     lines = {
-        "The game data in " + shown_path(dir) + " cannot be read.",
+        (damaged ? "The game data in " : "No language data in ") + shown_path(dir) +
+            (damaged ? " cannot be read." : "."),
         "The game needs one of the language folders 00, 01, 02 or their archives",
-        "00.qvk, 01.qvk, 02.qvk, and none of them can be read here:",
+        damaged ? "00.qvk, 01.qvk, 02.qvk, and none of them can be read here:" : "00.qvk, 01.qvk, 02.qvk; none of them is there.",
     };
     for (const std::string& problem : check.problems) lines.push_back("  " + problem);
-    if (!check.language_present) lines.push_back("  no 00, 01, 02, 00.qvk, 01.qvk or 02.qvk is there");
+    if (damaged && !check.language_present) lines.push_back("  no 00, 01, 02, 00.qvk, 01.qvk or 02.qvk is there");
   } else {
     return {};
   }

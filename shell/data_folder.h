@@ -1,24 +1,21 @@
-// The data folder check both programs make before the game starts, and the archives' key.
+// The data folder check both programs make before the game starts.
 #pragma once
 
 #include <string>
 #include <vector>
 
-constexpr char kArchiveKeyString[] = "KVBTRLOHQ";
-
 // What the game's data entries in dir (00, 01, 02, sound, script, as folders or NAME.qvk archives,
 // in any case of letters) come to.
 struct DataFolderCheck {
   bool any_present = false;        // some entry is there, readable or not
-  bool any_readable = false;       // some entry can be read
   bool language_present = false;   // 00, 01 or 02 is there in some form
   bool language_readable = false;  // and at least one of them can be read
   std::vector<std::string> problems;  // "NAME: why" for each entry that is there but cannot be read
 };
 DataFolderCheck check_data_folder(const char* dir);
 
-// The lines that refuse dir, or none when the game may start there: nothing of its data is there,
-// nothing of it can be read, or language data is there and none of it can be read.
+// The lines that refuse dir, or none when the game may start there: it may only when some of its
+// language data (00, 01 or 02 in either form) can be read, whatever else is there.
 std::vector<std::string> data_folder_refusal(const char* dir);
 
 // 0 when the game may start in dir; otherwise says why on stderr (each line after `program: `),

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "archive/archive.h"
+#include "archive/archive_cipher.h"
 #include "effects/effects.h"
 #include "frontend/frontend.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "resources/sprite_tables.h"
-#include "shell/data_folder.h"
 #include "shell/draw_helpers.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -109,7 +109,7 @@ void sample_keyboard() {
 int start_up_game() {
   SetUseArchiveFlag(1);
   SetArchiveExtension(kArchiveExtension);
-  SetArchiveKeyString(kArchiveKeyString);
+  SetArchiveKeyString(archive_cipher::kGameKeyString);
 
   ChangeWindowMode(1);
   SetWindowResizable(1, 1);

@@ -52,9 +52,6 @@ void record_player_trail();
 // ---- the data folder ------------------------------------------------------------------------------
 
 constexpr char kArchiveExtension[] = "qvk";
-// True when dir holds any of the game's data: a language folder 00-02, sound or script, each as a
-// folder or as its archive NAME.qvk, in any case of letters (the file layer finds them so).
-bool folder_has_game_data(const char* dir);
 
 // Called by WinMain before each loop iteration with the number of passes run so far; lets the
 // headless runner script input and end the run. Null in the game.

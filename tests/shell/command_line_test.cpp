@@ -104,8 +104,13 @@ TEST(CommandLine, NumbersAreReadWholeAndInRange) {
   };
   const Case cases[] = {
       {"0", true, true},      {"100", true, false},   {"101", false, false}, {"-1", false, true},
+      {"1", true, true},      {"1.0001", false, false}, {"-1.0001", false, false},
       {"0.5", false, true},   {"1e-3", false, true},  {"", false, false},    {"7x", false, false},
-      {" 7", false, false},   {"nan", false, false},  {"inf", false, false}, {"99999999999999999999", false, false},
+      {"+.5", false, true},   {"0.", false, true},    {"-5e-1", false, true}, {"5E-1", false, true},
+      {" 7", false, false},   {" 0.5", false, false}, {"0.5 ", false, false}, {"0.5\n", false, false},
+      {"0x1p-1", false, false}, {"0x0", false, false}, {".", false, false},  {"-", false, false},
+      {"1e", false, false},   {"1e+", false, false},  {"e1", false, false},  {"--1", false, false},
+      {"nan", false, false},  {"inf", false, false},  {"-inf", false, false}, {"99999999999999999999", false, false},
   };
   for (const Case& c : cases) {
     unsigned long long whole = 0;
@@ -113,6 +118,15 @@ TEST(CommandLine, NumbersAreReadWholeAndInRange) {
     EXPECT_EQ(command_line::parse_whole(c.text, 100, &whole), c.whole) << '"' << c.text << '"';
     EXPECT_EQ(command_line::parse_decimal(c.text, -1, 1, &decimal), c.decimal) << '"' << c.text << '"';
   }
+}
+
+// A word starting with a dash is an option unless it is a number or the dash alone, so a flag can
+// take a negative value ("--seed -1" says the seed is refused, not that it is missing).
+TEST(CommandLine, NegativeNumbersAreValuesNotOptions) {
+  const std::pair<const char*, bool> cases[] = {
+      {"-x", true}, {"--frames", true}, {"--", true}, {"-9", false}, {"-0", false}, {"-.5", false}, {"-", false}, {"9", false},
+  };
+  for (const auto& [word, option] : cases) EXPECT_EQ(command_line::is_option(word), option) << word;
 }
 
 }  // namespace

@@ -1,76 +1,221 @@
-// Which folders count as holding the game's data.
+// Which folders the game starts in: only those with language data it can read. Whatever is named
+// like data but is no file or folder (a pipe, a device) is named as such and never opened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "archive/archive.h"
 #include "platform/platform.h"
 #include "shell/data_folder.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
+#include "tools/archive_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DataFolder, AnyLanguageFolderSoundOrScriptOrTheirArchiveIsData) {
+// Packs a folder holding one table into path, as a readable archive of the game's key.
+void pack_archive(const std::string& path) {
+  fs::create_directories("pack/csv");
+  std::ofstream("pack/csv/text00.csv") << "0,1\n";
+  qvk::PackOptions options;
+  options.key_string = "KVBTRLOHQ";
+  std::string error;
+  ASSERT_TRUE(qvk::pack_folder("pack", path, options, &error)) << error;
+  fs::remove_all("pack");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The names of the entries the check finds there but cannot read.
+std::vector<std::string> named_problems(const char* dir) {
+  std::vector<std::string> names;
+  for (const std::string& problem : check_data_folder(dir).problems) names.push_back(problem.substr(0, problem.find(": ")));
+  return names;
+}
+
+TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
   struct Case {
     std::vector<std::string> folders;
-    std::vector<std::string> files;
-    bool data;
+    std::vector<std::string> junk;      // files that are no archive
+    std::vector<std::string> archives;  // readable archives
+    const char* said;                   // the refusal's first words; null: the game starts
+    std::vector<std::string> named;     // what it finds but cannot read, in order
   };
   const Case cases[] = {
-      {{}, {}, false},
-      {{"SaveData", "03", "img", "sound.qvk"}, {"Log.txt", "sound", "00", "script.txt", "02.qvk.bak"}, false},
-      {{"00"}, {}, true},
-      {{"02"}, {}, true},
-      {{"sound"}, {}, true},
-      {{"Script"}, {}, true},  // found in any case, as the file layer finds it
-      {{}, {"01.qvk"}, true},
-      {{}, {"SOUND.QVK"}, true},
-      {{}, {"script.qvk"}, true},
+      {{}, {}, {}, "No game data in", {}},
+      // Nothing here is named like data, whatever it holds.
+      {{"SaveData", "03", "img", "sound.qvk.old"}, {"Log.txt", "script.txt", "02.qvk.bak", "00.txt"}, {"01.arc"},
+       "No game data in", {}},
+      {{"00"}, {}, {}, nullptr, {}},
+      {{"02"}, {}, {}, nullptr, {}},
+      {{}, {}, {"01.QVK"}, nullptr, {}},  // an archive is found in any case of letters
+      {{"02"}, {"00.qvk"}, {}, nullptr, {"00.qvk"}},  // readable language data beside damaged is enough
+      // Sound and script alone, however readable, show nothing.
+      {{"sound"}, {}, {}, "No language data in", {}},
+      {{"Script"}, {}, {}, "No language data in", {}},
+      {{}, {}, {"script.qvk"}, "No language data in", {}},
+      {{"sound", "script"}, {}, {"SOUND.QVK"}, "No language data in", {}},
+      // Readable sound does not make up for language data that cannot be read.
+      {{"sound"}, {"00.qvk", "01.Qvk"}, {}, "The game data in", {"00.qvk", "01.Qvk"}},
+      {{"01.qvk", "sound.qvk"}, {"00", "sound"}, {"script.qvk"}, "The game data in", {"00", "01.qvk", "sound.qvk", "sound"}},
+      {{}, {"script.qvk"}, {}, "The game data in", {"script.qvk"}},
   };
   for (const Case& c : cases) {
     TempWorkDir dir;
     fs::create_directories("d");
     for (const std::string& f : c.folders) fs::create_directories("d/" + f);
-    for (const std::string& f : c.files) std::ofstream("d/" + f) << "x";
-    EXPECT_EQ(folder_has_game_data("d"), c.data) << testing::PrintToString(c.folders) << testing::PrintToString(c.files);
+    for (const std::string& f : c.junk) std::ofstream("d/" + f) << "not an archive, nor anything else the game reads";
+    for (const std::string& f : c.archives) pack_archive("d/" + f);
+    const std::string row = testing::PrintToString(c.folders) + testing::PrintToString(c.junk) +
+                            testing::PrintToString(c.archives);
+    const std::vector<std::string> lines = data_folder_refusal("d");
+    EXPECT_EQ(named_problems("d"), c.named) << row;
+    if (!c.said) {
+      EXPECT_EQ(joined(lines), "") << row;
+      continue;
+    }
+    ASSERT_FALSE(lines.empty()) << row;
+    EXPECT_EQ(lines[0].rfind(c.said, 0), 0u) << row << "\n" << joined(lines);
+    for (const std::string& f : c.named) EXPECT_NE(joined(lines).find("  " + f + ": "), std::string::npos) << row;
   }
   TempWorkDir dir;
-  EXPECT_FALSE(folder_has_game_data("no-such-folder"));
+  EXPECT_EQ(data_folder_refusal("no-such-folder").at(0).rfind("No game data in", 0), 0u);
   std::ofstream("not-a-folder") << "x";
-  EXPECT_FALSE(folder_has_game_data("not-a-folder"));
+  EXPECT_EQ(data_folder_refusal("not-a-folder").at(0).rfind("No game data in", 0), 0u);
 }
 
-// The refusal lines, for a folder without data and for one whose data cannot be read, each fit the
-// notice window: it draws them from x = 40 in a 28-pixel font on the 1280-pixel-wide picture.
+// Runs work on a thread and gives it a few seconds. Should it be stuck opening one of the pipes,
+// they are opened for writing until it gets free again; false then.
+bool ends_without_waiting(const std::vector<std::string>& pipes, const std::function<void()>& work) {
+  std::promise<void> finished;
+  std::future<void> done = finished.get_future();
+  std::thread worker([&] {
+    work();
+    finished.set_value();
+  });
+  const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    for (const std::string& pipe : pipes)
+      if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  }
+  worker.join();
+  return in_time;
+}
+
+TEST(DataFolder, PipesAndDevicesNamedLikeDataAreNamedAndNeverOpened) {
+  TempWorkDir dir;
+  fs::create_directories("d");
+  for (const char* name : {"d/00.qvk", "d/01", "d/sound"}) ASSERT_EQ(::mkfifo(name, 0600), 0) << name;
+  fs::create_symlink("/dev/null", "d/02.QVK");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ends_without_waiting({"d/00.qvk", "d/01", "d/sound"}, [&] { lines = data_folder_refusal("d"); }));
+  const std::string text = joined(lines);
+  for (const char* said : {"The game data in", "  00.qvk: a named pipe (FIFO), not a file\n",
+                           "  01: a named pipe (FIFO), not a folder\n", "  02.QVK: a character device, not a file\n",
+                           "  sound: a named pipe (FIFO), not a folder\n"})
+    EXPECT_NE(text.find(said), std::string::npos) << said << " not in:\n" << text;
+
+  // Past the check, on readable language data, the game's file layer passes pipes by too: the
+  // archive standing for folder 01, and a loose file.
+  TempWorkDir game;
+  fs::create_directories("00/csv");
+  fs::create_directories("00/img");
+  std::ofstream("00/csv/text00.csv") << "0,1\n";
+  ASSERT_EQ(::mkfifo("00/img/Logo.png", 0600), 0);
+  ASSERT_EQ(::mkfifo("01.qvk", 0600), 0);
+  ASSERT_EQ(joined(data_folder_refusal(".")), "");
+  SetHeadlessMode(1);
+  ASSERT_EQ(InitGameLibrary(), 0);
+  SetUseArchiveFlag(1);
+  SetArchiveExtension("qvk");
+  int table = 0, logo = 0, other = 0;
+  ASSERT_TRUE(ends_without_waiting({"00/img/Logo.png", "01.qvk"}, [&] {
+    table = OpenReadFile("00/csv/text00.csv", 0);
+    logo = OpenReadFile("00/img/Logo.png", 0);
+    other = OpenReadFile("01/csv/text00.csv", 0);
+  }));
+  EXPECT_NE(table, 0);
+  EXPECT_EQ(logo, 0);
+  EXPECT_EQ(other, 0);
+  CloseReadFile(table);
+  EndGameLibrary();
+  std::stringstream log;
+  log << std::ifstream("Log.txt").rdbuf();
+  for (const char* said : {"cannot read archive 01.qvk: it is not a plain file", "Logo.png: it is not a plain file"})
+    EXPECT_NE(log.str().find(said), std::string::npos) << said << " not in Log.txt:\n" << log.str();
+}
+
+std::string program(const std::string& name) {
+  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
+// The runner on a folder of sound alone, or with a pipe for its language archive: refused at once,
+// and nothing written into the folder.
+TEST(DataFolder, TheRunnerRefusesAFolderWithoutReadableLanguageData) {
+  TempWorkDir dir;
+  fs::create_directories("only-sound/sound");
+  fs::create_directories("pipe/script");
+  ASSERT_EQ(::mkfifo("pipe/00.qvk", 0600), 0);
+  for (const auto& [folder, entries] : {std::pair{"only-sound", 1}, std::pair{"pipe", 2}}) {
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + program("quillmoor-headless") +
+                                " --dir " + folder + " --frames 600 --screenshot s.png 2>err.txt >/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << folder;
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    EXPECT_NE(said.str().find("00, 01, 02"), std::string::npos) << folder << ": " << said.str();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), entries) << folder;
+  }
+  EXPECT_FALSE(fs::exists("s.png"));
+  EXPECT_TRUE(fs::is_empty("only-sound/sound"));
+}
+
+// The refusal lines, for folders without data, with only sound, with damaged data and with pipes,
+// each fit the notice window's 1280-pixel-wide page.
 TEST(DataFolder, RefusalLinesFitTheNoticeWindow) {
   TempWorkDir dir;
   fs::create_directories("empty");
+  fs::create_directories("only-sound/sound");
   fs::create_directories("damaged/01.qvk");
   std::ofstream("damaged/00.qvk") << "not an archive, nor anything else the game reads";
   std::ofstream("damaged/script.qvk") << "DX";
   std::ofstream("damaged/sound") << "x";
+  fs::create_directories("pipes");
+  for (const char* name : {"pipes/00.qvk", "pipes/script", "pipes/sound.qvk"}) ASSERT_EQ(::mkfifo(name, 0600), 0);
   SetHeadlessMode(1);
   ASSERT_EQ(InitGameLibrary(), 0);
-  SetDefaultFontSize(28);
-  for (const char* folder : {"empty", "damaged"}) {
+  for (const char* folder : {"empty", "only-sound", "damaged", "pipes"}) {
     const std::vector<std::string> lines = data_folder_refusal(folder);
     ASSERT_GE(lines.size(), 6u) << folder;
     for (const std::string& line : lines) {
-      ClearTargetScreen();
-      DrawTextLine(40, 40, line.c_str(), 0xFFFFFF, 0x000000);
+      const char* shown[] = {line.c_str()};
+      DrawNoticeLines(shown, 1);
       int right = 0;
       const uint32_t* pixels = HeadlessBackBuffer();
       for (int y = 0; y < 120; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
           if ((pixels[y * kScreenWidth + x] & 0xFFFFFF) != 0) right = std::max(right, x);
       if (line.size() > 10 && right == 0) GTEST_SKIP() << "no font to draw with";
-      EXPECT_LT(right, kScreenWidth - 40) << folder << ": " << line;
+      EXPECT_LT(right, kScreenWidth - kNoticeMargin) << folder << ": " << line;
     }
   }
   EndGameLibrary();
