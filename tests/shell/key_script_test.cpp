@@ -70,7 +70,7 @@ int run(const std::string& args, const std::string& error_file = "/dev/null") {
 TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
   ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
   TempWorkDir dir;
-  std::filesystem::create_directories("game/script");  // some data: the rest is missing
+  std::filesystem::create_directories("game/00");  // some language data: the rest is missing
   std::ofstream("script.txt") << "1 30 Z\n31 40 DELETE\n";
   ASSERT_EQ(run("--dir game --frames 60 --seed 7 --script script.txt"), 0);
   int files = 0;
