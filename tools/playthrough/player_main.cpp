@@ -20,6 +20,7 @@
 // the machine; only a search stopped by the --seconds safety stop is not repeatable, and says so.
 // Prints progress to stderr.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
+#include "shell/data_folder.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -694,6 +697,24 @@ int usage(const std::string& why) {
   return 2;
 }
 
+// A failure at run time (not a bad command line): the reason, and status 1.
+int fail(const std::string& why) {
+  std::fprintf(stderr, "quillmoor-player: %s\n", why.c_str());
+  return 1;
+}
+
+// Empty when `path` can be written: opened without emptying it, and taken away again if it was not
+// there before. Otherwise the reason.
+std::string can_write(const std::string& path) {
+  struct stat before;
+  const bool existed = stat(path.c_str(), &before) == 0;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  if (!existed) unlink(path.c_str());
+  return "";
+}
+
 // A number from the command line, whole or not as `T` is, within [low, high]; false otherwise.
 template <typename T>
 bool read_number(const char* text, double low, double high, T* out) {
@@ -772,11 +793,11 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
       *why = command_line::unknown(argv[i]);
       return Parsed::kBad;
     }
-    if (i + 1 >= argc) {
+    const char* value = command_line::take_value(argc, argv, &i);
+    if (!value) {
       *why = "missing value after " + flag;
       return Parsed::kBad;
     }
-    const char* value = argv[++i];
     if (!option->set(value)) {
       *why = flag + " wants " + option->wants + ", not '" + value + "'";
       return Parsed::kBad;
@@ -844,7 +865,11 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
   }
-  if (chdir(o.dir.c_str()) != 0) return usage("cannot enter the data folder " + o.dir);
+  // Refused before the search, which may take hours: a folder it cannot enter, a movie it cannot
+  // write, a folder without game data to play.
+  if (chdir(o.dir.c_str()) != 0) return fail("cannot enter the data folder " + o.dir + ": " + std::strerror(errno));
+  if (const std::string why = can_write(o.out); !why.empty()) return fail("cannot write the movie " + o.out + ": " + why);
+  if (const int refused = refuse_unreadable_data_folder("quillmoor-player", ".", false)) return refused;
 
   Game game(o);
   game.power_on();
@@ -885,7 +910,8 @@ int main(int argc, char** argv) {
   if (!done) {
     const std::string partial = o.out;
     o.out += ".partial";
-    write_movie(o, game.movie(), "nearest", made);
+    if (!write_movie(o, game.movie(), "nearest", made))
+      std::fprintf(stderr, "quillmoor-player: cannot write %s: %s\n", o.out.c_str(), std::strerror(errno));
     o.out = partial;
     return 1;
   }
@@ -893,7 +919,7 @@ int main(int argc, char** argv) {
   if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall || goal == Goal::kLeave))
     std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (!write_movie(o, game.movie(), ends, made)) return usage("cannot write the movie " + o.out);
+  if (!write_movie(o, game.movie(), ends, made)) return fail("cannot write the movie " + o.out + ": " + std::strerror(errno));
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
 }
