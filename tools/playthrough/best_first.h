@@ -64,8 +64,12 @@ class BestFirst {
   // `visits`: how often one state key is taken before it counts as seen.
   BestFirst(Memory& memory, int visits) : memory_(memory), visits_(std::max(1, visits)) {
     nodes_.push_back({-1, 0, 0, 0, memory.take()});
+    bytes_ += nodes_[0].state.size();
     open_.push(0);
   }
+  // The open queue compares through a pointer to this search's own nodes.
+  BestFirst(const BestFirst&) = delete;
+  BestFirst& operator=(const BestFirst&) = delete;
 
   // Counts a key; true while it has been met no more often than allowed.
   bool is_new(uint64_t key) { return ++seen_[key] <= visits_; }
