@@ -18,7 +18,9 @@
 // on from any state it has seen; a step holds one choice of keys for a few passes. Every budget is
 // counted in states taken, so the same build, data and arguments give the same movie, however busy
 // the machine; only a search stopped by the --seconds safety stop is not repeatable, and says so.
-// Prints progress to stderr.
+// Prints progress to stderr. Exits 0 with the movie written; 1 when no way was found (MOVIE.partial
+// then holds the way to the nearest state) or the data folder or the movie is refused before the
+// search; 2 on a bad command line.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -80,12 +82,12 @@ struct Options {
   float fight_weight = 10;   // how much a point of a boss's life counts against passes spent
   int time_bucket = 30;      // passes a stage part's states are told apart by
   int fight_bucket = 12;     // and a fight's
-  int fight_cell = 6;        // pixels a fight's places are told apart by (above 6: speeds left out)
-  int fight_stretch = 8;     // with --stretch: a fight searched this part of the bosses' life at a time
-  int visits = 0;            // above 0: states are told apart by place alone, each place taken this often
+  int fight_cell = 6;        // above 6: pixels a fight's places are told apart by, speeds left out
+  int fight_stretch = 8;     // with --stretch: a fight searched 1/this of the bosses' life at a time
+  int visits = 0;            // above 0: states told apart without the clock, each key new this often
   float kill_weight = 0;     // passes an enemy defeated counts as saved
   float power_weight = 0;    // passes a power-up level bought counts as saved
-  int stretch = 0;           // above 0: a stage part searched a stretch of this many pixels at a time
+  int stretch = 0;           // above 0: a stage part searched this many pixels at a time, a fight in parts
   std::string from;          // a movie played first, the search going on where it ends
 };
 
@@ -215,7 +217,7 @@ int exit_row() {
   return -1;
 }
 
-// The life the bosses of the room still have, with what is left of the fights after this one.
+// The life the live bosses of the room have left, all together.
 int boss_life_left() {
   int left = 0;
   for (int row = 1; row < kObjectRows; ++row) {
@@ -225,14 +227,15 @@ int boss_life_left() {
   return left;
 }
 
-// How far the state is from the goal, weighed against passes spent: the passes a player would still
-// need at the least, times how much nearer counts.
+// Passes of running (4 px a pass) from the player to the exit, or the hall's next portal; 0 without one.
 float exit_distance() {
   const int ex = exit_row();
   if (ex < 0) return 0;
   return box_distance(g_objects[ex].cx, g_objects[ex].cy) / 4.0f;
 }
 
+// How far the state is from the goal, weighed against passes spent: the passes a player would still
+// need at the least, times how much nearer counts.
 float distance_left(const Phase& ph, float fight_weight) {
   constexpr float kWalkWeight = 12;
   if (ph.goal == Goal::kExit || ph.goal == Goal::kHall) return kWalkWeight * exit_distance();
@@ -289,7 +292,7 @@ int power_levels() {
 // ---- the search --------------------------------------------------------------------------------------
 
 // The keys of each pass of a step: the direction and jump held throughout, an attack or a confirm
-// pressed on the first pass only (a held attack would charge).
+// pressed for the first two passes only (a held attack would charge).
 void step_keys(int action, int step, int* keys) {
   for (int f = 0; f < step; ++f) {
     keys[f] = action & (kRight | kLeft | kUp | kDown | kJump);
@@ -541,7 +544,7 @@ Options a_stretch_at_a_time(Options o) {
 }
 
 // From the stage map to the ending: each area searched in turn, the screens between walked with A.
-// `frames_left` bounds the passes. False when a search found no way on.
+// False when a search found no way on, or at game over.
 bool play_to_the_ending(Game& game, const Options& o) {
   for (;;) {
     if (g_main_mode == 4) return true;
