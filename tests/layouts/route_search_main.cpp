@@ -73,7 +73,7 @@ struct Arguments {
   float weight = 30;
 };
 
-// Reads the command line; 0 to search on, or the status to exit with.
+// Reads the command line: 0 to search on, -1 once the help is printed, or else the status to exit with.
 int read_arguments(int argc, char** argv, Arguments& a) {
   if (command_line::asks_for_help(argc, argv)) {
     std::fputs(kUsage, stdout);
@@ -105,7 +105,8 @@ int read_arguments(int argc, char** argv, Arguments& a) {
     if (!value) return usage("missing value after " + flag);
     int states = 0;
     if (flag == "--states") {
-      if (!whole(value, 1, INT_MAX, &states)) return usage("--states wants a whole number from 1, not '" + std::string(value) + "'");
+      if (!whole(value, 1, INT_MAX, &states))
+        return usage("--states wants a whole number from 1 to " + std::to_string(INT_MAX) + ", not '" + value + "'");
       a.budget.states = states;
     } else if (!command_line::parse_decimal(value, 0, 1e9, &a.budget.seconds)) {
       return usage("--seconds wants a number from 0 to 1e9, not '" + std::string(value) + "'");
