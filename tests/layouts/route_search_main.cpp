@@ -5,19 +5,19 @@
 // replay it from a fresh entry.
 //
 //   quillmoor-route-search STAGE CHARACTER START GOAL [INDEX] [--states N] [--seconds N]
-//     GOAL: exit, chest (INDEX 0-1) or key (INDEX = casket 0-4)
-//     --states: states the search takes at most (default 200000); --seconds: a safety stop, said when
-//     hit, after which the search's outcome depends on the machine's speed.
-//     QM_ROUTE_WEIGHT (default 30): how much getting nearer counts against passes spent.
+//   (--help says what each takes.)
 //
-// Prints one route line (the routes file's form) and exits 0, or says why it found none and exits 1.
+// Prints one route line (the routes file's form) and exits 0, or says why it found none and exits 1;
+// a bad command line is refused with the reason and status 2.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "shell/command_line.h"
 #include "support/stage_route.h"
 #include "tools/playthrough/best_first.h"
 
@@ -41,50 +41,93 @@ uint64_t state_key(int struck_row) {
   return mix_key(key, static_cast<uint64_t>(std::max(0, g_objects[struck_row].life) & 63) | uint64_t(g_key_flag & 1) << 6);
 }
 
-// A whole number argument, or false.
-bool number(const char* text, long* out) {
-  char* end = nullptr;
-  *out = std::strtol(text, &end, 10);
-  return *text != 0 && *end == 0;
+constexpr const char* kUsage =
+    "usage: quillmoor-route-search STAGE CHARACTER START exit|chest|key [INDEX] [--states N] [--seconds N]\n"
+    "Searches a route through a stage part over the player's real movement and prints it as a line of\n"
+    "the routes file.\n"
+    "  STAGE               0-6\n"
+    "  CHARACTER           0 or 1\n"
+    "  START               0 the start, 1 or 2 a checkpoint\n"
+    "  exit|chest|key      the goal: the exit, a chest (INDEX 0-1) or a casket's key (INDEX 0-4)\n"
+    "  --states N          states the search takes at most (default 200000)\n"
+    "  --seconds N         a safety stop, said when hit: the outcome then depends on the machine\n"
+    "  -h, --help          this text\n"
+    "QM_ROUTE_WEIGHT (default 30, 0-10000): how much getting nearer counts against passes spent.\n";
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "quillmoor-route-search: %s (quillmoor-route-search --help lists the options)\n", why.c_str());
+  return 2;
 }
 
-int usage(const char* prog) {
-  std::fprintf(stderr, "usage: %s STAGE CHARACTER START exit|chest|key [INDEX] [--states N] [--seconds N]\n", prog);
-  return 2;
+// A whole number from `low` to `high`, or false.
+bool whole(const char* text, unsigned long long low, unsigned long long high, int* out) {
+  unsigned long long value = 0;
+  if (!command_line::parse_whole(text, high, &value) || value < low) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+struct Arguments {
+  Route route;
+  SearchBudget budget{200000, 0};
+  float weight = 30;
+};
+
+// Reads the command line: 0 to search on, -1 once the help is printed, or else the status to exit with.
+int read_arguments(int argc, char** argv, Arguments& a) {
+  if (command_line::asks_for_help(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return -1;
+  }
+  const char* names[] = {"STAGE", "CHARACTER", "START", "the goal"};
+  for (int i = 1; i <= 4; ++i)
+    if (i >= argc || command_line::is_option(argv[i])) return usage(std::string("missing ") + names[i - 1]);
+  Route& route = a.route;
+  if (!whole(argv[1], 0, 6, &route.stage)) return usage(std::string("STAGE wants 0-6, not '") + argv[1] + "'");
+  if (!whole(argv[2], 0, 1, &route.character)) return usage(std::string("CHARACTER wants 0 or 1, not '") + argv[2] + "'");
+  if (!whole(argv[3], 0, 2, &route.start_point)) return usage(std::string("START wants 0-2, not '") + argv[3] + "'");
+  const std::string goal = argv[4];
+  if (goal == "exit") route.goal = RouteGoal::kExit;
+  else if (goal == "chest") route.goal = RouteGoal::kChest;
+  else if (goal == "key") route.goal = RouteGoal::kKey;
+  else return usage("unknown goal " + goal);
+  int arg = 5;
+  if (route.goal != RouteGoal::kExit && arg < argc && !command_line::is_option(argv[arg])) {
+    const int last = route.goal == RouteGoal::kChest ? 1 : 4;
+    if (!whole(argv[arg], 0, last, &route.goal_index))
+      return usage("INDEX of " + goal + " wants 0-" + std::to_string(last) + ", not '" + argv[arg] + "'");
+    ++arg;
+  }
+  for (; arg < argc; ++arg) {
+    const std::string flag = argv[arg];
+    if (flag != "--states" && flag != "--seconds") return usage(command_line::unknown(argv[arg]));
+    const char* value = command_line::take_value(argc, argv, &arg);
+    if (!value) return usage("missing value after " + flag);
+    int states = 0;
+    if (flag == "--states") {
+      if (!whole(value, 1, INT_MAX, &states))
+        return usage("--states wants a whole number from 1 to " + std::to_string(INT_MAX) + ", not '" + value + "'");
+      a.budget.states = states;
+    } else if (!command_line::parse_decimal(value, 0, 1e9, &a.budget.seconds)) {
+      return usage("--seconds wants a number from 0 to 1e9, not '" + std::string(value) + "'");
+    }
+  }
+  if (const char* weight = std::getenv("QM_ROUTE_WEIGHT")) {
+    double value = 0;
+    if (!command_line::parse_decimal(weight, 0, 10000, &value))
+      return usage("QM_ROUTE_WEIGHT wants a number from 0 to 10000, not '" + std::string(weight) + "'");
+    a.weight = static_cast<float>(value);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) return usage(argv[0]);
-  Route route;
-  long stage, character, start;
-  if (!number(argv[1], &stage) || !number(argv[2], &character) || !number(argv[3], &start)) return usage(argv[0]);
-  route.stage = static_cast<int>(stage);
-  route.character = static_cast<int>(character);
-  route.start_point = static_cast<int>(start);
-  const std::string goal = argv[4];
-  int arg = 5;
-  route.goal = goal == "chest" ? RouteGoal::kChest : goal == "key" ? RouteGoal::kKey : RouteGoal::kExit;
-  long index = 0;
-  if (route.goal != RouteGoal::kExit && arg < argc && number(argv[arg], &index)) {
-    route.goal_index = static_cast<int>(index);
-    ++arg;
-  }
-  SearchBudget budget{200000, 0};
-  for (; arg < argc; ++arg) {
-    const std::string flag = argv[arg];
-    if (arg + 1 >= argc) return usage(argv[0]);
-    char* end = nullptr;
-    if (flag == "--states") {
-      budget.states = std::strtol(argv[++arg], &end, 10);
-    } else if (flag == "--seconds") {
-      budget.seconds = std::strtod(argv[++arg], &end);
-    } else {
-      return usage(argv[0]);
-    }
-    if (*end != 0) return usage(argv[0]);
-  }
+  Arguments args;
+  if (const int status = read_arguments(argc, argv, args)) return status < 0 ? 0 : status;
+  Route route = args.route;
+  const SearchBudget budget = args.budget;
 
   HeadlessSkipPixels(1);
   StageRun run(route.character);
@@ -114,7 +157,7 @@ int main(int argc, char** argv) {
   search.is_new(state_key(struck_row));
   const float run_speed = 4;  // px a pass, for the estimate of passes still needed
   // How much nearer counts against passes spent: high finds a route fast, low finds a short one.
-  const float weight = std::getenv("QM_ROUTE_WEIGHT") ? std::strtof(std::getenv("QM_ROUTE_WEIGHT"), nullptr) : 30;
+  const float weight = args.weight;
   SafetyClock clock(budget.seconds);
   int found = -1, found_frames = 0;
   float best = 1e9f;

@@ -1,10 +1,11 @@
 // The best-first search the machine player and the route search share: states are copies of the
 // game's globals (game_memory.h), each reached from its parent by one step of keys; the open state
-// with the lowest priority is taken next, and a state whose key has been seen often enough is dropped.
+// with the lowest priority is taken next (of equal ones, the first added), and the caller drops a
+// state whose key is_new says has been seen often enough.
 //
-// Its budget is counted in states taken (expanded), never in seconds, so what it finds depends only on
-// the build, the data and its settings. A limit in seconds may be set as a safety stop: the caller
-// must then report that the result cannot be had again.
+// The callers count their budgets in states taken (expanded), never in seconds, so what they find
+// depends only on the build, the data and their settings. A limit in seconds may be set as a safety
+// stop: the caller must then report that the result cannot be had again.
 #pragma once
 
 #include <algorithm>
@@ -61,17 +62,23 @@ class BestFirst {
     int goal_passes = 0;  // above 0: the goal, reached this many passes into the node's step
   };
 
-  // `visits`: how often one state key is taken before it counts as seen.
+  // `visits`: how many times one key counts as new (at least once). The root is the game's state as
+  // it stands.
   BestFirst(Memory& memory, int visits) : memory_(memory), visits_(std::max(1, visits)) {
     nodes_.push_back({-1, 0, 0, 0, memory.take()});
+    bytes_ += nodes_[0].state.size();
     open_.push(0);
   }
+  // The open queue compares through a pointer to this search's own nodes.
+  BestFirst(const BestFirst&) = delete;
+  BestFirst& operator=(const BestFirst&) = delete;
 
   // Counts a key; true while it has been met no more often than allowed.
   bool is_new(uint64_t key) { return ++seen_[key] <= visits_; }
   size_t keys_seen() const { return seen_.size(); }
 
-  // The next state to go on from, its copy put back into the game; -1 when none is left.
+  // The next state to go on from, its copy moved out of the search for restore_taken (and out of
+  // bytes()); -1 when none is left.
   int take_next() {
     if (open_.empty()) return -1;
     const int at = open_.top();
@@ -95,7 +102,8 @@ class BestFirst {
     return static_cast<int>(nodes_.size()) - 1;
   }
 
-  // Over the memory allowed, the worst half of the open states is dropped.
+  // The worse half of the open states dropped and their copies freed, for a caller over the memory
+  // it allows.
   void drop_worst_half() {
     std::vector<int> keep;
     while (!open_.empty()) {
@@ -121,7 +129,8 @@ class BestFirst {
     return path;
   }
 
-  // The state the search began from, put back.
+  // The base of the memory put back: the state the search began from when it was made right after
+  // its memory, before the game ran on.
   void put_start() { memory_.put(GameState()); }
 
  private:

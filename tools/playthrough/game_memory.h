@@ -115,6 +115,8 @@ class Memory {
           continue;
         }
         size_t j = i;
+        // A run goes on over equal bytes while one of the next 8 differs: fewer, longer runs, each
+        // with its 8-byte head.
         while (j < to && (begin_[j] != base_[j] || (j + 8 < to && std::memcmp(begin_ + j, base_.data() + j, 8) != 0))) ++j;
         const uint32_t head[2] = {static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)};
         out.insert(out.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);

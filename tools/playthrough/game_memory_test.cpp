@@ -1,12 +1,16 @@
 // The machine player's copies of the globals: the containers that play grows on the heap (the
 // on-screen log, the paths already logged as missing) come back with the copy they were taken with,
-// however the search changed them in between. A plain program, not a GoogleTest one: putting a copy
-// back also puts back every global of the program, a test framework's own among them.
+// however the search changed them in between. And the best-first search over those copies: the
+// order it takes states in, how often a key counts as new, and the memory it counts. A plain
+// program, not a GoogleTest one: putting a copy back also puts back every global of the program, a
+// test framework's own among them.
 //
 //   test_game_memory   (exit status 0 when every check holds)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -42,12 +46,16 @@ void open_missing(int branch) {
 
 std::string line_of(int branch, int i) { return "branch " + std::to_string(branch) + " line " + std::to_string(i); }
 
-}  // namespace
+// Whether a copy holds `branch`'s missing path among the paths it had logged.
+bool holds_missing(const GameState& state, int branch) {
+  const std::string name = "branch" + std::to_string(branch) + ".ogg";
+  for (const std::string& path : state.held->open_failures)
+    if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) return true;
+  return false;
+}
 
-int main() {
-  char dir[] = "/tmp/qm_game_memory_XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) return 2;
-  Checks checks;
+// The held containers, copied with each branch of a search and put back with it.
+void held_containers_come_back(Checks& checks) {
   PrintScreenLog("before the search");
   open_missing(9);
   {
@@ -61,6 +69,10 @@ int main() {
       for (int i = 0; i <= b * 40; ++i) PrintScreenLog(line_of(b, i).c_str());
       open_missing(b);
       branches.push_back(memory.take());
+      const std::string at = "the copy of branch " + std::to_string(b);
+      for (int other = 0; other < 3; ++other)
+        checks.expect(holds_missing(branches.back(), other) == (other == b), at + ": path of branch " + std::to_string(other));
+      checks.expect(holds_missing(branches.back(), 9), at + ": the path logged before the search");
     }
     // Back and forth between them: each brings back its own lines, and the paths it had logged are
     // not logged again while another branch's are.
@@ -86,6 +98,80 @@ int main() {
     open_missing(9);
     checks.expect(log_file_size() == before, "the start: a path logged before the search logged again");
   }
+}
+
+// Of equal priorities, the state added first is taken first, so a search runs the same every time;
+// a lower priority still goes before them, whenever it was added.
+void equal_priorities_in_order(Checks& checks) {
+  Memory memory;
+  BestFirst search(memory, 1);
+  checks.expect(search.take_next() == 0, "order: the root taken first");
+  const float priorities[] = {5, 3, 5, 5, 4, 3, 5, 3, 4, 5, 5, 3};
+  std::vector<int> wanted;
+  for (float p : priorities) wanted.push_back(search.add(0, 0, 1, p));
+  std::stable_sort(wanted.begin(), wanted.end(),
+                   [&](int a, int b) { return search.node(a).priority < search.node(b).priority; });
+  std::vector<int> taken;
+  for (int at; (at = search.take_next()) >= 0;) taken.push_back(at);
+  checks.expect(taken == wanted, "order: equal priorities not taken in the order they were added");
+}
+
+// A key is new as often as the search allows visits of it (at least once), and no more; each key
+// counts on its own.
+void visits_per_key(Checks& checks) {
+  const struct {
+    int visits, allowed;
+  } cases[] = {{0, 1}, {1, 1}, {3, 3}};
+  for (const auto& c : cases) {
+    Memory memory;
+    BestFirst search(memory, c.visits);
+    const std::string at = "visits " + std::to_string(c.visits);
+    int news = 0;
+    for (int i = 0; i < c.allowed + 2; ++i) news += search.is_new(7);
+    checks.expect(news == c.allowed, at + ": times key 7 was new");
+    checks.expect(search.is_new(8), at + ": another key new after key 7 was used up");
+    checks.expect(search.keys_seen() == 2, at + ": keys told apart");
+  }
+}
+
+// The memory counted is the bytes of the copies the search holds: the root's from the start, and
+// nothing once every state is taken or dropped, whatever the root held.
+void memory_counted(Checks& checks) {
+  Memory memory;
+  g_objects[0].life = 1234;  // the root differs from the base, so its copy holds bytes
+  BestFirst search(memory, 1);
+  const size_t root = search.node(0).state.size();
+  checks.expect(root > 0, "memory: the root's copy holds bytes");
+  checks.expect(search.bytes() == root, "memory: the root not counted");
+  const int at = search.take_next();
+  checks.expect(search.bytes() == 0, "memory: the root taken, bytes still counted");
+  size_t held = 0;
+  for (int i = 0; i < 8; ++i) {
+    search.restore_taken();
+    g_objects[1 + i].life = 100 + i;
+    held += search.node(search.add(at, i, 1, static_cast<float>(i))).state.size();
+  }
+  search.add(at, 8, 1, 0, true, 1);  // the goal, which holds no copy
+  checks.expect(search.bytes() == held, "memory: the states added");
+  search.drop_worst_half();
+  while (search.take_next() >= 0) {}
+  checks.expect(search.bytes() == 0, "memory: not back to nothing once every state is taken or dropped");
+  search.put_start();
+}
+
+// A copy of the search would order its queue by the first one's nodes.
+static_assert(!std::is_copy_constructible_v<BestFirst> && !std::is_copy_assignable_v<BestFirst>);
+
+}  // namespace
+
+int main() {
+  char dir[] = "/tmp/qm_game_memory_XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) return 2;
+  Checks checks;
+  held_containers_come_back(checks);
+  equal_priorities_in_order(checks);
+  visits_per_key(checks);
+  memory_counted(checks);
   unlink("Log.txt");
   rmdir(dir);
   for (const std::string& f : checks.failed) std::fprintf(stderr, "failed: %s\n", f.c_str());

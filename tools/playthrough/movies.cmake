@@ -37,9 +37,10 @@ if(TARGET quillmoor-player)
   add_test(NAME Player.GlobalsPutBack COMMAND test_game_memory)
   add_test(NAME Player.CommandLine
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/player_args_test.py $<TARGET_FILE:quillmoor-player>)
-  # The portal hall's search (area 14) takes some 850 states: seconds, not minutes.
+  # The portal hall's search (area 14) takes some 850 states: seconds, not minutes. It runs alone: it
+  # keeps every core busy, which would slow the tests beside it.
   add_test(NAME Player.SameMovieUnderLoad
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/same_movie_test.py $<TARGET_FILE:quillmoor-player>
                    ${QM_MOVIE_DATA} 14)
-  set_tests_properties(Player.SameMovieUnderLoad PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300)
+  set_tests_properties(Player.SameMovieUnderLoad PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The machine player's command line: help on stdout with status 0, and each bad line refused with
-status 2 and a reason that names what is wrong, wherever the bad option stands.
+status 2 and a reason that names what is wrong, wherever the bad option stands. A folder it cannot
+enter or play and a movie it cannot write are refused with status 1 and the reason, before any
+search, and leave the folder as it was.
 
   player_args_test.py PLAYER
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 # (arguments, status, stream, words the stream must hold)
 CASES = [
@@ -18,6 +22,10 @@ CASES = [
     (["--frobnicate", "1", "--dir", "d"], 2, "stderr", ["unknown option --frobnicate"]),
     (["--dir", "d", "--out", "m", "--play"], 2, "stderr", ["missing value after --play"]),
     (["--dir"], 2, "stderr", ["missing value after --dir"]),
+    (["--dir", "--out", "m", "--play", "0"], 2, "stderr", ["missing value after --dir"]),
+    (["--dir", "d", "--out", "--play", "0"], 2, "stderr", ["missing value after --out"]),
+    (["--dir", "d", "--out", "m", "--play", "0", "--harm-weight", "-5", "--frobnicate"], 2, "stderr",
+     ["unknown option --frobnicate"]),
     (["--dir", "d", "--out", "m", "--play", "two"], 2, "stderr", ["--play wants a whole number", "'two'"]),
     (["--dir", "d", "--out", "m", "--play", "3x"], 2, "stderr", ["--play wants a whole number"]),
     (["--dir", "d", "--out", "m", "--play", "18"], 2, "stderr", ["--play wants a whole number from 0 to 17"]),
@@ -28,7 +36,19 @@ CASES = [
     (["--play", "15", "--print-goal"], 0, "stdout", ["leave"]),
     (["--play", "16", "--print-goal"], 0, "stdout", ["leave"]),
     (["--play", "14", "--print-goal"], 0, "stdout", ["hall"]),
+    # {tmp}: an empty folder holding only OLD, which every run must leave as it was.
+    (["--dir", "{tmp}/none", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr",
+     ["cannot enter the data folder {tmp}/none", "No such file"]),
+    (["--dir", "{tmp}/old.txt", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr",
+     ["cannot enter the data folder", "Not a directory"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/none/m.txt", "--play", "0"], 1, "stderr",
+     ["cannot write the movie {tmp}/none/m.txt", "No such file"]),
+    (["--dir", "{tmp}", "--out", "{tmp}", "--goal", "game"], 1, "stderr", ["cannot write the movie", "Is a directory"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/old.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
 ]
+
+OLD = ("old.txt", "an old movie\n")
 
 
 def main():
@@ -36,14 +56,23 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     bad = 0
-    for args, status, stream, words in CASES:
-        done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60)
-        text = done.stdout if stream == "stdout" else done.stderr
-        missing = [w for w in words if w not in text]
-        if done.returncode != status or missing:
-            print("%s: status %d (wanted %d), %s lacks %s:\n%s" % (" ".join(args), done.returncode, status, stream,
-                                                                   missing, text), file=sys.stderr)
-            bad += 1
+    with tempfile.TemporaryDirectory() as tmp:
+        old = os.path.join(tmp, OLD[0])
+        with open(old, "w") as f:
+            f.write(OLD[1])
+        for args, status, stream, words in CASES:
+            args = [a.replace("{tmp}", tmp) for a in args]
+            words = [w.replace("{tmp}", tmp) for w in words]
+            done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60)
+            text = done.stdout if stream == "stdout" else done.stderr
+            missing = [w for w in words if w not in text]
+            with open(old) as f:
+                left = (sorted(os.listdir(tmp)), f.read())
+            changed = left != ([OLD[0]], OLD[1])
+            if done.returncode != status or missing or changed:
+                print("%s: status %d (wanted %d), %s lacks %s, the folder left %s:\n%s" %
+                      (" ".join(args), done.returncode, status, stream, missing, left, text), file=sys.stderr)
+                bad += 1
     print("%d passed, %d failed" % (len(CASES) - bad, bad))
     return 1 if bad else 0
 

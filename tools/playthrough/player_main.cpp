@@ -18,8 +18,11 @@
 // on from any state it has seen; a step holds one choice of keys for a few passes. Every budget is
 // counted in states taken, so the same build, data and arguments give the same movie, however busy
 // the machine; only a search stopped by the --seconds safety stop is not repeatable, and says so.
-// Prints progress to stderr.
+// Prints progress to stderr. Exits 0 with the movie written; 1 when no way was found (MOVIE.partial
+// then holds the way to the nearest state) or the data folder or the movie is refused before the
+// search; 2 on a bad command line.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +42,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
+#include "shell/data_folder.h"
 #include "shell/key_script.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
@@ -77,12 +82,12 @@ struct Options {
   float fight_weight = 10;   // how much a point of a boss's life counts against passes spent
   int time_bucket = 30;      // passes a stage part's states are told apart by
   int fight_bucket = 12;     // and a fight's
-  int fight_cell = 6;        // pixels a fight's places are told apart by (above 6: speeds left out)
-  int fight_stretch = 8;     // with --stretch: a fight searched this part of the bosses' life at a time
-  int visits = 0;            // above 0: states are told apart by place alone, each place taken this often
+  int fight_cell = 6;        // above 6: pixels a fight's places are told apart by, speeds left out
+  int fight_stretch = 8;     // with --stretch: a fight searched 1/this of the bosses' life at a time
+  int visits = 0;            // above 0: states told apart without the clock, each key new this often
   float kill_weight = 0;     // passes an enemy defeated counts as saved
   float power_weight = 0;    // passes a power-up level bought counts as saved
-  int stretch = 0;           // above 0: a stage part searched a stretch of this many pixels at a time
+  int stretch = 0;           // above 0: a stage part searched this many pixels at a time, a fight in parts
   std::string from;          // a movie played first, the search going on where it ends
 };
 
@@ -212,7 +217,7 @@ int exit_row() {
   return -1;
 }
 
-// The life the bosses of the room still have, with what is left of the fights after this one.
+// The life the live bosses of the room have left, all together.
 int boss_life_left() {
   int left = 0;
   for (int row = 1; row < kObjectRows; ++row) {
@@ -222,14 +227,15 @@ int boss_life_left() {
   return left;
 }
 
-// How far the state is from the goal, weighed against passes spent: the passes a player would still
-// need at the least, times how much nearer counts.
+// Passes of running (4 px a pass) from the player to the exit, or the hall's next portal; 0 without one.
 float exit_distance() {
   const int ex = exit_row();
   if (ex < 0) return 0;
   return box_distance(g_objects[ex].cx, g_objects[ex].cy) / 4.0f;
 }
 
+// How far the state is from the goal, weighed against passes spent: the passes a player would still
+// need at the least, times how much nearer counts.
 float distance_left(const Phase& ph, float fight_weight) {
   constexpr float kWalkWeight = 12;
   if (ph.goal == Goal::kExit || ph.goal == Goal::kHall) return kWalkWeight * exit_distance();
@@ -286,7 +292,7 @@ int power_levels() {
 // ---- the search --------------------------------------------------------------------------------------
 
 // The keys of each pass of a step: the direction and jump held throughout, an attack or a confirm
-// pressed on the first pass only (a held attack would charge).
+// pressed for the first two passes only (a held attack would charge).
 void step_keys(int action, int step, int* keys) {
   for (int f = 0; f < step; ++f) {
     keys[f] = action & (kRight | kLeft | kUp | kDown | kJump);
@@ -538,7 +544,7 @@ Options a_stretch_at_a_time(Options o) {
 }
 
 // From the stage map to the ending: each area searched in turn, the screens between walked with A.
-// `frames_left` bounds the passes. False when a search found no way on.
+// False when a search found no way on, or at game over.
 bool play_to_the_ending(Game& game, const Options& o) {
   for (;;) {
     if (g_main_mode == 4) return true;
@@ -694,6 +700,24 @@ int usage(const std::string& why) {
   return 2;
 }
 
+// A failure at run time (not a bad command line): the reason, and status 1.
+int fail(const std::string& why) {
+  std::fprintf(stderr, "quillmoor-player: %s\n", why.c_str());
+  return 1;
+}
+
+// Empty when `path` can be written: opened without emptying it, and taken away again if it was not
+// there before. Otherwise the reason.
+std::string can_write(const std::string& path) {
+  struct stat before;
+  const bool existed = stat(path.c_str(), &before) == 0;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  if (!existed) unlink(path.c_str());
+  return "";
+}
+
 // A number from the command line, whole or not as `T` is, within [low, high]; false otherwise.
 template <typename T>
 bool read_number(const char* text, double low, double high, T* out) {
@@ -772,11 +796,11 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
       *why = command_line::unknown(argv[i]);
       return Parsed::kBad;
     }
-    if (i + 1 >= argc) {
+    const char* value = command_line::take_value(argc, argv, &i);
+    if (!value) {
       *why = "missing value after " + flag;
       return Parsed::kBad;
     }
-    const char* value = argv[++i];
     if (!option->set(value)) {
       *why = flag + " wants " + option->wants + ", not '" + value + "'";
       return Parsed::kBad;
@@ -844,7 +868,11 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
   }
-  if (chdir(o.dir.c_str()) != 0) return usage("cannot enter the data folder " + o.dir);
+  // Refused before the search, which may take hours: a folder it cannot enter, a movie it cannot
+  // write, a folder without game data to play.
+  if (chdir(o.dir.c_str()) != 0) return fail("cannot enter the data folder " + o.dir + ": " + std::strerror(errno));
+  if (const std::string why = can_write(o.out); !why.empty()) return fail("cannot write the movie " + o.out + ": " + why);
+  if (const int refused = refuse_unreadable_data_folder("quillmoor-player", ".", false)) return refused;
 
   Game game(o);
   game.power_on();
@@ -885,7 +913,8 @@ int main(int argc, char** argv) {
   if (!done) {
     const std::string partial = o.out;
     o.out += ".partial";
-    write_movie(o, game.movie(), "nearest", made);
+    if (!write_movie(o, game.movie(), "nearest", made))
+      std::fprintf(stderr, "quillmoor-player: cannot write %s: %s\n", o.out.c_str(), std::strerror(errno));
     o.out = partial;
     return 1;
   }
@@ -893,7 +922,7 @@ int main(int argc, char** argv) {
   if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall || goal == Goal::kLeave))
     std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (!write_movie(o, game.movie(), ends, made)) return usage("cannot write the movie " + o.out);
+  if (!write_movie(o, game.movie(), ends, made)) return fail("cannot write the movie " + o.out + ": " + std::strerror(errno));
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
 }

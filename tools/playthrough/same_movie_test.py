@@ -15,7 +15,10 @@ import tempfile
 
 from replay_movie import fresh_folder
 
-BUSY = "while True: pass"
+# Each busy process spins until its own deadline, so one outlives the test by a few minutes at most
+# even when the test is killed before it can end them.
+BUSY_SECONDS = 300
+BUSY = "import time\nend = time.monotonic() + %d\nwhile time.monotonic() < end: pass" % BUSY_SECONDS
 
 
 def play(player, data, area, extra, out):

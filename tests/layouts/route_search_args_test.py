@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The route search's command line: help on stdout with status 0 wherever it stands, and each bad
+line refused with status 2 and a reason naming what is wrong, before any search begins.
+
+  route_search_args_test.py ROUTE_SEARCH
+"""
+import os
+import subprocess
+import sys
+
+# A weight no search takes: a line that gets as far as it is refused for it alone, so these rows show
+# every argument before it was taken, the highest of each range among them.
+BAD_WEIGHT = {"QM_ROUTE_WEIGHT": "heavy"}
+WEIGHT_ONLY = ["QM_ROUTE_WEIGHT wants a number"]
+
+# (arguments, environment, status, stream, words the stream must hold)
+CASES = [
+    (["--help"], {}, 0, "stdout", ["usage: quillmoor-route-search", "--states N", "QM_ROUTE_WEIGHT"]),
+    (["-h"], {}, 0, "stdout", ["usage: quillmoor-route-search"]),
+    (["9", "x", "0", "nowhere", "--bogus", "--help"], {}, 0, "stdout", ["usage: quillmoor-route-search"]),
+    (["6", "1", "2", "key", "4", "--states", "2147483647", "--seconds", "1e9"], BAD_WEIGHT, 2, "stderr", WEIGHT_ONLY),
+    (["0", "0", "0", "chest", "1", "--seconds", "0.5"], BAD_WEIGHT, 2, "stderr", WEIGHT_ONLY),
+    (["0", "0", "0", "chest", "--states", "1"], BAD_WEIGHT, 2, "stderr", WEIGHT_ONLY),
+    (["0", "0", "0", "exit"], {"QM_ROUTE_WEIGHT": "-1"}, 2, "stderr", WEIGHT_ONLY),
+    ([], {}, 2, "stderr", ["missing STAGE"]),
+    (["0", "0", "0"], {}, 2, "stderr", ["missing the goal"]),
+    (["0", "0", "--states", "5"], {}, 2, "stderr", ["missing START"]),
+    (["7", "0", "0", "exit"], {}, 2, "stderr", ["STAGE wants 0-6", "'7'"]),
+    (["-1", "0", "0", "exit"], {}, 2, "stderr", ["STAGE wants 0-6", "'-1'"]),
+    (["0", "2", "0", "exit"], {}, 2, "stderr", ["CHARACTER wants 0 or 1", "'2'"]),
+    (["0", "0", "3", "exit"], {}, 2, "stderr", ["START wants 0-2", "'3'"]),
+    (["0", "0", "1x", "exit"], {}, 2, "stderr", ["START wants 0-2", "'1x'"]),
+    (["0", "0", "0", "door"], {}, 2, "stderr", ["unknown goal door"]),
+    (["0", "0", "0", "chest", "2"], {}, 2, "stderr", ["INDEX of chest wants 0-1", "'2'"]),
+    (["0", "0", "0", "key", "5"], {}, 2, "stderr", ["INDEX of key wants 0-4", "'5'"]),
+    (["0", "0", "0", "exit", "1"], {}, 2, "stderr", ['unknown argument "1"']),
+    (["0", "0", "0", "exit", "--bogus", "3"], {}, 2, "stderr", ["unknown option --bogus"]),
+    (["0", "0", "0", "exit", "--states"], {}, 2, "stderr", ["missing value after --states"]),
+    (["0", "0", "0", "exit", "--states", "--seconds", "5"], {}, 2, "stderr", ["missing value after --states"]),
+    (["0", "0", "0", "exit", "--states", "0"], {}, 2, "stderr", ["--states wants a whole number", "'0'"]),
+    (["0", "0", "0", "exit", "--states", "2147483648"], {}, 2, "stderr", ["--states wants a whole number"]),
+    (["0", "0", "0", "exit", "--states", "1e3"], {}, 2, "stderr", ["--states wants a whole number"]),
+    (["0", "0", "0", "exit", "--seconds", "nan"], {}, 2, "stderr", ["--seconds wants a number", "'nan'"]),
+    (["0", "0", "0", "exit", "--seconds", "-1"], {}, 2, "stderr", ["--seconds wants a number", "'-1'"]),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    bad = 0
+    for args, env, status, stream, words in CASES:
+        environment = {k: v for k, v in os.environ.items() if k != "QM_ROUTE_WEIGHT"}
+        environment.update(env)
+        done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60, env=environment)
+        text = done.stdout if stream == "stdout" else done.stderr
+        missing = [w for w in words if w not in text]
+        if done.returncode != status or missing:
+            print("%s %s: status %d (wanted %d), %s lacks %s:\n%s" % (env, " ".join(args), done.returncode, status,
+                                                                      stream, missing, text), file=sys.stderr)
+            bad += 1
+    print("%d passed, %d failed" % (len(CASES) - bad, bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
