@@ -293,6 +293,7 @@ TEST_F(ParallelDecode, APictureThatFailsOnAWorkerIsNamedWithItsDecodersReason) {
   }
   std::vector<const char*> list;
   for (const std::string& p : paths) list.push_back(p.c_str());
+  fs::remove("Log.txt");  // the lines of tests run before in this process
   ASSERT_EQ(BeginPictureBatch(list.data(), list.size()), 0);
   for (const std::string& p : paths) EXPECT_EQ(LoadImageFile(p.c_str(), 0), -1) << p;
   EndPictureBatch();
