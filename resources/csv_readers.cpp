@@ -33,6 +33,7 @@ using FieldSink = bool (*)(int row, int field, long value);
 // `max_rows` rows. Returns the number of complete, accepted rows. A file that ends inside a row
 // (cut short) is named in the log; the rows before it stand.
 int read_csv_rows(const char* path, int file, int fields, int max_rows, FieldSink sink) {
+  constexpr const char* kCutShort = "it ends inside a row (cut short?)";
   char text[kFieldChars + 1];
   int length = 0;
   int row = 0;
@@ -41,7 +42,7 @@ int read_csv_rows(const char* path, int file, int fields, int max_rows, FieldSin
   while (row < max_rows) {
     const int c = FileRead_getc(file);
     if (c == -1) {
-      if (field != 0 || length != 0) log_unreadable_data(path, "it ends inside a row (cut short?)");
+      if (field != 0 || length != 0) log_unreadable_data(path, kCutShort);
       break;
     }
     if (c == '/') {
@@ -50,7 +51,10 @@ int read_csv_rows(const char* path, int file, int fields, int max_rows, FieldSin
       do {
         skipped = FileRead_getc(file);
       } while (skipped != -1 && skipped != '\n');
-      if (skipped == -1) break;
+      if (skipped == -1) {
+        if (field != 0) log_unreadable_data(path, kCutShort);  // the comment sat inside a row
+        break;
+      }
       length = 0;
       continue;
     }

@@ -62,25 +62,28 @@ bool keep_mode(FILE* f, int mode) {
   return fchmod(fileno(f), static_cast<mode_t>(mode)) == 0;
 }
 
-// On failure, errno tells why.
+// On failure, errno tells why: the reason of the first step that failed, since the steps after it
+// (a sync or close of a file whose write failed) tend to fail for reasons of their own.
 bool write_file_atomically(const char* path, const void* data, size_t size) {
   int mode;
   if (!may_write_over(path, &mode)) return false;
   const std::string temp = std::string(path) + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(data, size, 1, f) == 1;
-  ok = std::fflush(f) == 0 && ok;
-  ok = ok && keep_mode(f, mode);
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path) == 0;
-  if (!ok) {
-    const int error = errno;
-    std::remove(temp.c_str());
-    errno = error;
-  }
-  return ok;
+  int error = 0;
+  auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+  };
+  errno = 0;
+  step(std::fwrite(data, size, 1, f) == 1);
+  step(std::fflush(f) == 0);
+  if (error == 0) step(keep_mode(f, mode));
+  step(fsync(fileno(f)) == 0);
+  step(std::fclose(f) == 0);
+  if (error == 0) step(std::rename(temp.c_str(), path) == 0);
+  if (error != 0) std::remove(temp.c_str());
+  errno = error;
+  return error == 0;
 }
 
 enum class ReadResult { kRead, kMissing, kUnreadable };

@@ -38,6 +38,11 @@ std::vector<Block> loaded_blocks() {
   return rows;
 }
 
+std::string read_text(const std::string& path) {
+  const std::vector<uint8_t> bytes = read_bytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 bool screen_log_has(const std::string& line) {
   for (size_t i = 0; i < ScreenLogLineCount(); ++i) {
     if (line == ScreenLogLine(i)) return true;
@@ -45,13 +50,14 @@ bool screen_log_has(const std::string& line) {
   return false;
 }
 
+// A table that ends inside a row is named in Log.txt as cut short; one that ends between rows is not.
 TEST(BlockPositionCsv, FieldRules) {
   TempWorkDir dir;
-  Area = 3;
   struct Case {
     const char* name;
     std::string text;
     std::vector<Block> rows;
+    bool cut = false;
   };
   const std::string long_field = std::string(62, '0') + "12";  // 64 characters, no separator after
   const Case cases[] = {
@@ -59,9 +65,11 @@ TEST(BlockPositionCsv, FieldRules) {
       {"rows ignore line breaks", "10,20\n5,30\n40,6\n", {{10, 20, 5}, {30, 40, 6}}},
       {"CR LF", "10,20,5\r\n30,40,6\r\n", {{10, 20, 5}, {30, 40, 6}}},
       {"comment line", "// boss room\n10,20,5\n", {{10, 20, 5}}},
-      {"comment restarts the field", "10,20,5 // x\n30,40,6\n", {{10, 20, 30}}},
-      {"no final line feed", "10,20,5\n30,40,6", {{10, 20, 5}}},
-      {"comment at the end", "10,20,5\n30,40,6/", {{10, 20, 5}}},
+      {"comment restarts the field, leaving the last row short", "10,20,5 // x\n30,40,6\n", {{10, 20, 30}}, true},
+      {"no final line feed", "10,20,5\n30,40,6", {{10, 20, 5}}, true},
+      {"cut inside a row's first field", "10,20,5\n30", {{10, 20, 5}}, true},
+      {"comment at the end", "10,20,5\n30,40,6/", {{10, 20, 5}}, true},
+      {"comment closing the last row", "10,20,5\n// end", {{10, 20, 5}}},
       {"0xFF ends the data", "10,20,5\n\xff" "30,40,6\n", {{10, 20, 5}}},
       {"empty line is a zero", "10,20,5\n\n7,8\n", {{10, 20, 5}, {0, 7, 8}}},
       {"spaces, signs and trailing text", " -16,+20px,3 tiles\n", {{-16, 20, 3}}},
@@ -73,10 +81,16 @@ TEST(BlockPositionCsv, FieldRules) {
        {{16777216.0f, -16777216.0f, 5}, {16777216.0f, 16777215.0f, 6}}},
       {"empty file", "", {}},
   };
+  Area = 20;  // an area of its own for each case, since a damaged file is named only once
   for (const Case& c : cases) {
-    write_text("script/BlockPosition03_00.csv", c.text);
+    const std::string path = "script/BlockPosition" + std::to_string(Area) + "_00.csv";
+    write_text(path, c.text);
     LoadBlockPosition();
     EXPECT_EQ(loaded_blocks(), c.rows) << c.name;
+    const std::string log = read_text("Log.txt");
+    const std::string line = "cannot read " + path + ": it ends inside a row";
+    EXPECT_EQ(log.find(line) != std::string::npos, c.cut) << c.name << ": Log.txt holds\n" << log;
+    ++Area;
   }
 }
 

@@ -267,6 +267,40 @@ TEST_F(ParallelDecode, FailuresAndTheColourKeyAreThoseOfTheLoadItself) {
   EXPECT_EQ(pixel_digest(*keyed), pixel_digest(*plat::find_picture(serial[3])));
 }
 
+// Pictures that fail on a worker thread, never loaded the plain way: Log.txt names each with what
+// its decoder found wrong, a twin of a damaged file included (it is decoded once, for both).
+TEST_F(ParallelDecode, APictureThatFailsOnAWorkerIsNamedWithItsDecodersReason) {
+  std::vector<uint8_t> png = fixture::png_bytes(12, 6, pattern(12, 6, 8));
+  png.resize(png.size() - 20);
+  std::vector<uint8_t> jpeg = fixture::jpeg_bytes(32, 24, pattern(32, 24, 9));
+  jpeg.resize(jpeg.size() / 2);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"cut.png", &png, "its PNG data is cut short or damaged"},
+      {"twin.png", &png, "its PNG data is cut short or damaged"},
+      {"cut.jpg", &jpeg, "its JPEG data is cut short or damaged"},
+  };
+  std::vector<std::string> paths;
+  std::string expected;
+  for (const Case& c : cases) {
+    paths.push_back(fixture::temp_path(c.name));
+    fixture::write_bytes(paths.back(), *c.bytes);
+    expected += "cannot read " + paths.back() + ": " + c.why + "\n";
+  }
+  std::vector<const char*> list;
+  for (const std::string& p : paths) list.push_back(p.c_str());
+  fs::remove("Log.txt");  // the lines of tests run before in this process
+  ASSERT_EQ(BeginPictureBatch(list.data(), list.size()), 0);
+  for (const std::string& p : paths) EXPECT_EQ(LoadImageFile(p.c_str(), 0), -1) << p;
+  EndPictureBatch();
+  const std::vector<uint8_t> log = fixture::read_bytes("Log.txt");
+  EXPECT_EQ(std::string(log.begin(), log.end()), expected);
+}
+
 TEST_F(ParallelDecode, IdenticalFilesShareOnlyUnderTheSameKey) {
   const std::vector<uint8_t> bytes = fixture::png_bytes(10, 10, pattern(10, 10, 3));
   fixture::write_bytes(fixture::temp_path("twin_a.png"), bytes);

@@ -76,37 +76,38 @@ struct DamageCase {
   const char* what;
   void (*damage)();
   const char* logged;  // the one line Log.txt holds about it
+  const char* quiet;   // what no "cannot open" line names: the damaged file, or what lies under it
 };
 
 const DamageCase kDamage[] = {
     {"random bytes for an archive", [] { write("data/00.qvk", noise(5000)); },
-     "cannot read archive 00.qvk: its header is not an archive's (damaged, or packed with another key)"},
+     "cannot read archive 00.qvk: its header is not an archive's (damaged, or packed with another key)", "00/"},
     {"an archive packed with another key", [] { pack_language_archive("OTHERKEY"); },
-     "cannot read archive 00.qvk: its header is not an archive's (damaged, or packed with another key)"},
+     "cannot read archive 00.qvk: its header is not an archive's (damaged, or packed with another key)", "00/"},
     {"an archive cut short",
      [] {
        pack_language_archive("KVBTRLOHQ");
        cut_to("data/00.qvk", 0.7);
      },
-     "cannot read archive 00.qvk: it is cut short"},
+     "cannot read archive 00.qvk: it is cut short", "00/"},
     {"a folder named like an archive", [] { fs::create_directories("data/00.qvk/img"); },
-     "cannot read archive 00.qvk: it is a folder, not an archive file"},
+     "cannot read archive 00.qvk: it is a folder, not an archive file", "00/"},
     {"a file named like a data folder", [] { write("data/sound", "not a folder"); },
-     "cannot read sound: it is a file where a folder should be"},
+     "cannot read sound: it is a file where a folder should be", "sound/"},
     {"a folder where a picture should be", [] { fs::create_directories("data/00/img/Logo2.png"); },
-     "cannot read 00/img/Logo2.png: it is a folder, not a file"},
+     "cannot read 00/img/Logo2.png: it is a folder, not a file", "00/img/Logo2.png"},
     {"a picture cut to 10 bytes", [] { write("data/00/img/Logo2.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)); },
-     "cannot read 00/img/Logo2.png: its PNG data is cut short or damaged"},
+     "cannot read 00/img/Logo2.png: its PNG data is cut short or damaged", "00/img/Logo2.png"},
     {"a sound cut short",
      [] {
        const std::vector<unsigned char> ogg = fixture::ogg_bytes(48000, {{4.0, 0.5}});
        write("data/sound/se00.ogg", std::string(ogg.begin(), ogg.begin() + static_cast<long>(ogg.size() * 2 / 3)));
      },
-     "cannot read sound/se00.ogg: it is cut short"},
+     "cannot read sound/se00.ogg: it is cut short", "sound/se00.ogg"},
     {"a sound that is no sound", [] { write("data/sound/cv/act00.ogg", "OggS and nothing more"); },
-     "cannot read sound/cv/act00.ogg: it is not an Ogg Vorbis sound"},
+     "cannot read sound/cv/act00.ogg: it is not an Ogg Vorbis sound", "sound/cv/act00.ogg"},
     {"a table cut inside a row", [] { write("data/script/BlockColl01_00.csv", "0,256,1005\n768,25"); },
-     "cannot read script/BlockColl01_00.csv: it ends inside a row"},
+     "cannot read script/BlockColl01_00.csv: it ends inside a row", "script/BlockColl01_00.csv"},
 };
 
 TEST(DamagedData, EachDamageIsNamedOnceAndPlayGoesOn) {
@@ -119,6 +120,7 @@ TEST(DamagedData, EachDamageIsNamedOnceAndPlayGoesOn) {
     EXPECT_EQ(run_in_data("--play 1 --frames 30", &err), 0) << c.what << ": " << err;
     const std::string log = slurp("data/Log.txt");
     EXPECT_EQ(count(log, c.logged), 1u) << c.what << ": Log.txt holds\n" << log;
+    EXPECT_EQ(count(log, std::string("cannot open ") + c.quiet), 0u) << c.what << ": Log.txt holds\n" << log;
     EXPECT_TRUE(fs::exists("data/SaveData/CommonData.dat")) << c.what;
   }
 }

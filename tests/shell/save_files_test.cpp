@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -378,6 +379,67 @@ TEST_P(UnreadableFileTest, IsKeptAndReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFiles, UnreadableFileTest, ::testing::Values(0, 1, 2));
+
+// ---- why a save failed ----------------------------------------------------------------------------
+
+struct FailureReasonCase {
+  const char* what;
+  void (*damage)();
+  const char* reason;       // as stderr gives it; null: the text of `error`
+  int error = 0;
+  bool unprivileged = false;  // the data folder may not be written to by whoever plays
+};
+
+const FailureReasonCase kFailureReasons[] = {
+    {"a folder where the file is",
+     [] {
+       fs::remove("SaveData/SaveData04.dat");
+       fs::create_directory("SaveData/SaveData04.dat");
+     },
+     nullptr, EISDIR},
+    {"a folder where the temporary file goes", [] { fs::create_directory("SaveData/SaveData04.dat.tmp"); }, nullptr,
+     EISDIR},
+    {"a full disk", [] { fs::create_symlink("/dev/full", "SaveData/SaveData04.dat.tmp"); }, nullptr, ENOSPC},
+    {"no SaveData folder", [] { fs::remove_all("SaveData"); }, "there is no SaveData folder"},
+    {"no SaveData folder, in a folder closed to the player",
+     [] {
+       fs::remove_all("SaveData");
+       fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+     },
+     "there is no SaveData folder, and the data folder may not be written to", 0, true},
+};
+
+class FailureReasonTest : public ::testing::TestWithParam<size_t> {};
+
+// Each case runs in a process of its own, since each kind of file reports its first failure only.
+TEST_P(FailureReasonTest, StderrGivesTheReasonOfTheWriteThatFailed) {
+  const FailureReasonCase& c = kFailureReasons[GetParam()];
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  c.damage();
+  const std::string reason = c.reason ? c.reason : std::strerror(c.error);
+  const std::string expected =
+      "quillmoor: cannot write the save file " + fs::current_path().string() + "/SaveData/SaveData04.dat: " + reason + "\n";
+  auto write_and_tell = [] {
+    testing::internal::CaptureStderr();
+    write_save_slot(4);
+    return testing::internal::GetCapturedStderr();
+  };
+  if (!c.unprivileged) {
+    EXPECT_EQ(write_and_tell(), expected) << c.what;
+    return;
+  }
+  const ChildResult child = run_unprivileged(write_and_tell);
+  fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);  // so the folder can go
+  ASSERT_TRUE(child.finished);
+  if (!child.skip_reason.empty()) {
+    GTEST_SKIP() << "needs a user other than root: " << child.skip_reason;
+  }
+  EXPECT_EQ(child.output, expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFiles, FailureReasonTest, ::testing::Range(size_t{0}, std::size(kFailureReasons)));
 
 // ---- accessors ------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,55 @@ TEST_F(SoundMixing, TalkVoiceLoadsOnceFromItsFileAndPlays) {
   EXPECT_EQ(IsSoundPlaying(handle), 0);
   play_character_voice(2, 5, -1.0f);
   EXPECT_EQ(g_voice_handles[2][5], handle);
+}
+
+// Where each Ogg page starts, in file order.
+std::vector<size_t> ogg_page_starts(const std::vector<unsigned char>& ogg) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    starts.push_back(at);
+    const size_t segments = ogg[at + 26];
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += ogg[at + 27 + i];
+    at += size;
+  }
+  return starts;
+}
+
+// The lines of Log.txt about sound files.
+std::string sound_lines_of_log() {
+  const std::vector<uint8_t> bytes = read_bytes("Log.txt");
+  std::istringstream log(std::string(bytes.begin(), bytes.end()));
+  std::string lines;
+  for (std::string line; std::getline(log, line);)
+    if (line.find(" sound/") != std::string::npos) lines += line + "\n";
+  return lines;
+}
+
+// A sound that ends before its last page still plays as far as it goes, and Log.txt names it as cut
+// short; a whole sound is not named.
+TEST_F(SoundMixing, OnlyASoundCutShortIsNamedInTheLog) {
+  const std::vector<unsigned char> whole = fixture::ogg_bytes(kMixRate, {{4.0, 0.5}});
+  const std::vector<size_t> pages = ogg_page_starts(whole);
+  ASSERT_GE(pages.size(), 5u) << "two header pages and several of sound";
+  struct Case {
+    const char* name;
+    size_t size;
+    const char* logged;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      {"whole.ogg", whole.size(), nullptr},
+      {"before_last_page.ogg", pages.back(), "it is cut short (its Ogg stream has no end mark)"},
+      {"inside_a_page.ogg", pages[pages.size() - 2] + 100, "it is cut short (it does not end with a whole Ogg page)"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    const std::string path = std::string("sound/") + c.name;
+    write_bytes(path, whole.data(), c.size);
+    EXPECT_GT(LoadSoundFile(path.c_str(), 1, -1), 0) << c.name;
+    if (c.logged) expected += "cannot read " + path + ": " + c.logged + "\n";
+  }
+  EXPECT_EQ(sound_lines_of_log(), expected);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "shell/draw_helpers.h"
 #include "shell/shell.h"
 #include "shell/sound.h"
+#include "support/front_end_road.h"
 #include "stage/area_tables.h"
 #include "stage/stage.h"
 #include "tools/frame_dump.h"
@@ -153,6 +154,28 @@ TEST(PlaceholderLoad, TalkTablesFitTheirStrips) {
     }
   }
   EXPECT_EQ(ScreenLogLineCount(), 0u);
+}
+
+// The set started as a player starts it, then played in a stage part and a boss room: the game asks
+// for nothing the set lacks or cannot read, so Log.txt names no file.
+TEST(PlaceholderLoad, PlayOnTheSetNamesNoFileInTheLog) {
+  FrontEndRoad road;
+  placeholder_fixture::link_shared_set(road.harness().dir());
+  HeadlessSkipPixels(1);
+  road.power_on();
+  road.step(240);  // the loading scene and on to the title
+  for (int area : {0, 1}) {
+    start_fresh_run(area, 0, 1);
+    road.harness().hold_next(300, {key::Right, key::Y});
+    road.step(300);
+    ASSERT_EQ(g_main_mode, 1);
+    ASSERT_EQ(Area, area);
+  }
+  EXPECT_GT(g_se_handles[0], 0) << "the set's sounds were loaded";
+  const std::vector<uint8_t> bytes = read_bytes("Log.txt");
+  const std::string log(bytes.begin(), bytes.end());
+  EXPECT_EQ(log.find("cannot read"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot open"), std::string::npos) << log;
 }
 
 // Frames drawn with draw_sprite at their offsets show, where they land, the pixels the picture holds
