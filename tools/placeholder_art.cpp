@@ -863,17 +863,17 @@ void paint_empty_gem_slot(Canvas* canvas, const Box& frame) {
 
 // The results screen's item plate: 161 its left end, 162 the middle stretched under the item's icon
 // and name, 163 its right end. The three are cut from one spot, so each paints the plate alike and
-// only its own end gets a rim, two pixels deep: the ends reach two pixels past the middle, and the
-// pieces join whichever is painted last.
+// only its own end gets a rim, no deeper than the ends reach past the middle (a seventh of their
+// width): the pieces join whichever is painted last.
 void paint_item_plate(Canvas* canvas, const Box& b, int frame) {
-  const int u = std::max(1, b.h / 24);
+  const int u = std::max(1, b.h / 24), reach = std::max(1, b.w / 7);
   const uint32_t soft = midway(kGold, kPanel);
   for (int y = 0; y < b.h; ++y)
     for (int x = 0; x < b.w; ++x) {
       const int d = std::min(y, b.h - 1 - y);
-      const int end = frame == 161 ? x : frame == 163 ? b.w - 1 - x : 2;
+      const int end = frame == 161 ? x : frame == 163 ? b.w - 1 - x : reach;
       const uint32_t c = d < u ? kEdge : d < 2 * u ? kGold : d < 3 * u ? soft : kPanel;
-      canvas->put(b.x + x, b.y + y, end == 0 ? kEdge : end == 1 && d >= u ? kGold : c);
+      canvas->put(b.x + x, b.y + y, end < (reach + 1) / 2 ? kEdge : end < reach && d >= u ? kGold : c);
     }
 }
 
@@ -986,7 +986,7 @@ void paint_upgrade_cell(Canvas* canvas, const Box& b, int item, int character) {
   canvas->fill_rect(b.x + 2 * u, b.y + 2 * u, b.w - 4 * u, b.h - 4 * u, kPanel);
   if (item == -2) return;
   const int name_h = b.h / 4;
-  const Box picture = inset({b.x, b.y, b.w, b.h - name_h}, b.w / 6);
+  const Box picture = inset({b.x, b.y, b.w, b.h - name_h}, b.w / 10);
   if (item >= 0 && item <= 5)
     paint_gem(canvas, picture, kGems[item]);
   else if (item == 6)
