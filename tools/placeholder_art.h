@@ -34,6 +34,10 @@ struct FrameSpot {
 // without transparency (JPEG), which get a dark ground instead of the transparent green.
 void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label, bool opaque);
 
+// Whether paint_frame gives the frame only a small label of its picture and number: no words and no
+// picture of its own.
+bool frame_is_labelled(const FrameSpot& spot);
+
 // A whole picture (backdrop or panel) named by its file name; words, when given, are its meaning.
 void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words);
 
