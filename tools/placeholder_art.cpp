@@ -513,7 +513,7 @@ void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour, b
   const bool side = (dir == -1 || dir == 1) && frame.w > 64;
   if (side) {
     const int mid = frame.x + frame.w / 2;
-    b = {dir == 1 ? mid : mid - b.w / 3, b.y + b.h / 4, b.w / 3, b.h / 2};
+    b = {dir == 1 ? mid : mid - b.w / 5, b.y + b.h / 4, b.w / 5, b.h / 2};
   }
   triangle(canvas, b, dir, colour);
   outline(canvas, frame, kEdge);
@@ -697,6 +697,31 @@ Look look_of(const FrameSpot& s) {
   }
 }
 
+// The part of a frame its words and highlight keep to, where the game draws something else over the
+// rest: the play-time digits start 48 pixels into their label; the button panel beside the Custom
+// layout starts 125 pixels into it.
+Box words_room(const FrameSpot& s, const Box& b) {
+  const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
+  if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 45 * k), b.h};
+  if (s.sheet == 11 && (s.frame == 73 || s.frame == 74)) return {b.x, b.y, std::min(b.w, 120 * k), b.h};
+  // The small digits: the manual's page numbers stand 8 pixels from the right edge of the screen, so
+  // a digit keeps to its cell's left half.
+  if (s.sheet == 28 && s.frame >= 100 && s.frame <= 109) return {b.x, b.y, std::min(b.w, 8 * k), b.h};
+  if (s.sheet == 33 && (s.frame == 2 || s.frame == 3)) {
+    // The boss's name slides left while the boss's picture below it slides right, so the picture's
+    // left edge crosses the strip: from X - 66 into it to X + 53 (X where the room puts the picture).
+    // The words keep right of that, or left of where it starts; where neither leaves room they use
+    // the whole strip. All keep below the title bar over the strip's top.
+    constexpr int kPictureX[] = {60, 70, 60, 80, 20, 0, 130, 70, 70, 20, 70};
+    const int x = kPictureX[std::clamp(s.variant, 0, 10)], strip = b.w / k;
+    int lo = x + 54, hi = strip - 1;
+    if (hi - lo < 36) lo = 1, hi = std::min(strip - 1, x - 67);
+    if (hi - lo < 36) lo = 0, hi = strip;
+    return {b.x + lo * k, b.y + 7 * k, (hi - lo) * k, b.h - 7 * k};
+  }
+  return b;
+}
+
 void paint_lit_marks(Canvas* canvas, const Box& b) {
   for (int y = b.y; y < b.y + b.h; ++y)
     for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(kLitMark, 72));
@@ -775,7 +800,9 @@ void paint_meter_cell(Canvas* canvas, const Box& b, int frame) {
 
 // The power-up names laid over the meter's cells: 100 + slot (10 more for the cell the button buys),
 // slots 1-4 of the second character from 106. The frame reaches 7 pixels left of its cell and 4 above
-// it; the name keeps to the cell's top half, clear of the top-level mark below it.
+// it; the name keeps to the cell's top half, clear of the top-level mark below it. Cells stand 36
+// apart though each is 41 wide, so the name stops short of the next cell's rim; the first cell's
+// left end lies under the portrait (0-32), so its name starts right of it. One size for every name.
 void paint_meter_name(Canvas* canvas, const Box& b, int frame) {
   constexpr const char* kFirst[] = {"Speed", "Glide", "Atk 1", "Atk 2", "Power", "Shield"};
   constexpr const char* kSecond[] = {"Speed", "Dash", "Atk 1", "Atk 2", "Power", "Shield"};
@@ -783,7 +810,9 @@ void paint_meter_name(Canvas* canvas, const Box& b, int frame) {
   const char* name = n < 5 ? kFirst[n] : n == 5 ? kFirst[5] : kSecond[n - 5];
   const int u = std::max(1, b.h / 16);
   const bool buys = frame >= 110;
-  paint_words(canvas, b.x + 8 * u, b.y + 4 * u + 1, 39 * u, 8 * u, name, buys ? 0xFF402000u : kInk, false, 6, !buys);
+  const int left = n == 0 ? 16 : 9, right = 42;
+  paint_words(canvas, b.x + left * u, b.y + 5 * u, (right - left) * u, 7 * u, name, buys ? 0xFF402000u : kInk, false,
+              2, !buys);
 }
 
 // The gauge of the air stock (glide or dash): 16 and 85 its holder, the stock's three thirds (17-19)
@@ -1357,6 +1386,7 @@ void Canvas::set_clip(int x, int y, int w, int h) {
 void Canvas::fill_rect(int x, int y, int w, int h, uint32_t colour) {
   const int x0 = std::max(x, clip_x0), y0 = std::max(y, clip_y0);
   const int x1 = std::min(x + w, clip_x1), y1 = std::min(y + h, clip_y1);
+  if (x0 >= x1) return;  // wholly left or right of the clip
   for (int py = y0; py < y1; ++py)
     std::fill(pixels.begin() + static_cast<ptrdiff_t>(py) * width + x0,
               pixels.begin() + static_cast<ptrdiff_t>(py) * width + x1, colour);
@@ -1423,12 +1453,14 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label
   // start at the left like a line of text; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
-  if (look == Look::kLit) paint_lit_marks(canvas, b);
+  if (look == Look::kLit) paint_lit_marks(canvas, words_room(spot, b));
   const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
   // The clear texts' strips are drawn as lines 12 apart though each is 16 high: their words keep to
   // the top 12 so the lines do not run into each other.
   const int words_h = spot.sheet == 40 && spot.variant == 1 ? b.h * 3 / 4 : b.h;
-  if (!(words && paint_words(canvas, b.x, b.y, b.w, words_h, words, ink, words[0] && words[1], largest, !opaque)) &&
+  const Box room = words_room(spot, b);
+  if (!(words && paint_words(canvas, room.x, room.y, room.w, std::min(words_h, room.h), words, ink, words[0] && words[1],
+                             largest, !opaque)) &&
       !paint_role(canvas, spot, b))
     paint_labelled_box(canvas, b, label, spot.frame, opaque);
   canvas->set_clip(0, 0, canvas->width, canvas->height);

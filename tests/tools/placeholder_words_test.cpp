@@ -12,6 +12,7 @@
 #include "shell/shell.h"
 #include "tools/frame_dump.h"
 #include "tools/placeholder_art.h"
+#include "tools/placeholder_data.h"
 #include "tools/placeholder_words.h"
 
 namespace {
@@ -33,8 +34,8 @@ TEST(PlaceholderWords, LooksUpByExactKey) {
       {28, 0, 13, " "},
       {40, 0, 50, "This slot holds a saved game."},  // the same frame of another strip picture
       {40, 1, 50, "Yes"},
-      {33, 6, 2, "Stage 7 boss"},
-      {33, 10, 3, "Final boss"},
+      {33, 6, 2, "Stage 7\nboss"},
+      {33, 10, 3, "Final\nboss"},
       {40, 0, 500, "(none)"},  // a frame with no stated meaning
       {11, 1, 8, "(none)"},    // a variant the sheet does not have
       {127, 0, 0, "(none)"},
@@ -116,8 +117,9 @@ const std::vector<Prompt>& prompts() {
       {8, 0, 23, "button_config icons", {{"X", kButtonB}}},
       {8, 0, 24, "button_config icons", {{"V", kButtonX}}},
       {8, 0, 25, "button_config icons", {{"C", kButtonY}}},
-      {38, 0, 0, "title, options, new game, difficulty, unlock shop, trophies, extras, music room: A, B",
-       {{"Z", kButtonA}, {"X", kButtonB}}},
+      {38, 0, 0, "title, options, new game, difficulty, unlock shop, trophies, extras, music room, the buttons and jump "
+                 "pages and their where-should-it-go question: lists moved with Up/Down; A, B",
+       {{"Up", kButtonUp}, {"Down", kButtonDown}, {"Z", kButtonA}, {"X", kButtonB}}},
       {38, 0, 2, "character select: Left/Right, the purchase modes Up/Down; A, B",
        {{"Arrows", kAnyArrow}, {"Z", kButtonA}, {"X", kButtonB}}},
       {38, 0, 4, "camera, sound, system pages and upgrade shop: rows, values; A, B",
@@ -136,6 +138,8 @@ const std::vector<Prompt>& prompts() {
        {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX}, {"SPACE", kButtonStart}}},
       {40, 0, 137, "run_option_dialog: Up/Down choose where the change goes, then A stores it",
        {{"Up", kButtonUp}, {"Down", kButtonDown}, {"Z", kButtonA}}},
+      {40, 4, 61, "pause update_dialog: Up/Down choose where the change goes, then A stores it",
+       {{"Up", kButtonUp}, {"Down", kButtonDown}, {"Z", kButtonA}}},
       {40, 0, 177, "results: Y keeps the run's trail", {{"C", kButtonY}}},
       {13, 0, 121, "stage select name plate: A starts the stage", {{"Z", kButtonA}}},
       {13, 0, 122, "stage select name plate", {{"Z", kButtonA}}},
@@ -152,6 +156,13 @@ const std::vector<Prompt>& prompts() {
       {40, 0, 29, "button type 1", {{"C", kButtonY}, {"X", kButtonB}, {"Z", kButtonA}}},
       {40, 0, 30, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}, {"C", kButtonY}}},
       {40, 0, 32, "ring menu on the X button in every layout", {{"V", kButtonX}}},
+      // The layout names of the options' buttons page (plain and highlighted) and the pause menu's.
+      {11, 0, 69, "button type 1", {{"C", kButtonY}, {"X", kButtonB}}},
+      {11, 0, 70, "button type 1", {{"C", kButtonY}, {"X", kButtonB}}},
+      {11, 0, 71, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}}},
+      {11, 0, 72, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}}},
+      {40, 4, 14, "pause kLayoutButtons 0", {{"C", kButtonY}, {"X", kButtonB}}},
+      {40, 4, 15, "pause kLayoutButtons 1", {{"X", kButtonB}, {"Z", kButtonA}}},
       {40, 0, 44, "camera page: Left/Right change the value", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
       {40, 0, 48, "camera page: Left/Right change the value", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
       {40, 0, 69, "music room: A plays", {{"Z", kButtonA}}},
@@ -316,6 +327,102 @@ TEST(PlaceholderWords, LayoutWrapsOneLineWordsToGrow) {
   EXPECT_EQ(one.scale, 2);
   const WordsLayout kept = layout_words("Controls\nLeft/Right: run   X: jump", 1200, 720, 8);
   EXPECT_EQ(kept.lines.size(), 2u);
+}
+
+// ---- words keep clear of what the game draws beside them ---------------------------------------------
+
+// What paint_frame puts on a frame of language 0, as the columns and rows it covers in picture pixels
+// from the frame's top left (-1 when nothing).
+struct InkSpan {
+  int x0 = -1, x1 = -1, y0 = -1, y1 = -1;  // first and last painted column and row
+};
+
+InkSpan ink_of(int sheet, int variant, int frame) {
+  for (const FrameDumpRow& row : collect_frame_rows()) {
+    if (row.language != 0 || row.sheet != sheet || row.variant != variant || row.frame != frame) continue;
+    const float k = sheet_scale_factor(sheet);
+    const int w = static_cast<int>(row.w * k), h = static_cast<int>(row.h * k);
+    Canvas canvas(w, h, kPlaceholderGround);
+    paint_frame(&canvas, {sheet, variant, frame, 0, 0, w, h}, "sheet", false);
+    InkSpan span;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (canvas.at(x, y) == kPlaceholderGround) continue;
+        span.x0 = span.x0 < 0 ? x : std::min(span.x0, x);
+        span.x1 = std::max(span.x1, x);
+        span.y0 = span.y0 < 0 ? y : span.y0;
+        span.y1 = y;
+      }
+    return span;
+  }
+  ADD_FAILURE() << "no frame " << sheet << "/" << variant << "/" << frame;
+  return {};
+}
+
+// Each case is a frame and the columns (and rows) the screen leaves it, worked out from where the game
+// draws it and its neighbour, in screen pixels of the 400 (x3 on these sheets).
+TEST(PlaceholderWords, WordsKeepClearOfWhatIsDrawnBeside) {
+  struct Case {
+    int sheet, variant, frame;
+    int from_x, to_x;  // painted columns lie in [from_x, to_x)
+    int from_y;        // and rows from here down
+    const char* why;
+  };
+  const Case cases[] = {
+      // The meter: cell k at 24 + 36k (41 wide), its name frame 7 left of it; the portrait covers 0-32.
+      {27, 0, 100, 32 - 17, 36 + 7, 0, "first cell's name: right of the portrait, short of the next cell"},
+      {27, 0, 110, 32 - 17, 36 + 7, 0, "the same name on the cell the button buys"},
+      {27, 0, 101, 7, 36 + 7, 0, "a name stops at the next cell"},
+      {27, 0, 115, 7, 36 + 7, 0, "the longest name, lit"},
+      {27, 0, 106, 7, 36 + 7, 0, "the second character's"},
+      // Data select: the label at 232, the first time digit (0.7 of a 32 cell, glyph 10 wide) centred at 284.
+      {8, 0, 209, 0, 284 - 4 - 232, 0, "the play-time label ends before the hours"},
+      // Button layouts: Custom at 20, the button panel from 145.
+      {11, 0, 74, 0, 145 - 20, 0, "Custom's highlight stops at the panel"},
+      {11, 0, 73, 0, 145 - 20, 0, "and its plain label"},
+      // The boss cut-in, room 0: the picture's edge crosses the name strip up to 113 into it; the
+      // title bar covers its top 6.
+      {33, 0, 2, 113, 176, 7, "the boss's name stays over the boss's picture"},
+      {33, 6, 2, 0, 130 - 66, 7, "room 6: left of where the picture starts"},
+      // The manual's other pages at 392, the screen ending at 400.
+      {28, 0, 101, 0, 8, 0, "a page number shows whole"},
+      {28, 0, 108, 0, 8, 0, "the last one too"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sheet) + "/" + std::to_string(c.variant) + "/" + std::to_string(c.frame) + ": " +
+                 c.why);
+    const InkSpan ink = ink_of(c.sheet, c.variant, c.frame);
+    ASSERT_GE(ink.x0, 0) << "nothing painted";
+    EXPECT_GE(ink.x0, 3 * c.from_x);
+    EXPECT_LT(ink.x1, 3 * c.to_x);
+    EXPECT_GE(ink.y0, 3 * c.from_y);
+  }
+}
+
+// The pause menu's volume digits stand 30 apart from 208 (16 wide) and the chosen one's side arrows are
+// drawn centred 16 either side of its middle: an arrow reaches less than 6 from its centre, so it
+// stops before the next digit's cell, and a digit's glyph starts inside its cell.
+TEST(PlaceholderWords, SideArrowsLeaveTheNeighbouringDigits) {
+  for (int frame : {16, 17}) {
+    const InkSpan arrow = ink_of(42, 0, frame);  // drawn facing left; the right one is its mirror
+    ASSERT_GE(arrow.x0, 0);
+    const int middle = 3 * 32 / 2;
+    EXPECT_GT(arrow.x0, middle - 3 * 6) << "frame " << frame;
+    EXPECT_LE(arrow.x1, middle) << "frame " << frame;
+  }
+  for (int digit = 100; digit <= 104; ++digit) EXPECT_GE(ink_of(28, 0, digit).x0, 1) << digit;
+}
+
+// A rectangle wholly beside the clip paints nothing (and writes nowhere outside the picture).
+TEST(PlaceholderWords, DrawingBesideTheClipTouchesNothing) {
+  constexpr uint32_t kRed = 0xFFFF0000u;
+  Canvas canvas(8, 4, kPlaceholderGround);
+  canvas.set_clip(4, 0, 4, 4);
+  canvas.fill_rect(0, 0, 2, 4, kRed);    // left of the clip
+  canvas.fill_rect(-9, 1, 3, 2, kRed);   // left of the picture too
+  canvas.fill_rect(6, 0, 10, 2, kRed);   // partly inside
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(canvas.at(x, y), x >= 6 && y < 2 ? kRed : kPlaceholderGround) << x << "," << y;
 }
 
 }  // namespace
