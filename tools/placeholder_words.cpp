@@ -168,8 +168,8 @@ const FrameWords kFrameWords[] = {
     {11, 0, 63, 63, "Choose a character"},
     {11, 0, 65, 66, "System"},
     {11, 0, 67, 68, "Staff roll"},
-    {11, 0, 69, 70, "Type 1:\nattack C, jump X"},
-    {11, 0, 71, 72, "Type 2:\nattack X, jump Z"},
+    {11, 0, 69, 70, "Type 1"},  // shared with the jump page, so the number alone: the panel beside names the keys
+    {11, 0, 71, 72, "Type 2"},
     {11, 0, 73, 74, "Custom"},
     {11, 0, 75, 76, "Language"},
     {11, 0, 77, 78, "Language\n1"},
@@ -657,8 +657,8 @@ const FrameWords kFrameWords[] = {
     {40, 4, 10, 10, "Back"},
     {40, 4, 11, 11, "Continue"},
     {40, 4, 13, 13, "Manual"},
-    {40, 4, 14, 14, "Type 1:\nattack C, jump X"},
-    {40, 4, 15, 15, "Type 2:\nattack X, jump Z"},
+    {40, 4, 14, 14, "Type 1"},  // shared with the pause jump page, as above
+    {40, 4, 15, 15, "Type 2"},
     {40, 4, 16, 16, "Attack"},
     {40, 4, 17, 17, "Jump"},
     {40, 4, 18, 18, "Power-up"},

@@ -156,13 +156,6 @@ const std::vector<Prompt>& prompts() {
       {40, 0, 29, "button type 1", {{"C", kButtonY}, {"X", kButtonB}, {"Z", kButtonA}}},
       {40, 0, 30, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}, {"C", kButtonY}}},
       {40, 0, 32, "ring menu on the X button in every layout", {{"V", kButtonX}}},
-      // The layout names of the options' buttons page (plain and highlighted) and the pause menu's.
-      {11, 0, 69, "button type 1", {{"C", kButtonY}, {"X", kButtonB}}},
-      {11, 0, 70, "button type 1", {{"C", kButtonY}, {"X", kButtonB}}},
-      {11, 0, 71, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}}},
-      {11, 0, 72, "button type 2", {{"X", kButtonB}, {"Z", kButtonA}}},
-      {40, 4, 14, "pause kLayoutButtons 0", {{"C", kButtonY}, {"X", kButtonB}}},
-      {40, 4, 15, "pause kLayoutButtons 1", {{"X", kButtonB}, {"Z", kButtonA}}},
       {40, 0, 44, "camera page: Left/Right change the value", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
       {40, 0, 48, "camera page: Left/Right change the value", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
       {40, 0, 69, "music room: A plays", {{"Z", kButtonA}}},
