@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "resources/sprite_tables.h"
 #include "tools/frame_dump.h"
+#include "tools/placeholder_art.h"
 #include "tools/placeholder_data.h"
 
 namespace placeholder_frames {
@@ -20,6 +22,7 @@ namespace placeholder_frames {
 struct Frame {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * w + x]; }
 };
 
 class Frames {
@@ -29,15 +32,21 @@ class Frames {
     options.languages = {0};
     options.short_sounds = true;
     for (const PlaceholderPicture& p : placeholder_pictures(options))
-      if (p.language == 0 && p.sheet >= 0) pictures_[{p.sheet, p.variant}] = p;
+      if (p.language == 0) (p.sheet >= 0 ? pictures_[{p.sheet, p.variant}] : wholes_[p.path]) = p;
     for (const FrameDumpRow& r : collect_frame_rows()) {
       if (r.language != 0) continue;
       const float k = sheet_scale_factor(r.sheet);
-      cuts_[{r.sheet, r.variant, r.frame}] = {int(r.x * k), int(r.y * k), int(r.w * k), int(r.h * k)};
+      const std::array<int, 4> cut{int(r.x * k), int(r.y * k), int(r.w * k), int(r.h * k)};
+      if (cut[0] >= 0 && cut[1] >= 0 && cut[2] > 0 && cut[3] > 0) cuts_[{r.sheet, r.variant, r.frame}] = cut;
     }
   }
 
   bool has(int sheet, int variant, int frame) const { return cuts_.count({sheet, variant, frame}) != 0; }
+
+  FrameSpot spot(int sheet, int variant, int frame) const {
+    const std::array<int, 4>& c = cuts_.at({sheet, variant, frame});
+    return {sheet, variant, frame, c[0], c[1], c[2], c[3]};
+  }
 
   // Whether smaller frames are cut from inside this one's box: the picture there shows them.
   bool holds_smaller(int sheet, int variant, int frame) const {
@@ -67,8 +76,15 @@ class Frames {
     return f;
   }
 
+  // A picture drawn whole rather than cut into frames.
+  Frame whole(const std::string& path) const {
+    const PlaceholderPicture& p = wholes_.at(path);
+    return {p.width, p.height, placeholder_picture_pixels(p)};
+  }
+
  private:
   std::map<std::pair<int, int>, PlaceholderPicture> pictures_;
+  std::map<std::string, PlaceholderPicture> wholes_;
   std::map<std::tuple<int, int, int>, std::array<int, 4>> cuts_;
   std::map<std::pair<int, int>, std::vector<uint32_t>> drawn_;
 };

@@ -10,70 +10,15 @@
 #include <tuple>
 #include <vector>
 
-#include "resources/sprite_tables.h"
-#include "tools/frame_dump.h"
+#include "placeholder_frames.h"
 #include "tools/placeholder_art.h"
-#include "tools/placeholder_data.h"
 
 namespace {
 
-uint32_t alpha_of(uint32_t c) { return (c & 0xFFFFFFu) == (kPlaceholderGround & 0xFFFFFFu) ? 0 : c >> 24; }
-int luminance(uint32_t c) {
-  return (299 * int((c >> 16) & 255) + 587 * int((c >> 8) & 255) + 114 * int(c & 255)) / 1000;
-}
-
-struct Frame {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[size_t(y) * w + x]; }
-};
-
-// The language-0 pictures of the set and where their frames are cut.
-class Pictures {
- public:
-  Pictures() {
-    PlaceholderOptions options;
-    options.languages = {0};
-    options.short_sounds = true;
-    for (const PlaceholderPicture& p : placeholder_pictures(options))
-      if (p.language == 0) (p.sheet >= 0 ? sheets_[{p.sheet, p.variant}] : wholes_[p.path]) = p;
-    for (const FrameDumpRow& r : collect_frame_rows()) {
-      if (r.language != 0) continue;
-      const float k = sheet_scale_factor(r.sheet);
-      const std::array<int, 4> cut{int(r.x * k), int(r.y * k), int(r.w * k), int(r.h * k)};
-      if (cut[0] >= 0 && cut[1] >= 0 && cut[2] > 0 && cut[3] > 0) cuts_[{r.sheet, r.variant, r.frame}] = cut;
-    }
-  }
-
-  bool has(int sheet, int variant, int frame) const { return cuts_.count({sheet, variant, frame}) != 0; }
-
-  FrameSpot spot(int sheet, int variant, int frame) const {
-    const std::array<int, 4>& c = cuts_.at({sheet, variant, frame});
-    return {sheet, variant, frame, c[0], c[1], c[2], c[3]};
-  }
-
-  Frame frame(int sheet, int variant, int f) {
-    const FrameSpot s = spot(sheet, variant, f);
-    const PlaceholderPicture& p = sheets_.at({sheet, variant});
-    auto [it, fresh] = drawn_.try_emplace({sheet, variant});
-    if (fresh) it->second = placeholder_picture_pixels(p);
-    Frame out{s.w, s.h, {}};
-    for (int y = s.y; y < s.y + s.h; ++y)
-      for (int x = s.x; x < s.x + s.w; ++x) out.pixels.push_back(it->second[size_t(y) * p.width + x]);
-    return out;
-  }
-
-  Frame whole(const std::string& path) const {
-    const PlaceholderPicture& p = wholes_.at(path);
-    return {p.width, p.height, placeholder_picture_pixels(p)};
-  }
-
- private:
-  std::map<std::pair<int, int>, PlaceholderPicture> sheets_;
-  std::map<std::string, PlaceholderPicture> wholes_;
-  std::map<std::tuple<int, int, int>, std::array<int, 4>> cuts_;
-  std::map<std::pair<int, int>, std::vector<uint32_t>> drawn_;
-};
+using placeholder_frames::alpha_of;
+using placeholder_frames::Frame;
+using placeholder_frames::luminance;
+using Pictures = placeholder_frames::Frames;
 
 // Rule: the notice that a power-up can be bought lies over the top of play for seconds. Of the part
 // the game shows (it is drawn 24 view pixels, 72 picture rows, above the top edge) at most a fifth
@@ -136,7 +81,7 @@ TEST(PlaceholderPictures, FirstHourScreensShowNoSheetLabels) {
 // middle but for a rim on its outer side, so the three join into one plate.
 TEST(PlaceholderPictures, ItemPlatePiecesJoin) {
   Pictures pictures;
-  const Frame left = pictures.frame(27, 0, 161), middle = pictures.frame(27, 0, 162), right = pictures.frame(27, 0, 163);
+  const Frame left = pictures.get(27, 0, 161), middle = pictures.get(27, 0, 162), right = pictures.get(27, 0, 163);
   ASSERT_EQ(left.h, middle.h);
   ASSERT_EQ(right.h, middle.h);
   auto column = [](const Frame& f, int x) {
@@ -161,7 +106,7 @@ TEST(PlaceholderPictures, ItemPlatePiecesJoin) {
 TEST(PlaceholderPictures, LaidOverPicturesStaySeeThrough) {
   Pictures pictures;
   {
-    const Frame slot = pictures.frame(27, 0, 74);
+    const Frame slot = pictures.get(27, 0, 74);
     int hiding = 0, painted = 0;
     for (uint32_t c : slot.pixels) {
       hiding += alpha_of(c) > 128;
@@ -171,12 +116,12 @@ TEST(PlaceholderPictures, LaidOverPicturesStaySeeThrough) {
     EXPECT_GE(painted * 20, int(slot.pixels.size())) << "empty item slot";
   }
   for (int f : {3, 4, 5, 6}) {
-    const Frame picture = pictures.frame(17, 0, f);
+    const Frame picture = pictures.get(17, 0, f);
     int translucent = 0;
     for (uint32_t c : picture.pixels) translucent += alpha_of(c) > 0 && alpha_of(c) < 255;
     EXPECT_GE(translucent * 2, int(picture.pixels.size())) << "opening picture " << f;
   }
-  const Frame light = pictures.frame(17, 0, 10);
+  const Frame light = pictures.get(17, 0, 10);
   int darkest = 255;
   for (uint32_t c : light.pixels) {
     int left = 255;
@@ -191,7 +136,7 @@ TEST(PlaceholderPictures, LaidOverPicturesStaySeeThrough) {
 TEST(PlaceholderPictures, UpgradeCellsDiffer) {
   Pictures pictures;
   std::vector<Frame> cells;
-  for (int f = 20; f <= 30; ++f) cells.push_back(pictures.frame(29, 0, f));
+  for (int f = 20; f <= 30; ++f) cells.push_back(pictures.get(29, 0, f));
   std::ostringstream alike;
   for (size_t a = 0; a < cells.size(); ++a)
     for (size_t b = a + 1; b < cells.size(); ++b) {
@@ -216,9 +161,9 @@ TEST(PlaceholderPictures, StageSelectWindowIsARimRoundThePanel) {
                           {82, true, false, false, false}, {83, false, false, true, false},
                           {84, false, false, false, true}, {85, false, true, false, false}};
   Pictures pictures;
-  const uint32_t panel = pictures.frame(13, 0, 86).pixels.at(0);
+  const uint32_t panel = pictures.get(13, 0, 86).pixels.at(0);
   for (const Piece& p : pieces) {
-    const Frame f = pictures.frame(13, 0, p.frame);
+    const Frame f = pictures.get(13, 0, p.frame);
     const int quarter = std::max(f.w, f.h) / 4;
     int stray = 0, uneven = 0, rim = 0;
     for (int y = 0; y < f.h; ++y)
