@@ -830,7 +830,6 @@ void paint_air_gauge(Canvas* canvas, const Box& b, int frame) {
   canvas->fill_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, kThirds[(frame - 17) % 3]);
 }
 
-// The pictures whose frames have a role of their own; false for the others.
 // A quiet tile for a screen-filling background: dark blue with a faint diamond, so the pictures and
 // words laid over it stay the thing to read.
 void paint_results_tile(Canvas* canvas, const Box& b) {
@@ -1225,6 +1224,7 @@ bool paint_screen_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
   }
 }
 
+// The pictures whose frames have a role of their own; false for the others.
 bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   if (paint_screen_picture(canvas, s, b)) return true;
   // Neighbouring frames (one object's animation) share a colour; alike frames also pack smaller.
