@@ -712,6 +712,11 @@ Box words_room(const FrameSpot& s, const Box& b) {
   const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
   if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 38 * k), b.h};
   if (s.sheet == 11 && (s.frame == 73 || s.frame == 74)) return {b.x, b.y, std::min(b.w, 120 * k), b.h};
+  // The stage select: the stage names' column starts at 156 in the sheet, where one language's "Z:
+  // play" frames reach 2 pixels into it. Each keeps its words out of that strip, so a name never shows
+  // a sliver of the button prompt (nor the prompt one of a name).
+  if (s.sheet == 13 && s.frame >= 120 && s.frame <= 129) return {b.x, b.y, std::min(b.w, 156 * k - b.x), b.h};
+  if (s.sheet == 13 && s.frame >= 18 && s.frame <= 25) return {b.x + 2 * k, b.y, b.w - 4 * k, b.h};
   // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
   // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
   // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell

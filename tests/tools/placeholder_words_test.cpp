@@ -475,6 +475,38 @@ TEST(PlaceholderNumbers, NumbersStandClearOfThePictureBeforeThem) {
   }
 }
 
+// ---- the stage select: names and button prompts side by side -------------------------------------
+
+// In one language the "Z: play" frames (121-129, drawn under the stage picture) reach 2 pixels into the
+// column of the stage names (18-25, drawn in the info window). Cut from the sheet as the set paints it,
+// each must look just as it does painted alone: no sliver of a neighbour's words (which showed as a
+// stray dot under the name) and nothing of its own cleared away by a neighbour.
+TEST(PlaceholderWords, StageNamesAndPromptsShowNothingOfEachOther) {
+  std::vector<int> frames;
+  for (int f = 18; f <= 25; ++f) frames.push_back(f);
+  for (int f = 121; f <= 129; ++f) frames.push_back(f);
+  int checked = 0;
+  for (const PlaceholderPicture& p : placeholder_pictures(PlaceholderOptions{})) {
+    if (p.sheet != 13 || p.variant != 0) continue;
+    const std::vector<uint32_t> sheet = placeholder_picture_pixels(p);
+    for (const FrameDumpRow& row : collect_frame_rows()) {
+      if (row.language != p.language || row.sheet != 13 || row.variant != 0) continue;
+      if (std::find(frames.begin(), frames.end(), row.frame) == frames.end()) continue;
+      const int x = static_cast<int>(row.x * 3), y = static_cast<int>(row.y * 3);
+      const int w = static_cast<int>(row.w * 3), h = static_cast<int>(row.h * 3);
+      Canvas alone(p.width, p.height, kPlaceholderGround);
+      paint_frame(&alone, {13, 0, row.frame, x, y, w, h}, "StageItem", false);
+      int differing = 0;
+      for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+          differing += sheet[static_cast<size_t>(py) * p.width + px] != alone.at(px, py) ? 1 : 0;
+      EXPECT_EQ(differing, 0) << p.path << " frame " << row.frame;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 3 * 17);
+}
+
 // A rectangle wholly beside the clip paints nothing (and writes nowhere outside the picture).
 TEST(PlaceholderWords, DrawingBesideTheClipTouchesNothing) {
   constexpr uint32_t kRed = 0xFFFF0000u;
