@@ -548,6 +548,13 @@ void paint_coin(Canvas* canvas, const Box& frame) {
   outline(canvas, frame, kEdge);
 }
 
+// The coin before the treasure count (the HUD, the upgrade shop): drawn centred on a spot just left of
+// the first digit, so it keeps to the left two thirds of its cell and clear of that digit.
+void paint_treasure_mark(Canvas* canvas, const Box& frame) {
+  const int d = std::min(frame.w * 2 / 3, frame.h);
+  paint_coin(canvas, {frame.x, frame.y + (frame.h - d) / 2, d, d});
+}
+
 // An item: a cut gem in its own colour.
 void paint_gem(Canvas* canvas, const Box& frame, uint32_t colour) {
   const Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
@@ -698,15 +705,23 @@ Look look_of(const FrameSpot& s) {
 }
 
 // The part of a frame its words and highlight keep to, where the game draws something else over the
-// rest: the play-time digits start 48 pixels into their label; the button panel beside the Custom
-// layout starts 125 pixels into it.
+// rest: the play-time's first digit starts 43 pixels into its label (centred at 52 and drawn at 0.7,
+// its glyph left of its cell's middle); the button panel beside the Custom layout starts 125 pixels
+// into it.
 Box words_room(const FrameSpot& s, const Box& b) {
   const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
-  if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 45 * k), b.h};
+  if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 38 * k), b.h};
   if (s.sheet == 11 && (s.frame == 73 || s.frame == 74)) return {b.x, b.y, std::min(b.w, 120 * k), b.h};
-  // The small digits: the manual's page numbers stand 8 pixels from the right edge of the screen, so
-  // a digit keeps to its cell's left half.
-  if (s.sheet == 28 && s.frame >= 100 && s.frame <= 109) return {b.x, b.y, std::min(b.w, 8 * k), b.h};
+  // The stage select: the stage names' column starts at 156 in the sheet, where one language's "Z:
+  // play" frames reach 2 pixels into it. Each keeps its words out of that strip, so a name never shows
+  // a sliver of the button prompt (nor the prompt one of a name).
+  if (s.sheet == 13 && s.frame >= 120 && s.frame <= 129) return {b.x, b.y, std::min(b.w, 156 * k - b.x), b.h};
+  if (s.sheet == 13 && s.frame >= 18 && s.frame <= 25) return {b.x + 2 * k, b.y, b.w - 4 * k, b.h};
+  // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
+  // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
+  // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
+  // keeps the same place and still lines up.
+  if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x, b.y, b.w / 2, b.h};
   if (s.sheet == 33 && (s.frame == 2 || s.frame == 3)) {
     // The boss's name slides left while the boss's picture below it slides right, so the picture's
     // left edge crosses the strip: from X - 66 into it to X + 53 (X where the room puts the picture).
@@ -907,8 +922,11 @@ void paint_item_plate(Canvas* canvas, const Box& b, int frame) {
 
 // Syega, the currency trophies pay: a violet medal with an S (13) in the pop-up that counts it in,
 // and its pulse (12), drawn up to four times over the medal, a faint ring round it.
-void paint_syega(Canvas* canvas, const Box& frame, int f) {
-  clear_box(canvas, frame);
+void paint_syega(Canvas* canvas, const Box& cell, int f) {
+  clear_box(canvas, cell);
+  // A five-digit count starts its first digit 27 pixels into this cell: the mark and its glow keep to
+  // the left seven eighths, so the digit stands clear of both.
+  const Box frame{cell.x, cell.y + cell.h / 16, cell.w * 7 / 8, cell.h * 7 / 8};
   const Box b = inset(frame, std::max(1, frame.w / 8));
   if (f == 12) {
     const int64_t rx2 = int64_t{frame.w} * frame.w, ry2 = int64_t{frame.h} * frame.h;
@@ -1327,8 +1345,10 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         paint_portrait(canvas, b, f == 159 ? 0 : 1);
       else if (f == 83)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
-      else if ((f >= 68 && f <= 73) || f == 60)
-        f == 60 ? paint_coin(canvas, b) : paint_gem(canvas, b, rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
+      else if (f == 60)
+        paint_treasure_mark(canvas, b);
+      else if (f >= 68 && f <= 73)
+        paint_gem(canvas, b, rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
       else
         return false;
       return true;

@@ -380,6 +380,9 @@ TEST(PlaceholderWords, WordsKeepClearOfWhatIsDrawnBeside) {
       // The manual's other pages at 392, the screen ending at 400.
       {28, 0, 101, 0, 8, 0, "a page number shows whole"},
       {28, 0, 108, 0, 8, 0, "the last one too"},
+      // The data select: the hours' first digit centred at 284, drawn at 0.7, its glyph left of its
+      // cell's middle, begins at 275; the label stops as far short as the time's digits stand apart.
+      {8, 0, 209, 0, 275 - 6 - 232, 0, "the play-time label stands clear of the hours"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.sheet) + "/" + std::to_string(c.variant) + "/" + std::to_string(c.frame) + ": " +
@@ -404,6 +407,104 @@ TEST(PlaceholderWords, SideArrowsLeaveTheNeighbouringDigits) {
     EXPECT_LE(arrow.x1, middle) << "frame " << frame;
   }
   for (int digit = 100; digit <= 104; ++digit) EXPECT_GE(ink_of(28, 0, digit).x0, 1) << digit;
+}
+
+// ---- numbers: where the manual puts a page number, and what stands beside a number --------------
+
+// The manual (title menu and pause) draws the page you are on with the large cell at 384, so only its
+// left 16 columns are on screen, and the page's rim covers the first 3 of them. Numbers and times are
+// built of these cells side by side, so every cell they use (digits plain, lit and dimmed, the price
+// digits, ':' and '.') keeps to the same columns and they still line up.
+TEST(PlaceholderNumbers, LargeCellsKeepToTheColumnsTheManualShows) {
+  std::vector<int> frames = {12, 15};
+  for (int first : {0, 32, 48})
+    for (int d = 0; d <= 9; ++d) frames.push_back(first + d);
+  for (int d = 16; d <= 21; ++d) frames.push_back(d);
+  for (int frame : frames) {
+    const InkSpan ink = ink_of(28, 0, frame);
+    ASSERT_GE(ink.x0, 0) << "nothing painted on " << frame;
+    EXPECT_GE(ink.x0, 3 * 3) << "frame " << frame << " runs under the page's rim";
+    EXPECT_LT(ink.x1, 3 * 16) << "frame " << frame << " is cut by the screen's edge";
+    if (frame != 12 && frame != 15) {
+      EXPECT_GE(ink.y1 - ink.y0 + 1, 3 * 12) << "digit " << frame << " shrank";
+    }
+  }
+}
+
+// Where a frame's ink lies on screen when the game draws it at x with the given scale (centred on x,
+// or from its left edge): the first and one past the last column, in screen pixels of the 400.
+struct ScreenSpan {
+  double left, right;
+};
+ScreenSpan screen_span(int sheet, int frame, double x, double scale, bool centred) {
+  const InkSpan ink = ink_of(sheet, 0, frame);
+  const float k = sheet_scale_factor(sheet);
+  double cell = 0;
+  for (const FrameDumpRow& row : collect_frame_rows())
+    if (row.language == 0 && row.sheet == sheet && row.variant == 0 && row.frame == frame) cell = row.w;
+  const double origin = centred ? x - cell * scale / 2 : x;
+  return {origin + ink.x0 / k * scale, origin + (ink.x1 + 1) / k * scale};
+}
+
+// Each case: a picture and the number beside it, as the screen draws them. The number's first digit,
+// whichever it is, starts right of the picture's ink by at least the gap.
+TEST(PlaceholderNumbers, NumbersStandClearOfThePictureBeforeThem) {
+  struct Case {
+    int sheet, frame;
+    double x, scale;
+    bool centred;
+    double digit_x, digit_scale;
+    bool digit_centred;
+    double gap;
+    const char* why;
+  };
+  const Case cases[] = {
+      {27, 60, 284, 0.5, true, 295, 0.5, true, 1, "the HUD's coin and the treasure count"},
+      {27, 60, 260, 0.8, true, 285, 0.6, true, 1, "the upgrade shop's coin and the treasure left"},
+      {42, 13, 268, 1, false, 340 - 9 * 5, 1, false, 1, "the trophy pop-up's mark and a five-digit count"},
+      {42, 12, 268, 1, false, 340 - 9 * 5, 1, false, 0, "and the mark's glow"},
+      {8, 209, 232, 1, false, 284, 0.7, true, 6, "the data select's time label and the hours"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ScreenSpan picture = screen_span(c.sheet, c.frame, c.x, c.scale, c.centred);
+    for (int d = 0; d <= 9; ++d) {
+      const ScreenSpan digit = screen_span(28, d, c.digit_x, c.digit_scale, c.digit_centred);
+      EXPECT_GE(digit.left - picture.right, c.gap) << "digit " << d;
+    }
+  }
+}
+
+// ---- the stage select: names and button prompts side by side -------------------------------------
+
+// In one language the "Z: play" frames (121-129, drawn under the stage picture) reach 2 pixels into the
+// column of the stage names (18-25, drawn in the info window). Cut from the sheet as the set paints it,
+// each must look just as it does painted alone: no sliver of a neighbour's words (which showed as a
+// stray dot under the name) and nothing of its own cleared away by a neighbour.
+TEST(PlaceholderWords, StageNamesAndPromptsShowNothingOfEachOther) {
+  std::vector<int> frames;
+  for (int f = 18; f <= 25; ++f) frames.push_back(f);
+  for (int f = 121; f <= 129; ++f) frames.push_back(f);
+  int checked = 0;
+  for (const PlaceholderPicture& p : placeholder_pictures(PlaceholderOptions{})) {
+    if (p.sheet != 13 || p.variant != 0) continue;
+    const std::vector<uint32_t> sheet = placeholder_picture_pixels(p);
+    for (const FrameDumpRow& row : collect_frame_rows()) {
+      if (row.language != p.language || row.sheet != 13 || row.variant != 0) continue;
+      if (std::find(frames.begin(), frames.end(), row.frame) == frames.end()) continue;
+      const int x = static_cast<int>(row.x * 3), y = static_cast<int>(row.y * 3);
+      const int w = static_cast<int>(row.w * 3), h = static_cast<int>(row.h * 3);
+      Canvas alone(p.width, p.height, kPlaceholderGround);
+      paint_frame(&alone, {13, 0, row.frame, x, y, w, h}, "StageItem", false);
+      int differing = 0;
+      for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+          differing += sheet[static_cast<size_t>(py) * p.width + px] != alone.at(px, py) ? 1 : 0;
+      EXPECT_EQ(differing, 0) << p.path << " frame " << row.frame;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 3 * 17);
 }
 
 // A rectangle wholly beside the clip paints nothing (and writes nowhere outside the picture).
