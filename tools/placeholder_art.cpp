@@ -712,6 +712,9 @@ Box words_room(const FrameSpot& s, const Box& b) {
   const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
   if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 38 * k), b.h};
   if (s.sheet == 11 && (s.frame == 73 || s.frame == 74)) return {b.x, b.y, std::min(b.w, 120 * k), b.h};
+  // The system page lays its languages 80 apart and Off and On 60 apart, in frames 160 wide.
+  if (s.sheet == 11 && s.frame >= 77 && s.frame <= 80) return {b.x, b.y, std::min(b.w, 78 * k), b.h};
+  if (s.sheet == 11 && s.frame >= 24 && s.frame <= 27) return {b.x, b.y, std::min(b.w, 58 * k), b.h};
   // The stage select: the stage names' column starts at 156 in the sheet, where one language's "Z:
   // play" frames reach 2 pixels into it. Each keeps its words out of that strip, so a name never shows
   // a sliver of the button prompt (nor the prompt one of a name).

@@ -373,6 +373,9 @@ TEST(PlaceholderWords, WordsKeepClearOfWhatIsDrawnBeside) {
       // Button layouts: Custom at 20, the button panel from 145.
       {11, 0, 74, 0, 145 - 20, 0, "Custom's highlight stops at the panel"},
       {11, 0, 73, 0, 145 - 20, 0, "and its plain label"},
+      // The system page: languages 80 apart, Off and On 60 apart.
+      {11, 0, 80, 0, 80, 0, "a chosen language's band stops before the next language"},
+      {11, 0, 25, 0, 60, 0, "the chosen Off's band stops before On"},
       // The boss cut-in, room 0: the picture's edge crosses the name strip up to 113 into it; the
       // title bar covers its top 6.
       {33, 0, 2, 113, 176, 7, "the boss's name stays over the boss's picture"},
