@@ -123,6 +123,7 @@ DataFolderCheck check_data_folder(const char* dir) {
 
 std::vector<std::string> data_folder_refusal(const char* dir) {
   const DataFolderCheck check = check_data_folder(dir);
+  if (check.language_readable) return {};  // whatever else is there, or is not
   std::vector<std::string> lines;
   if (!check.any_present) {
     lines = {
@@ -130,19 +131,21 @@ std::vector<std::string> data_folder_refusal(const char* dir) {
         "The game reads the language folders 00, 01, 02 and the folders sound and",
         "script, or their archives 00.qvk ... script.qvk; none of them is there.",
     };
-  } else if (!check.language_readable) {
+  } else if (check.problems.empty()) {
     // Sound and script alone give nothing to show: without a language the game stays black.
-    const bool damaged = !check.problems.empty();
     lines = {
-        (damaged ? "The game data in " : "No language data in ") + shown_path(dir) +
-            (damaged ? " cannot be read." : "."),
+        "No language data in " + shown_path(dir) + ".",
         "The game needs one of the language folders 00, 01, 02 or their archives",
-        damaged ? "00.qvk, 01.qvk, 02.qvk, and none of them can be read here:" : "00.qvk, 01.qvk, 02.qvk; none of them is there.",
+        "00.qvk, 01.qvk, 02.qvk; none of them is there.",
+    };
+  } else {
+    lines = {
+        "The game data in " + shown_path(dir) + " cannot be read.",
+        "The game needs one of the language folders 00, 01, 02 or their archives",
+        "00.qvk, 01.qvk, 02.qvk, and none of them can be read here:",
     };
     for (const std::string& problem : check.problems) lines.push_back("  " + problem);
-    if (damaged && !check.language_present) lines.push_back("  no 00, 01, 02, 00.qvk, 01.qvk or 02.qvk is there");
-  } else {
-    return {};
+    if (!check.language_present) lines.push_back("  no 00, 01, 02, 00.qvk, 01.qvk or 02.qvk is there");
   }
   lines.insert(lines.end(), std::begin(kWaysToPlay), std::end(kWaysToPlay));
   return lines;

@@ -740,9 +740,14 @@ Box words_room(const FrameSpot& s, const Box& b) {
   return b;
 }
 
-void paint_lit_marks(Canvas* canvas, const Box& b) {
+// Every pixel of the box in a colour with the given alpha (0 leaves the ground).
+void tint_box(Canvas* canvas, const Box& b, uint32_t colour, int alpha) {
   for (int y = b.y; y < b.y + b.h; ++y)
-    for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(kLitMark, 72));
+    for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(colour, alpha));
+}
+
+void paint_lit_marks(Canvas* canvas, const Box& b) {
+  tint_box(canvas, b, kLitMark, 72);
   const int t = std::max(1, std::min(b.w, b.h) / 16);
   canvas->fill_rect(b.x, b.y, t + 1, b.h, kLitMark);
   canvas->fill_rect(b.x, b.y + b.h - t, b.w, t, kLitMark);
@@ -863,12 +868,6 @@ void paint_results_tile(Canvas* canvas, const Box& b) {
 // Clears a frame's box to the transparent ground: pictures cut from overlapping spots must not keep
 // what a neighbour painted there.
 void clear_box(Canvas* canvas, const Box& b) { canvas->fill_rect(b.x, b.y, b.w, b.h, kGround); }
-
-// Every pixel of the box in a colour with the given alpha (0 leaves the ground).
-void tint_box(Canvas* canvas, const Box& b, uint32_t colour, int alpha) {
-  for (int y = b.y; y < b.y + b.h; ++y)
-    for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(colour, alpha));
-}
 
 // The notice that a power-up can be bought now stays over the top of the play field for seconds. The
 // game draws it 24 view pixels above the top edge, so its first 72 rows are never seen; it is a slim
