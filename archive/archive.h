@@ -111,6 +111,20 @@ void log_unreadable_data(const char* what, const char* why);
 // what is wrong when it does not.
 bool archive_file_readable(const char* path, const char* key_string, std::string* why);
 
+// ---- what stands at a path -------------------------------------------------------------------------
+
+// The kinds of entry a path can name, told by looking (lstat, then stat through a link) and never
+// by opening: opening a pipe or a device could wait forever.
+enum class EntryKind { kNothing, kFile, kFolder, kPipe, kDevice, kSocket, kLinkLoop, kDanglingLink, kUnknown };
+// error receives errno when the path cannot be looked at (kUnknown), else 0.
+EntryKind entry_kind(const char* path, int* error = nullptr);
+// "a file", "a folder", "a named pipe", "a device", "a socket", "a link loop", "a link to nothing",
+// "nothing", "something that cannot be looked at".
+const char* entry_kind_words(EntryKind kind);
+// Why what stands at path is not the wanted kind (kFile or kFolder), in the words above:
+// "it is a named pipe, not a file", "it is a link loop", "it is not there", or "" when it is.
+std::string entry_kind_problem(const char* path, EntryKind wanted);
+
 // ---- archive layer lifetime ------------------------------------------------------------------------
 
 int init_archive_layer();

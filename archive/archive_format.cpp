@@ -2,8 +2,10 @@
 // the header-information block. An archive is outside input: every offset is checked before use.
 #include <iconv.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "archive/archive_internal.h"
 
@@ -263,7 +265,12 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
   if (context->open || context->file) return -1;
   LooseFile* file = open_plain_file(path, 0, 1, 0);
   if (!file) {
-    *why = "it cannot be opened";
+    // Kept per thread until its next failed open; every caller copies it at once.
+    thread_local std::string reason_text;
+    const int error = errno;
+    reason_text = entry_kind_problem(path, EntryKind::kFile);
+    if (reason_text.empty()) reason_text = "it cannot be opened (" + std::string(std::strerror(error)) + ")";
+    *why = reason_text.c_str();
     return -1;
   }
   ArchiveContext& c = *context;

@@ -25,14 +25,13 @@ struct LooseFile {
 // of a-z is taken. Returns the path as it exists, or the input (separators fixed) when none does.
 std::string resolve_path_nocase(const std::string& path);
 bool path_is_regular_file(const std::string& path);
-bool path_is_directory(const std::string& path);
-// Why a loose file that would not open cannot be read, or null when it is simply missing. culprit
-// receives what is at fault: the path itself (a folder, a pipe or device rather than a plain file,
-// or not readable) or a folder element of it that is a file.
-const char* loose_open_problem(const char* path, std::string* culprit);
+// Why a loose file that would not open cannot be read, or empty when it is simply missing. culprit
+// receives what is at fault: the path itself (anything but a plain file, or not readable) or a
+// folder element of it that is not a folder.
+std::string loose_open_problem(const char* path, std::string* culprit);
 
 // Null unless path (or, when missing as written, its case-folded match) is a plain file; a pipe or
-// a device is refused without waiting for it.
+// a device is refused without being opened. On failure errno says why.
 LooseFile* open_plain_file(const char* path, int use_cache, int block_read, int async);
 int close_plain_file(LooseFile* file);
 int seek_plain_file(LooseFile* file, int64_t offset, int whence);

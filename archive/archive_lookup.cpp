@@ -1,7 +1,5 @@
 // The archive set of stream functions: for every path, the archive standing for one of its folders
 // (NAME.ext beside folder NAME, at or below the working folder), else the loose file.
-#include <sys/stat.h>
-
 #include <memory>
 #include <mutex>
 #include <new>
@@ -174,7 +172,8 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
       const std::string folder = full.substr(0, sep);
       const std::string candidate = resolve_path_nocase(folder + "." + extension);
       const std::string shown = candidate.size() > prefix.size() ? candidate.substr(prefix.size()) : candidate;
-      if (path_is_regular_file(candidate)) {
+      const EntryKind kind = entry_kind(candidate.c_str());
+      if (kind == EntryKind::kFile) {
         const char* why = nullptr;
         row = open_archive_shared(-1, candidate, &why);
         if (row >= 0) {
@@ -188,12 +187,9 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
           log_unreadable_data(("archive " + shown).c_str(), why);
           g_unreadable_archive_passed = true;
         }
-      } else if (path_is_directory(candidate)) {
-        log_unreadable_data(("archive " + shown).c_str(), "it is a folder, not an archive file");
-        g_unreadable_archive_passed = true;
-      } else if (struct stat st; ::stat(candidate.c_str(), &st) == 0) {
-        // A pipe or a device by the archive's name is passed over, never opened.
-        log_unreadable_data(("archive " + shown).c_str(), "it is not a plain file");
+      } else if (kind != EntryKind::kNothing) {
+        // A folder, a pipe, a device or a broken link by the archive's name is named, never opened.
+        log_unreadable_data(("archive " + shown).c_str(), entry_kind_problem(candidate.c_str(), EntryKind::kFile).c_str());
         g_unreadable_archive_passed = true;
       }
       pos = sep + 1;
@@ -268,9 +264,9 @@ StreamId open_stream(const char* path, int use_cache, int block_read, int async)
     if (!stream->loose) {
       if (g_unreadable_archive_passed) return 0;
       std::string culprit;
-      const char* why = loose_open_problem(path, &culprit);
-      if (!why) return log_open_failure(path);
-      log_unreadable_data(culprit.c_str(), why);
+      const std::string why = loose_open_problem(path, &culprit);
+      if (why.empty()) return log_open_failure(path);
+      log_unreadable_data(culprit.c_str(), why.c_str());
       return 0;
     }
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -90,54 +91,106 @@ std::string resolve_path_nocase(const std::string& input) {
   return out;
 }
 
-bool path_is_regular_file(const std::string& path) {
+EntryKind entry_kind(const char* path, int* error) {
+  if (error) *error = 0;
+  if (!path || !*path) return EntryKind::kNothing;
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path, &st) != 0) {
+    const int failure = errno;
+    if (failure == ELOOP) return EntryKind::kLinkLoop;
+    if (failure == ENOENT || failure == ENOTDIR) {
+      // A link whose target is gone is there all the same.
+      struct stat link;
+      return ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) ? EntryKind::kDanglingLink : EntryKind::kNothing;
+    }
+    if (error) *error = failure;
+    return EntryKind::kUnknown;
+  }
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  if (S_ISFIFO(st.st_mode)) return EntryKind::kPipe;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return EntryKind::kDevice;
+  if (S_ISSOCK(st.st_mode)) return EntryKind::kSocket;
+  return EntryKind::kUnknown;
 }
 
-bool path_is_directory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+const char* entry_kind_words(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kNothing: return "nothing";
+    case EntryKind::kFile: return "a file";
+    case EntryKind::kFolder: return "a folder";
+    case EntryKind::kPipe: return "a named pipe";
+    case EntryKind::kDevice: return "a device";
+    case EntryKind::kSocket: return "a socket";
+    case EntryKind::kLinkLoop: return "a link loop";
+    case EntryKind::kDanglingLink: return "a dangling link";
+    case EntryKind::kUnknown: break;
+  }
+  return "something that cannot be looked at";
 }
 
-const char* loose_open_problem(const char* path, std::string* culprit) {
-  if (!path || !*path) return nullptr;
+std::string entry_kind_problem(const char* path, EntryKind wanted) {
+  int error = 0;
+  const EntryKind kind = entry_kind(path, &error);
+  if (kind == wanted) return "";
+  switch (kind) {
+    case EntryKind::kNothing: return "it does not exist";
+    case EntryKind::kLinkLoop:
+    case EntryKind::kDanglingLink: return std::string("it is ") + entry_kind_words(kind);
+    case EntryKind::kUnknown:
+      return error ? "it cannot be looked at (" + std::string(std::strerror(error)) + ")"
+                   : "it is something other than a file or a folder";
+    default: return std::string("it is ") + entry_kind_words(kind) + ", not " + entry_kind_words(wanted);
+  }
+}
+
+bool path_is_regular_file(const std::string& path) { return entry_kind(path.c_str()) == EntryKind::kFile; }
+
+std::string loose_open_problem(const char* path, std::string* culprit) {
+  if (!path || !*path) return "";
   const std::string resolved = resolve_path_nocase(path);
-  struct stat st;
-  if (::stat(resolved.c_str(), &st) == 0) {
+  if (entry_kind(resolved.c_str()) != EntryKind::kNothing) {
     *culprit = resolved;
-    if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "it is not a plain file";
-    return ::access(resolved.c_str(), R_OK) != 0 ? "it may not be read (permissions)" : nullptr;
+    const std::string why = entry_kind_problem(resolved.c_str(), EntryKind::kFile);
+    if (!why.empty()) return why;
+    return ::access(resolved.c_str(), R_OK) != 0 ? "it may not be read (permissions)" : "";
   }
   // The first folder element that is there as something other than a folder.
   for (size_t sep = resolved.find('/', 1); sep != std::string::npos; sep = resolved.find('/', sep + 1)) {
     const std::string folder = resolved.substr(0, sep);
-    if (::stat(folder.c_str(), &st) != 0) return nullptr;
-    if (!S_ISDIR(st.st_mode)) {
+    const EntryKind kind = entry_kind(folder.c_str());
+    if (kind == EntryKind::kNothing) return "";
+    if (kind != EntryKind::kFolder) {
       *culprit = folder;
-      return "it is a file where a folder should be";
+      return entry_kind_problem(folder.c_str(), EntryKind::kFolder);
     }
   }
-  return nullptr;
+  return "";
 }
 
 LooseFile* open_plain_file(const char* path, int /*use_cache*/, int /*block_read*/, int async) {
   if (!path || !*path) return nullptr;
   std::string name = path;
   std::replace(name.begin(), name.end(), '\\', '/');
-  // Without O_NONBLOCK a pipe would hold the open until something writes to it; what was opened
-  // is looked at before anything is read.
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(name.c_str(), kFlags);
-  if (fd < 0 && errno == ENOENT) {
-    const std::string resolved = resolve_path_nocase(name);
-    if (resolved != name) fd = ::open(resolved.c_str(), kFlags);
+  EntryKind kind = entry_kind(name.c_str());
+  if (kind == EntryKind::kNothing) {
+    name = resolve_path_nocase(name);
+    kind = entry_kind(name.c_str());
   }
+  // Looked at before it is opened: a pipe or a device is never opened at all.
+  if (kind != EntryKind::kFile) {
+    errno = kind == EntryKind::kNothing ? ENOENT : EINVAL;
+    return nullptr;
+  }
+  // Should a pipe take the file's place between the look and the open, O_NONBLOCK keeps the open
+  // from waiting, and the fstat below turns it away.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  const int fd = ::open(name.c_str(), kFlags);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = EINVAL;
     return nullptr;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -95,6 +95,8 @@ void draw_pixels(const uint32_t* pixels, int w, int h, int x, int y);
 // ---- text (text.cpp) ----
 void draw_screen_log(std::vector<uint32_t>& frame);
 void release_text();
+// Width in pixels of text drawn by DrawTextLine in the default font size, edge included; 0 with no font.
+int text_width(const std::string& text);
 
 // ---- sounds (mixer.cpp) ----
 void mixer_mix(int16_t* out, size_t frames);

@@ -29,7 +29,8 @@ int GetWindowTopLeft(int* x, int* y);
 // a video driver that shows nothing, where it returns at once) or while the library runs.
 int ShowNoticeWindow(const char* const* lines, int count);
 // One page of that window into the back buffer (headless too): the screen cleared, then the lines
-// from the top-left corner, kNoticeMargin pixels in. -1 once the window is gone.
+// from the top-left corner, kNoticeMargin pixels in, a line too long for the window going on in
+// the rows below it. -1 once the window is gone.
 constexpr int kNoticeMargin = 40;
 int DrawNoticeLines(const char* const* lines, int count);
 

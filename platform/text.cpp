@@ -208,6 +208,14 @@ void release_text() {
   g_font_path = nullptr;
 }
 
+int text_width(const std::string& text) {
+  TTF_Font* font = font_of_size(g_font_size);
+  int w = 0, h = 0;
+  const std::string clean = clean_utf8(text.c_str());
+  if (!font || clean.empty() || TTF_SizeUTF8(font, clean.c_str(), &w, &h) != 0) return 0;
+  return w + 2;
+}
+
 }  // namespace plat
 
 int SetDefaultFontSize(int size) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "platform/internal.h"
@@ -192,12 +193,45 @@ int EndGameLibrary() {
   return 0;
 }
 
+namespace {
+
+// The rows a line takes within width: each as long as fits, broken after the last space or '/' in
+// it where there is one (a long path breaks between its folders), else between two characters.
+std::vector<std::string> wrap_to_width(const std::string& line, int width) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < line.size()) {
+    if (plat::text_width(line.substr(start)) <= width) {  // most lines: measured once
+      rows.push_back(line.substr(start));
+      break;
+    }
+    size_t fits = start, soft = std::string::npos;
+    for (size_t end = start + 1; end <= line.size(); ++end) {
+      if (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) continue;  // mid-character
+      if (end > start + 1 && plat::text_width(line.substr(start, end - start)) > width) break;
+      fits = end;
+      if (end < line.size() && (line[end - 1] == '/' || line[end] == ' ')) soft = end;
+    }
+    const size_t cut = fits == line.size() || soft == std::string::npos ? fits : soft;
+    rows.push_back(line.substr(start, cut - start));
+    start = cut;
+    while (start < line.size() && line[start] == ' ' && cut != line.size()) ++start;
+  }
+  if (rows.empty()) rows.emplace_back();
+  return rows;
+}
+
+}  // namespace
+
 int DrawNoticeLines(const char* const* lines, int count) {
   constexpr int kNoticeFontSize = 28, kLineHeight = 40;
   if (ClearTargetScreen() != 0) return -1;
   SetDefaultFontSize(kNoticeFontSize);
-  for (int i = 0; i < count; ++i)
-    DrawTextLine(kNoticeMargin, kNoticeMargin + kLineHeight * i, lines[i] ? lines[i] : "", 0xFFFFFF, 0x000000);
+  int row = 0;
+  for (int i = 0; i < count; ++i) {
+    for (const std::string& part : wrap_to_width(lines[i] ? lines[i] : "", kScreenWidth - 2 * kNoticeMargin))
+      DrawTextLine(kNoticeMargin, kNoticeMargin + kLineHeight * row++, part.c_str(), 0xFFFFFF, 0x000000);
+  }
   return 0;
 }
 

@@ -25,48 +25,53 @@ std::string lower(std::string text) {
   return text;
 }
 
-// What stands at an entry that is neither a folder nor a plain file, in words.
-const char* kind_in_words(std::filesystem::file_type type) {
-  using std::filesystem::file_type;
-  switch (type) {
-    case file_type::fifo: return "a named pipe (FIFO)";
-    case file_type::character: return "a character device";
-    case file_type::block: return "a block device";
-    case file_type::socket: return "a socket";
-    case file_type::not_found: return "a link to nothing";
-    default: return "something of an unknown kind";
-  }
+bool ends_with_nocase(const std::string& name, const char* tail) {
+  const std::string t = tail;
+  return name.size() > t.size() && lower(name).compare(name.size() - t.size(), t.size(), t) == 0;
 }
 
-// Whether an entry named like one of the game's data can be read; why says what is wrong. Only a
-// plain file is ever opened: opening a pipe or a device could wait forever.
-bool entry_readable(const std::filesystem::directory_entry& entry, bool archive, std::string* why) {
-  using std::filesystem::file_type;
+// Whether a language folder holds anything the game reads from it: a picture in img or a text
+// table in csv (loose, any case of letters), or an archive img.qvk or csv.qvk standing for either.
+bool holds_language_data(const std::filesystem::path& folder) {
   std::error_code ec;
-  const file_type type = entry.status(ec).type();  // through links, as opening it would go
-  if (type == file_type::none) {
-    *why = "it cannot be looked at (" + ec.message() + ")";
-    return false;
-  }
-  if (!archive) {
-    if (type != file_type::directory) {
-      *why = type == file_type::regular ? "a file where a folder should be"
-                                        : std::string(kind_in_words(type)) + ", not a folder";
-      return false;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = lower(it->path().filename().string());
+    const bool pictures = name == "img", tables = name == "csv";
+    if ((name == std::string("img.") + kArchiveExtension || name == std::string("csv.") + kArchiveExtension) &&
+        entry_kind(it->path().c_str()) == EntryKind::kFile &&
+        archive_file_readable(it->path().c_str(), archive_cipher::kGameKeyString, nullptr))
+      return true;
+    if (!pictures && !tables) continue;
+    std::error_code inner;
+    for (std::filesystem::directory_iterator file(it->path(), inner); !inner && file != end; file.increment(inner)) {
+      const std::string file_name = lower(file->path().filename().string());
+      const bool wanted = pictures ? ends_with_nocase(file_name, ".png") || ends_with_nocase(file_name, ".tga") ||
+                                         ends_with_nocase(file_name, ".jpg") || ends_with_nocase(file_name, ".jpeg")
+                                   : file_name.rfind("text", 0) == 0 && ends_with_nocase(file_name, ".csv");
+      if (wanted && entry_kind(file->path().c_str()) == EntryKind::kFile) return true;
     }
-    std::filesystem::directory_iterator it(entry.path(), ec);
-    if (ec) *why = "the folder cannot be read (" + ec.message() + ")";
-    return !ec;
   }
-  if (type == file_type::directory) {
-    *why = "a folder where an archive file should be";
+  return false;
+}
+
+// Whether an entry named like one of the game's data can be read; why says what is wrong. What it
+// is is looked at first, and only a plain file is ever opened: opening a pipe or a device could
+// wait forever.
+bool entry_readable(const std::filesystem::path& path, bool archive, bool language, std::string* why) {
+  *why = entry_kind_problem(path.c_str(), archive ? EntryKind::kFile : EntryKind::kFolder);
+  if (!why->empty()) return false;
+  if (archive) return archive_file_readable(path.c_str(), archive_cipher::kGameKeyString, why);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(path, ec);
+  if (ec) {
+    *why = "it cannot be listed (" + ec.message() + ")";
     return false;
   }
-  if (type != file_type::regular) {
-    *why = std::string(kind_in_words(type)) + ", not a file";
+  if (language && !holds_language_data(path)) {
+    *why = "nothing the game reads is in it (pictures in img, text tables in csv)";
     return false;
   }
-  return archive_file_readable(entry.path().c_str(), archive_cipher::kGameKeyString, why);
+  return true;
 }
 
 std::string shown_path(const char* dir) {
@@ -102,15 +107,22 @@ int report(const char* program, const std::vector<std::string>& lines, bool in_w
 
 DataFolderCheck check_data_folder(const char* dir) {
   DataFolderCheck check;
+  check.folder_problem = entry_kind_problem(dir, EntryKind::kFolder);
+  if (!check.folder_problem.empty()) return check;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  std::filesystem::directory_iterator listing(dir, ec);
+  if (ec) {
+    check.folder_problem = "it cannot be listed (" + ec.message() + ")";
+    return check;
+  }
+  for (std::filesystem::directory_iterator it = std::move(listing), end; !ec && it != end; it.increment(ec)) {
     const std::string name = lower(it->path().filename().string());
     for (int i = 0; i < static_cast<int>(std::size(kDataNames)); ++i) {
       const bool archive = name == std::string(kDataNames[i]) + "." + kArchiveExtension;
       if (name != kDataNames[i] && !archive) continue;
       std::string why;
-      const bool readable = entry_readable(*it, archive, &why);
       const bool language = i < kLanguageNames;
+      const bool readable = entry_readable(it->path(), archive, language, &why);
       check.any_present = true;
       check.language_present = check.language_present || language;
       check.language_readable = check.language_readable || (language && readable);
@@ -125,7 +137,13 @@ std::vector<std::string> data_folder_refusal(const char* dir) {
   const DataFolderCheck check = check_data_folder(dir);
   if (check.language_readable) return {};  // whatever else is there, or is not
   std::vector<std::string> lines;
-  if (!check.any_present) {
+  if (!check.folder_problem.empty()) {
+    lines = {
+        "No game data in " + shown_path(dir) + ": " + check.folder_problem + ".",
+        "The game reads the language folders 00, 01, 02 and the folders sound and",
+        "script, or their archives 00.qvk ... script.qvk, in a folder.",
+    };
+  } else if (!check.any_present) {
     lines = {
         "No game data in " + shown_path(dir) + ".",
         "The game reads the language folders 00, 01, 02 and the folders sound and",

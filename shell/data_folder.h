@@ -7,9 +7,10 @@
 // What the game's data entries in dir (00, 01, 02, sound, script, as folders or NAME.qvk archives,
 // in any case of letters) come to.
 struct DataFolderCheck {
+  std::string folder_problem;      // why dir itself cannot be looked into; empty when it can
   bool any_present = false;        // some entry is there, readable or not
   bool language_present = false;   // 00, 01 or 02 is there in some form
-  bool language_readable = false;  // and at least one of them can be read
+  bool language_readable = false;  // and at least one of them can be read and holds what the game reads
   std::vector<std::string> problems;  // "NAME: why" for each entry that is there but cannot be read
 };
 DataFolderCheck check_data_folder(const char* dir);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <sstream>
 
+#include "archive/archive.h"
 #include "platform/platform.h"
 
 namespace {
@@ -85,14 +87,26 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
 }
 
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error) {
+  out.clear();
+  // Only a plain file: /dev/zero would be read forever, a pipe would hold the start.
+  if (const std::string problem = entry_kind_problem(path.c_str(), EntryKind::kFile); !problem.empty()) {
+    error = "cannot read " + path + ": " + problem;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!parse_key_script(text.str(), out, error)) {
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= kMaxKeyScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxKeyScriptBytes) {
+    error = path + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)";
+    return false;
+  }
+  if (!parse_key_script(text, out, error)) {
     error = path + ": " + error;
     return false;
   }

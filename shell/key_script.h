@@ -3,6 +3,7 @@
 // DELETE) or decimal scan codes 0..255; '#' starts a comment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ using KeyScript = std::vector<KeyScriptLine>;
 
 // False with a message naming the line on a malformed script; out then holds the lines before it.
 bool parse_key_script(const std::string& text, KeyScript& out, std::string& error);
+// The longest script file taken: the longest movie is well under a megabyte.
+constexpr size_t kMaxKeyScriptBytes = size_t{16} << 20;
+// Refuses anything but a plain file (a pipe, a device, a folder) without opening it, and a file
+// longer than kMaxKeyScriptBytes, with a message naming the path.
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error);
 // The keyboard state of pass `pass`: every key of every line covering it is down.
 void key_script_keys_for_pass(const KeyScript& script, int pass, uint8_t keys[256]);

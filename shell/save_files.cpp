@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "archive/archive.h"
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -89,11 +90,22 @@ bool write_file_atomically(const char* path, const void* data, size_t size) {
 enum class ReadResult { kRead, kMissing, kUnreadable };
 
 // Reads up to size bytes over the record; bytes past the end of a short file keep what they held.
-ReadResult read_file_over(const char* path, void* data, size_t size) {
+// Only a plain file is opened: a pipe or a device in a save file's place would hold the start
+// forever, so it is unreadable, and why says what it is.
+ReadResult read_file_over(const char* path, void* data, size_t size, std::string* why) {
+  const EntryKind kind = entry_kind(path);
+  if (kind == EntryKind::kNothing) return ReadResult::kMissing;
+  *why = entry_kind_problem(path, EntryKind::kFile);
+  if (!why->empty()) return ReadResult::kUnreadable;
   FILE* f = std::fopen(path, "rb");
-  if (!f) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+  if (!f) {
+    const int error = errno;
+    *why = std::strerror(error);
+    return error == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+  }
   const size_t got = std::fread(data, 1, size, f);
   const bool failed = got < size && std::ferror(f);
+  if (failed) *why = std::strerror(errno);
   std::fclose(f);
   return failed ? ReadResult::kUnreadable : ReadResult::kRead;
 }
@@ -169,12 +181,13 @@ void clear_save_slot(int slot) {
 }
 
 void load_common_data() {
-  switch (read_file_over(kCommonDataPath, &g_common_data, sizeof g_common_data)) {
+  std::string why;
+  switch (read_file_over(kCommonDataPath, &g_common_data, sizeof g_common_data, &why)) {
     case ReadResult::kRead: break;
     case ReadResult::kMissing: write_common_data(); break;
     case ReadResult::kUnreadable:
       g_common_file_kept = true;
-      report_save_failure(kCommonSave, kCommonDataPath, "read", std::strerror(errno));
+      report_save_failure(kCommonSave, kCommonDataPath, "read", why.c_str());
       break;
   }
 }
@@ -182,7 +195,8 @@ void load_common_data() {
 void load_save_slot(int slot) {
   if (slot < 0 || slot >= kSavedSlots) return;
   const std::string path = slot_path(slot);
-  switch (read_file_over(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot))) {
+  std::string why;
+  switch (read_file_over(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot), &why)) {
     case ReadResult::kRead: break;
     case ReadResult::kMissing:
       clear_save_slot(slot);
@@ -192,7 +206,7 @@ void load_save_slot(int slot) {
       // Play on with a fresh record, but leave the file for the player to rescue.
       clear_save_slot(slot);
       g_slot_file_kept[slot] = true;
-      report_save_failure(kSlotSave, path.c_str(), "read", std::strerror(errno));
+      report_save_failure(kSlotSave, path.c_str(), "read", why.c_str());
       break;
   }
 }
@@ -211,7 +225,8 @@ void write_common_data() {
 }
 
 void load_trophies() {
-  switch (read_file_over(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags)) {
+  std::string why;
+  switch (read_file_over(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags, &why)) {
     case ReadResult::kRead: break;
     case ReadResult::kMissing:
       std::memset(g_trophy_flags, 0, sizeof g_trophy_flags);
@@ -219,7 +234,7 @@ void load_trophies() {
       break;
     case ReadResult::kUnreadable:
       g_trophy_file_kept = true;
-      report_save_failure(kTrophySave, kTrophyPath, "read", std::strerror(errno));
+      report_save_failure(kTrophySave, kTrophyPath, "read", why.c_str());
       break;
   }
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = 1) {
   std::fprintf(stderr, "qvk: %s\n", message.c_str());
-  return 1;
+  return status;
 }
 
 const char kUsage[] =
@@ -29,8 +29,8 @@ const char kUsage[] =
     "  --key STRING   the key string (default: the game's); --default-key: none\n"
     "  -h, --help     shows this and exits\n";
 
-// Errors stay one line each; the usage is a --help away.
-int usage_error(const std::string& message) { return fail(message + " (qvk --help shows the usage)"); }
+// Errors stay one line each; the usage is a --help away. Status 2, as in the other programs.
+int usage_error(const std::string& message) { return fail(message + " (qvk --help shows the usage)", 2); }
 
 }  // namespace
 
@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--compress") {
       options.compress = true;
     } else if (arg == "--key") {
-      if (i + 1 >= argc) return usage_error("missing value after --key");
+      // Never an option as the key: "--key --default-key" is a missing key, not the key "--default-key".
+      const char* value = command_line::take_value(argc, argv, &i);
+      if (!value) return usage_error("missing value after --key");
       if (key_given) return usage_error("give one of --key and --default-key");
-      options.key_string = argv[++i];
+      options.key_string = value;
       options.use_key = !options.key_string.empty();
       key_given = true;
     } else if (arg == "--default-key") {
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (command == "pack") {
     if (const int bad = wrong_count(2, "DIR OUT")) return bad;
-    if (options.compress && options.format < 2) return fail("formats 0 and 1 cannot hold compressed entries");
+    if (options.compress && options.format < 2) return usage_error("formats 0 and 1 cannot hold compressed entries");
     if (!qvk::pack_folder(positional[1], positional[2], options, &error)) return fail(error);
     return 0;
   }

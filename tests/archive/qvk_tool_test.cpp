@@ -85,28 +85,35 @@ TEST_F(QvkTool, QvkPacksListsAndExtracts) {
   EXPECT_EQ(fixture::read_file("again.qvk"), fixture::read_file("t0.qvk"));
 }
 
+// A bad command line exits 2, as in the other programs; a failure at run time 1. Either way one line.
 TEST_F(QvkTool, QvkErrorsExitNonZeroWithOneLine) {
   fixture::write_file("src/a", std::string("a"));
   ASSERT_EQ(run_qvk("pack src ok.qvk --key SECRET").status, 0);
-  const std::vector<std::string> bad = {
-      "",
-      "unpack src o.qvk",
-      "pack src",
-      "pack missing o.qvk",
-      "pack src o.qvk --format 9",
-      "pack src o.qvk --format",
-      "pack src o.qvk --format 1 --compress",
-      "pack src o.qvk --key A --default-key",
-      "pack src o.qvk --bogus",
-      "list missing.qvk",
-      "list ok.qvk",  // made under another key
-      "extract ok.qvk out --key WRONG",
-      "pack src no/such/folder/o.qvk",
+  const struct {
+    const char* args;
+    int status;
+  } bad[] = {
+      {"", 2},
+      {"unpack src o.qvk", 2},
+      {"pack src", 2},
+      {"pack src o.qvk --format 9", 2},
+      {"pack src o.qvk --format", 2},
+      {"pack src o.qvk --key A --default-key", 2},
+      {"pack src o.qvk --key --default-key", 2},  // an option is never taken as the key
+      {"pack src o.qvk --key", 2},
+      {"list ok.qvk --key --format 1", 2},
+      {"pack src o.qvk --bogus", 2},
+      {"pack src o.qvk --format 1 --compress", 2},
+      {"pack missing o.qvk", 1},
+      {"list missing.qvk", 1},
+      {"list ok.qvk", 1},  // made under another key
+      {"extract ok.qvk out --key WRONG", 1},
+      {"pack src no/such/folder/o.qvk", 1},
   };
-  for (const std::string& args : bad) {
-    const ToolRun r = run_qvk(args);
-    EXPECT_NE(r.status, 0) << args;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+  for (const auto& row : bad) {
+    const ToolRun r = run_qvk(row.args);
+    EXPECT_EQ(r.status, row.status) << row.args << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << row.args << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists("o.qvk"));
 }

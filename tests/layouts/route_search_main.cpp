@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
   const RouteWatch watch(route);
   // What a blow can open: the casket, or the star over the chest.
   const std::vector<int> caskets = casket_rows();
+  // A key beyond the caskets there would only spend the whole budget looking.
+  if (route.goal == RouteGoal::kKey && route.goal_index >= static_cast<int>(caskets.size())) {
+    const std::string where = "stage " + std::to_string(route.stage) + " start " + std::to_string(route.start_point);
+    if (caskets.empty()) return usage(where + " has no casket, so no key " + std::to_string(route.goal_index));
+    return usage("INDEX of key wants 0-" + std::to_string(caskets.size() - 1) + " in " + where + ", not '" +
+                 std::to_string(route.goal_index) + "'");
+  }
   const int struck_row = route.goal == RouteGoal::kKey
                          ? (route.goal_index < static_cast<int>(caskets.size()) ? caskets[route.goal_index] : -1)
                          : route.goal == RouteGoal::kChest ? find_effect_row(kChestStar, route.goal_index) : -1;

@@ -2,6 +2,7 @@
 // named once in Log.txt with what is wrong, play goes on over the rest, and a folder none of whose
 // language data can be read is refused before anything is written into it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -91,9 +92,15 @@ const DamageCase kDamage[] = {
      },
      "cannot read archive 00.qvk: it is cut short", "00/"},
     {"a folder named like an archive", [] { fs::create_directories("data/00.qvk/img"); },
-     "cannot read archive 00.qvk: it is a folder, not an archive file", "00/"},
+     "cannot read archive 00.qvk: it is a folder, not a file", "00/"},
+    {"a link loop named like an archive", [] { fs::create_symlink("00.qvk", "data/00.qvk"); },
+     "cannot read archive 00.qvk: it is a link loop\n", "00/"},
+    {"a link to nothing named like an archive", [] { fs::create_symlink("gone.qvk", "data/02.qvk"); },
+     "cannot read archive 02.qvk: it is a dangling link\n", "02/"},
     {"a file named like a data folder", [] { write("data/sound", "not a folder"); },
-     "cannot read sound: it is a file where a folder should be", "sound/"},
+     "cannot read sound: it is a file, not a folder", "sound/"},
+    {"a pipe named like a data folder", [] { ASSERT_EQ(::mkfifo("data/sound", 0600), 0); },
+     "cannot read sound: it is a named pipe, not a folder", "sound/"},
     {"a folder where a picture should be", [] { fs::create_directories("data/00/img/Logo2.png"); },
      "cannot read 00/img/Logo2.png: it is a folder, not a file", "00/img/Logo2.png"},
     {"a picture cut to 10 bytes", [] { write("data/00/img/Logo2.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)); },
@@ -139,7 +146,7 @@ TEST(DamagedData, AFolderWhoseLanguageDataCannotBeReadIsRefused) {
   std::string err;
   EXPECT_EQ(run_in_data("--frames 600", &err), 1) << err;
   for (const char* part : {"cannot be read", "00.qvk: its header is not an archive's", "script.qvk: it is cut short",
-                           "sound: a file where a folder should be", "01.qvk: a folder where an archive file should be",
+                           "sound: it is a file, not a folder", "01.qvk: it is a folder, not a file",
                            "./run.sh with no folder"}) {
     EXPECT_NE(err.find(part), std::string::npos) << part << " not in:\n" << err;
   }

@@ -59,16 +59,26 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
     std::vector<std::string> archives;  // readable archives
     const char* said;                   // the refusal's first words; null: the game starts
     std::vector<std::string> named;     // what it finds but cannot read, in order
+    std::vector<std::string> files;     // small files written below the folder
   };
+  const std::vector<std::string> table = {"00/csv/text00.csv"};
   const Case cases[] = {
       {{}, {}, {}, "No game data in", {}},
       // Nothing here is named like data, whatever it holds.
       {{"SaveData", "03", "img", "sound.qvk.old"}, {"Log.txt", "script.txt", "02.qvk.bak", "00.txt"}, {"01.arc"},
        "No game data in", {}},
-      {{"00"}, {}, {}, nullptr, {}},
-      {{"02"}, {}, {}, nullptr, {}},
+      {{}, {}, {}, nullptr, {}, table},
+      {{}, {}, {}, nullptr, {}, {"02/img/Logo.png"}},
+      {{}, {}, {}, nullptr, {}, {"01/IMG/LOGO.TGA"}},  // any case of letters, as the game looks
+      {{}, {}, {}, nullptr, {}, {"01/Csv/TEXT03.CSV"}},
+      {{"01"}, {}, {"01/img.qvk"}, nullptr, {}},  // an archive standing for its picture folder
       {{}, {}, {"01.QVK"}, nullptr, {}},  // an archive is found in any case of letters
-      {{"02"}, {"00.qvk"}, {}, nullptr, {"00.qvk"}},  // readable language data beside damaged is enough
+      {{}, {"00.qvk"}, {}, nullptr, {"00.qvk"}, {"02/img/Logo.jpg"}},  // readable language data beside damaged
+      // A language folder counts only for what the game reads from it.
+      {{"00"}, {}, {}, "The game data in", {"00"}},
+      {{"00/img", "00/csv", "sound", "script"}, {}, {}, "The game data in", {"00"},
+       {"00/readme.txt", "00/img/notes.txt", "00/csv/data.csv", "00/text00.csv", "sound/se00.ogg"}},
+      {{"01/img/Logo.png"}, {}, {}, "The game data in", {"01"}},  // a folder by a picture's name
       // Sound and script alone, however readable, show nothing.
       {{"sound"}, {}, {}, "No language data in", {}},
       {{"Script"}, {}, {}, "No language data in", {}},
@@ -85,8 +95,12 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
     for (const std::string& f : c.folders) fs::create_directories("d/" + f);
     for (const std::string& f : c.junk) std::ofstream("d/" + f) << "not an archive, nor anything else the game reads";
     for (const std::string& f : c.archives) pack_archive("d/" + f);
+    for (const std::string& f : c.files) {
+      fs::create_directories(fs::path("d/" + f).parent_path());
+      std::ofstream("d/" + f) << "0,1\n";
+    }
     const std::string row = testing::PrintToString(c.folders) + testing::PrintToString(c.junk) +
-                            testing::PrintToString(c.archives);
+                            testing::PrintToString(c.archives) + testing::PrintToString(c.files);
     const std::vector<std::string> lines = data_folder_refusal("d");
     EXPECT_EQ(named_problems("d"), c.named) << row;
     if (!c.said) {
@@ -97,10 +111,53 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
     EXPECT_EQ(lines[0].rfind(c.said, 0), 0u) << row << "\n" << joined(lines);
     for (const std::string& f : c.named) EXPECT_NE(joined(lines).find("  " + f + ": "), std::string::npos) << row;
   }
+}
+
+// A data folder that is not there to look into says which: not there, something other than a
+// folder (a file, a pipe, a link that leads nowhere), or a folder that cannot be listed, with why.
+TEST(DataFolder, AFolderThatCannotBeLookedIntoSaysWhy) {
   TempWorkDir dir;
-  EXPECT_EQ(data_folder_refusal("no-such-folder").at(0).rfind("No game data in", 0), 0u);
-  std::ofstream("not-a-folder") << "x";
-  EXPECT_EQ(data_folder_refusal("not-a-folder").at(0).rfind("No game data in", 0), 0u);
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  std::ofstream("a-file") << "x";
+  ASSERT_EQ(::mkfifo("a-pipe", 0600), 0);
+  fs::create_symlink("a-loop", "a-loop");
+  fs::create_symlink("gone", "to-nothing");
+  fs::create_directories("locked/00/csv");
+  std::ofstream("locked/00/csv/text00.csv") << "0,1\n";
+  fs::permissions("locked", fs::perms::none);
+  const struct {
+    const char* dir;
+    const char* said;
+  } rows[] = {
+      {"no-such-folder", "it does not exist."},
+      {"a-file", "it is a file, not a folder."},
+      {"a-pipe", "it is a named pipe, not a folder."},
+      {"a-loop", "it is a link loop."},
+      {"to-nothing", "it is a dangling link."},
+      {"locked", "it cannot be listed (Permission denied)."},
+  };
+  for (const auto& row : rows) {
+    const ChildResult child = run_unprivileged([&] { return data_folder_refusal(row.dir).at(0); });
+    ASSERT_TRUE(child.finished && child.skip_reason.empty()) << child.skip_reason;
+    EXPECT_EQ(child.output, "No game data in " + (fs::current_path() / row.dir).string() + ": " + row.said) << row.dir;
+  }
+  fs::permissions("locked", fs::perms::owner_all);
+}
+
+// An archive the player may not read is named with the reason the system gives.
+TEST(DataFolder, AnArchiveThatCannotBeOpenedSaysWhy) {
+  TempWorkDir dir;
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directories("d");
+  fs::permissions("d", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  pack_archive("d/00.qvk");
+  fs::permissions("d/00.qvk", fs::perms::none);
+  const ChildResult child = run_unprivileged([] { return joined(data_folder_refusal("d")); });
+  ASSERT_TRUE(child.finished && child.skip_reason.empty()) << child.skip_reason;
+  const std::string& said = child.output;
+  EXPECT_NE(said.find("  00.qvk: it cannot be opened (Permission denied)\n"), std::string::npos) << said;
 }
 
 // Runs work on a thread and gives it a few seconds. Should it be stuck opening one of the pipes,
@@ -129,9 +186,9 @@ TEST(DataFolder, PipesAndDevicesNamedLikeDataAreNamedAndNeverOpened) {
   std::vector<std::string> lines;
   ASSERT_TRUE(ends_without_waiting({"d/00.qvk", "d/01", "d/sound"}, [&] { lines = data_folder_refusal("d"); }));
   const std::string text = joined(lines);
-  for (const char* said : {"The game data in", "  00.qvk: a named pipe (FIFO), not a file\n",
-                           "  01: a named pipe (FIFO), not a folder\n", "  02.QVK: a character device, not a file\n",
-                           "  sound: a named pipe (FIFO), not a folder\n"})
+  for (const char* said : {"The game data in", "  00.qvk: it is a named pipe, not a file\n",
+                           "  01: it is a named pipe, not a folder\n", "  02.QVK: it is a device, not a file\n",
+                           "  sound: it is a named pipe, not a folder\n"})
     EXPECT_NE(text.find(said), std::string::npos) << said << " not in:\n" << text;
 
   // Past the check, on readable language data, the game's file layer passes pipes by too: the
@@ -141,26 +198,30 @@ TEST(DataFolder, PipesAndDevicesNamedLikeDataAreNamedAndNeverOpened) {
   fs::create_directories("00/img");
   std::ofstream("00/csv/text00.csv") << "0,1\n";
   ASSERT_EQ(::mkfifo("00/img/Logo.png", 0600), 0);
+  ASSERT_EQ(::mkfifo("00/sub", 0600), 0);
   ASSERT_EQ(::mkfifo("01.qvk", 0600), 0);
   ASSERT_EQ(joined(data_folder_refusal(".")), "");
   SetHeadlessMode(1);
   ASSERT_EQ(InitGameLibrary(), 0);
   SetUseArchiveFlag(1);
   SetArchiveExtension("qvk");
-  int table = 0, logo = 0, other = 0;
-  ASSERT_TRUE(ends_without_waiting({"00/img/Logo.png", "01.qvk"}, [&] {
+  int table = 0, logo = 0, other = 0, below = 0;
+  ASSERT_TRUE(ends_without_waiting({"00/img/Logo.png", "00/sub", "01.qvk"}, [&] {
     table = OpenReadFile("00/csv/text00.csv", 0);
     logo = OpenReadFile("00/img/Logo.png", 0);
     other = OpenReadFile("01/csv/text00.csv", 0);
+    below = OpenReadFile("00/sub/x.png", 0);
   }));
   EXPECT_NE(table, 0);
   EXPECT_EQ(logo, 0);
   EXPECT_EQ(other, 0);
+  EXPECT_EQ(below, 0);
   CloseReadFile(table);
   EndGameLibrary();
   std::stringstream log;
   log << std::ifstream("Log.txt").rdbuf();
-  for (const char* said : {"cannot read archive 01.qvk: it is not a plain file", "Logo.png: it is not a plain file"})
+  for (const char* said : {"cannot read archive 01.qvk: it is a named pipe, not a file\n",
+                           "Logo.png: it is a named pipe, not a file\n", "cannot read 00/sub: it is a named pipe, not a folder\n"})
     EXPECT_NE(log.str().find(said), std::string::npos) << said << " not in Log.txt:\n" << log.str();
 }
 
@@ -168,14 +229,20 @@ std::string program(const std::string& name) {
   return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
 }
 
-// The runner on a folder of sound alone, or with a pipe for its language archive: refused at once,
-// and nothing written into the folder.
+// The runner on a folder of sound alone, with a pipe for its language archive, or with a language
+// folder holding nothing the game reads: refused at once, and nothing written into the folder.
 TEST(DataFolder, TheRunnerRefusesAFolderWithoutReadableLanguageData) {
   TempWorkDir dir;
   fs::create_directories("only-sound/sound");
   fs::create_directories("pipe/script");
   ASSERT_EQ(::mkfifo("pipe/00.qvk", 0600), 0);
-  for (const auto& [folder, entries] : {std::pair{"only-sound", 1}, std::pair{"pipe", 2}}) {
+  fs::create_directories("empty-language/00");
+  fs::create_directories("junk-language/00/img");
+  fs::create_directories("junk-language/sound");
+  fs::create_directories("junk-language/script");
+  std::ofstream("junk-language/00/img/notes.txt") << "not a picture";
+  for (const auto& [folder, entries] : {std::pair{"only-sound", 1}, std::pair{"pipe", 2}, std::pair{"empty-language", 1},
+                                        std::pair{"junk-language", 3}}) {
     const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + program("quillmoor-headless") +
                                 " --dir " + folder + " --frames 600 --screenshot s.png 2>err.txt >/dev/null";
     const int raw = std::system(command.c_str());
@@ -189,8 +256,8 @@ TEST(DataFolder, TheRunnerRefusesAFolderWithoutReadableLanguageData) {
   EXPECT_TRUE(fs::is_empty("only-sound/sound"));
 }
 
-// The refusal lines, for folders without data, with only sound, with damaged data and with pipes,
-// each fit the notice window's 1280-pixel-wide page.
+// The refusal lines, for folders without data, with only sound, with damaged data, with pipes and
+// on a long path, each fit the notice window's 1280-pixel-wide page.
 TEST(DataFolder, RefusalLinesFitTheNoticeWindow) {
   TempWorkDir dir;
   fs::create_directories("empty");
@@ -201,11 +268,14 @@ TEST(DataFolder, RefusalLinesFitTheNoticeWindow) {
   std::ofstream("damaged/sound") << "x";
   fs::create_directories("pipes");
   for (const char* name : {"pipes/00.qvk", "pipes/script", "pipes/sound.qvk"}) ASSERT_EQ(::mkfifo(name, 0600), 0);
+  std::string deep = "empty";
+  for (int i = 0; i < 6; ++i) deep += "/a-folder-with-a-long-name-" + std::to_string(i);
+  fs::create_directories(deep);
   SetHeadlessMode(1);
   ASSERT_EQ(InitGameLibrary(), 0);
-  for (const char* folder : {"empty", "only-sound", "damaged", "pipes"}) {
+  for (const char* folder : {"empty", "only-sound", "damaged", "pipes", deep.c_str(), "no/such/folder"}) {
     const std::vector<std::string> lines = data_folder_refusal(folder);
-    ASSERT_GE(lines.size(), 6u) << folder;
+    ASSERT_GE(lines.size(), 4u) << folder;
     for (const std::string& line : lines) {
       const char* shown[] = {line.c_str()};
       DrawNoticeLines(shown, 1);

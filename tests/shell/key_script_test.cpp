@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -70,7 +71,8 @@ int run(const std::string& args, const std::string& error_file = "/dev/null") {
 TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
   ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
   TempWorkDir dir;
-  std::filesystem::create_directories("game/00");  // some language data: the rest is missing
+  std::filesystem::create_directories("game/00/csv");  // some language data: the rest is missing
+  std::ofstream("game/00/csv/text00.csv") << "0,1\n";
   std::ofstream("script.txt") << "1 30 Z\n31 40 DELETE\n";
   ASSERT_EQ(run("--dir game --frames 60 --seed 7 --script script.txt"), 0);
   int files = 0;
@@ -84,14 +86,55 @@ TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
   EXPECT_EQ(files, 18);
 }
 
+// A script that is not a plain file is refused without being opened: /dev/zero would be read
+// forever, a pipe would hold the start. A file past the size limit is refused too, one at the limit
+// is read.
+TEST(KeyScript, OnlyAPlainFileWithinTheLimitLoads) {
+  TempWorkDir dir;
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::filesystem::create_directories("folder");
+  std::filesystem::create_symlink("gone.txt", "dangling");
+  std::ofstream("limit.txt") << std::string(kMaxKeyScriptBytes - 8, ' ') << "1 2 Z\n\n\n";
+  std::ofstream("over.txt") << std::string(kMaxKeyScriptBytes - 8, ' ') << "1 2 Z\n\n\n\n";
+  ASSERT_EQ(std::filesystem::file_size("limit.txt"), kMaxKeyScriptBytes);
+  const struct {
+    const char* path;
+    const char* said;  // null: it loads
+  } rows[] = {
+      {"/dev/zero", "cannot read /dev/zero: it is a device, not a file"},
+      {"pipe", "cannot read pipe: it is a named pipe, not a file"},
+      {"folder", "cannot read folder: it is a folder, not a file"},
+      {"dangling", "cannot read dangling: it is a dangling link"},
+      {"missing.txt", "cannot read missing.txt: it does not exist"},
+      {"over.txt", "over.txt: longer than a script may be (16 MiB)"},
+      {"limit.txt", nullptr},
+  };
+  for (const auto& row : rows) {
+    KeyScript script;
+    std::string error;
+    const bool loaded = load_key_script(row.path, script, error);
+    EXPECT_EQ(loaded, row.said == nullptr) << row.path << ": " << error;
+    if (row.said) EXPECT_EQ(error, row.said) << row.path;
+    else EXPECT_EQ(script.size(), 1u) << row.path;
+  }
+}
+
 TEST(HeadlessRunner, BadArgumentsExitWithTwo) {
   ASSERT_TRUE(std::filesystem::exists(runner())) << runner();
   TempWorkDir dir;
   std::ofstream("bad.txt") << "1 4 Z\n2 1 X\n";
+  ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
   for (const char* args : {"--frames 3", "--dir g", "--dir g --frames x", "--dir g --frames 3 --script bad.txt",
                            "--dir g --frames 3 --script missing.txt", "--dir g --frames 3 --bogus 1",
-                           "--dir g --frames"}) {
-    EXPECT_EQ(run(args), 2) << args;
+                           "--dir g --frames", "--dir g --frames 3 --script /dev/zero",
+                           "--dir g --frames 3 --script pipe.txt"}) {
+    // A run stuck on the script is cut off after a while, and then fails.
+    const int status = std::system(("timeout 20 " + runner() + " " + args + " 2>err.txt").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << args;
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    if (std::string(args).find("/dev/zero") != std::string::npos)
+      EXPECT_NE(said.str().find("it is a device, not a file"), std::string::npos) << said.str();
   }
   EXPECT_FALSE(std::filesystem::exists("g/SaveData"));
 }

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -239,49 +243,6 @@ TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
 
 constexpr int kNobody = 65534;
 
-struct ChildResult {
-  bool finished = false;    // the child ran to its end
-  std::string skip_reason;  // not empty when the child could not run the body as intended
-  std::string output;
-};
-
-// Runs `body` in a forked child that, when we are root, first drops to user and group nobody, and
-// returns what the body wrote. Root may write any file, so a read-only file needs someone else.
-// A body that finds it cannot do its work returns "!" and the reason.
-ChildResult run_unprivileged(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return {true, "no pipe", ""};
-  const pid_t pid = fork();
-  if (pid < 0) return {true, "no fork", ""};
-  if (pid == 0) {
-    close(fds[0]);
-    std::string out;
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-      out = "!cannot drop root to user nobody (65534)";
-    } else if (geteuid() == 0) {
-      out = "!still root after dropping privileges";
-    } else {
-      out = body();
-    }
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);  // no test-framework or sanitizer teardown in the child
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, "", out};
-  if (!out.empty() && out[0] == '!') return {true, out.substr(1), ""};
-  return {true, "", out};
-}
-
 // A save file its owner made read-only is not replaced: the save is refused like any file that
 // cannot be opened for writing, and the file keeps its bytes and its mode.
 TEST(SaveFiles, AReadOnlyFileIsNotReplaced) {
@@ -379,6 +340,48 @@ TEST_P(UnreadableFileTest, IsKeptAndReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFiles, UnreadableFileTest, ::testing::Values(0, 1, 2));
+
+// A pipe or a device where a save file should be is never opened (a pipe would hold the start until
+// something wrote to it): each is named once as unreadable with what it is, play goes on with fresh
+// records, and later saves leave it in place.
+TEST(SaveFiles, PipesAndDevicesForSaveFilesAreNeverOpened) {
+  GameHarness game;
+  fs::create_directories("SaveData");
+  ASSERT_EQ(mkfifo("SaveData/CommonData.dat", 0600), 0);
+  ASSERT_EQ(mkfifo("SaveData/SaveData04.dat", 0600), 0);
+  fs::create_symlink("/dev/zero", "SaveData/PlayingLevel.dat");
+  std::atomic<bool> started{false}, unblocked{false};
+  // Should the start wait on a pipe, a writer that comes and goes sets it free, and says so.
+  std::thread guard([&] {
+    for (int i = 0; i < 60 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!started) {
+      for (const char* pipe : {"SaveData/CommonData.dat", "SaveData/SaveData04.dat"})
+        if (const int fd = open(pipe, O_WRONLY | O_NONBLOCK); fd >= 0) close(fd), unblocked = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  testing::internal::CaptureStderr();
+  const int status = game.start();
+  started = true;
+  guard.join();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(unblocked) << "the start waited on a pipe";
+  const std::string where = fs::current_path().string() + "/SaveData/";
+  for (const std::string line : {"CommonData.dat: it is a named pipe, not a file\n", "SaveData04.dat: it is a named pipe, not a file\n",
+                                 "PlayingLevel.dat: it is a device, not a file\n"})
+    EXPECT_NE(said.find("quillmoor: cannot read the save file " + where + line), std::string::npos) << said;
+  const std::vector<std::string> shown = log_since(0);
+  for (const FailingWriteCase& c : kFailingWrites)
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(*c.message)), 1) << c.path;
+  EXPECT_EQ(shown.size(), 3u);
+  EXPECT_EQ(g_common_data.language, 1);
+  EXPECT_EQ(g_save_slots[4].settings.action_buttons[0], 6);
+  save_all();
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status("SaveData/CommonData.dat")));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status("SaveData/SaveData04.dat")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("SaveData/PlayingLevel.dat")));
+}
 
 // ---- why a save failed ----------------------------------------------------------------------------
 

@@ -1,6 +1,9 @@
 #include "support/game_harness.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -125,3 +128,38 @@ int32_t read_save_int(const std::string& path, int n) {
   return static_cast<int32_t>(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 |
                               uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24);
 }
+
+ChildResult run_unprivileged(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return {true, "no pipe", ""};
+  const pid_t pid = fork();
+  if (pid < 0) return {true, "no fork", ""};
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      out = "!cannot drop root to user nobody (65534)";
+    } else if (geteuid() == 0) {
+      out = "!still root after dropping privileges";
+    } else {
+      out = body();
+    }
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);  // no test-framework or sanitizer teardown in the child
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, "", out};
+  if (!out.empty() && out[0] == '!') return {true, out.substr(1), ""};
+  return {true, "", out};
+}
+

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,3 +73,16 @@ void write_common_data_file(const CommonData& record);
 std::vector<uint8_t> read_bytes(const std::string& path);  // empty when missing
 // Int n (little-endian, at byte 4 n) of a save file; fails the test when the file is too short.
 int32_t read_save_int(const std::string& path, int n);
+
+// ---- running as a player who is not root ------------------------------------------------------------
+
+struct ChildResult {
+  bool finished = false;    // the child ran to its end
+  std::string skip_reason;  // not empty when the child could not run the body as intended
+  std::string output;
+};
+
+// Runs `body` in a forked child that, when we are root, first drops to user and group nobody, and
+// returns what the body wrote. Root may read and write any file, so permissions need someone else.
+// A body that finds it cannot do its work returns "!" and the reason.
+ChildResult run_unprivileged(const std::function<std::string()>& body);

@@ -36,14 +36,25 @@ CASES = [
     (["--play", "15", "--print-goal"], 0, "stdout", ["leave"]),
     (["--play", "16", "--print-goal"], 0, "stdout", ["leave"]),
     (["--play", "14", "--print-goal"], 0, "stdout", ["hall"]),
-    # {tmp}: an empty folder holding only OLD, which every run must leave as it was.
+    # {tmp}: a folder holding only OLD, a pipe and a link to nothing, which every run must leave as it was.
     (["--dir", "{tmp}/none", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr",
      ["cannot enter the data folder {tmp}/none", "No such file"]),
     (["--dir", "{tmp}/old.txt", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr",
      ["cannot enter the data folder", "Not a directory"]),
     (["--dir", "{tmp}", "--out", "{tmp}/none/m.txt", "--play", "0"], 1, "stderr",
      ["cannot write the movie {tmp}/none/m.txt", "No such file"]),
-    (["--dir", "{tmp}", "--out", "{tmp}", "--goal", "game"], 1, "stderr", ["cannot write the movie", "Is a directory"]),
+    (["--dir", "{tmp}", "--out", "{tmp}", "--goal", "game"], 1, "stderr",
+     ["cannot write the movie", "it is a folder, not a file"]),
+    # The write check only looks: a pipe is never opened, a link to nothing never followed.
+    (["--dir", "{tmp}", "--out", "{tmp}/pipe", "--play", "0"], 1, "stderr",
+     ["cannot write the movie {tmp}/pipe: it is a named pipe, not a file"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/dangling", "--play", "0"], 1, "stderr",
+     ["cannot write the movie {tmp}/dangling: it is a dangling link"]),
+    # A movie to go on from is read only from a plain file (as the runner's --script): status 2.
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "/dev/zero"], 2, "stderr",
+     ["cannot read /dev/zero: it is a device, not a file"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/pipe"], 2, "stderr",
+     ["cannot read {tmp}/pipe: it is a named pipe, not a file"]),
     (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
     (["--dir", "{tmp}", "--out", "{tmp}/old.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
 ]
@@ -60,6 +71,9 @@ def main():
         old = os.path.join(tmp, OLD[0])
         with open(old, "w") as f:
             f.write(OLD[1])
+        os.mkfifo(os.path.join(tmp, "pipe"))
+        os.symlink(os.path.join(tmp, "target.txt"), os.path.join(tmp, "dangling"))
+        found = sorted(os.listdir(tmp))
         for args, status, stream, words in CASES:
             args = [a.replace("{tmp}", tmp) for a in args]
             words = [w.replace("{tmp}", tmp) for w in words]
@@ -68,7 +82,7 @@ def main():
             missing = [w for w in words if w not in text]
             with open(old) as f:
                 left = (sorted(os.listdir(tmp)), f.read())
-            changed = left != ([OLD[0]], OLD[1])
+            changed = left != (found, OLD[1])
             if done.returncode != status or missing or changed:
                 print("%s: status %d (wanted %d), %s lacks %s, the folder left %s:\n%s" %
                       (" ".join(args), done.returncode, status, stream, missing, left, text), file=sys.stderr)

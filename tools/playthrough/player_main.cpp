@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/archive.h"
 #include "frontend/frontend.h"
 #include "frontend/stage_select.h"
 #include "objects/objects.h"
@@ -706,16 +707,20 @@ int fail(const std::string& why) {
   return 1;
 }
 
-// Empty when `path` can be written: opened without emptying it, and taken away again if it was not
-// there before. Otherwise the reason.
+// Empty when `path` can be written, otherwise the reason. Told by looking alone: nothing is opened
+// (a pipe would hold the check until something read it), made or taken away, so a refused run
+// leaves the file system as it was. Only a plain file, or nothing in a folder that may be written
+// to, will do.
 std::string can_write(const std::string& path) {
-  struct stat before;
-  const bool existed = stat(path.c_str(), &before) == 0;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  if (!existed) unlink(path.c_str());
-  return "";
+  switch (entry_kind(path.c_str())) {
+    case EntryKind::kFile: return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+    case EntryKind::kNothing: {
+      const size_t slash = path.rfind('/');
+      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+      return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
+    }
+    default: return entry_kind_problem(path.c_str(), EntryKind::kFile);
+  }
 }
 
 // A number from the command line, whole or not as `T` is, within [low, high]; false otherwise.
