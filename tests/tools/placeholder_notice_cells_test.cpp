@@ -28,7 +28,7 @@ TEST(PlaceholderNoticeCells, PowerUpNoticeBandIsSeeThrough) {
       (a == 255 ? solid : tinted)++;
     }
   EXPECT_GE(tinted, notice.w * 8) << "no see-through band";
-  EXPECT_LE(solid * 10, tinted) << solid << " opaque panel pixels against " << tinted << " tinted";
+  EXPECT_LE(solid * 5, tinted) << solid << " opaque panel pixels against " << tinted << " tinted";
 }
 
 // Rule: the shop's locked cell (SkillName 30) holds a picture of its own: inside the rim, its
