@@ -33,6 +33,9 @@ CASES = [
     (["0", "0", "0", "door"], {}, 2, "stderr", ["unknown goal door"]),
     (["0", "0", "0", "chest", "2"], {}, 2, "stderr", ["INDEX of chest wants 0-1", "'2'"]),
     (["0", "0", "0", "key", "5"], {}, 2, "stderr", ["INDEX of key wants 0-4", "'5'"]),
+    # A key past the caskets the stage part holds as the player comes in: refused, not searched for.
+    (["1", "0", "0", "key", "0"], {}, 2, "stderr", ["stage 1 start 0 has no casket, so no key 0"]),
+    (["6", "1", "2", "key", "4"], {}, 2, "stderr", ["stage 6 start 2 has no casket, so no key 4"]),
     (["0", "0", "0", "exit", "1"], {}, 2, "stderr", ['unknown argument "1"']),
     (["0", "0", "0", "exit", "--bogus", "3"], {}, 2, "stderr", ["unknown option --bogus"]),
     (["0", "0", "0", "exit", "--states"], {}, 2, "stderr", ["missing value after --states"]),
