@@ -24,7 +24,6 @@ struct LooseFile {
 // '\' becomes '/'; where an element is missing as written, a name that differs only in the case
 // of a-z is taken. Returns the path as it exists, or the input (separators fixed) when none does.
 std::string resolve_path_nocase(const std::string& path);
-bool path_is_regular_file(const std::string& path);
 // Why a loose file that would not open cannot be read, or empty when it is simply missing. culprit
 // receives what is at fault: the path itself (anything but a plain file, or not readable) or a
 // folder element of it that is not a folder.

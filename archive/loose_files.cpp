@@ -144,8 +144,6 @@ std::string entry_kind_problem(const char* path, EntryKind wanted) {
   }
 }
 
-bool path_is_regular_file(const std::string& path) { return entry_kind(path.c_str()) == EntryKind::kFile; }
-
 std::string loose_open_problem(const char* path, std::string* culprit) {
   if (!path || !*path) return "";
   const std::string resolved = resolve_path_nocase(path);
