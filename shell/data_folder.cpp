@@ -25,9 +25,8 @@ std::string lower(std::string text) {
   return text;
 }
 
-bool ends_with_nocase(const std::string& name, const char* tail) {
-  const std::string t = tail;
-  return name.size() > t.size() && lower(name).compare(name.size() - t.size(), t.size(), t) == 0;
+bool ends_with(const std::string& name, const std::string& tail) {
+  return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Whether a language folder holds anything the game reads from it: a picture in img or a text
@@ -45,9 +44,9 @@ bool holds_language_data(const std::filesystem::path& folder) {
     std::error_code inner;
     for (std::filesystem::directory_iterator file(it->path(), inner); !inner && file != end; file.increment(inner)) {
       const std::string file_name = lower(file->path().filename().string());
-      const bool wanted = pictures ? ends_with_nocase(file_name, ".png") || ends_with_nocase(file_name, ".tga") ||
-                                         ends_with_nocase(file_name, ".jpg") || ends_with_nocase(file_name, ".jpeg")
-                                   : file_name.rfind("text", 0) == 0 && ends_with_nocase(file_name, ".csv");
+      const bool wanted = pictures ? ends_with(file_name, ".png") || ends_with(file_name, ".tga") ||
+                                         ends_with(file_name, ".jpg") || ends_with(file_name, ".jpeg")
+                                   : file_name.rfind("text", 0) == 0 && ends_with(file_name, ".csv");
       if (wanted && entry_kind(file->path().c_str()) == EntryKind::kFile) return true;
     }
   }
