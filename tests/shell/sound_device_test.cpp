@@ -27,7 +27,8 @@ std::string stderr_of_a_short_game(const std::string& audio_driver) {
 
 TEST(SoundDevice, NoDeviceIsOnePlainLine) {
   TempWorkDir dir;
-  fs::create_directories("data/01");
+  fs::create_directories("data/01/csv");  // language data the game reads, so it starts
+  std::ofstream("data/01/csv/text00.csv") << "0,1\n";
   EXPECT_EQ(stderr_of_a_short_game("no-such-driver"), "no sound device: playing without sound\n");
   // ALSA with no card (as on a machine without sound) says nothing of its own; with a card, the
   // game has its sound and says nothing at all.
