@@ -691,6 +691,7 @@ const FrameWords kFrameWords[] = {
     {40, 4, 53, 53, "S"},
     {40, 4, 54, 54, "Custom"},
     {40, 4, 59, 59, "Custom buttons"},
+    {40, 4, 60, 60, "Press Z, X, C or V to assign. SPACE: done."},
     {40, 4, 61, 61, "Where should it go? Up/Down, then Z"},
     {40, 4, 62, 62, "This save only"},
     {40, 4, 63, 63, "Every save and defaults"},

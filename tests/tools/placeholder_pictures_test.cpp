@@ -70,7 +70,7 @@ TEST(PlaceholderPictures, FirstHourScreensShowNoSheetLabels) {
       for (int f : s.frames) {
         if (!pictures.has(s.sheet, v, f)) continue;
         ++checked;
-        if (frame_is_labelled(pictures.spot(s.sheet, v, f))) labelled << " " << s.screen << " " << s.sheet << "/" << v << "/" << f;
+        if (frame_is_plain(pictures.spot(s.sheet, v, f))) labelled << " " << s.screen << " " << s.sheet << "/" << v << "/" << f;
       }
   EXPECT_GE(checked, 80);
   EXPECT_EQ(labelled.str(), "") << "frames shown as a sheet label";
