@@ -746,6 +746,13 @@ void tint_box(Canvas* canvas, const Box& b, uint32_t colour, int alpha) {
     for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(colour, alpha));
 }
 
+// A band laid across a screen under words: a dark see-through panel between two gold lines.
+void paint_gold_band(Canvas* canvas, const Box& b, int line) {
+  tint_box(canvas, b, kPanel, 200);
+  canvas->fill_rect(b.x, b.y, b.w, line, kGold);
+  canvas->fill_rect(b.x, b.y + b.h - line, b.w, line, kGold);
+}
+
 void paint_lit_marks(Canvas* canvas, const Box& b) {
   tint_box(canvas, b, kLitMark, 72);
   const int t = std::max(1, std::min(b.w, b.h) / 16);
@@ -1104,10 +1111,7 @@ bool paint_stage_card(Canvas* canvas, const Box& b, int variant, int f) {
     return true;
   }
   if (f == 1) {
-    const int line = std::max(1, b.h / 32);
-    tint_box(canvas, b, kPanel, 200);
-    canvas->fill_rect(b.x, b.y, b.w, line, kGold);
-    canvas->fill_rect(b.x, b.y + b.h - line, b.w, line, kGold);
+    paint_gold_band(canvas, b, std::max(1, b.h / 32));
     return true;
   }
   if (f == 2) {
@@ -1399,6 +1403,68 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   }
 }
 
+// ---- the other screens' pictures: the card table, the clear times, the road into a run, the ending
+
+// A card table's cloth, laid in columns across the screen: dark green with a faint diamond.
+void paint_card_table(Canvas* canvas, const Box& b) {
+  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF0E3424u);
+  const int r = std::max(2, b.w / 3), cx = b.x + b.w / 2;
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x)
+      if (std::abs(x - cx) + std::abs((y - b.y) % (2 * r) - r) == r) canvas->put(x, y, 0xFF164632u);
+}
+
+// Pictures of screens outside play and the first hour; false for the other frames.
+bool paint_scene_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
+  const int f = s.frame;
+  switch (s.sheet) {
+    case 5:  // Card: 72 the table, 75 the band under the hand's result
+      if (f == 72) {
+        paint_card_table(canvas, b);
+        return true;
+      }
+      if (f == 75) {
+        clear_box(canvas, b);
+        paint_gold_band(canvas, b, std::max(1, b.h / 16));
+        return true;
+      }
+      return false;
+    case 16:  // Clear: 10 and 11 the bands stretched under the clear time and the best time
+      if (f == 10 || f == 11) {
+        clear_box(canvas, b);
+        paint_gold_band(canvas, b, std::max(1, b.h / 12));
+        return true;
+      }
+      return false;
+    case 14:  // Ending: 6 and 11 the first and second character beside the clear statistics
+      if (f == 6 || f == 11) {
+        clear_box(canvas, b);
+        paint_character(canvas, inset(b, b.w / 6), f == 6 ? 0 : 1);
+        return true;
+      }
+      return false;
+    case 65: {  // Start%02d (variant = character): the road into a run
+      const int character = s.variant % 2;
+      if (f == 0) {  // the character sliding in
+        clear_box(canvas, b);
+        paint_character(canvas, inset(b, b.w / 8), character);
+      } else if (f == 1) {  // the band below it
+        clear_box(canvas, b);
+        paint_gold_band(canvas, b, std::max(1, b.h / 24));
+      } else if (f == 2) {  // the wash to white, stretched over the screen up to 14 times
+        canvas->fill_rect(b.x, b.y, b.w, b.h, with_alpha(0xFFFFFFFFu, 40));
+      } else if (f >= 10 && f <= 17) {  // the strips sliding in, in the character's colour
+        canvas->fill_rect(b.x, b.y, b.w, b.h, shade(character_colour(character), 4 + (f % 2), 8));
+      } else {
+        return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Canvas::Canvas(int w, int h, uint32_t fill)
@@ -1489,7 +1555,7 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   const Box room = words_room(spot, b);
   if (!(words && paint_words(canvas, room.x, room.y, room.w, std::min(words_h, room.h), words, ink, words[0] && words[1],
                              largest, !opaque)) &&
-      !paint_role(canvas, spot, b))
+      !paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b))
     paint_quiet_frame(canvas, spot, b, opaque);
   canvas->set_clip(0, 0, canvas->width, canvas->height);
 }
@@ -1498,7 +1564,8 @@ bool frame_is_plain(const FrameSpot& spot) {
   if (frame_words(spot.sheet, spot.variant, spot.frame) && spot.w >= 3 && spot.h >= 3) return false;
   Canvas scratch(spot.x + spot.w, spot.y + spot.h, kGround);
   scratch.set_clip(spot.x, spot.y, spot.w, spot.h);
-  return !paint_role(&scratch, spot, {spot.x, spot.y, spot.w, spot.h});
+  const Box b{spot.x, spot.y, spot.w, spot.h};
+  return !paint_role(&scratch, spot, b) && !paint_scene_picture(&scratch, spot, b);
 }
 
 void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words) {

@@ -509,6 +509,7 @@ const FrameWords kFrameWords[] = {
     {40, 0, 211, 211, "Game over"},
     {40, 0, 212, 212, "Stage preview"},
     {40, 0, 213, 213, "Poker"},
+    {40, 0, 214, 214, "Staff roll 2"},
     // Text strips, variant 1: upgrades and stage results
     {40, 1, 0, 0, "Crystal bolt"},
     {40, 1, 1, 1, "Ring item 1: crystal bolts"},
