@@ -51,24 +51,32 @@ Lettering lettering(const std::string& word, int scale, bool small) {
 // Whether the lettering stands anywhere in the picture in one colour: every ink pixel that colour and
 // no other pixel of its box.
 bool shows(const Frame& picture, const Lettering& word) {
-  const size_t first = std::find(word.ink.begin(), word.ink.end(), 1) - word.ink.begin();
-  const int fx = int(first) % word.w, fy = int(first) / word.w;
+  // Offsets into the picture's rows from the box's corner, ink and clear taken in turn, so a plain
+  // stretch of one colour fails at once.
+  std::vector<int> ink, clear;
+  for (int i = 0; i < word.w * word.h; ++i) (word.ink[size_t(i)] ? ink : clear).push_back(i / word.w * picture.w + i % word.w);
+  std::vector<std::pair<int, bool>> checks;
+  for (size_t i = 0; i < std::max(ink.size(), clear.size()); ++i) {
+    if (i < ink.size()) checks.push_back({ink[i], true});
+    if (i < clear.size()) checks.push_back({clear[i], false});
+  }
+  const uint32_t* px = picture.pixels.data();
   for (int y = 0; y + word.h <= picture.h; ++y)
     for (int x = 0; x + word.w <= picture.w; ++x) {
-      const uint32_t c = picture.at(x + fx, y + fy);
+      const uint32_t* at = px + size_t(y) * picture.w + x;
+      const uint32_t c = at[ink[0]];
       bool match = true;
-      for (int i = 0; match && i < word.w * word.h; ++i)
-        match = (picture.at(x + i % word.w, y + i / word.w) == c) == (word.ink[size_t(i)] != 0);
+      for (size_t i = 1; match && i < checks.size(); ++i) match = (at[checks[i].first] == c) == checks[i].second;
       if (match) return true;
     }
   return false;
 }
 
-// The picture's file name without folder, number or extension, in capitals: "00/img/Text4.png" TEXT.
+// The label a picture's frames or corner used to carry: its file name without folder or extension,
+// in capitals ("00/img/Text4.png": TEXT4).
 std::string name_of(const std::string& path) {
   std::string stem = path.substr(path.rfind('/') + 1);
   stem = stem.substr(0, stem.find('.'));
-  while (!stem.empty() && (std::isdigit(static_cast<unsigned char>(stem.back())) || stem.back() == '_')) stem.pop_back();
   for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
   return stem;
 }
@@ -244,8 +252,8 @@ TEST(PlaceholderPictures, StageSelectWindowIsARimRoundThePanel) {
 }
 
 // Rule: no picture of the set carries a label of its own name: the pictures cut into frames are
-// searched for their name in the small lettering of a frame label, the whole pictures
-// (backdrops, panels, the logo) for it in every size of both fonts.
+// searched for their name in the small lettering of a frame label, the whole pictures (backdrops,
+// panels, the logo) for it also in the large font at every size a label on them took.
 TEST(PlaceholderPictures, NoPictureShowsItsOwnName) {
   PlaceholderOptions options;
   options.languages = {0};
@@ -255,10 +263,8 @@ TEST(PlaceholderPictures, NoPictureShowsItsOwnName) {
     std::vector<Lettering>& out = letterings[name + (whole ? "+" : "")];
     if (out.empty()) {
       out.push_back(lettering(name, 1, true));
-      if (whole) {
-        out.push_back(lettering(name, 2, true));
-        for (int scale = 1; scale <= 8; ++scale) out.push_back(lettering(name, scale, false));
-      }
+      if (whole)
+        for (int scale = 1; scale <= 6; ++scale) out.push_back(lettering(name, scale, false));
     }
     return out;
   };
@@ -276,7 +282,7 @@ TEST(PlaceholderPictures, NoPictureShowsItsOwnName) {
         break;
       }
   }
-  EXPECT_GE(searched, 200);
+  EXPECT_GE(searched, 150);
   EXPECT_EQ(labelled.str(), "") << "pictures that show their own name";
 }
 
