@@ -286,13 +286,14 @@ TEST(PlaceholderPictures, NoPictureShowsItsOwnName) {
   EXPECT_EQ(labelled.str(), "") << "pictures that show their own name";
 }
 
-// Rule: the boot logo shows the game's name, large, and nothing else in words.
+// Rule: the boot logo shows the game's name, large, and not its own.
 TEST(PlaceholderPictures, BootLogoShowsTheGamesName) {
   const Frame logo = Pictures().whole("00/img/Logo2.png");
   bool named = false;
   for (int scale = 4; scale <= 16 && !named; ++scale) named = shows(logo, lettering("QUILLMOOR", scale, false));
   EXPECT_TRUE(named);
-  EXPECT_FALSE(shows(logo, lettering("LOGO", 1, true)));
+  EXPECT_FALSE(shows(logo, lettering("LOGO2", 1, true)));
+  for (int scale = 1; scale <= 16; ++scale) EXPECT_FALSE(shows(logo, lettering("LOGO2", scale, false))) << scale;
 }
 
 }  // namespace
