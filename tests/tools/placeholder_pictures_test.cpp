@@ -122,6 +122,8 @@ TEST(PlaceholderPictures, FirstHourScreensShowNoSheetLabels) {
       {"upgrade shop cells", 29, 0, 0, shop_cells},
       {"cut-in bar", 34, 0, 1, {4}},
       {"Syega pop-up", 42, 0, 0, {12, 13}},
+      {"results time bands", 16, 0, 0, {10, 11}},
+      {"road into a run", 65, 0, 1, {0, 1, 2, 10, 11, 12, 13, 14, 15, 16, 17}},
       // button_config: the presets' names, the row labels, the face button icons, the help lines
       {"Buttons page labels", 11, 0, 0, range(69, 74)},
       {"Buttons page rows and icons", 8, 0, 0, {22, 23, 24, 25, 27, 28, 29, 30}},
@@ -142,7 +144,7 @@ TEST(PlaceholderPictures, FirstHourScreensShowNoSheetLabels) {
         ++checked;
         if (frame_is_plain(pictures.spot(s.sheet, v, f))) plain << " " << s.screen << " " << s.sheet << "/" << v << "/" << f;
       }
-  EXPECT_GE(checked, 110);
+  EXPECT_GE(checked, 130);
   EXPECT_EQ(plain.str(), "") << "frames left plain";
 }
 
