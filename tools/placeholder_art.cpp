@@ -746,6 +746,13 @@ void tint_box(Canvas* canvas, const Box& b, uint32_t colour, int alpha) {
     for (int x = b.x; x < b.x + b.w; ++x) canvas->put(x, y, with_alpha(colour, alpha));
 }
 
+// A band laid across a screen under words: a dark see-through panel between two gold lines.
+void paint_gold_band(Canvas* canvas, const Box& b, int line) {
+  tint_box(canvas, b, kPanel, 200);
+  canvas->fill_rect(b.x, b.y, b.w, line, kGold);
+  canvas->fill_rect(b.x, b.y + b.h - line, b.w, line, kGold);
+}
+
 void paint_lit_marks(Canvas* canvas, const Box& b) {
   tint_box(canvas, b, kLitMark, 72);
   const int t = std::max(1, std::min(b.w, b.h) / 16);
@@ -769,24 +776,30 @@ void paint_portrait(Canvas* canvas, const Box& b, int who) {
   canvas->frame_rect(b.x, b.y, b.w, b.h, std::max(1, b.w / 64), 0xFFF0E6C8u);
 }
 
-// A frame with no role of its own: a muted box with a small label of its sheet and number.
+// A frame with no words or role of its own. A line of text (a strip at least four times as wide as
+// high) is a row of dim word-shaped bars, so a screen still shows where its line stands; a large frame
+// is a window's plain panel; a small one a plain muted tile. Nothing names the picture or the frame.
 // Pictures without transparency keep their dark ground and get no border, which costs JPEG dearly.
-void paint_labelled_box(Canvas* canvas, const Box& b, const std::string& label, int frame, bool opaque) {
-  if (!opaque && b.w >= 64 && b.h >= 40) {
-    // A large one is a panel of a screen: a window's ground and rim.
-    canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
-    canvas->frame_rect(b.x, b.y, b.w, b.h, 3, 0xFF8088A0u);
-  } else if (!opaque) {
-    canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF343A4Cu);
-    if (b.w >= 3 && b.h >= 3) canvas->frame_rect(b.x, b.y, b.w, b.h, 1, 0xFF20242Eu);
-  }
-  const std::string number = std::to_string(frame);
-  for (const std::string& text : {label + " " + number, number}) {
-    const TextLayout t{{text}, 1, true};
-    if (!layout_fits(t, b.w - 6, b.h - 4)) continue;
-    stamp_text(canvas, t, b.x + 3, b.y + 3, b.w - 6, 7, true, 0xFFB8BCC8u, false);
+void paint_quiet_frame(Canvas* canvas, const FrameSpot& s, const Box& b, bool opaque) {
+  if (b.w >= 4 * b.h && b.h <= 80) {
+    const int bar = std::max(1, b.h / 4), gap = std::max(2, b.h / 3);
+    const int y = b.y + (b.h - bar) / 2, end = b.x + b.w * 3 / 4;
+    uint32_t h = spot_hash(s.sheet, s.variant, s.frame);
+    for (int x = b.x + gap; x < end; h = mix32(h)) {
+      const int word = std::min(end - x, bar * (3 + static_cast<int>(h % 6)));
+      canvas->fill_rect(x, y, word, bar, opaque ? 0xFF3A4258u : with_alpha(0xFF8088A0u, 96));
+      x += word + gap;
+    }
     return;
   }
+  if (opaque) return;
+  if (b.w >= 64 && b.h >= 40) {
+    canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
+    canvas->frame_rect(b.x, b.y, b.w, b.h, std::max(1, std::min(b.w, b.h) / 32), 0xFF8088A0u);
+    return;
+  }
+  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF343A4Cu);
+  if (b.w >= 3 && b.h >= 3) canvas->frame_rect(b.x, b.y, b.w, b.h, 1, 0xFF20242Eu);
 }
 
 // The data select's panels: 206/207 a used slot of the first/second character, 208 an empty slot (the
@@ -1098,10 +1111,7 @@ bool paint_stage_card(Canvas* canvas, const Box& b, int variant, int f) {
     return true;
   }
   if (f == 1) {
-    const int line = std::max(1, b.h / 32);
-    tint_box(canvas, b, kPanel, 200);
-    canvas->fill_rect(b.x, b.y, b.w, line, kGold);
-    canvas->fill_rect(b.x, b.y + b.h - line, b.w, line, kGold);
+    paint_gold_band(canvas, b, std::max(1, b.h / 32));
     return true;
   }
   if (f == 2) {
@@ -1393,6 +1403,68 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   }
 }
 
+// ---- the other screens' pictures: the card table, the clear times, the road into a run, the ending
+
+// A card table's cloth, laid in columns across the screen: dark green with a faint diamond.
+void paint_card_table(Canvas* canvas, const Box& b) {
+  canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF0E3424u);
+  const int r = std::max(2, b.w / 3), cx = b.x + b.w / 2;
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x)
+      if (std::abs(x - cx) + std::abs((y - b.y) % (2 * r) - r) == r) canvas->put(x, y, 0xFF164632u);
+}
+
+// Pictures of screens outside play and the first hour; false for the other frames.
+bool paint_scene_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
+  const int f = s.frame;
+  switch (s.sheet) {
+    case 5:  // Card: 72 the table, 75 the band under the hand's result
+      if (f == 72) {
+        paint_card_table(canvas, b);
+        return true;
+      }
+      if (f == 75) {
+        clear_box(canvas, b);
+        paint_gold_band(canvas, b, std::max(1, b.h / 16));
+        return true;
+      }
+      return false;
+    case 16:  // Clear: 10 and 11 the bands stretched under the clear time and the best time
+      if (f == 10 || f == 11) {
+        clear_box(canvas, b);
+        paint_gold_band(canvas, b, std::max(1, b.h / 12));
+        return true;
+      }
+      return false;
+    case 14:  // Ending: 6 and 11 the first and second character beside the clear statistics
+      if (f == 6 || f == 11) {
+        clear_box(canvas, b);
+        paint_character(canvas, inset(b, b.w / 6), f == 6 ? 0 : 1);
+        return true;
+      }
+      return false;
+    case 65: {  // Start%02d (variant = character): the road into a run
+      const int character = s.variant % 2;
+      if (f == 0) {  // the character sliding in
+        clear_box(canvas, b);
+        paint_character(canvas, inset(b, b.w / 8), character);
+      } else if (f == 1) {  // the band below it
+        clear_box(canvas, b);
+        paint_gold_band(canvas, b, std::max(1, b.h / 24));
+      } else if (f == 2) {  // the wash to white, stretched over the screen up to 14 times
+        canvas->fill_rect(b.x, b.y, b.w, b.h, with_alpha(0xFFFFFFFFu, 40));
+      } else if (f >= 10 && f <= 17) {  // the strips sliding in, in the character's colour
+        canvas->fill_rect(b.x, b.y, b.w, b.h, shade(character_colour(character), 4 + (f % 2), 8));
+      } else {
+        return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Canvas::Canvas(int w, int h, uint32_t fill)
@@ -1466,7 +1538,7 @@ bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, 
   return true;
 }
 
-void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label, bool opaque) {
+void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   const Box b{spot.x, spot.y, spot.w, spot.h};
   canvas->set_clip(b.x, b.y, b.w, b.h);
   if (opaque) canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
@@ -1483,16 +1555,17 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label
   const Box room = words_room(spot, b);
   if (!(words && paint_words(canvas, room.x, room.y, room.w, std::min(words_h, room.h), words, ink, words[0] && words[1],
                              largest, !opaque)) &&
-      !paint_role(canvas, spot, b))
-    paint_labelled_box(canvas, b, label, spot.frame, opaque);
+      !paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b))
+    paint_quiet_frame(canvas, spot, b, opaque);
   canvas->set_clip(0, 0, canvas->width, canvas->height);
 }
 
-bool frame_is_labelled(const FrameSpot& spot) {
+bool frame_is_plain(const FrameSpot& spot) {
   if (frame_words(spot.sheet, spot.variant, spot.frame) && spot.w >= 3 && spot.h >= 3) return false;
   Canvas scratch(spot.x + spot.w, spot.y + spot.h, kGround);
   scratch.set_clip(spot.x, spot.y, spot.w, spot.h);
-  return !paint_role(&scratch, spot, {spot.x, spot.y, spot.w, spot.h});
+  const Box b{spot.x, spot.y, spot.w, spot.h};
+  return !paint_role(&scratch, spot, b) && !paint_scene_picture(&scratch, spot, b);
 }
 
 void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words) {
@@ -1502,8 +1575,9 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
   for (char c : file_name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
   h = mix32(h);
   const int w = canvas->width, ht = canvas->height;
+  // The first character's ending lays its lines over EndingCG, so it is a quiet backdrop too.
   const bool backdrop = stem.rfind("bg", 0) == 0 || stem == "Aurora" || stem == "TitleBase" || stem == "DataBack" ||
-                        stem == "StageBase" || stem.rfind("TitleLogo", 0) == 0;
+                        stem == "StageBase" || stem.rfind("TitleLogo", 0) == 0 || stem == "EndingCG";
   if (stem == "Aurora") {
     // The sky of the stages' opening parts, drawn once and once upside down below a black gap: a
     // faint aurora over a night that darkens to black at the bottom edge, so the gap reads as the
@@ -1543,17 +1617,12 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
     canvas->fill_rect(0, 0, w, ht, rgb(40 + (h & 0x1F), 40 + ((h >> 8) & 0x1F), 56 + ((h >> 16) & 0x1F)));
     canvas->frame_rect(0, 0, w, ht, std::max(1, std::min(w, ht) / 96), 0xFFA0A8B8u);
   }
-  if (stem.rfind("TitleLogo", 0) == 0) {
+  // The title and the boot logo show the game's name; other pictures their words or nothing, never
+  // their own name.
+  if (stem.rfind("TitleLogo", 0) == 0)
     paint_words(canvas, w / 8, ht / 10, w * 3 / 4, ht / 4, "QUILLMOOR", kGold, false, 16, true);
-  } else if (words) {
+  else if (stem == "Logo2")
+    paint_words(canvas, w / 16, ht / 4, w * 7 / 8, ht / 2, "QUILLMOOR", kGold, false, 16, true);
+  else if (words)
     paint_words(canvas, 0, 0, w, ht, words, kInk, false, 8, true);
-  } else if (backdrop) {
-    // A small name in a corner, so a screenshot still says which picture it is; none on the sky,
-    // whose corner lies in the middle of the view.
-    if (stem != "Aurora")
-      paint_words(canvas, w - w / 4, ht - ht / 12, w / 4 - 4, ht / 12 - 2, stem.c_str(), rgb(70, 76, 96), false, 2,
-                  false);
-  } else {
-    paint_words(canvas, w / 16, ht / 3, w * 7 / 8, ht / 3, stem.c_str(), 0xFFB8BCC8u, false, 6, false);
-  }
 }

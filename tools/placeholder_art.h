@@ -30,13 +30,13 @@ struct FrameSpot {
 };
 
 // Paints one frame: its words when the words table gives some, else the picture of its role, else a
-// small label of the sheet and frame. `label` names the picture ("ui00"); `opaque` is set for pictures
-// without transparency (JPEG), which get a dark ground instead of the transparent green.
-void paint_frame(Canvas* canvas, const FrameSpot& spot, const std::string& label, bool opaque);
+// quiet shape (a line of dim bars, a plain panel or tile); never a label of the picture or frame.
+// `opaque` is set for pictures without transparency (JPEG), which get a dark ground instead of the
+// transparent green.
+void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque);
 
-// Whether paint_frame gives the frame only a small label of its picture and number: no words and no
-// picture of its own.
-bool frame_is_labelled(const FrameSpot& spot);
+// Whether paint_frame gives the frame only the quiet shape: no words and no picture of its own.
+bool frame_is_plain(const FrameSpot& spot);
 
 // A whole picture (backdrop or panel) named by its file name; words, when given, are its meaning.
 void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words);

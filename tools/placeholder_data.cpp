@@ -534,10 +534,12 @@ Canvas render_picture(const PlaceholderPicture& picture) {
   if (picture.sheet < 0) {
     Canvas canvas(picture.width, picture.height, 0xFF000000u);
     // The whole pictures with words: the game-over title, the help pop-ups, the manual pages
-    // (Manual06_2 stands in for page 6) and the stage select's stage pictures.
+    // (Manual06_2 stands in for page 6), the trophies' pictures (their names) and the stage select's
+    // stage pictures.
     const char* words = name == "GameOver.png"               ? frame_words(15, 0, 0)
                         : name.rfind("GameManual", 0) == 0 ? frame_words(46, 0, std::atoi(name.c_str() + 10))
                         : name.rfind("Manual", 0) == 0     ? frame_words(67, 0, std::atoi(name.c_str() + 6))
+                        : name.rfind("Omake", 0) == 0      ? frame_words(45, 0, 2 * std::atoi(name.c_str() + 5))
                         : name.rfind("StageChara", 0) == 0
                             ? frame_words(9, picture.variant, std::atoi(name.c_str() + 10))
                                                            : nullptr;
@@ -545,7 +547,6 @@ Canvas render_picture(const PlaceholderPicture& picture) {
     return canvas;
   }
   Canvas canvas(picture.width, picture.height, kPlaceholderGround);
-  const std::string label = name.substr(0, name.rfind('.'));
   const bool opaque = file_extension(picture.path) == "jpg";
   const auto& frames = sheet_layouts().frames;
   const auto it = frames.find({picture.language, picture.sheet, picture.variant});
@@ -560,7 +561,7 @@ Canvas render_picture(const PlaceholderPicture& picture) {
         canvas.fill_rect(r.x, r.y, r.w, r.h, kPlaceholderGround);
         canvas.set_clip(0, 0, canvas.width, canvas.height);
       }
-      paint_frame(&canvas, {picture.sheet, picture.variant, r.frame, r.x, r.y, r.w, r.h}, label, opaque);
+      paint_frame(&canvas, {picture.sheet, picture.variant, r.frame, r.x, r.y, r.w, r.h}, opaque);
     }
   return canvas;
 }

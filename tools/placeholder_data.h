@@ -1,6 +1,6 @@
 // The placeholder data set: a complete data tree built from the game's own tables, so the game
 // starts and plays without original art. Sheet frames show their words, digits or roles on pure green,
-// whole pictures dark backdrops and labelled panels, sounds are short tones, and the boss rooms and
+// whole pictures dark backdrops and plain panels, sounds are short tones, and the boss rooms and
 // talk tables small CSV files.
 #pragma once
 

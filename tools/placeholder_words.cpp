@@ -509,6 +509,7 @@ const FrameWords kFrameWords[] = {
     {40, 0, 211, 211, "Game over"},
     {40, 0, 212, 212, "Stage preview"},
     {40, 0, 213, 213, "Poker"},
+    {40, 0, 214, 214, "Staff roll 2"},
     // Text strips, variant 1: upgrades and stage results
     {40, 1, 0, 0, "Crystal bolt"},
     {40, 1, 1, 1, "Ring item 1: crystal bolts"},
@@ -691,6 +692,7 @@ const FrameWords kFrameWords[] = {
     {40, 4, 53, 53, "S"},
     {40, 4, 54, 54, "Custom"},
     {40, 4, 59, 59, "Custom buttons"},
+    {40, 4, 60, 60, "Press Z, X, C or V to assign. SPACE: done."},
     {40, 4, 61, 61, "Where should it go? Up/Down, then Z"},
     {40, 4, 62, 62, "This save only"},
     {40, 4, 63, 63, "Every save and defaults"},

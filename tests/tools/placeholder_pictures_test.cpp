@@ -1,9 +1,11 @@
 // The free set's pictures on the screens a newcomer meets first: the notice over play, the stage card,
 // the cut-in, the stage select, the upgrade shop, the HUD, the results and the opening show what they
-// are, never a label of their sheet, and what lies over play or is stacked stays see-through.
+// are, and what lies over play or is stacked stays see-through. No picture of the set carries a label
+// of its own name; the boot logo shows the game's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <map>
 #include <sstream>
@@ -19,6 +21,65 @@ using placeholder_frames::alpha_of;
 using placeholder_frames::Frame;
 using placeholder_frames::luminance;
 using Pictures = placeholder_frames::Frames;
+
+// The set's lettering of a word at one scale of its large or small font: which pixels of the word's
+// box are ink.
+struct Lettering {
+  int w = 0, h = 0;
+  std::vector<uint8_t> ink;
+};
+
+Lettering lettering(const std::string& word, int scale, bool small) {
+  // A box the large font fits at this scale; for the small font one it fits only at scale 1.
+  const int n = int(word.size());
+  const int w = small ? n * 4 + 1 : n * 6 * scale + 2 * scale, h = small ? 9 : 9 * scale + 2;
+  const WordsLayout layout = layout_words(word.c_str(), w, h, scale);
+  EXPECT_EQ(layout.scale, scale) << word;
+  EXPECT_EQ(layout.small, small) << word;
+  Canvas canvas(w, h, kPlaceholderGround);
+  paint_words(&canvas, 0, 0, w, h, word.c_str(), 0xFFFFFFFFu, true, scale, false);
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (canvas.at(x, y) == 0xFFFFFFFFu) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  Lettering out{x1 - x0 + 1, y1 - y0 + 1, {}};
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) out.ink.push_back(canvas.at(x, y) == 0xFFFFFFFFu);
+  return out;
+}
+
+// Whether the lettering stands anywhere in the picture in one colour: every ink pixel that colour and
+// no other pixel of its box.
+bool shows(const Frame& picture, const Lettering& word) {
+  // Offsets into the picture's rows from the box's corner, ink and clear taken in turn, so a plain
+  // stretch of one colour fails at once.
+  std::vector<int> ink, clear;
+  for (int i = 0; i < word.w * word.h; ++i) (word.ink[size_t(i)] ? ink : clear).push_back(i / word.w * picture.w + i % word.w);
+  std::vector<std::pair<int, bool>> checks;
+  for (size_t i = 0; i < std::max(ink.size(), clear.size()); ++i) {
+    if (i < ink.size()) checks.push_back({ink[i], true});
+    if (i < clear.size()) checks.push_back({clear[i], false});
+  }
+  const uint32_t* px = picture.pixels.data();
+  for (int y = 0; y + word.h <= picture.h; ++y)
+    for (int x = 0; x + word.w <= picture.w; ++x) {
+      const uint32_t* at = px + size_t(y) * picture.w + x;
+      const uint32_t c = at[ink[0]];
+      bool match = true;
+      for (size_t i = 1; match && i < checks.size(); ++i) match = (at[checks[i].first] == c) == checks[i].second;
+      if (match) return true;
+    }
+  return false;
+}
+
+// The label a picture's frames or corner used to carry: its file name without folder or extension,
+// in capitals ("00/img/Text4.png": TEXT4).
+std::string name_of(const std::string& path) {
+  std::string stem = path.substr(path.rfind('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return stem;
+}
 
 // Rule: the notice that a power-up can be bought lies over the top of play for seconds. Of the part
 // the game shows (it is drawn 24 view pixels, 72 picture rows, above the top edge) at most a fifth
@@ -38,8 +99,8 @@ TEST(PlaceholderPictures, PowerUpNoticeLeavesThePlayVisible) {
   EXPECT_GE(ink, 500) << "the notice's words";
 }
 
-// Rule: no frame of the screens met in the first hour is left as a bare label of its sheet and
-// number: each has words or a picture of its own.
+// Rule: no frame of the screens met in the first hour, the buttons pages of the options and of the
+// pause menu among them, is left a plain stand-in: each has words or a picture of its own.
 TEST(PlaceholderPictures, FirstHourScreensShowNoSheetLabels) {
   struct Frames {
     const char* screen;
@@ -61,19 +122,30 @@ TEST(PlaceholderPictures, FirstHourScreensShowNoSheetLabels) {
       {"upgrade shop cells", 29, 0, 0, shop_cells},
       {"cut-in bar", 34, 0, 1, {4}},
       {"Syega pop-up", 42, 0, 0, {12, 13}},
+      {"results time bands", 16, 0, 0, {10, 11}},
+      {"road into a run", 65, 0, 1, {0, 1, 2, 10, 11, 12, 13, 14, 15, 16, 17}},
+      // button_config: the presets' names, the row labels, the face button icons, the help lines
+      {"Buttons page labels", 11, 0, 0, range(69, 74)},
+      {"Buttons page rows and icons", 8, 0, 0, {22, 23, 24, 25, 27, 28, 29, 30}},
+      {"Buttons page help", 40, 0, 0, {29, 30, 31, 32, 136}},
+      {"Buttons page guide", 38, 0, 0, {0, 21}},
+      {"Buttons page cursors", 27, 0, 0, {83}},
+      {"Buttons page cursors", 42, 0, 0, {14}},
+      // the pause menu's Custom buttons page: title, help line, arrows, actions, button names
+      {"pause Custom buttons page", 40, 4, 4, {16, 17, 18, 19, 20, 21, 22, 23, 24, 52, 53, 59, 60}},
   };
   Pictures pictures;
-  std::ostringstream labelled;
+  std::ostringstream plain;
   int checked = 0;
   for (const Frames& s : screens)
     for (int v = s.first_variant; v <= s.last_variant; ++v)
       for (int f : s.frames) {
         if (!pictures.has(s.sheet, v, f)) continue;
         ++checked;
-        if (frame_is_labelled(pictures.spot(s.sheet, v, f))) labelled << " " << s.screen << " " << s.sheet << "/" << v << "/" << f;
+        if (frame_is_plain(pictures.spot(s.sheet, v, f))) plain << " " << s.screen << " " << s.sheet << "/" << v << "/" << f;
       }
-  EXPECT_GE(checked, 80);
-  EXPECT_EQ(labelled.str(), "") << "frames shown as a sheet label";
+  EXPECT_GE(checked, 130);
+  EXPECT_EQ(plain.str(), "") << "frames left plain";
 }
 
 // Rule: the results screen's item plate is its left end (161), its middle stretched across (162) and
@@ -179,6 +251,51 @@ TEST(PlaceholderPictures, StageSelectWindowIsARimRoundThePanel) {
     EXPECT_EQ(uneven, 0) << "piece " << p.frame;
     EXPECT_GT(rim, 0) << "piece " << p.frame;
   }
+}
+
+// Rule: no picture of the set carries a label of its own name: the pictures cut into frames are
+// searched for their name in the small lettering of a frame label, the whole pictures (backdrops,
+// panels, the logo) for it also in the large font at every size a label on them took.
+TEST(PlaceholderPictures, NoPictureShowsItsOwnName) {
+  PlaceholderOptions options;
+  options.languages = {0};
+  options.short_sounds = true;
+  std::map<std::string, std::vector<Lettering>> letterings;
+  auto of = [&](const std::string& name, bool whole) -> const std::vector<Lettering>& {
+    std::vector<Lettering>& out = letterings[name + (whole ? "+" : "")];
+    if (out.empty()) {
+      out.push_back(lettering(name, 1, true));
+      if (whole)
+        for (int scale = 1; scale <= 6; ++scale) out.push_back(lettering(name, scale, false));
+    }
+    return out;
+  };
+  std::ostringstream labelled;
+  int searched = 0;
+  for (const PlaceholderPicture& p : placeholder_pictures(options)) {
+    if (p.language != 0 || p.sheet == 10) continue;  // color.tga: 8 x 8 colour cells
+    const std::string name = name_of(p.path);
+    ASSERT_GE(name.size(), 2u) << p.path;
+    const Frame picture{p.width, p.height, placeholder_picture_pixels(p)};
+    ++searched;
+    for (const Lettering& word : of(name, p.sheet < 0))
+      if (shows(picture, word)) {
+        labelled << " " << p.path;
+        break;
+      }
+  }
+  EXPECT_GE(searched, 150);
+  EXPECT_EQ(labelled.str(), "") << "pictures that show their own name";
+}
+
+// Rule: the boot logo shows the game's name, large, and not its own.
+TEST(PlaceholderPictures, BootLogoShowsTheGamesName) {
+  const Frame logo = Pictures().whole("00/img/Logo2.png");
+  bool named = false;
+  for (int scale = 4; scale <= 16 && !named; ++scale) named = shows(logo, lettering("QUILLMOOR", scale, false));
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(shows(logo, lettering("LOGO2", 1, true)));
+  for (int scale = 1; scale <= 16; ++scale) EXPECT_FALSE(shows(logo, lettering("LOGO2", scale, false))) << scale;
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ const std::vector<Prompt>& prompts() {
        {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX}, {"SPACE", kButtonStart}}},
       {40, 0, 137, "run_option_dialog: Up/Down choose where the change goes, then A stores it",
        {{"Up", kButtonUp}, {"Down", kButtonDown}, {"Z", kButtonA}}},
+      {40, 4, 60, "pause custom buttons page: A, B, Y, X assign, ST opens the question",
+       {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX}, {"SPACE", kButtonStart}}},
       {40, 4, 61, "pause update_dialog: Up/Down choose where the change goes, then A stores it",
        {{"Up", kButtonUp}, {"Down", kButtonDown}, {"Z", kButtonA}}},
       {40, 0, 177, "results: Y keeps the run's trail", {{"C", kButtonY}}},
@@ -336,7 +338,7 @@ InkSpan ink_of(int sheet, int variant, int frame) {
     const float k = sheet_scale_factor(sheet);
     const int w = static_cast<int>(row.w * k), h = static_cast<int>(row.h * k);
     Canvas canvas(w, h, kPlaceholderGround);
-    paint_frame(&canvas, {sheet, variant, frame, 0, 0, w, h}, "sheet", false);
+    paint_frame(&canvas, {sheet, variant, frame, 0, 0, w, h}, false);
     InkSpan span;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -498,7 +500,7 @@ TEST(PlaceholderWords, StageNamesAndPromptsShowNothingOfEachOther) {
       const int x = static_cast<int>(row.x * 3), y = static_cast<int>(row.y * 3);
       const int w = static_cast<int>(row.w * 3), h = static_cast<int>(row.h * 3);
       Canvas alone(p.width, p.height, kPlaceholderGround);
-      paint_frame(&alone, {13, 0, row.frame, x, y, w, h}, "StageItem", false);
+      paint_frame(&alone, {13, 0, row.frame, x, y, w, h}, false);
       int differing = 0;
       for (int py = y; py < y + h; ++py)
         for (int px = x; px < x + w; ++px)
