@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "resources/sprite_tables.h"
 #include "tools/placeholder_data.h"
@@ -649,6 +650,124 @@ void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number)
     }
 }
 
+// ---- the player's attacks ------------------------------------------------------------------------
+
+// The player's shots and strikes are what a player must see at once: solid and bright, filling their
+// frames, in the character's own cool colours round a white-hot core (enemy shots are hot balls). The
+// art faces left, the way the game draws it before mirroring.
+enum class Attack { kBolt, kStar, kFlame, kSword, kSlash, kFlash };
+
+struct AttackLook {
+  Attack shape;
+  int character;
+  int step;  // the frame's place in its animation, for shapes that change
+};
+
+// The frames of the two characters' attacks: the first character's spread shots (128-130, 10, 11)
+// and wave shots (256, 131-134); the second's fire blast (135, 136, 12, 17, 40-43), falling swords in
+// flight (137, 138, 24, 31, 7) and stuck in the ground (141, 142, 46-47, 44-45, 22-23), its rising
+// slash (13) and, on the second effect sheet, the muzzle flash (91-94).
+bool attack_look(int sheet, int frame, AttackLook* look) {
+  auto any_of = [frame](std::initializer_list<int> frames) {
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
+  };
+  if (sheet == 35) {
+    if (frame < 91 || frame > 94) return false;
+    *look = {Attack::kFlash, 1, frame - 91};
+    return true;
+  }
+  if (sheet != 36) return false;
+  if (any_of({128, 129, 130, 10, 11}))
+    *look = {Attack::kBolt, 0, 0};
+  else if (any_of({256, 131, 132, 133, 134}))
+    *look = {Attack::kStar, 0, 0};
+  else if (any_of({135, 136, 12, 17}) || (frame >= 40 && frame <= 43))
+    *look = {Attack::kFlame, 1, frame & 3};
+  else if (any_of({137, 138, 24, 31, 7, 141, 142, 22, 23}) || (frame >= 44 && frame <= 47))
+    *look = {Attack::kSword, 1, 0};
+  else if (frame == 13)
+    *look = {Attack::kSlash, 1, 0};
+  else
+    return false;
+  return true;
+}
+
+// Where a point lies in an attack's shape, in 256ths: 256 and less inside, below kCore in the white
+// core, up to kGlow in the soft glow around it. (dx, dy) run from -256 to 256 across the frame.
+constexpr int kCore = 128, kGlow = 330;
+int attack_depth(const AttackLook& look, int dx, int dy) {
+  const int ax = std::abs(dx), ay = std::abs(dy);
+  switch (look.shape) {
+    case Attack::kBolt: {
+      // A comet lying along the frame: a round head at the tip (left), a tail thinning to the right.
+      const int t = std::clamp((dx + 240) * 256 / 480, 0, 256);
+      const int thick = 112;
+      const int half = t < 80 ? thick * isqrt(80 * 80 - (80 - t) * (80 - t)) / 80 : thick * (256 - (t - 80) * 200 / 176) / 256;
+      if (dx < -240 || dx > 240) return 1 << 12;
+      return ay * 256 / std::max(1, half);
+    }
+    case Attack::kStar:
+    case Attack::kFlash: {
+      // Four long rays round a small round middle; the flash shrinks as it fades out.
+      const int reach = look.shape == Attack::kFlash ? 250 * (5 - look.step) / 5 : 250;
+      const int s = isqrt(static_cast<int64_t>(ax) * 256) + isqrt(static_cast<int64_t>(ay) * 256);
+      const int star = s * s / std::max(1, reach);
+      const int round = isqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy) * 256 / (reach * 2 / 5);
+      return std::min(star * 3 / 4, round);
+    }
+    case Attack::kFlame: {
+      // A ball with tongues of flame that turn from frame to frame.
+      const int r = isqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy);
+      const int wave = std::abs(((rough_angle(dx, dy) * 5 + 16 * look.step) & 63) - 32);  // 0..32
+      return r * 256 / (180 + 2 * wave);
+    }
+    case Attack::kSlash: {
+      // An arc over the frame, the edge of a blade swung up: thickest at its top, thinning to points.
+      const int64_t oy = dy - 110;
+      const int r = isqrt(static_cast<int64_t>(dx) * dx + oy * oy);
+      if (oy >= 0 || r == 0) return 1 << 12;
+      const int half = 8 + static_cast<int>(72 * -oy / r);
+      return std::abs(r - 240) * 256 / half;
+    }
+    case Attack::kSword:
+      break;
+  }
+  return 1 << 12;
+}
+
+void paint_attack(Canvas* canvas, const Box& frame, const AttackLook& look) {
+  const uint32_t glow = look.character == 0 ? 0xFF2890FFu : 0xFF20C860u;
+  const uint32_t body = look.character == 0 ? 0xFF80D8FFu : 0xFF70F0A0u;
+  constexpr uint32_t kWhite = 0xFFF4FFFFu;
+  canvas->fill_rect(frame.x, frame.y, frame.w, frame.h, kGround);
+  if (look.shape == Attack::kSword) {
+    // A sword falling point first: a long white blade in a glow, a guard and a grip in the
+    // character's colour.
+    const int w = frame.w, h = frame.h, cx = frame.x + w / 2;
+    const int blade = std::max(2, w / 8), top = frame.y + h * 3 / 10, point = std::max(2, h / 6);
+    canvas->fill_rect(cx - blade, top, 2 * blade, frame.y + h - point - top, kWhite);
+    triangle(canvas, {cx - blade, frame.y + h - point, 2 * blade, point}, 2, kWhite);
+    canvas->fill_rect(cx - std::max(1, blade / 3), top, std::max(1, 2 * (blade / 3)), h - point - h * 3 / 10, body);
+    canvas->fill_rect(cx - w * 3 / 10, top - std::max(2, h / 14), w * 3 / 5, std::max(2, h / 14), glow);
+    canvas->fill_rect(cx - std::max(1, blade * 2 / 3), frame.y + h / 20, std::max(2, blade * 4 / 3),
+                      top - std::max(2, h / 14) - frame.y - h / 20, shade(glow, 2, 3));
+    // A glow hugging the sword, a pixel deep in the small frames and two in the large.
+    outline(canvas, frame, with_alpha(glow, 200));
+    if (w > 32) outline(canvas, frame, with_alpha(glow, 110));
+    return;
+  }
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x) {
+      const int dx = (2 * x + 1 - frame.w) * 256 / frame.w, dy = (2 * y + 1 - frame.h) * 256 / frame.h;
+      const int depth = attack_depth(look, dx, dy);
+      if (depth >= kGlow) continue;
+      const uint32_t c = depth < kCore  ? kWhite
+                         : depth <= 256 ? body
+                                        : with_alpha(glow, 200 - 120 * (depth - 256) / (kGlow - 256));
+      canvas->put(frame.x + x, frame.y + y, c);
+    }
+}
+
 // A character on the select screen: the figure standing on a lit panel; the small frames (the one
 // not under the cursor) dimmer, a locked one a dark shape with a question mark.
 void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locked, bool small) {
@@ -1274,7 +1393,9 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       return true;
     case 35:
     case 36:
-      if (s.sheet == 36 && f == 5)
+      if (AttackLook look; attack_look(s.sheet, f, &look))
+        paint_attack(canvas, b, look);
+      else if (s.sheet == 36 && f == 5)
         paint_chest(canvas, b);
       else if (s.sheet == 36 && f >= 60 && f <= 63)
         paint_gem(canvas, b, pick({0xFF40E070u, 0xFF40A0FFu, 0xFFE060F0u, 0xFFF0F0F0u}, static_cast<uint32_t>(f)));
