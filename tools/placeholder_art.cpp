@@ -270,9 +270,10 @@ void ball(Canvas* canvas, const Box& b, uint32_t outer, uint32_t inner) {
   canvas->fill_ellipse(core.x, core.y, core.w, core.h, inner);
 }
 
-// A harmful shot: bright and small, a white-hot core in a hot rim.
+// A harmful shot: bright and small, a white-hot core in a hot rim (no cool colour: those are the
+// player's own).
 void paint_shot(Canvas* canvas, const Box& b, uint32_t h) {
-  constexpr uint32_t kHot[] = {0xFFFF30D0u, 0xFFFF6020u, 0xFFFFE020u, 0xFF40F0FFu};
+  constexpr uint32_t kHot[] = {0xFFFF30D0u, 0xFFFF6020u, 0xFFFFE020u, 0xFFFF3838u};
   const int d = std::min(b.w, b.h);
   const Box round{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
   ball(canvas, round, pick(kHot, h), 0xFFFFFFF0u);
@@ -831,19 +832,36 @@ Box words_room(const FrameSpot& s, const Box& b) {
   const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
   if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 38 * k), b.h};
   if (s.sheet == 11 && (s.frame == 73 || s.frame == 74)) return {b.x, b.y, std::min(b.w, 120 * k), b.h};
-  // The system page lays its languages 80 apart and Off and On 60 apart, in frames 160 wide.
-  if (s.sheet == 11 && s.frame >= 77 && s.frame <= 80) return {b.x, b.y, std::min(b.w, 78 * k), b.h};
+  // The system page lays its languages 80 apart and Off and On 60 apart, in frames 160 wide (the
+  // third language's 256, which would run past the window's edge at 380). A language's name keeps to
+  // one line, too low for two, so its number stands beside it and not under the band's bar.
+  if (s.sheet == 11 && s.frame >= 77 && s.frame <= 83) return {b.x, b.y + b.h / 5, std::min(b.w, 78 * k), b.h * 3 / 5};
   if (s.sheet == 11 && s.frame >= 24 && s.frame <= 27) return {b.x, b.y, std::min(b.w, 58 * k), b.h};
   // The stage select: the stage names' column starts at 156 in the sheet, where one language's "Z:
   // play" frames reach 2 pixels into it. Each keeps its words out of that strip, so a name never shows
   // a sliver of the button prompt (nor the prompt one of a name).
   if (s.sheet == 13 && s.frame >= 120 && s.frame <= 129) return {b.x, b.y, std::min(b.w, 156 * k - b.x), b.h};
   if (s.sheet == 13 && s.frame >= 18 && s.frame <= 25) return {b.x + 2 * k, b.y, b.w - 4 * k, b.h};
+  // The stage select's title stands at 9 in a window reaching to 109; its frame is 128 wide.
+  if (s.sheet == 13 && s.frame == 70) return {b.x, b.y, std::min(b.w, (109 - 2 - 9) * k), b.h};
+  // The guide bar under the front end's help lines ends 15 screen pixels below their top (it spans
+  // 660-693, the lines start at 678 and are 48 tall): the letters keep to those rows, their dark
+  // edge's last row lying on the black below.
+  if (s.sheet == 38) return {b.x, b.y, b.w, std::min(b.h, 16)};
   // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
   // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
   // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
   // keeps the same place and still lines up.
   if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x, b.y, b.w / 2, b.h};
+  if (s.sheet == 34 && (s.frame == 2 || s.frame == 3)) {
+    // The character's name slides right while the portrait above-left of it slides left: the
+    // portrait's right edge lies 50 (20 more for the second character, whose name stands further
+    // left) into the strip when they settle and leaves it later; the play field ends 129 (149) into
+    // it when the strip has slid furthest. The title bar covers the strip's last 6 rows; the name
+    // keeps to one line between.
+    const int ch = s.variant == 1 ? 20 : 0;
+    return {b.x + (51 + ch) * k, b.y + 3 * k, std::min(b.w, (128 + ch) * k) - (51 + ch) * k, std::min(b.h, 20 * k)};
+  }
   if (s.sheet == 33 && (s.frame == 2 || s.frame == 3)) {
     // The boss's name slides left while the boss's picture below it slides right, so the picture's
     // left edge crosses the strip: from X - 66 into it to X + 53 (X where the room puts the picture).
@@ -872,11 +890,12 @@ void paint_lit_marks(Canvas* canvas, const Box& b) {
   canvas->fill_rect(b.x, b.y + b.h - t, b.w, t, kLitMark);
 }
 
-// A portrait: a large face, a playable character's or a boss's.
-void paint_portrait(Canvas* canvas, const Box& b, int who) {
+// A portrait: a large face, a playable character's or a boss's, in the head box given or else
+// centred in the frame.
+void paint_portrait(Canvas* canvas, const Box& b, int who, const Box* head_box = nullptr) {
   canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF202840u);
-  const int d = std::min(b.w, b.h) * 3 / 4;
-  const Box head{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
+  const int d = head_box ? std::min(head_box->w, head_box->h) : std::min(b.w, b.h) * 3 / 4;
+  const Box head = head_box ? Box{head_box->x, head_box->y, d, d} : Box{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
   if (who < 2) {
     const uint32_t hair = shade(character_colour(who), 3, 4);
     canvas->fill_ellipse(head.x, head.y, head.w, head.h, hair);
@@ -1012,15 +1031,32 @@ bool in_gem(const Box& frame, int x, int y) {
   return dx * (b.h - crown) <= b.w * (b.y + b.h - y);
 }
 
-// An empty slot of the HUD's item pair, drawn half size over the portrait's corner: only the outline
-// of the gem it will hold and a faint shade inside, so the face under it still shows.
+// The HUD's item pair: frames 68-74 (32 x 48) drawn half size centred at (6, 233) and (18, 233), over
+// the portrait's lower corner (0-32 x 204-236) and the bottom of the screen. The gem keeps to columns
+// 6-26 and rows 6-30 of its frame, which show at 1-11 (13-23) across and 224-236 down: inside the
+// portrait, clear of the other slot and of the face above.
+Box hud_slot(const Box& frame) {
+  const int k = std::max(1, frame.w / 32);
+  return {frame.x + 6 * k, frame.y + 6 * k, 20 * k, 24 * k};
+}
+
+// The HUD's portrait (0-32 x 204-236): the face in its upper left, clear of the item pair below it.
+void paint_hud_portrait(Canvas* canvas, const Box& b, int who) {
+  const int k = std::max(1, b.w / 32);
+  const Box head{b.x + 2 * k, b.y + 1 * k, 18 * k, 18 * k};
+  paint_portrait(canvas, b, who, &head);
+}
+
+// An empty slot of the HUD's item pair: only the outline of the gem it will hold and a faint shade
+// inside.
 void paint_empty_gem_slot(Canvas* canvas, const Box& frame) {
   clear_box(canvas, frame);
-  for (int y = frame.y; y < frame.y + frame.h; ++y)
-    for (int x = frame.x; x < frame.x + frame.w; ++x) {
-      if (!in_gem(frame, x, y)) continue;
-      const bool rim = !in_gem(frame, x - 1, y) || !in_gem(frame, x + 1, y) || !in_gem(frame, x, y - 1) ||
-                       !in_gem(frame, x, y + 1) || !in_gem(frame, x - 2, y) || !in_gem(frame, x + 2, y);
+  const Box gem = hud_slot(frame);
+  for (int y = gem.y; y < gem.y + gem.h; ++y)
+    for (int x = gem.x; x < gem.x + gem.w; ++x) {
+      if (!in_gem(gem, x, y)) continue;
+      const bool rim = !in_gem(gem, x - 1, y) || !in_gem(gem, x + 1, y) || !in_gem(gem, x, y - 1) ||
+                       !in_gem(gem, x, y + 1) || !in_gem(gem, x - 2, y) || !in_gem(gem, x + 2, y);
       canvas->put(x, y, rim ? with_alpha(0xFFC8D0E0u, 224) : with_alpha(0xFF101828u, 64));
     }
 }
@@ -1465,13 +1501,13 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       else if (f == 16 || f == 85 || (f >= 17 && f <= 19))
         paint_air_gauge(canvas, b, f);
       else if (f == 158 || f == 159)
-        paint_portrait(canvas, b, f == 159 ? 0 : 1);
+        paint_hud_portrait(canvas, b, f == 159 ? 0 : 1);
       else if (f == 83)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
       else if (f == 60)
         paint_treasure_mark(canvas, b);
       else if (f >= 68 && f <= 73)
-        paint_gem(canvas, b, rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
+        paint_gem(canvas, hud_slot(b), rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
       else
         return false;
       return true;
