@@ -609,14 +609,35 @@ int rough_angle(int64_t dx, int64_t dy) {
   return (256 - in_quarter) & 255;
 }
 
+// The effect frames the game draws enlarged, with the most screen pixels it gives one of their pixels
+// (three times the largest scale they are drawn at): the entrance flash and the rings of rays (2, 3),
+// the boss's last burst (15), the clouds (16), the exit rings (145, 146), the guard ring (sheet 35,
+// 95), and the screen flashes, white (186) and red (181, 191). Every other effect is drawn at most
+// three times enlarged.
+struct Enlarged {
+  int sheet, frame, zoom;
+};
+constexpr Enlarged kEnlarged[] = {{36, 2, 7},       {36, 3, 6},       {36, 15, 6},       {36, 16, 14},
+                                  {36, 145, 5},     {36, 146, 5},     {35, 95, 17},      {36, 186, 180},
+                                  {36, 181, 360},   {36, 191, 360}};
+
+int largest_zoom(int sheet, int frame) {
+  for (const Enlarged& e : kEnlarged)
+    if (e.sheet == sheet && e.frame == frame) return e.zoom;
+  return 3;
+}
+
 // An effect: a faint glow with a small hot core and four thin rays; larger ones add one thin dashed
 // ring (bursts, sparks, slashes). The game enlarges effects and draws some several times over one
 // spot, so only the strokes and the core are strong and the stage stays visible through the rest.
-void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number) {
+// Enlarged past their size on the sheet, strokes and core grow with the picture; there they stay
+// faint, and a line one pixel wide is only strong while that pixel covers at most four on screen.
+void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number, int zoom) {
   if (std::max(frame.w, frame.h) <= 16) return paint_shot(canvas, frame, h);
   constexpr uint32_t kBright[] = {0xFFFFA830u, 0xFF60E0FFu, 0xFFFFF0A0u, 0xFFFF70C0u};
   const uint32_t c = pick(kBright, h);
   const uint32_t hot = 0xFFFFFFF0u;
+  const int line_cap = zoom <= 4 ? 255 : 90 * 4 / zoom, core_cap = zoom <= 3 ? 255 : std::min(90, line_cap);
   // Shapes are laid out in a d x d square stretched over the frame; distances in 1/16 px of it.
   const int d = std::min(frame.w, frame.h);
   const int outer = d * 8 * 15 / 16;  // the glow's reach
@@ -636,18 +657,30 @@ void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number)
       if (ringed && rough_angle(dx, dy) / 8 % 3 != 2) {
         const int off_ring = std::abs(r - ring);
         if (off_ring * 2 < stroke)
-          alpha = 200;
-        else if (off_ring * 2 < stroke + 24)
+          alpha = std::min(200, line_cap);
+        else if (off_ring * 2 < stroke + 24 && zoom <= 3)
           alpha = std::max(alpha, 30);  // a soft edge either side of the stroke
       }
       if ((x == frame.w / 2 || y == frame.h / 2) && r > core / 2 && r < ray_end)
-        alpha = std::max(alpha, 40 + 170 * (ray_end - r) / ray_end);  // rays fade towards their tips
+        alpha = std::max(alpha, std::min(line_cap, 40 + 170 * (ray_end - r) / ray_end));  // rays fade towards their tips
       if (r < core) {
         const int k = core - r;
-        const int a = 235 * k * k / (core * core);
+        const int a = std::min(core_cap, 235 * k * k / (core * core));
         if (a > alpha) alpha = a, colour = hot;
       }
       if (alpha > 0) canvas->put(frame.x + x, frame.y + y, with_alpha(colour, alpha));
+    }
+}
+
+// A flash the game grows over the whole screen (white, or red for the final area's event, drawn up to
+// eight times over): one soft round glow, a tint rather than a picture.
+void paint_screen_flash(Canvas* canvas, const Box& frame, bool red) {
+  const int peak = red ? 12 : 60;
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x) {
+      const int64_t dx = (2 * x + 1 - frame.w) * 256 / frame.w, dy = (2 * y + 1 - frame.h) * 256 / frame.h;
+      const int r = isqrt(dx * dx + dy * dy);
+      if (r < 256) canvas->put(frame.x + x, frame.y + y, with_alpha(red ? 0xFFFF3030u : 0xFFFFFFFFu, std::min(peak, peak * (256 - r) / 96)));
     }
 }
 
@@ -1445,12 +1478,14 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         paint_gem(canvas, b, f < 222 ? 0xFFFF3030u : 0xFF3060FFu);
       else if (s.sheet == 36 && (f == 48 || f == 49 || f == 183 || f == 187))
         paint_tile(canvas, b, 7, h);
+      else if (s.sheet == 36 && (f == 186 || f == 181 || f == 191))
+        paint_screen_flash(canvas, b, f != 186);
       else if (s.sheet == 36 && f == 21)
         paint_pointer(canvas, b, 2, 0xFFFFE040u);
       else if (s.sheet == 36 && (f == 206 || f == 207))
         paint_pointer(canvas, b, -2, f == 206 ? 0xFFFFE040u : 0xFFFFFFFFu);
       else
-        paint_burst(canvas, b, h, f);
+        paint_burst(canvas, b, h, f, largest_zoom(s.sheet, f));
       return true;
     case 31:
       paint_game_window_piece(canvas, b, f);
