@@ -742,8 +742,8 @@ int attack_depth(const AttackLook& look, int dx, int dy) {
     }
     case Attack::kStar:
     case Attack::kFlash: {
-      // Four long rays round a small round middle; the flash shrinks as it fades out.
-      const int reach = look.shape == Attack::kFlash ? 250 * (5 - look.step) / 5 : 250;
+      // Four long rays round a small round middle; the flash shrinks a little as it fades out.
+      const int reach = look.shape == Attack::kFlash ? 250 - 16 * look.step : 250;
       const int s = isqrt(static_cast<int64_t>(ax) * 256) + isqrt(static_cast<int64_t>(ay) * 256);
       const int star = s * s / std::max(1, reach);
       const int round = isqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy) * 256 / (reach * 2 / 5);
