@@ -675,7 +675,7 @@ void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number,
 // A flash the game grows over the whole screen (white, or red for the final area's event, drawn up to
 // eight times over): one soft round glow, a tint rather than a picture.
 void paint_screen_flash(Canvas* canvas, const Box& frame, bool red) {
-  const int peak = red ? 12 : 60;
+  const int peak = red ? 12 : 40;
   for (int y = 0; y < frame.h; ++y)
     for (int x = 0; x < frame.w; ++x) {
       const int64_t dx = (2 * x + 1 - frame.w) * 256 / frame.w, dy = (2 * y + 1 - frame.h) * 256 / frame.h;

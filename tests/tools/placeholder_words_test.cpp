@@ -412,7 +412,7 @@ TEST(PlaceholderWords, WordsAndBandsKeepInsideTheirPanels) {
       {11, 0, 83, 0, 3 * 78, 0, 75, "the chosen third language's band stops before the window's edge"},
       {11, 0, 78, 0, 3 * 78, 0, 75, "the chosen first language's band stops before the next language"},
       // One line: the number beside the word, not under the band's bar (a line is 21 rows at this size).
-      {11, 0, 77, 0, 3 * 78, 27, 48, "a language's name and number on one line"},
+      {11, 0, 77, 0, 3 * 78, 20, 50, "a language's name and number on one line (two would take 50 rows)"},
       {11, 0, 80, 0, 3 * 78, 15, 60, "and so when chosen, inside the band"},
       // The stage select's title at 9 in its window reaching to 109.
       {13, 0, 70, 0, 3 * (109 - 9), 0, 48, "the title stops inside its window"},
