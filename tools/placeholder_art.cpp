@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "resources/sprite_tables.h"
 #include "tools/placeholder_data.h"
@@ -269,9 +270,10 @@ void ball(Canvas* canvas, const Box& b, uint32_t outer, uint32_t inner) {
   canvas->fill_ellipse(core.x, core.y, core.w, core.h, inner);
 }
 
-// A harmful shot: bright and small, a white-hot core in a hot rim.
+// A harmful shot: bright and small, a white-hot core in a hot rim (no cool colour: those are the
+// player's own).
 void paint_shot(Canvas* canvas, const Box& b, uint32_t h) {
-  constexpr uint32_t kHot[] = {0xFFFF30D0u, 0xFFFF6020u, 0xFFFFE020u, 0xFF40F0FFu};
+  constexpr uint32_t kHot[] = {0xFFFF30D0u, 0xFFFF6020u, 0xFFFFE020u, 0xFFFF3838u};
   const int d = std::min(b.w, b.h);
   const Box round{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
   ball(canvas, round, pick(kHot, h), 0xFFFFFFF0u);
@@ -607,14 +609,35 @@ int rough_angle(int64_t dx, int64_t dy) {
   return (256 - in_quarter) & 255;
 }
 
+// The effect frames the game draws enlarged, with the most screen pixels it gives one of their pixels
+// (three times the largest scale they are drawn at): the entrance flash and the rings of rays (2, 3),
+// the boss's last burst (15), the clouds (16), the exit rings (145, 146), the guard ring (sheet 35,
+// 95), and the screen flashes, white (186) and red (181, 191). Every other effect is drawn at most
+// three times enlarged.
+struct Enlarged {
+  int sheet, frame, zoom;
+};
+constexpr Enlarged kEnlarged[] = {{36, 2, 7},       {36, 3, 6},       {36, 15, 6},       {36, 16, 14},
+                                  {36, 145, 5},     {36, 146, 5},     {35, 95, 17},      {36, 186, 180},
+                                  {36, 181, 360},   {36, 191, 360}};
+
+int largest_zoom(int sheet, int frame) {
+  for (const Enlarged& e : kEnlarged)
+    if (e.sheet == sheet && e.frame == frame) return e.zoom;
+  return 3;
+}
+
 // An effect: a faint glow with a small hot core and four thin rays; larger ones add one thin dashed
 // ring (bursts, sparks, slashes). The game enlarges effects and draws some several times over one
 // spot, so only the strokes and the core are strong and the stage stays visible through the rest.
-void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number) {
+// Enlarged past their size on the sheet, strokes and core grow with the picture; there they stay
+// faint, and a line one pixel wide is only strong while that pixel covers at most four on screen.
+void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number, int zoom) {
   if (std::max(frame.w, frame.h) <= 16) return paint_shot(canvas, frame, h);
   constexpr uint32_t kBright[] = {0xFFFFA830u, 0xFF60E0FFu, 0xFFFFF0A0u, 0xFFFF70C0u};
   const uint32_t c = pick(kBright, h);
   const uint32_t hot = 0xFFFFFFF0u;
+  const int line_cap = zoom <= 4 ? 255 : 90 * 4 / zoom, core_cap = zoom <= 3 ? 255 : std::min(90, line_cap);
   // Shapes are laid out in a d x d square stretched over the frame; distances in 1/16 px of it.
   const int d = std::min(frame.w, frame.h);
   const int outer = d * 8 * 15 / 16;  // the glow's reach
@@ -634,18 +657,148 @@ void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number)
       if (ringed && rough_angle(dx, dy) / 8 % 3 != 2) {
         const int off_ring = std::abs(r - ring);
         if (off_ring * 2 < stroke)
-          alpha = 200;
-        else if (off_ring * 2 < stroke + 24)
+          alpha = std::min(200, line_cap);
+        else if (off_ring * 2 < stroke + 24 && zoom <= 3)
           alpha = std::max(alpha, 30);  // a soft edge either side of the stroke
       }
       if ((x == frame.w / 2 || y == frame.h / 2) && r > core / 2 && r < ray_end)
-        alpha = std::max(alpha, 40 + 170 * (ray_end - r) / ray_end);  // rays fade towards their tips
+        alpha = std::max(alpha, std::min(line_cap, 40 + 170 * (ray_end - r) / ray_end));  // rays fade towards their tips
       if (r < core) {
         const int k = core - r;
-        const int a = 235 * k * k / (core * core);
+        const int a = std::min(core_cap, 235 * k * k / (core * core));
         if (a > alpha) alpha = a, colour = hot;
       }
       if (alpha > 0) canvas->put(frame.x + x, frame.y + y, with_alpha(colour, alpha));
+    }
+}
+
+// A flash the game grows over the whole screen (white, or red for the final area's event, drawn up to
+// eight times over): one soft round glow, a tint rather than a picture.
+void paint_screen_flash(Canvas* canvas, const Box& frame, bool red) {
+  const int peak = red ? 12 : 40;
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x) {
+      const int64_t dx = (2 * x + 1 - frame.w) * 256 / frame.w, dy = (2 * y + 1 - frame.h) * 256 / frame.h;
+      const int r = isqrt(dx * dx + dy * dy);
+      if (r < 256) canvas->put(frame.x + x, frame.y + y, with_alpha(red ? 0xFFFF3030u : 0xFFFFFFFFu, std::min(peak, peak * (256 - r) / 96)));
+    }
+}
+
+// ---- the player's attacks ------------------------------------------------------------------------
+
+// The player's shots and strikes are what a player must see at once: solid and bright, filling their
+// frames, in the character's own cool colours round a white-hot core (enemy shots are hot balls). The
+// art faces left, the way the game draws it before mirroring.
+enum class Attack { kBolt, kStar, kFlame, kSword, kSlash, kFlash };
+
+struct AttackLook {
+  Attack shape;
+  int character;
+  int step;  // the frame's place in its animation, for shapes that change
+};
+
+// The frames of the two characters' attacks: the first character's spread shots (128-130, 10, 11)
+// and wave shots (256, 131-134); the second's fire blast (135, 136, 12, 17, 40-43), falling swords in
+// flight (137, 138, 24, 31, 7) and stuck in the ground (141, 142, 46-47, 44-45, 22-23), its rising
+// slash (13) and, on the second effect sheet, the muzzle flash (91-94).
+bool attack_look(int sheet, int frame, AttackLook* look) {
+  auto any_of = [frame](std::initializer_list<int> frames) {
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
+  };
+  if (sheet == 35) {
+    if (frame < 91 || frame > 94) return false;
+    *look = {Attack::kFlash, 1, frame - 91};
+    return true;
+  }
+  if (sheet != 36) return false;
+  if (any_of({128, 129, 130, 10, 11}))
+    *look = {Attack::kBolt, 0, 0};
+  else if (any_of({256, 131, 132, 133, 134}))
+    *look = {Attack::kStar, 0, 0};
+  else if (any_of({135, 136, 12, 17}) || (frame >= 40 && frame <= 43))
+    *look = {Attack::kFlame, 1, frame & 3};
+  else if (any_of({137, 138, 24, 31, 7, 141, 142, 22, 23}) || (frame >= 44 && frame <= 47))
+    *look = {Attack::kSword, 1, 0};
+  else if (frame == 13)
+    *look = {Attack::kSlash, 1, 0};
+  else
+    return false;
+  return true;
+}
+
+// Where a point lies in an attack's shape, in 256ths: 256 and less inside, below kCore in the white
+// core, up to kGlow in the soft glow around it. (dx, dy) run from -256 to 256 across the frame.
+constexpr int kCore = 128, kGlow = 330;
+int attack_depth(const AttackLook& look, int dx, int dy) {
+  const int ax = std::abs(dx), ay = std::abs(dy);
+  switch (look.shape) {
+    case Attack::kBolt: {
+      // A comet lying along the frame: a round head at the tip (left), a tail thinning to the right.
+      const int t = std::clamp((dx + 240) * 256 / 480, 0, 256);
+      const int thick = 112;
+      const int half = t < 80 ? thick * isqrt(80 * 80 - (80 - t) * (80 - t)) / 80 : thick * (256 - (t - 80) * 200 / 176) / 256;
+      if (dx < -240 || dx > 240) return 1 << 12;
+      return ay * 256 / std::max(1, half);
+    }
+    case Attack::kStar:
+    case Attack::kFlash: {
+      // Four long rays round a small round middle; the flash shrinks a little as it fades out.
+      const int reach = look.shape == Attack::kFlash ? 250 - 16 * look.step : 250;
+      const int s = isqrt(static_cast<int64_t>(ax) * 256) + isqrt(static_cast<int64_t>(ay) * 256);
+      const int star = s * s / std::max(1, reach);
+      const int round = isqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy) * 256 / (reach * 2 / 5);
+      return std::min(star * 3 / 4, round);
+    }
+    case Attack::kFlame: {
+      // A ball with tongues of flame that turn from frame to frame.
+      const int r = isqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy);
+      const int wave = std::abs(((rough_angle(dx, dy) * 5 + 16 * look.step) & 63) - 32);  // 0..32
+      return r * 256 / (180 + 2 * wave);
+    }
+    case Attack::kSlash: {
+      // An arc over the frame, the edge of a blade swung up: thickest at its top, thinning to points.
+      const int64_t oy = dy - 110;
+      const int r = isqrt(static_cast<int64_t>(dx) * dx + oy * oy);
+      if (oy >= 0 || r == 0) return 1 << 12;
+      const int half = 8 + static_cast<int>(72 * -oy / r);
+      return std::abs(r - 240) * 256 / half;
+    }
+    case Attack::kSword:
+      break;
+  }
+  return 1 << 12;
+}
+
+void paint_attack(Canvas* canvas, const Box& frame, const AttackLook& look) {
+  const uint32_t glow = look.character == 0 ? 0xFF2890FFu : 0xFF20C860u;
+  const uint32_t body = look.character == 0 ? 0xFF80D8FFu : 0xFF70F0A0u;
+  constexpr uint32_t kWhite = 0xFFF4FFFFu;
+  canvas->fill_rect(frame.x, frame.y, frame.w, frame.h, kGround);
+  if (look.shape == Attack::kSword) {
+    // A sword falling point first: a long white blade in a glow, a guard and a grip in the
+    // character's colour.
+    const int w = frame.w, h = frame.h, cx = frame.x + w / 2;
+    const int blade = std::max(2, w / 8), top = frame.y + h * 3 / 10, point = std::max(2, h / 6);
+    canvas->fill_rect(cx - blade, top, 2 * blade, frame.y + h - point - top, kWhite);
+    triangle(canvas, {cx - blade, frame.y + h - point, 2 * blade, point}, 2, kWhite);
+    canvas->fill_rect(cx - std::max(1, blade / 3), top, std::max(1, 2 * (blade / 3)), h - point - h * 3 / 10, body);
+    canvas->fill_rect(cx - w * 3 / 10, top - std::max(2, h / 14), w * 3 / 5, std::max(2, h / 14), glow);
+    canvas->fill_rect(cx - std::max(1, blade * 2 / 3), frame.y + h / 20, std::max(2, blade * 4 / 3),
+                      top - std::max(2, h / 14) - frame.y - h / 20, shade(glow, 2, 3));
+    // A glow hugging the sword, a pixel deep in the small frames and two in the large.
+    outline(canvas, frame, with_alpha(glow, 200));
+    if (w > 32) outline(canvas, frame, with_alpha(glow, 110));
+    return;
+  }
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x) {
+      const int dx = (2 * x + 1 - frame.w) * 256 / frame.w, dy = (2 * y + 1 - frame.h) * 256 / frame.h;
+      const int depth = attack_depth(look, dx, dy);
+      if (depth >= kGlow) continue;
+      const uint32_t c = depth < kCore  ? kWhite
+                         : depth <= 256 ? body
+                                        : with_alpha(glow, 200 - 120 * (depth - 256) / (kGlow - 256));
+      canvas->put(frame.x + x, frame.y + y, c);
     }
 }
 
@@ -712,19 +865,36 @@ Box words_room(const FrameSpot& s, const Box& b) {
   const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
   if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 38 * k), b.h};
   if (s.sheet == 11 && (s.frame == 73 || s.frame == 74)) return {b.x, b.y, std::min(b.w, 120 * k), b.h};
-  // The system page lays its languages 80 apart and Off and On 60 apart, in frames 160 wide.
-  if (s.sheet == 11 && s.frame >= 77 && s.frame <= 80) return {b.x, b.y, std::min(b.w, 78 * k), b.h};
+  // The system page lays its languages 80 apart and Off and On 60 apart, in frames 160 wide (the
+  // third language's 256, which would run past the window's edge at 380). A language's name keeps to
+  // one line, too low for two, so its number stands beside it and not under the band's bar.
+  if (s.sheet == 11 && s.frame >= 77 && s.frame <= 83) return {b.x, b.y + b.h / 5, std::min(b.w, 78 * k), b.h * 3 / 5};
   if (s.sheet == 11 && s.frame >= 24 && s.frame <= 27) return {b.x, b.y, std::min(b.w, 58 * k), b.h};
   // The stage select: the stage names' column starts at 156 in the sheet, where one language's "Z:
   // play" frames reach 2 pixels into it. Each keeps its words out of that strip, so a name never shows
   // a sliver of the button prompt (nor the prompt one of a name).
   if (s.sheet == 13 && s.frame >= 120 && s.frame <= 129) return {b.x, b.y, std::min(b.w, 156 * k - b.x), b.h};
   if (s.sheet == 13 && s.frame >= 18 && s.frame <= 25) return {b.x + 2 * k, b.y, b.w - 4 * k, b.h};
+  // The stage select's title stands at 9 in a window reaching to 109; its frame is 128 wide.
+  if (s.sheet == 13 && s.frame == 70) return {b.x, b.y, std::min(b.w, (109 - 2 - 9) * k), b.h};
+  // The guide bar under the front end's help lines ends 15 screen pixels below their top (it spans
+  // 660-693, the lines start at 678 and are 48 tall): the letters keep to those rows, their dark
+  // edge's last row lying on the black below.
+  if (s.sheet == 38) return {b.x, b.y, b.w, std::min(b.h, 16)};
   // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
   // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
   // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
   // keeps the same place and still lines up.
   if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x, b.y, b.w / 2, b.h};
+  if (s.sheet == 34 && (s.frame == 2 || s.frame == 3)) {
+    // The character's name slides right while the portrait above-left of it slides left: the
+    // portrait's right edge lies 50 (20 more for the second character, whose name stands further
+    // left) into the strip when they settle and leaves it later; the play field ends 129 (149) into
+    // it when the strip has slid furthest. The title bar covers the strip's last 6 rows; the name
+    // keeps to one line between.
+    const int ch = s.variant == 1 ? 20 : 0;
+    return {b.x + (51 + ch) * k, b.y + 3 * k, std::min(b.w, (128 + ch) * k) - (51 + ch) * k, std::min(b.h, 20 * k)};
+  }
   if (s.sheet == 33 && (s.frame == 2 || s.frame == 3)) {
     // The boss's name slides left while the boss's picture below it slides right, so the picture's
     // left edge crosses the strip: from X - 66 into it to X + 53 (X where the room puts the picture).
@@ -760,11 +930,12 @@ void paint_lit_marks(Canvas* canvas, const Box& b) {
   canvas->fill_rect(b.x, b.y + b.h - t, b.w, t, kLitMark);
 }
 
-// A portrait: a large face, a playable character's or a boss's.
-void paint_portrait(Canvas* canvas, const Box& b, int who) {
+// A portrait: a large face, a playable character's or a boss's, in the head box given or else
+// centred in the frame.
+void paint_portrait(Canvas* canvas, const Box& b, int who, const Box* head_box = nullptr) {
   canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF202840u);
-  const int d = std::min(b.w, b.h) * 3 / 4;
-  const Box head{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
+  const int d = head_box ? std::min(head_box->w, head_box->h) : std::min(b.w, b.h) * 3 / 4;
+  const Box head = head_box ? Box{head_box->x, head_box->y, d, d} : Box{b.x + (b.w - d) / 2, b.y + (b.h - d) / 2, d, d};
   if (who < 2) {
     const uint32_t hair = shade(character_colour(who), 3, 4);
     canvas->fill_ellipse(head.x, head.y, head.w, head.h, hair);
@@ -906,15 +1077,32 @@ bool in_gem(const Box& frame, int x, int y) {
   return dx * (b.h - crown) <= b.w * (b.y + b.h - y);
 }
 
-// An empty slot of the HUD's item pair, drawn half size over the portrait's corner: only the outline
-// of the gem it will hold and a faint shade inside, so the face under it still shows.
+// The HUD's item pair: frames 68-74 (32 x 48) drawn half size centred at (6, 233) and (18, 233), over
+// the portrait's lower corner (0-32 x 204-236) and the bottom of the screen. The gem keeps to columns
+// 6-26 and rows 6-30 of its frame, which show at 1-11 (13-23) across and 224-236 down: inside the
+// portrait, clear of the other slot and of the face above.
+Box hud_slot(const Box& frame) {
+  const int k = std::max(1, frame.w / 32);
+  return {frame.x + 6 * k, frame.y + 6 * k, 20 * k, 24 * k};
+}
+
+// The HUD's portrait (0-32 x 204-236): the face in its upper left, clear of the item pair below it.
+void paint_hud_portrait(Canvas* canvas, const Box& b, int who) {
+  const int k = std::max(1, b.w / 32);
+  const Box head{b.x + 2 * k, b.y + 1 * k, 18 * k, 18 * k};
+  paint_portrait(canvas, b, who, &head);
+}
+
+// An empty slot of the HUD's item pair: only the outline of the gem it will hold and a faint shade
+// inside.
 void paint_empty_gem_slot(Canvas* canvas, const Box& frame) {
   clear_box(canvas, frame);
-  for (int y = frame.y; y < frame.y + frame.h; ++y)
-    for (int x = frame.x; x < frame.x + frame.w; ++x) {
-      if (!in_gem(frame, x, y)) continue;
-      const bool rim = !in_gem(frame, x - 1, y) || !in_gem(frame, x + 1, y) || !in_gem(frame, x, y - 1) ||
-                       !in_gem(frame, x, y + 1) || !in_gem(frame, x - 2, y) || !in_gem(frame, x + 2, y);
+  const Box gem = hud_slot(frame);
+  for (int y = gem.y; y < gem.y + gem.h; ++y)
+    for (int x = gem.x; x < gem.x + gem.w; ++x) {
+      if (!in_gem(gem, x, y)) continue;
+      const bool rim = !in_gem(gem, x - 1, y) || !in_gem(gem, x + 1, y) || !in_gem(gem, x, y - 1) ||
+                       !in_gem(gem, x, y + 1) || !in_gem(gem, x - 2, y) || !in_gem(gem, x + 2, y);
       canvas->put(x, y, rim ? with_alpha(0xFFC8D0E0u, 224) : with_alpha(0xFF101828u, 64));
     }
 }
@@ -1284,7 +1472,9 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       return true;
     case 35:
     case 36:
-      if (s.sheet == 36 && f == 5)
+      if (AttackLook look; attack_look(s.sheet, f, &look))
+        paint_attack(canvas, b, look);
+      else if (s.sheet == 36 && f == 5)
         paint_chest(canvas, b);
       else if (s.sheet == 36 && f >= 60 && f <= 63)
         paint_gem(canvas, b, pick({0xFF40E070u, 0xFF40A0FFu, 0xFFE060F0u, 0xFFF0F0F0u}, static_cast<uint32_t>(f)));
@@ -1298,12 +1488,14 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         paint_gem(canvas, b, f < 222 ? 0xFFFF3030u : 0xFF3060FFu);
       else if (s.sheet == 36 && (f == 48 || f == 49 || f == 183 || f == 187))
         paint_tile(canvas, b, 7, h);
+      else if (s.sheet == 36 && (f == 186 || f == 181 || f == 191))
+        paint_screen_flash(canvas, b, f != 186);
       else if (s.sheet == 36 && f == 21)
         paint_pointer(canvas, b, 2, 0xFFFFE040u);
       else if (s.sheet == 36 && (f == 206 || f == 207))
         paint_pointer(canvas, b, -2, f == 206 ? 0xFFFFE040u : 0xFFFFFFFFu);
       else
-        paint_burst(canvas, b, h, f);
+        paint_burst(canvas, b, h, f, largest_zoom(s.sheet, f));
       return true;
     case 31:
       paint_game_window_piece(canvas, b, f);
@@ -1354,13 +1546,13 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       else if (f == 16 || f == 85 || (f >= 17 && f <= 19))
         paint_air_gauge(canvas, b, f);
       else if (f == 158 || f == 159)
-        paint_portrait(canvas, b, f == 159 ? 0 : 1);
+        paint_hud_portrait(canvas, b, f == 159 ? 0 : 1);
       else if (f == 83)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
       else if (f == 60)
         paint_treasure_mark(canvas, b);
       else if (f >= 68 && f <= 73)
-        paint_gem(canvas, b, rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
+        paint_gem(canvas, hud_slot(b), rgb(120 + (h & 0x7F), 200, 80 + ((h >> 8) & 0x7F)));
       else
         return false;
       return true;

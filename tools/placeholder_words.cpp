@@ -172,9 +172,9 @@ const FrameWords kFrameWords[] = {
     {11, 0, 71, 72, "Type 2"},
     {11, 0, 73, 74, "Custom"},
     {11, 0, 75, 76, "Language"},
-    {11, 0, 77, 78, "Language\n1"},
-    {11, 0, 79, 80, "Language\n2"},
-    {11, 0, 82, 83, "Language\n3"},
+    {11, 0, 77, 78, "Language 1"},
+    {11, 0, 79, 80, "Language 2"},
+    {11, 0, 82, 83, "Language 3"},
     {11, 0, 86, 87, "Keyboard only"},
     // StageItem
     {13, 0, 18, 18, "Stage 1"},

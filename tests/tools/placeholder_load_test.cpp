@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "objects/objects.h"
 #include "placeholder_fixture.h"
 #include "platform/platform.h"
 #include "resources/frames/frame_tables_a.h"
@@ -176,6 +177,39 @@ TEST(PlaceholderLoad, PlayOnTheSetNamesNoFileInTheLog) {
   const std::string log(bytes.begin(), bytes.end());
   EXPECT_EQ(log.find("cannot read"), std::string::npos) << log;
   EXPECT_EQ(log.find("cannot open"), std::string::npos) << log;
+}
+
+// The first character's attack at level 0, fired in stage 0 with C held: on screen its shot is a
+// solid, bright mark in the character's cool colours, as large as a hand at least, in the band in
+// front of the player where it flies (the player's own blue stays behind that band).
+TEST(PlaceholderLoad, FirstAttackShowsInFrontOfThePlayer) {
+  FrontEndRoad road;
+  placeholder_fixture::link_shared_set(road.harness().dir());
+  road.power_on();
+  road.step(240);
+  start_fresh_run(0, 0, 1);
+  road.step(300);  // past the intro section, standing on the ground
+  ASSERT_EQ(g_main_mode, 1);
+  road.harness().hold_next(8, {key::Y});
+  road.step(8);
+
+  int shots = 0;
+  for (int row = 1; row < kObjectRows; ++row)
+    shots += g_objects[row].life > 0 && g_objects[row].type == 36 && g_objects[row].kind == 0;
+  ASSERT_GT(shots, 0) << "no shot in flight";
+  const GameObject& player = g_objects[0];
+  ASSERT_EQ(player.facing, 1) << "the player faces right";
+  const uint32_t* screen = HeadlessPresentedFrame();
+  const int left = static_cast<int>((13 + player.cx + 12 - wx) * 3), right = left + 3 * 150;
+  const int middle = static_cast<int>((player.cy - wy - wyof) * 3);
+  int lit = 0;
+  for (int y = std::max(0, middle - 48); y < std::min(720, middle + 48); ++y)
+    for (int x = std::max(39, left); x < std::min(1239, right); ++x) {
+      const uint32_t c = screen[size_t(y) * kScreenWidth + x];
+      const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+      lit += (std::max(g, b) >= 200 && std::max(g, b) - r >= 60) || std::min({r, g, b}) >= 220;
+    }
+  EXPECT_GE(lit, 40 * 40) << "screen pixels of the shot";
 }
 
 // Frames drawn with draw_sprite at their offsets show, where they land, the pixels the picture holds

@@ -34,8 +34,31 @@ int seen_through(uint32_t alpha) {
   return left;
 }
 
-// Pickups, keys, chests, markers and tiles of the effect sheets are solid things, not effects.
+// The player's attacks, as the game picks their frames: the first character's spread shots (looks
+// 0-4) and wave shots; the second's fire blast (levels 0-4, the last animating 40-43), swords in
+// flight and stuck (with their two-frame loops), the rising slash, and the muzzle flash on the second
+// effect sheet.
+struct AttackFrames {
+  int sheet;
+  std::vector<int> frames;
+};
+const AttackFrames kAttackFrames[] = {
+    {36, {128, 129, 130, 10, 11, 256, 131, 132, 133, 134}},
+    {36, {135, 136, 12, 17, 40, 41, 42, 43}},
+    {36, {137, 138, 24, 31, 7, 141, 142, 46, 47, 44, 45, 22, 23, 13}},
+    {35, {91, 92, 93, 94}},
+};
+
+bool is_attack(int sheet, int frame) {
+  for (const AttackFrames& a : kAttackFrames)
+    if (a.sheet == sheet && std::find(a.frames.begin(), a.frames.end(), frame) != a.frames.end()) return true;
+  return false;
+}
+
+// Pickups, keys, chests, markers and tiles of the effect sheets are solid things, not effects; so are
+// the player's attacks.
 bool is_solid_thing(int sheet, int frame) {
+  if (is_attack(sheet, frame)) return true;
   if (sheet != 36) return false;
   constexpr int kRanges[][2] = {{5, 5},   {21, 21},   {48, 49},   {60, 63},   {66, 72},   {183, 183},
                                 {187, 187}, {206, 207}, {216, 227}, {283, 289}};
@@ -78,6 +101,103 @@ TEST(PlaceholderLook, StackedEffectsLeaveTheStageVisible) {
   EXPECT_GT(effects, 200);
   EXPECT_GT(shots, 20);
   EXPECT_EQ(covering.str(), "") << "effect frames that cover over a tenth of their box";
+}
+
+// A colour the player's attacks keep to and enemy shots never use: green or blue well above red.
+bool is_cool(uint32_t c) { return std::max(channel(c, 8), channel(c, 0)) - channel(c, 16) >= 60; }
+// Near white: the hot core both kinds of shot share.
+bool is_whitish(uint32_t c) { return std::min({channel(c, 16), channel(c, 8), channel(c, 0)}) >= 200; }
+
+// Rule: every frame of the player's attacks reads at a glance: what it paints spans at least three
+// quarters of the frame's longer side, at least an eighth of the frame is solid and bright, and
+// every coloured pixel is cool. Enemy shots (the effect frames of 16 px and less that are not the
+// player's) have no cool pixel at all.
+TEST(PlaceholderLook, AttacksAreBrightFullAndUnlikeEnemyShots) {
+  Frames frames;
+  std::ostringstream faults;
+  int attacks = 0;
+  for (const AttackFrames& a : kAttackFrames)
+    for (int frame : a.frames) {
+      ASSERT_TRUE(frames.has(a.sheet, 0, frame)) << a.sheet << "/" << frame;
+      const Frame f = frames.get(a.sheet, 0, frame);
+      int x0 = f.w, x1 = -1, y0 = f.h, y1 = -1, solid = 0, warm = 0;
+      for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+          const uint32_t c = f.at(x, y);
+          if (alpha_of(c) == 0) continue;
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+          solid += alpha_of(c) == 255 && std::max({channel(c, 16), channel(c, 8), channel(c, 0)}) >= 200;
+          warm += !is_whitish(c) && !is_cool(c) && alpha_of(c) == 255;
+        }
+      const int span = std::max(x1 - x0, y1 - y0) + 1;
+      if (4 * span < 3 * std::max(f.w, f.h) || 8 * solid < f.w * f.h || warm > 0)
+        faults << " " << a.sheet << "/" << frame << " (spans " << span << " of " << std::max(f.w, f.h) << ", "
+               << 100 * solid / (f.w * f.h) << "% solid, " << warm << " warm pixels)";
+      ++attacks;
+    }
+  EXPECT_EQ(attacks, 36);
+  EXPECT_EQ(faults.str(), "") << "attack frames that do not read";
+
+  int shots = 0;
+  for (int sheet : {35, 36})
+    for (int frame : frames.frames_of(sheet, 0)) {
+      const Frame f = frames.get(sheet, 0, frame);
+      if (std::max(f.w, f.h) > 16 || is_solid_thing(sheet, frame)) continue;
+      int cool = 0;
+      for (uint32_t c : f.pixels) cool += alpha_of(c) != 0 && !is_whitish(c) && is_cool(c);
+      EXPECT_EQ(cool, 0) << "enemy shot " << sheet << "/" << frame << " looks like the player's";
+      ++shots;
+    }
+  EXPECT_GT(shots, 20);
+}
+
+// The effect frames the game draws enlarged: (sheet, frame) with the most screen pixels it gives one
+// of their pixels (three times the largest scale) and how many copies it stacks then. The entrance
+// flash grows by 0.15 a frame while its visibility drops by 15 (last drawn at 2.1, once); the rings
+// of rays and of the slow shot reach 1.76 and 2.0; the boss's last burst 1.98; the clouds 4.5; the
+// exit rings 1.5; the guard ring grows by 0.2 while its visibility drops by 8 (5.4, once); the
+// white-out grows by 6 for 10 frames; the red-out is drawn eight times over at 120.
+struct EnlargedEffect {
+  int sheet, frame;
+  double zoom;
+  int copies;
+};
+const EnlargedEffect kEnlargedEffects[] = {
+    {36, 2, 6.3, 1},   {36, 3, 6.0, 1},   {36, 15, 5.94, 1},   {36, 16, 13.5, 1},   {36, 145, 4.5, 1},
+    {36, 146, 4.5, 1}, {35, 95, 16.2, 1}, {36, 186, 180, 1},   {36, 181, 360, 8},   {36, 191, 360, 8},
+};
+
+// What covers the scene behind after `copies` draws of a pixel, 0-255.
+int stacked_alpha(uint32_t alpha, int copies) {
+  int left = 255;
+  for (int k = 0; k < copies; ++k) left = left * int(255 - alpha) / 255;
+  return 255 - left;
+}
+
+// Rule: enlarged, an effect keeps its strokes thin: nothing that covers the scene by more than
+// three eighths (a stroke, a core) is wider than four screen pixels at the largest size it is drawn
+// (the side of the largest square of such pixels, times the screen pixels per picture pixel).
+TEST(PlaceholderLook, EnlargedEffectsKeepThinStrokes) {
+  Frames frames;
+  std::ostringstream thick;
+  for (const EnlargedEffect& e : kEnlargedEffects) {
+    ASSERT_TRUE(frames.has(e.sheet, 0, e.frame)) << e.sheet << "/" << e.frame;
+    const Frame f = frames.get(e.sheet, 0, e.frame);
+    // The side of the largest square of strong pixels ending at each pixel.
+    std::vector<int> side(size_t(f.w) * f.h, 0);
+    int widest = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        if (stacked_alpha(alpha_of(f.at(x, y)), e.copies) < 96) continue;
+        const int up = y > 0 ? side[size_t(y - 1) * f.w + x] : 0, left = x > 0 ? side[size_t(y) * f.w + x - 1] : 0;
+        const int diagonal = x > 0 && y > 0 ? side[size_t(y - 1) * f.w + x - 1] : 0;
+        side[size_t(y) * f.w + x] = 1 + std::min({up, left, diagonal});
+        widest = std::max(widest, side[size_t(y) * f.w + x]);
+      }
+    if (widest * e.zoom > 4.0)
+      thick << " " << e.sheet << "/" << e.frame << " (" << widest * e.zoom << " screen pixels)";
+  }
+  EXPECT_EQ(thick.str(), "") << "enlarged effects with thick strokes";
 }
 
 struct Pair {

@@ -400,6 +400,82 @@ TEST(PlaceholderWords, WordsKeepClearOfWhatIsDrawnBeside) {
   }
 }
 
+// The screens a newcomer meets where words or bands ran past their panel. Each case: a frame and the
+// box its paint keeps to, in picture pixels from the frame's top left (three to a pixel of the 400),
+// worked out from where the game draws the frame and the panel round it.
+TEST(PlaceholderWords, WordsAndBandsKeepInsideTheirPanels) {
+  struct Case {
+    int sheet, variant, frame;
+    int x0, x1, y0, y1;  // painted columns in [x0, x1), rows in [y0, y1)
+    const char* why;
+  };
+  const Case cases[] = {
+      // The system page: languages at 60 + 80k in frames 160 (the third 256) wide, the window's edge at 380.
+      {11, 0, 83, 0, 3 * 78, 0, 75, "the chosen third language's band stops before the window's edge"},
+      {11, 0, 78, 0, 3 * 78, 0, 75, "the chosen first language's band stops before the next language"},
+      // One line: the number beside the word, not under the band's bar (a line is 21 rows at this size).
+      {11, 0, 77, 0, 3 * 78, 20, 50, "a language's name and number on one line (two would take 50 rows)"},
+      {11, 0, 80, 0, 3 * 78, 15, 60, "and so when chosen, inside the band"},
+      // The stage select's title at 9 in its window reaching to 109.
+      {13, 0, 70, 0, 3 * (109 - 9), 0, 48, "the title stops inside its window"},
+      // The guide bar spans 660-693 on screen; the guide lines start at 678.
+      {38, 0, 0, 0, 768, 0, 693 - 678 + 1, "the title menu's guide line on its bar"},
+      {38, 0, 4, 0, 768, 0, 693 - 678 + 1, "the shop's first guide line on its bar"},
+      {38, 0, 8, 0, 768, 0, 693 - 678 + 1, "the stage select's second guide line on its bar"},
+      // The cut-in: the portrait's right edge lies 50 (70 for the second character) into the name strip
+      // when they settle; the play field ends 129 (149) into it at the latest; the title bar covers
+      // the strip from row 26.
+      {34, 0, 2, 3 * 50, 3 * 129, 0, 3 * 26, "the first character's name clear of the portrait"},
+      {34, 0, 3, 3 * 50, 3 * 129, 0, 3 * 26, "and its other strip"},
+      {34, 1, 2, 3 * 70, 3 * 149, 0, 3 * 26, "the second character's name"},
+      {34, 1, 3, 3 * 70, 3 * 149, 0, 3 * 26, "and its other strip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sheet) + "/" + std::to_string(c.variant) + "/" + std::to_string(c.frame) + ": " +
+                 c.why);
+    const InkSpan ink = ink_of(c.sheet, c.variant, c.frame);
+    ASSERT_GE(ink.x0, 0) << "nothing painted";
+    EXPECT_GE(ink.x0, c.x0);
+    EXPECT_LT(ink.x1, c.x1);
+    EXPECT_GE(ink.y0, c.y0);
+    EXPECT_LT(ink.y1, c.y1);
+  }
+}
+
+// The HUD's item pair: frames 68-74 (32 x 48) drawn half size centred at (6, 233) and (18, 233) over
+// the portrait (0-32 x 204-236, frames 158 and 159). A slot shows on screen, inside the portrait,
+// clear of the other slot and below the face.
+TEST(PlaceholderWords, HudItemSlotsSitInsideThePortrait) {
+  auto face_bottom = [](int frame) {  // the last row of the face, on screen
+    for (const FrameDumpRow& row : collect_frame_rows()) {
+      if (row.language != 0 || row.sheet != 27 || row.variant != 0 || row.frame != frame) continue;
+      const int w = static_cast<int>(row.w * 3), h = static_cast<int>(row.h * 3);
+      Canvas canvas(w, h, kPlaceholderGround);
+      paint_frame(&canvas, {27, 0, frame, 0, 0, w, h}, "ui00", false);
+      const uint32_t panel = canvas.at(w / 2, h - 6);  // inside the rim, below the face
+      int last = -1;
+      for (int y = 6; y < h - 6; ++y)
+        for (int x = 6; x < w - 6; ++x)
+          if (canvas.at(x, y) != panel) last = y;
+      return 204.0 + last / 3.0;
+    }
+    return 1e9;
+  };
+  for (int frame = 68; frame <= 74; ++frame) {
+    SCOPED_TRACE(frame);
+    const InkSpan ink = ink_of(27, 0, frame);
+    ASSERT_GE(ink.x0, 0) << "nothing painted";
+    // Frame pixel (x, y), three to a pixel of the 400, lands at (centre - 8 + x / 6, 221 + y / 6).
+    const double left0 = 6 - 8 + ink.x0 / 6.0, right0 = 6 - 8 + (ink.x1 + 1) / 6.0;
+    const double left1 = left0 + 12, top = 221 + ink.y0 / 6.0, bottom = 221 + (ink.y1 + 1) / 6.0;
+    EXPECT_GE(left0, 0) << "the first slot shows whole";
+    EXPECT_LE(right0, left1) << "the slots stand apart";
+    EXPECT_LE(right0 + 12, 32) << "the second slot ends inside the portrait";
+    EXPECT_LE(bottom, 236) << "above the portrait's bottom and the screen's";
+    for (int portrait : {158, 159}) EXPECT_LE(face_bottom(portrait), top) << "below the face of " << portrait;
+  }
+}
+
 // The pause menu's volume digits stand 30 apart from 208 (16 wide) and the chosen one's side arrows are
 // drawn centred 16 either side of its middle: an arrow reaches less than 6 from its centre, so it
 // stops before the next digit's cell, and a digit's glyph starts inside its cell.
