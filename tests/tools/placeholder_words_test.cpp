@@ -451,7 +451,7 @@ TEST(PlaceholderWords, HudItemSlotsSitInsideThePortrait) {
       if (row.language != 0 || row.sheet != 27 || row.variant != 0 || row.frame != frame) continue;
       const int w = static_cast<int>(row.w * 3), h = static_cast<int>(row.h * 3);
       Canvas canvas(w, h, kPlaceholderGround);
-      paint_frame(&canvas, {27, 0, frame, 0, 0, w, h}, "ui00", false);
+      paint_frame(&canvas, {27, 0, frame, 0, 0, w, h}, false);
       const uint32_t panel = canvas.at(w / 2, h - 6);  // inside the rim, below the face
       int last = -1;
       for (int y = 6; y < h - 6; ++y)
