@@ -51,6 +51,7 @@ import os
 import random
 import sys
 
+import block_cover
 import layout_builder
 # The sizes of the collision shapes, the head room kept over the route under anything that hangs
 # above it (the runner is 32 tall) and the walked surface are the builder's.
@@ -1020,6 +1021,7 @@ def main(argv):
             layout_builder.check_route(route, coll, 320, 18560, 18600)
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
+        blocks = block_cover.cover_ground(s, facts, blocks, coll)
         # the player comes in at points the game fixes; the layout has to fit them
         layout_builder.check_entries(s, coll)
         write_cpp(s, SKETCHES[s], blocks, coll, placements)

@@ -1,0 +1,222 @@
+"""Moves scenery blocks onto the ground they should draw: the walked-on top of every solid rectangle
+from the intro end on gets a block over it where the facts let a block move there.
+
+A block may move when no fact names it: not a pinned row, not a kind a fact places by itself, not the
+least or greatest x of a kind's stretch, and it stays inside its stretch and between the same pinned
+rows and counted lines. Where the facts count rows per height, a block keeps its height. Blocks that
+hang where nothing is solid move first, then blocks whose picture covers no walked-on ground.
+
+The frames' sizes and offsets come from the game's own frame tables (`quillmoor-data dump-frames`).
+"""
+import bisect
+import os
+import subprocess
+
+from layout_builder import members, pinned, size, total
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# Where the intro section of each stage part ends (stage/area_entry.cpp) and the unlit middle of
+# stage 6, which shows its rectangles instead of blocks.
+INTRO_END = {0: 3808, 1: 4576, 2: 4320, 3: 3616, 4: 3808, 5: 4352, 6: 4032}
+UNLIT = {6: (9216, 15648)}
+
+
+def frame_sizes(variant, tool=None):
+    """{frame: (offset x, offset y, w, h)} of the tile sheet's variant, language 0."""
+    tool = tool or os.environ.get("QM_DATA_TOOL", os.path.join(ROOT, "build/release/quillmoor-data"))
+    out = {}
+    for line in subprocess.run([tool, "dump-frames"], check=True, capture_output=True, text=True).stdout.splitlines():
+        p = line.split(",")
+        if len(p) == 12 and p[0] == "0" and p[1] == "2" and p[2] == str(variant):
+            out[int(p[3])] = (int(p[5]), int(p[6]), int(float(p[10])), int(float(p[11])))
+    return out
+
+
+def solid_rects(coll):
+    return [(l, t, l + size(ty)[0], t + size(ty)[1]) for (l, t, ty) in coll]
+
+
+def walked_surface(stage, solids):
+    """[(top, x0, x1)]: the open tops of the solids from the intro end on, unlit middle left out."""
+    out = []
+    lo, hi = UNLIT.get(stage, (0, 0))
+    for (l, t, r, b) in solids:
+        above = [s for s in solids if s[1] <= t - 1 < s[3] and s[0] < r and s[2] > l]
+        run = None
+        for x in range(max(l, INTRO_END[stage]), r):
+            ok = not (lo <= x < hi) and not any(s[0] <= x < s[2] for s in above)
+            if ok and run and run[2] == x:
+                run[2] = x + 1
+            elif ok:
+                if run:
+                    out.append(tuple(run))
+                run = [t, x, x + 1]
+        if run:
+            out.append(tuple(run))
+    return out
+
+
+def fixed_rows(facts, rows):
+    """Indices of the rows no move may touch, the fences (positions no move may cross) and the x
+    window of each kind."""
+    count = total(facts, "blocks")
+    fixed = set(pinned(facts, "blocks", ("x",)).keys())
+    fences = [(rows[i][0], rows[i][1]) for i in fixed]
+    windows = {}
+    named = set()
+    for f in facts:
+        if f.get("table") != "blocks" and not (f["form"] == "pairing" and f["to"]["table"] == "blocks"):
+            continue
+        of = f.get("of", {}) if f["form"] != "pairing" else f["to"].get("of", {})
+        for field in ("x",):
+            c = of.get(field)
+            if isinstance(c, dict):
+                for k in ("lt", "le", "gt", "ge"):
+                    if k in c:
+                        fences.append((c[k] + (1 if k in ("le", "gt") else 0), -10 ** 6))
+        kinds = set(members(of["kind"])) if "kind" in of else None
+        if f["form"] in ("rows_include", "rows_are"):
+            listed = {tuple(r) for r in f["rows"]}
+            for i, r in enumerate(rows):
+                rec = dict(zip(("x", "y", "kind"), r))
+                if tuple(rec[k] for k in f["fields"]) in listed:
+                    fixed.add(i)
+        if f["form"] == "rows_at":
+            first = f["first"] if f["first"] >= 0 else count + f["first"]
+            fixed |= set(range(first, first + len(f["rows"])))
+        elif kinds is not None and f["form"] == "range" and f.get("field") == "x" and len(kinds) > 3:
+            picked = [i for i, r in enumerate(rows) if r[2] in kinds]
+            xs = [rows[i][0] for i in picked]
+            for i in picked:
+                if rows[i][0] in (min(xs), max(xs)):
+                    fixed.add(i)
+                windows[rows[i][2]] = (min(xs), max(xs))
+        elif kinds is not None and len(kinds) <= 3:
+            named |= kinds
+    ys = [r[1] for r in rows]
+    for i, r in enumerate(rows):
+        if r[2] in named or r[1] in (min(ys), max(ys)):
+            fixed.add(i)
+    return fixed, sorted(fences), windows
+
+
+def cover_ground(stage, facts, rows, coll, frames=None):
+    rows = [tuple(r) for r in rows]
+    frames = frames or frame_sizes(stage)
+    solids = solid_rects(coll)
+    keep_height = any(f["form"] == "histogram" and f.get("table") == "blocks" and f.get("field") == "y"
+                      for f in facts)
+    fixed, fences, windows = fixed_rows(facts, rows)
+
+    def drawn(r):
+        ox, oy, w, h = frames[r[2]]
+        return (r[0] + ox, r[1] + oy, r[0] + ox + w, r[1] + oy + h)
+
+    def touches(q):
+        return any(q[0] < s[2] and s[0] < q[2] and q[1] < s[3] and s[1] < q[3] for s in solids)
+
+    def fence_of(p):
+        return bisect.bisect_left(fences, p)
+
+    surface = walked_surface(stage, solids)
+    taken = {(r[0], r[1]) for r in rows}
+    # covered points per surface segment
+    segs = [[t, x0, x1, []] for (t, x0, x1) in surface]
+
+    def add_cover(q, sign):
+        for s in segs:
+            if q[1] <= s[0] < q[3] and q[0] < s[2] and q[2] > s[1]:
+                s[3].append((max(q[0], s[1]), min(q[2], s[2]), sign))
+
+    def bare(s):
+        """The bare stretches of a segment."""
+        marks = [0] * (s[2] - s[1])
+        for a, b, sign in s[3]:
+            for x in range(a - s[1], b - s[1]):
+                marks[x] += sign
+        out, run = [], None
+        for i, m in enumerate(marks):
+            if m <= 0 and run is not None and run[1] == s[1] + i:
+                run[1] += 1
+            elif m <= 0:
+                if run:
+                    out.append(run)
+                run = [s[1] + i, s[1] + i + 1]
+        if run:
+            out.append(run)
+        return out
+
+    for r in rows:
+        add_cover(drawn(r), 1)
+
+    def useless(i):
+        """2: the block touches no solid; 1: it covers no walked-on ground that no other block
+        covers; 0: it does."""
+        q = drawn(rows[i])
+        if not touches(q):
+            return 2
+        for s in segs:
+            if q[1] <= s[0] < q[3] and q[0] < s[2] and q[2] > s[1]:
+                for x in range(max(q[0], s[1]), min(q[2], s[2])):
+                    if sum(sign for a, b, sign in s[3] if a <= x < b) < 2:
+                        return 0
+        return 1
+
+    spare = [i for i in range(len(rows)) if i not in fixed and useless(i)]
+    spare.sort(key=lambda i: -useless(i))
+    ys = [r[1] for r in rows]
+    y_lo, y_hi = min(ys), max(ys)
+
+    def partner(i, y):
+        """Where the rows per height are counted, a spare block at height y that can take the
+        height of block i in its own column."""
+        for j in spare:
+            p = (rows[j][0], rows[i][1])
+            if j != i and rows[j][1] == y and p not in taken and fence_of(p) == fence_of(rows[j][:2]):
+                return j
+        return None
+    for s in segs:
+        for a, b in bare(s):
+            x = a - a % 32
+            while x < b:
+                best = None
+                for i in spare:
+                    k = rows[i][2]
+                    ox, oy, w, h = frames[k]
+                    y = s[0] - s[0] % 32
+                    if not y_lo <= y <= y_hi:
+                        continue
+                    px = x - ox if ox >= 0 else x - ox
+                    px -= px % 32
+                    if not (y + oy <= s[0] < y + oy + h) or (px, y) in taken:
+                        continue
+                    lo, hi = windows.get(k, (-10 ** 9, 10 ** 9))
+                    if not (lo <= px <= hi) or fence_of((px, y)) != fence_of((rows[i][0], rows[i][1])):
+                        continue
+                    gain = min(px + ox + w, b) - max(px + ox, x)
+                    if gain <= 0 or (best is not None and gain <= best[0]):
+                        continue
+                    if keep_height and y != rows[i][1] and partner(i, y) is None:
+                        continue
+                    best = (gain, i, px, y)
+                if best is None:
+                    x += 32
+                    continue
+                _, i, px, y = best
+                if useless(i) == 0:  # what it covered is bare now that others moved
+                    spare.remove(i)
+                    continue
+                add_cover(drawn(rows[i]), -1)
+                j = partner(i, y) if keep_height and y != rows[i][1] else None
+                if j is not None:
+                    taken.discard(rows[j][:2])
+                    rows[j] = (rows[j][0], rows[i][1], rows[j][2])
+                    taken.add(rows[j][:2])
+                taken.discard((rows[i][0], rows[i][1]))
+                taken.add((px, y))
+                rows[i] = (px, y, rows[i][2])
+                spare.remove(i)
+                q = drawn(rows[i])
+                add_cover(q, 1)
+                x = max(x + 32, q[2] - q[2] % 32)
+    return sorted(rows, key=lambda r: (r[0], r[1]))
