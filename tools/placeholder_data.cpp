@@ -662,6 +662,18 @@ const std::vector<int>& placeholder_boss_room_areas() {
   return areas;
 }
 
+std::vector<PlaceholderRoomBlock> placeholder_boss_room_blocks(int area) {
+  std::vector<PlaceholderRoomBlock> out;
+  for (const BlockRow& r : boss_room_blocks(area)) out.push_back({r.x, r.y, r.kind});
+  return out;
+}
+
+std::vector<PlaceholderRoomSolid> placeholder_boss_room_solids() {
+  std::vector<PlaceholderRoomSolid> out;
+  for (const CollRow& r : kBossRoomColls) out.push_back({r.left, r.top, r.left + r.width, r.top + r.height});
+  return out;
+}
+
 int placeholder_boss_room_tile(int area) {
   int w = 0, h = 0;
   return pick_tile_frame(tile_variant(area), &w, &h);

@@ -19,6 +19,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # stage 6, which shows its rectangles instead of blocks.
 INTRO_END = {0: 3808, 1: 4576, 2: 4320, 3: 3616, 4: 3808, 5: 4352, 6: 4032}
 UNLIT = {6: (9216, 15648)}
+# Blocks that take part in play stay where they are: the leaf blocks and door hints of stage 0, the
+# fading and the wide block of stage 4.
+IN_PLAY = {0: {40, 85, 86}, 4: {53, 74}}
 
 
 def frame_sizes(variant, tool=None):
@@ -94,8 +97,10 @@ def fixed_rows(facts, rows):
         elif kinds is not None and len(kinds) <= 3:
             named |= kinds
     ys = [r[1] for r in rows]
+    # one row keeps each end of the height range
+    fixed |= {ys.index(min(ys)), ys.index(max(ys))}
     for i, r in enumerate(rows):
-        if r[2] in named or r[1] in (min(ys), max(ys)):
+        if r[2] in named:
             fixed.add(i)
     return fixed, sorted(fences), windows
 
@@ -107,6 +112,7 @@ def cover_ground(stage, facts, rows, coll, frames=None):
     keep_height = any(f["form"] == "histogram" and f.get("table") == "blocks" and f.get("field") == "y"
                       for f in facts)
     fixed, fences, windows = fixed_rows(facts, rows)
+    fixed |= {i for i, r in enumerate(rows) if r[2] in IN_PLAY.get(stage, ())}
 
     def drawn(r):
         ox, oy, w, h = frames[r[2]]
@@ -219,4 +225,60 @@ def cover_ground(stage, facts, rows, coll, frames=None):
                 q = drawn(rows[i])
                 add_cover(q, 1)
                 x = max(x + 32, q[2] - q[2] % 32)
+    # blocks still hanging over nothing go into the nearest solid they may reach, so no picture of
+    # ground is laid in the open
+    for i in [i for i in spare if not touches(drawn(rows[i]))]:
+        x0, y0, k = rows[i]
+        lo, hi = windows.get(k, (-10 ** 9, 10 ** 9))
+        best = None
+        for (l, t, r, b) in solids:
+            for y in range(t - t % 32, b, 32):
+                if (keep_height and y != y0) or not y_lo <= y <= y_hi:
+                    continue
+                for x in range(l - l % 32, r, 32):
+                    if (x, y) in taken or not lo <= x <= hi or fence_of((x, y)) != fence_of((x0, y0)):
+                        continue
+                    if not touches(drawn((x, y, k))):
+                        continue
+                    d = abs(x - x0) + abs(y - y0)
+                    if best is None or d < best[0]:
+                        best = (d, x, y)
+        if best is not None:
+            taken.discard((x0, y0))
+            taken.add(best[1:])
+            rows[i] = (best[1], best[2], k)
+    swap_kinds(rows, fixed, windows, touches, drawn)
     return sorted(rows, key=lambda r: (r[0], r[1]))
+
+
+def swap_kinds(rows, fixed, windows, touches, drawn):
+    """A picture is painted by where most of its blocks lie, so each kind should lie either on the
+    solids or in the open: the kinds most often in the open become scenery kinds, and a scenery
+    kind's block on a solid trades kinds with a ground kind's block in the open."""
+    in_open = [not touches(drawn(r)) for r in rows]
+    kinds = sorted({r[2] for r in rows})
+    n_open = {k: sum(1 for i, r in enumerate(rows) if r[2] == k and in_open[i]) for k in kinds}
+    n_all = {k: sum(1 for r in rows if r[2] == k) for k in kinds}
+    scenery = set()
+    for k in sorted(kinds, key=lambda k: -n_open[k] / n_all[k]):
+        if sum(n_all[s] for s in scenery) >= sum(n_open.values()) or n_open[k] == 0:
+            break
+        scenery.add(k)
+
+    def free(i):
+        return i not in fixed
+
+    def fits(k, x):
+        lo, hi = windows.get(k, (-10 ** 9, 10 ** 9))
+        return lo <= x <= hi
+
+    wrong_open = [i for i, r in enumerate(rows) if in_open[i] and r[2] not in scenery and free(i)]
+    wrong_solid = [i for i, r in enumerate(rows) if not in_open[i] and r[2] in scenery and free(i)]
+    for a in wrong_open:
+        for g in wrong_solid:
+            ka, kg = rows[a][2], rows[g][2]
+            if fits(ka, rows[g][0]) and fits(kg, rows[a][0]) and touches(drawn((rows[g][0], rows[g][1], ka))):
+                rows[a] = (rows[a][0], rows[a][1], kg)
+                rows[g] = (rows[g][0], rows[g][1], ka)
+                wrong_solid.remove(g)
+                break
