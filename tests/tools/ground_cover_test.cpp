@@ -121,11 +121,29 @@ Cover measure_cover(const Scenery& s, const Measure& m) {
   return c;
 }
 
+// Blocks the layout facts pin where they are (the first and last rows of a table, a listed row), and
+// area 8's fading blocks, which take part in play: they stay whatever they hang over.
+struct Kept {
+  int area, x, y;
+};
+constexpr Kept kKeptInTheOpen[] = {
+    {0, 18688, 544},  {0, 18688, 608},  {2, 19104, 224}, {4, 17440, 416}, {4, 17440, 544}, {6, 3616, 416},
+    {8, 320, 256},    {8, 320, 288},    {8, 320, 320},   {8, 320, 352},   {8, 320, 384},   {8, 320, 416},
+    {8, 10272, 608},  {8, 13312, 576},  {10, 0, 512},    {10, 0, 544},    {10, 64, 256},   {10, 18720, 256},
+    {12, 0, 0},       {12, 32, 512},    {12, 32, 608},
+};
+
+bool kept(int area, const Block& b) {
+  return std::any_of(std::begin(kKeptInTheOpen), std::end(kKeptInTheOpen),
+                     [&](const Kept& k) { return k.area == area && k.x == b.x && k.y == b.y; });
+}
+
 // Blocks that touch no solid rectangle but whose picture shows ground, a wall top or a rim.
 std::vector<Block> air_blocks_drawn_as_ground(int area, const Scenery& s) {
   const int variant = tile_variant(area);
   std::vector<Block> out;
   for (const Block& b : s.blocks) {
+    if (kept(area, b)) continue;
     const Rect q = drawn_rect(variant, b);
     if (std::any_of(s.solids.begin(), s.solids.end(), [&](const Rect& r) { return r.meets(q); })) continue;
     const FrameDumpRow& f = tile_frames().at({variant, b.kind});

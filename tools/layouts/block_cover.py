@@ -59,9 +59,14 @@ def walked_surface(stage, solids):
     return out
 
 
-def fixed_rows(facts, rows):
+def fixed_rows(facts, rows, on_solid):
     """Indices of the rows no move may touch, the fences (positions no move may cross) and the x
-    window of each kind."""
+    window of each kind. Where several rows hold an end of a range, one that lies on a solid keeps it."""
+
+    def keeper(picked, value):
+        ends = [i for i in picked if value(i)]
+        return next((i for i in ends if on_solid(rows[i])), ends[0])
+
     count = total(facts, "blocks")
     fixed = set(pinned(facts, "blocks", ("x",)).keys())
     fences = [(rows[i][0], rows[i][1]) for i in fixed]
@@ -90,15 +95,15 @@ def fixed_rows(facts, rows):
         elif kinds is not None and f["form"] == "range" and f.get("field") == "x" and len(kinds) > 3:
             picked = [i for i, r in enumerate(rows) if r[2] in kinds]
             xs = [rows[i][0] for i in picked]
+            fixed |= {keeper(picked, lambda i: rows[i][0] == min(xs)), keeper(picked, lambda i: rows[i][0] == max(xs))}
             for i in picked:
-                if rows[i][0] in (min(xs), max(xs)):
-                    fixed.add(i)
                 windows[rows[i][2]] = (min(xs), max(xs))
         elif kinds is not None and len(kinds) <= 3:
             named |= kinds
     ys = [r[1] for r in rows]
     # one row keeps each end of the height range
-    fixed |= {ys.index(min(ys)), ys.index(max(ys))}
+    every = range(len(rows))
+    fixed |= {keeper(every, lambda i: ys[i] == min(ys)), keeper(every, lambda i: ys[i] == max(ys))}
     for i, r in enumerate(rows):
         if r[2] in named:
             fixed.add(i)
@@ -111,8 +116,6 @@ def cover_ground(stage, facts, rows, coll, frames=None):
     solids = solid_rects(coll)
     keep_height = any(f["form"] == "histogram" and f.get("table") == "blocks" and f.get("field") == "y"
                       for f in facts)
-    fixed, fences, windows = fixed_rows(facts, rows)
-    fixed |= {i for i, r in enumerate(rows) if r[2] in IN_PLAY.get(stage, ())}
 
     def drawn(r):
         ox, oy, w, h = frames[r[2]]
@@ -120,6 +123,9 @@ def cover_ground(stage, facts, rows, coll, frames=None):
 
     def touches(q):
         return any(q[0] < s[2] and s[0] < q[2] and q[1] < s[3] and s[1] < q[3] for s in solids)
+
+    fixed, fences, windows = fixed_rows(facts, rows, lambda r: touches(drawn(r)))
+    fixed |= {i for i, r in enumerate(rows) if r[2] in IN_PLAY.get(stage, ())}
 
     def fence_of(p):
         return bisect.bisect_left(fences, p)
@@ -226,27 +232,41 @@ def cover_ground(stage, facts, rows, coll, frames=None):
                 add_cover(q, 1)
                 x = max(x + 32, q[2] - q[2] % 32)
     # blocks still hanging over nothing go into the nearest solid they may reach, so no picture of
-    # ground is laid in the open
+    # ground is laid in the open; where the rows per height are counted, a block that already lies
+    # in a solid and covers no walked-on ground trades heights with it
     for i in [i for i in spare if not touches(drawn(rows[i]))]:
         x0, y0, k = rows[i]
         lo, hi = windows.get(k, (-10 ** 9, 10 ** 9))
-        best = None
+        spots = []
         for (l, t, r, b) in solids:
             for y in range(t - t % 32, b, 32):
-                if (keep_height and y != y0) or not y_lo <= y <= y_hi:
+                if not y_lo <= y <= y_hi:
                     continue
                 for x in range(l - l % 32, r, 32):
                     if (x, y) in taken or not lo <= x <= hi or fence_of((x, y)) != fence_of((x0, y0)):
                         continue
-                    if not touches(drawn((x, y, k))):
-                        continue
-                    d = abs(x - x0) + abs(y - y0)
-                    if best is None or d < best[0]:
-                        best = (d, x, y)
-        if best is not None:
+                    if touches(drawn((x, y, k))):
+                        spots.append((abs(x - x0) + abs(y - y0), x, y))
+        for _, x, y in sorted(spots):
+            j = None
+            if keep_height and y != y0:
+                j = next((j for j in range(len(rows)) if j != i and j not in fixed and rows[j][1] == y
+                          and useless(j) and (rows[j][0], y0) not in taken
+                          and fence_of((rows[j][0], y0)) == fence_of(rows[j][:2])
+                          and touches(drawn((rows[j][0], y0, rows[j][2])))), None)
+                if j is None:
+                    continue
             taken.discard((x0, y0))
-            taken.add(best[1:])
-            rows[i] = (best[1], best[2], k)
+            taken.add((x, y))
+            rows[i] = (x, y, k)
+            add_cover(drawn(rows[i]), 1)
+            if j is not None:
+                taken.discard(rows[j][:2])
+                add_cover(drawn(rows[j]), -1)
+                rows[j] = (rows[j][0], y0, rows[j][2])
+                add_cover(drawn(rows[j]), 1)
+                taken.add(rows[j][:2])
+            break
     swap_kinds(rows, fixed, windows, touches, drawn)
     return sorted(rows, key=lambda r: (r[0], r[1]))
 
