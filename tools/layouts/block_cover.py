@@ -180,13 +180,15 @@ def cover_ground(stage, facts, rows, coll, frames=None):
     y_lo, y_hi = min(ys), max(ys)
 
     def partner(i, y):
-        """Where the rows per height are counted, a spare block at height y that can take the
-        height of block i in its own column."""
+        """Where the rows per height are counted, a spare block at height y, covering nothing
+        alone, that can take the height of block i in its own column."""
         for j in spare:
             p = (rows[j][0], rows[i][1])
-            if j != i and rows[j][1] == y and p not in taken and fence_of(p) == fence_of(rows[j][:2]):
+            if (j != i and rows[j][1] == y and p not in taken and fence_of(p) == fence_of(rows[j][:2])
+                    and useless(j)):
                 return j
         return None
+
     for s in segs:
         for a, b in bare(s):
             x = a - a % 32
@@ -198,8 +200,7 @@ def cover_ground(stage, facts, rows, coll, frames=None):
                     y = s[0] - s[0] % 32
                     if not y_lo <= y <= y_hi:
                         continue
-                    px = x - ox if ox >= 0 else x - ox
-                    px -= px % 32
+                    px = (x - ox) - (x - ox) % 32
                     if not (y + oy <= s[0] < y + oy + h) or (px, y) in taken:
                         continue
                     lo, hi = windows.get(k, (-10 ** 9, 10 ** 9))
@@ -222,7 +223,9 @@ def cover_ground(stage, facts, rows, coll, frames=None):
                 j = partner(i, y) if keep_height and y != rows[i][1] else None
                 if j is not None:
                     taken.discard(rows[j][:2])
+                    add_cover(drawn(rows[j]), -1)
                     rows[j] = (rows[j][0], rows[i][1], rows[j][2])
+                    add_cover(drawn(rows[j]), 1)
                     taken.add(rows[j][:2])
                 taken.discard((rows[i][0], rows[i][1]))
                 taken.add((px, y))

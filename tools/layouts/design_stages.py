@@ -8,7 +8,10 @@ Every stage part is built in layers, each from a hand-written sketch below and a
    the rest is counted out between them so every pinned row keeps its row number;
 2. placements: each kind's spawns on that route, quiet before checkpoints, pressure in between;
 3. scenery: blocks that dress the collision (surface kinds on top, fill kinds below, behind-kinds
-   as backdrop), meeting the kind counts.
+   as backdrop), meeting the kind counts;
+4. cover (block_cover.py): blocks the facts leave free move onto walked-on ground no block draws yet,
+   then out of the open into solids, and kinds trade places so each kind lies on solids or in the
+   open (the free set paints a tile by where most of its blocks lie).
 
     tools/layouts/design_stages.py [STAGE...]      (default: every stage that has a sketch)
 
