@@ -275,16 +275,20 @@ constexpr Link kLoopEnds7[] = {{44, 41}, {75, 70}, {115, 100}, {131, 116}};
 }  // namespace
 
 void cut_block00_sheet() {
-  write_block_table({kFrames0, 2, kWaits0, kOffsets0, {}, kRects0, kLoops0, kLoopEnds0, {0, 64, 512, 1024}, {}, kSizes0});
+  write_block_table({kFrames0, 2, kWaits0, kOffsets0, {}, kRects0, kLoops0, kLoopEnds0,
+                    {0, 64, 512, 1024}, {}, kSizes0});
 }
 void cut_block01_sheet() {
-  write_block_table({kFrames1, 2, kWaits1, kOffsets1, kRuns1, kRects1, {}, {}, {0, 0, 256, 1024}, {}, kSizes1});
+  write_block_table({kFrames1, 2, kWaits1, kOffsets1, kRuns1, kRects1, {}, {},
+                    {0, 0, 256, 1024}, {}, kSizes1});
 }
 void cut_block02_sheet() {
-  write_block_table({kFrames2, 2, kWaits2, kOffsets2, kRuns2, {}, {}, {}, {0, 0, 512, 960}, kBlank2, kSizes2});
+  write_block_table({kFrames2, 2, kWaits2, kOffsets2, kRuns2, {}, {}, {},
+                    {0, 0, 512, 960}, kBlank2, kSizes2});
 }
 void cut_block03_sheet() {
-  write_block_table({kFrames3, 2, {}, kOffsets3, kRuns3, {}, kLoops3, kLoopEnds3, {0, 0, 512, 1024}, kBlank3, kSizes3});
+  write_block_table({kFrames3, 2, {}, kOffsets3, kRuns3, {}, kLoops3, kLoopEnds3,
+                    {0, 0, 512, 1024}, kBlank3, kSizes3});
 }
 void cut_block04_sheet() {
   write_block_table({kFrames4, 2, {}, kOffsets4, {}, kRects4, {}, {}, {0, 0, 512, 512}, {}, kSizes4});
@@ -293,10 +297,12 @@ void cut_block05_sheet() {
   write_block_table({kFrames5, 4, {}, kOffsets5, kRuns5, {}, {}, {}, {0, 0, 928, 512}, {}, kSizes5});
 }
 void cut_block06_sheet() {
-  write_block_table({kFrames6, 2, {}, kOffsets6, {}, kRects6, kLoops6, kLoopEnds6, {0, 64, 1024, 512}, {}, kSizes6});
+  write_block_table({kFrames6, 2, {}, kOffsets6, {}, kRects6, kLoops6, kLoopEnds6,
+                    {0, 64, 1024, 512}, {}, kSizes6});
 }
 void cut_block07_sheet() {
-  write_block_table({kFrames7, 2, kWaits7, kOffsets7, kRuns7, kRects7, kLoops7, kLoopEnds7, {0, 32, 256, 512}, {}, {}});
+  write_block_table({kFrames7, 2, kWaits7, kOffsets7, kRuns7, kRects7, kLoops7, kLoopEnds7,
+                    {0, 32, 256, 512}, {}, {}});
 }
 
 void define_block_sheet_rects(int variant) {
