@@ -342,6 +342,9 @@ constexpr int kTopDepth = 3;  // px of a solid under open space drawn as its wal
 
 // The switch blocks' look while their rectangle is ignored (their solid look is the one laid).
 constexpr std::pair<int, int> kSwitchedOffFrames[] = {{2, 68}, {2, 74}, {6, 100}, {6, 200}};
+// Frames the stage drawing keeps behind the other blocks (area 0's and area 12's back layer) are
+// scenery wherever they are laid: (variant, first frame, last frame).
+constexpr std::tuple<int, int, int> kBackLayerFrames[] = {{0, 84, 84}, {0, 86, 91}, {0, 100, 100}, {6, 18, 19}};
 // Area 8's fading block shows frame 51 in its place far from the player: (variant, laid, shown).
 constexpr std::tuple<int, int, int> kStandInFrames[] = {{4, 53, 51}};
 
@@ -512,6 +515,18 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
                                             : TileUse::kSolid;
     }
   }
+  for (const auto& [variant, first, last] : kBackLayerFrames) {
+    PictureUse& p = out[{kBlockSheet, variant}];
+    for (int frame = first; frame <= last; ++frame) {
+      const auto it = frame_records().find({kBlockSheet, variant, frame});
+      if (it == frame_records().end() || p.use.empty()) continue;
+      const FrameDumpRow& r = it->second;
+      for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h) && y < p.height; ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && x < p.width; ++x)
+          if (p.use[static_cast<size_t>(y) * p.width + x] != TileUse::kUnused)
+            p.use[static_cast<size_t>(y) * p.width + x] = TileUse::kBack;
+    }
+  }
   for (const auto& [variant, frame] : kSwitchedOffFrames) {
     const auto it = frame_records().find({kBlockSheet, variant, frame});
     PictureUse& p = out[{kBlockSheet, variant}];
@@ -661,6 +676,18 @@ uint32_t placeholder_colour_cell(int index) {
 const std::vector<int>& placeholder_boss_room_areas() {
   static const std::vector<int> areas(std::begin(kBossRoomAreas), std::end(kBossRoomAreas));
   return areas;
+}
+
+std::vector<PlaceholderRoomBlock> placeholder_boss_room_blocks(int area) {
+  std::vector<PlaceholderRoomBlock> out;
+  for (const BlockRow& r : boss_room_blocks(area)) out.push_back({r.x, r.y, r.kind});
+  return out;
+}
+
+std::vector<PlaceholderRoomSolid> placeholder_boss_room_solids() {
+  std::vector<PlaceholderRoomSolid> out;
+  for (const CollRow& r : kBossRoomColls) out.push_back({r.left, r.top, r.left + r.width, r.top + r.height});
+  return out;
 }
 
 int placeholder_boss_room_tile(int area) {

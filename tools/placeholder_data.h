@@ -57,6 +57,16 @@ uint32_t placeholder_colour_cell(int index);
 const std::vector<int>& placeholder_boss_room_areas();
 int placeholder_boss_room_tile(int area);
 
+// A boss room's scenery as the set writes it: its blocks (x, y, tile frame) and its solid rectangles.
+struct PlaceholderRoomBlock {
+  int x, y, kind;
+};
+struct PlaceholderRoomSolid {
+  int left, top, right, bottom;
+};
+std::vector<PlaceholderRoomBlock> placeholder_boss_room_blocks(int area);
+std::vector<PlaceholderRoomSolid> placeholder_boss_room_solids();
+
 // How the stage layouts use a pixel of a tile picture (the block sheets, sheet 2, and the pictures
 // laid over blocks, sheet 37), over every place the built-in layouts and the boss rooms lay its frames.
 enum class TileUse : uint8_t {

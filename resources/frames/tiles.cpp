@@ -1,6 +1,8 @@
 // Frame tables of the tile sheet: one picture per stage, Block00 to Block07. Every frame holds
 // unless it is in one of the animation loops.
+#include <algorithm>
 #include <span>
+#include <vector>
 
 #include "resources/frames/frame_build.h"
 #include "resources/frames/frame_tables_a.h"
@@ -20,12 +22,19 @@ struct FrameRect {
   float x, y, w, h;
 };
 
-// Frames whose rectangle belongs to our own tile pictures go, in frame order, into a grid of
-// 32 x 32 cells at (x, y), per_row cells a row, where no given frame of the picture lies.
+// Frames whose rectangle belongs to our own tile pictures are 32 x 32 unless sized below, and go,
+// in frame order, to the first free place on the 32-px grid of the picture (bounds w x h), scanning
+// rows from (x, y), clear of the given frames and of each other.
 struct OwnCells {
-  int x, y, per_row;
+  int x, y, w, h;
 };
 constexpr int kOwnCell = 32;
+
+// Our own frames sized to how the layouts lay them: ground pieces on the 64-px grid of the floors,
+// deep enough to reach the bottom of a floor piece, platform pieces as wide as their platform.
+struct OwnSize {
+  int frame, w, h;
+};
 
 struct BlockTable {
   std::span<const Span> frames;       // defined frames
@@ -38,9 +47,44 @@ struct BlockTable {
   std::span<const Link> loop_ends;    // ... except the last, back to the first
   OwnCells own;
   std::span<const int> blank_rows;    // rows written with a zero rectangle
+  std::span<const OwnSize> sizes;
 };
 
 void place_rect(int frame, float x, float y, float w, float h) { set_rect(kSheet, frame, x, y, w, h); }
+
+struct Box {
+  int x, y, w, h;
+  bool meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+void place_own_frames(const BlockTable& table) {
+  std::vector<Box> taken;
+  std::vector<int> own;
+  for (const Span& span : table.frames)
+    for (int f = span.first; f <= span.last; ++f) {
+      const SpriteRectDef& r = g_sheet_rects[kSheet][f];
+      if (r.w > 0.0f)
+        taken.push_back({static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)});
+      else
+        own.push_back(f);
+    }
+  for (int f : own) {
+    Box box{0, 0, kOwnCell, kOwnCell};
+    for (const OwnSize& s : table.sizes)
+      if (s.frame == f) box = {0, 0, s.w, s.h};
+    bool placed = false;
+    for (int y = table.own.y; !placed && y + box.h <= table.own.h; y += kOwnCell)
+      for (int x = y == table.own.y ? table.own.x : 0; !placed && x + box.w <= table.own.w; x += kOwnCell) {
+        box.x = x;
+        box.y = y;
+        placed = std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return t.meets(box); });
+      }
+    if (!placed) box = {table.own.x, table.own.y, kOwnCell, kOwnCell};  // no room: shares the first cell
+    taken.push_back(box);
+    place_rect(f, static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+               static_cast<float>(box.h));
+  }
+}
 
 void write_block_table(const BlockTable& table) {
   clear_sheet_rects(kSheet);
@@ -61,15 +105,7 @@ void write_block_table(const BlockTable& table) {
   write_offsets(kSheet, table.offsets);
   write_runs(kSheet, table.loops);
   write_links(kSheet, table.loop_ends);
-  int cell = 0;
-  for (const Span& span : table.frames) {
-    for (int f = span.first; f <= span.last; ++f) {
-      if (g_sheet_rects[kSheet][f].w > 0.0f) continue;
-      place_rect(f, static_cast<float>(table.own.x + (cell % table.own.per_row) * kOwnCell),
-                 static_cast<float>(table.own.y + (cell / table.own.per_row) * kOwnCell), kOwnCell, kOwnCell);
-      ++cell;
-    }
-  }
+  place_own_frames(table);
 }
 
 // ---- Block00 ----------------------------------------------------------------------------------------
@@ -92,6 +128,13 @@ constexpr Run kLoops0[] = {
 };
 constexpr Link kLoopEnds0[] = {{39, 34}, {45, 40}, {51, 46}, {57, 52}, {67, 58}, {77, 68}, {91, 86}};
 
+constexpr OwnSize kSizes0[] = {
+    {15, 64, 32}, {18, 128, 64}, {19, 128, 64}, {20, 128, 32}, {21, 64, 96}, {22, 64, 96},
+    {23, 256, 32}, {24, 256, 32}, {25, 128, 32}, {26, 256, 64}, {27, 128, 32}, {28, 64, 96},
+    {30, 128, 32}, {31, 32, 64}, {32, 128, 32}, {33, 64, 96}, {78, 128, 32}, {79, 64, 96},
+    {80, 256, 32}, {81, 128, 32}, {82, 96, 32}, {83, 128, 32}, {85, 128, 32},
+};
+
 // ---- Block01 ----------------------------------------------------------------------------------------
 constexpr Span kFrames1[] = {{0, 139}};
 constexpr WaitSpan kWaits1[] = {{45, 49, 0}};
@@ -110,6 +153,17 @@ constexpr FrameRect kRects1[] = {
     {120, 448, 768, 64, 64},  {121, 448, 704, 64, 32},
 };
 
+constexpr OwnSize kSizes1[] = {
+    {5, 256, 96}, {6, 256, 96}, {9, 64, 32}, {22, 64, 32}, {23, 64, 32}, {26, 64, 32}, {27, 64, 32},
+    {29, 64, 32}, {30, 64, 32}, {33, 64, 32}, {34, 64, 32}, {36, 64, 64}, {37, 64, 32}, {38, 64, 32},
+    {51, 32, 64}, {52, 32, 64}, {54, 64, 96}, {56, 64, 96}, {57, 64, 32}, {58, 32, 64}, {63, 32, 64},
+    {67, 32, 64}, {73, 32, 96}, {75, 64, 96}, {80, 32, 96}, {81, 32, 96}, {82, 32, 96}, {86, 32, 64},
+    {88, 32, 64}, {92, 32, 96}, {93, 32, 96}, {95, 32, 96}, {97, 32, 64}, {98, 32, 64}, {100, 32, 64},
+    {101, 32, 96}, {102, 32, 64}, {105, 32, 64}, {107, 32, 96}, {108, 32, 96}, {124, 32, 64},
+    {125, 96, 64}, {126, 32, 64}, {128, 32, 64}, {130, 32, 96}, {131, 32, 64}, {132, 32, 96},
+    {133, 32, 64}, {135, 32, 64}, {136, 32, 64}, {137, 32, 64},
+};
+
 // ---- Block02 ----------------------------------------------------------------------------------------
 constexpr Span kFrames2[] = {{0, 58}, {68, 69}, {74, 75}, {80, 87}};
 constexpr int kBlank2[] = {59, 60, 61, 62};
@@ -119,6 +173,17 @@ constexpr OffsetSpan kOffsets2[] = {
     {40, 40, 0, -16},   {51, 51, 0, -16},   {53, 54, 0, -16},   {57, 57, 0, -16},   {44, 44, -16, 0},
 };
 constexpr Run kRuns2[] = {{80, 85, 160, 160, 0, 544, 3, 0, 0, 0}};
+
+constexpr OwnSize kSizes2[] = {
+    {0, 64, 32}, {1, 64, 32}, {2, 64, 32}, {3, 64, 32}, {4, 64, 96}, {5, 64, 32}, {6, 64, 32},
+    {7, 64, 32}, {8, 64, 32}, {9, 64, 32}, {10, 128, 32}, {11, 64, 32}, {12, 64, 96}, {13, 64, 32},
+    {15, 64, 32}, {16, 64, 32}, {18, 64, 32}, {19, 64, 32}, {21, 64, 32}, {22, 64, 32}, {23, 64, 32},
+    {24, 64, 32}, {25, 64, 32}, {26, 64, 32}, {27, 64, 32}, {28, 64, 96}, {30, 64, 32}, {31, 64, 32},
+    {32, 64, 32}, {33, 64, 32}, {34, 64, 32}, {35, 64, 32}, {36, 64, 32}, {37, 64, 32}, {38, 64, 32},
+    {39, 96, 32}, {40, 64, 32}, {41, 64, 32}, {42, 64, 32}, {43, 64, 32}, {44, 64, 32}, {46, 64, 32},
+    {47, 64, 32}, {48, 64, 32}, {49, 64, 32}, {50, 96, 32}, {51, 64, 32}, {52, 64, 32}, {53, 64, 32},
+    {54, 64, 32}, {55, 256, 32}, {58, 64, 32}, {86, 64, 32},
+};
 
 // ---- Block03 ----------------------------------------------------------------------------------------
 constexpr Span kFrames3[] = {{0, 8}, {10, 10}, {12, 94}};
@@ -131,6 +196,14 @@ constexpr Run kRuns3[] = {{67, 69, 128, 128, 0, 512, 0, 0, 0, 0}, {77, 80, 128, 
 constexpr Run kLoops3[] = {{70, 73, 64, 64, 384, 512, 2, 4, 0, 0}};
 constexpr Link kLoopEnds3[] = {{73, 70}};
 
+constexpr OwnSize kSizes3[] = {
+    {0, 64, 32}, {1, 96, 96}, {2, 256, 32}, {3, 64, 32}, {4, 64, 96}, {8, 128, 96}, {10, 64, 32},
+    {12, 64, 96}, {13, 64, 32}, {15, 64, 32}, {16, 32, 64}, {18, 32, 96}, {23, 192, 64}, {27, 256, 32},
+    {32, 96, 32}, {33, 32, 64}, {36, 32, 96}, {37, 64, 32}, {38, 32, 96}, {39, 32, 64}, {49, 32, 96},
+    {51, 32, 96}, {52, 64, 96}, {53, 32, 64}, {54, 32, 96}, {56, 96, 96}, {57, 32, 96}, {59, 32, 64},
+    {62, 32, 96}, {65, 32, 96}, {88, 32, 64}, {89, 32, 64}, {90, 32, 96}, {91, 32, 64}, {93, 32, 64},
+};
+
 // ---- Block04 ----------------------------------------------------------------------------------------
 constexpr Span kFrames4[] = {{0, 75}};
 constexpr OffsetSpan kOffsets4[] = {
@@ -141,6 +214,11 @@ constexpr FrameRect kRects4[] = {
     {48, 0, 416, 128, 24}, {56, 0, 416, 128, 24}, {69, 0, 416, 128, 24}, {70, 0, 416, 128, 24},
 };
 
+constexpr OwnSize kSizes4[] = {
+    {0, 64, 32}, {1, 64, 32}, {35, 32, 64}, {39, 64, 64}, {43, 64, 96}, {46, 64, 96}, {50, 64, 32},
+    {52, 64, 64}, {55, 32, 96}, {65, 32, 64}, {68, 64, 32}, {72, 32, 96},
+};
+
 // ---- Block05 ----------------------------------------------------------------------------------------
 constexpr Span kFrames5[] = {{0, 42}, {50, 53}, {180, 192}};
 constexpr OffsetSpan kOffsets5[] = {
@@ -149,6 +227,11 @@ constexpr OffsetSpan kOffsets5[] = {
     {180, 192, 0, -6},
 };
 constexpr Run kRuns5[] = {{180, 192, 32, 48, 512, 64, 0, 0, 0, 0}};
+
+constexpr OwnSize kSizes5[] = {
+    {0, 64, 32}, {1, 64, 32}, {3, 64, 32}, {8, 64, 32}, {9, 32, 64}, {13, 128, 64}, {15, 96, 32},
+    {21, 128, 96}, {22, 96, 64}, {26, 96, 32}, {27, 128, 96}, {32, 64, 32}, {36, 32, 96}, {38, 32, 64},
+};
 
 // ---- Block06 ----------------------------------------------------------------------------------------
 constexpr Span kFrames6[] = {{0, 63}, {100, 101}, {200, 201}};
@@ -163,6 +246,13 @@ constexpr FrameRect kRects6[] = {
 };
 constexpr Run kLoops6[] = {{41, 44, 64, 64, 256, 448, 0, 4, -32, 0}};
 constexpr Link kLoopEnds6[] = {{44, 41}};
+
+constexpr OwnSize kSizes6[] = {
+    {0, 64, 32}, {1, 64, 96}, {2, 32, 64}, {3, 64, 96}, {4, 32, 96}, {7, 64, 32}, {8, 32, 96},
+    {10, 32, 64}, {12, 32, 96}, {14, 32, 96}, {19, 32, 64}, {20, 32, 64}, {21, 32, 96}, {23, 256, 32},
+    {24, 32, 96}, {25, 32, 96}, {26, 32, 96}, {27, 32, 96}, {28, 32, 64}, {30, 64, 32}, {31, 64, 64},
+    {33, 64, 96}, {53, 32, 96}, {100, 64, 32}, {101, 64, 32}, {200, 64, 32}, {201, 64, 32},
+};
 
 // ---- Block07 ----------------------------------------------------------------------------------------
 constexpr Span kFrames7[] = {{29, 49}, {59, 61}, {70, 75}, {80, 85}, {100, 131}};
@@ -185,28 +275,34 @@ constexpr Link kLoopEnds7[] = {{44, 41}, {75, 70}, {115, 100}, {131, 116}};
 }  // namespace
 
 void cut_block00_sheet() {
-  write_block_table({kFrames0, 2, kWaits0, kOffsets0, {}, kRects0, kLoops0, kLoopEnds0, {0, 64, 16}, {}});
+  write_block_table({kFrames0, 2, kWaits0, kOffsets0, {}, kRects0, kLoops0, kLoopEnds0,
+                    {0, 64, 512, 1024}, {}, kSizes0});
 }
 void cut_block01_sheet() {
-  write_block_table({kFrames1, 2, kWaits1, kOffsets1, kRuns1, kRects1, {}, {}, {0, 0, 8}, {}});
+  write_block_table({kFrames1, 2, kWaits1, kOffsets1, kRuns1, kRects1, {}, {},
+                    {0, 0, 256, 1024}, {}, kSizes1});
 }
 void cut_block02_sheet() {
-  write_block_table({kFrames2, 2, kWaits2, kOffsets2, kRuns2, {}, {}, {}, {0, 0, 16}, kBlank2});
+  write_block_table({kFrames2, 2, kWaits2, kOffsets2, kRuns2, {}, {}, {},
+                    {0, 0, 512, 960}, kBlank2, kSizes2});
 }
 void cut_block03_sheet() {
-  write_block_table({kFrames3, 2, {}, kOffsets3, kRuns3, {}, kLoops3, kLoopEnds3, {0, 0, 16}, kBlank3});
+  write_block_table({kFrames3, 2, {}, kOffsets3, kRuns3, {}, kLoops3, kLoopEnds3,
+                    {0, 0, 512, 1024}, kBlank3, kSizes3});
 }
 void cut_block04_sheet() {
-  write_block_table({kFrames4, 2, {}, kOffsets4, {}, kRects4, {}, {}, {0, 0, 16}, {}});
+  write_block_table({kFrames4, 2, {}, kOffsets4, {}, kRects4, {}, {}, {0, 0, 512, 512}, {}, kSizes4});
 }
 void cut_block05_sheet() {
-  write_block_table({kFrames5, 4, {}, kOffsets5, kRuns5, {}, {}, {}, {0, 0, 16}, {}});
+  write_block_table({kFrames5, 4, {}, kOffsets5, kRuns5, {}, {}, {}, {0, 0, 928, 512}, {}, kSizes5});
 }
 void cut_block06_sheet() {
-  write_block_table({kFrames6, 2, {}, kOffsets6, {}, kRects6, kLoops6, kLoopEnds6, {0, 64, 16}, {}});
+  write_block_table({kFrames6, 2, {}, kOffsets6, {}, kRects6, kLoops6, kLoopEnds6,
+                    {0, 64, 1024, 512}, {}, kSizes6});
 }
 void cut_block07_sheet() {
-  write_block_table({kFrames7, 2, kWaits7, kOffsets7, kRuns7, kRects7, kLoops7, kLoopEnds7, {0, 32, 8}, {}});
+  write_block_table({kFrames7, 2, kWaits7, kOffsets7, kRuns7, kRects7, kLoops7, kLoopEnds7,
+                    {0, 32, 256, 512}, {}, {}});
 }
 
 void define_block_sheet_rects(int variant) {

@@ -8,7 +8,10 @@ Every stage part is built in layers, each from a hand-written sketch below and a
    the rest is counted out between them so every pinned row keeps its row number;
 2. placements: each kind's spawns on that route, quiet before checkpoints, pressure in between;
 3. scenery: blocks that dress the collision (surface kinds on top, fill kinds below, behind-kinds
-   as backdrop), meeting the kind counts.
+   as backdrop), meeting the kind counts;
+4. cover (block_cover.py): blocks the facts leave free move onto walked-on ground no block draws yet,
+   then out of the open into solids, and kinds trade places so each kind lies on solids or in the
+   open (the free set paints a tile by where most of its blocks lie).
 
     tools/layouts/design_stages.py [STAGE...]      (default: every stage that has a sketch)
 
@@ -51,6 +54,7 @@ import os
 import random
 import sys
 
+import block_cover
 import layout_builder
 # The sizes of the collision shapes, the head room kept over the route under anything that hangs
 # above it (the runner is 32 tall) and the walked surface are the builder's.
@@ -1020,6 +1024,7 @@ def main(argv):
             layout_builder.check_route(route, coll, 320, 18560, 18600)
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
+        blocks = block_cover.cover_ground(s, facts, blocks, coll)
         # the player comes in at points the game fixes; the layout has to fit them
         layout_builder.check_entries(s, coll)
         write_cpp(s, SKETCHES[s], blocks, coll, placements)
