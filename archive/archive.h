@@ -124,6 +124,8 @@ const char* entry_kind_words(EntryKind kind);
 // Why what stands at path is not the wanted kind (kFile or kFolder), in the words above:
 // "it is a named pipe, not a file", "it is a link loop", "it is not there", or "" when it is.
 std::string entry_kind_problem(const char* path, EntryKind wanted);
+// The same for a kind already looked up, with the error entry_kind gave for it.
+std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted);
 
 // ---- archive layer lifetime ------------------------------------------------------------------------
 

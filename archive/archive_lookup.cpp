@@ -172,7 +172,8 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
       const std::string folder = full.substr(0, sep);
       const std::string candidate = resolve_path_nocase(folder + "." + extension);
       const std::string shown = candidate.size() > prefix.size() ? candidate.substr(prefix.size()) : candidate;
-      const EntryKind kind = entry_kind(candidate.c_str());
+      int error = 0;
+      const EntryKind kind = entry_kind(candidate.c_str(), &error);
       if (kind == EntryKind::kFile) {
         const char* why = nullptr;
         row = open_archive_shared(-1, candidate, &why);
@@ -189,7 +190,7 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
         }
       } else if (kind != EntryKind::kNothing) {
         // A folder, a pipe, a device or a broken link by the archive's name is named, never opened.
-        log_unreadable_data(("archive " + shown).c_str(), entry_kind_problem(candidate.c_str(), EntryKind::kFile).c_str());
+        log_unreadable_data(("archive " + shown).c_str(), entry_kind_problem(kind, error, EntryKind::kFile).c_str());
         g_unreadable_archive_passed = true;
       }
       pos = sep + 1;

@@ -132,6 +132,10 @@ const char* entry_kind_words(EntryKind kind) {
 std::string entry_kind_problem(const char* path, EntryKind wanted) {
   int error = 0;
   const EntryKind kind = entry_kind(path, &error);
+  return entry_kind_problem(kind, error, wanted);
+}
+
+std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted) {
   if (kind == wanted) return "";
   switch (kind) {
     case EntryKind::kNothing: return "it does not exist";
@@ -147,20 +151,21 @@ std::string entry_kind_problem(const char* path, EntryKind wanted) {
 std::string loose_open_problem(const char* path, std::string* culprit) {
   if (!path || !*path) return "";
   const std::string resolved = resolve_path_nocase(path);
-  if (entry_kind(resolved.c_str()) != EntryKind::kNothing) {
+  int error = 0;
+  if (const EntryKind kind = entry_kind(resolved.c_str(), &error); kind != EntryKind::kNothing) {
     *culprit = resolved;
-    const std::string why = entry_kind_problem(resolved.c_str(), EntryKind::kFile);
+    const std::string why = entry_kind_problem(kind, error, EntryKind::kFile);
     if (!why.empty()) return why;
     return ::access(resolved.c_str(), R_OK) != 0 ? "it may not be read (permissions)" : "";
   }
   // The first folder element that is there as something other than a folder.
   for (size_t sep = resolved.find('/', 1); sep != std::string::npos; sep = resolved.find('/', sep + 1)) {
     const std::string folder = resolved.substr(0, sep);
-    const EntryKind kind = entry_kind(folder.c_str());
+    const EntryKind kind = entry_kind(folder.c_str(), &error);
     if (kind == EntryKind::kNothing) return "";
     if (kind != EntryKind::kFolder) {
       *culprit = folder;
-      return entry_kind_problem(folder.c_str(), EntryKind::kFolder);
+      return entry_kind_problem(kind, error, EntryKind::kFolder);
     }
   }
   return "";

@@ -93,9 +93,10 @@ enum class ReadResult { kRead, kMissing, kUnreadable };
 // Only a plain file is opened: a pipe or a device in a save file's place would hold the start
 // forever, so it is unreadable, and why says what it is.
 ReadResult read_file_over(const char* path, void* data, size_t size, std::string* why) {
-  const EntryKind kind = entry_kind(path);
+  int error = 0;
+  const EntryKind kind = entry_kind(path, &error);
   if (kind == EntryKind::kNothing) return ReadResult::kMissing;
-  *why = entry_kind_problem(path, EntryKind::kFile);
+  *why = entry_kind_problem(kind, error, EntryKind::kFile);
   if (!why->empty()) return ReadResult::kUnreadable;
   FILE* f = std::fopen(path, "rb");
   if (!f) {

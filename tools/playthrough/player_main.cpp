@@ -712,14 +712,16 @@ int fail(const std::string& why) {
 // leaves the file system as it was. Only a plain file, or nothing in a folder that may be written
 // to, will do.
 std::string can_write(const std::string& path) {
-  switch (entry_kind(path.c_str())) {
+  int error = 0;
+  const EntryKind kind = entry_kind(path.c_str(), &error);
+  switch (kind) {
     case EntryKind::kFile: return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
     case EntryKind::kNothing: {
       const size_t slash = path.rfind('/');
       const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
       return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
     }
-    default: return entry_kind_problem(path.c_str(), EntryKind::kFile);
+    default: return entry_kind_problem(kind, error, EntryKind::kFile);
   }
 }
 
