@@ -235,4 +235,23 @@ TEST(GroundCover, NoBlockOverNothingSolidIsPaintedAsGround) {
     EXPECT_TRUE(air_blocks_drawn_as_ground(area, boss_room_scenery(area)).empty()) << "area " << area;
 }
 
+// The stage drawing keeps some frames behind every other block (area 0's 84 and 86 on, area 12's 18
+// and 19): whatever they lie on, they are scenery, so none of their pixels may read as ground.
+TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
+  struct Behind {
+    int variant, first, last;
+  };
+  for (const Behind& b : {Behind{0, 84, 84}, Behind{0, 86, 91}, Behind{0, 100, 100}, Behind{6, 18, 19}})
+    for (int frame = b.first; frame <= b.last; ++frame) {
+      const FrameDumpRow& f = tile_frames().at({b.variant, frame});
+      int ground = 0;
+      for (int y = static_cast<int>(f.y); y < static_cast<int>(f.y + f.h); ++y)
+        for (int x = static_cast<int>(f.x); x < static_cast<int>(f.x + f.w); ++x) {
+          const TileUse use = placeholder_tile_use(kBlockSheet, b.variant, x, y);
+          ground += use != TileUse::kUnused && use != TileUse::kBack;
+        }
+      EXPECT_EQ(ground, 0) << "variant " << b.variant << " frame " << frame;
+    }
+}
+
 }  // namespace
