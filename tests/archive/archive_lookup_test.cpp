@@ -1,9 +1,17 @@
-// The archive set: which archive stands for a path, the open-archive table, loose fallback, and a
-// packed folder read back through the game's and the platform's paths.
+// The archive set: which archive stands for a path, the open-archive table, loose fallback, a packed
+// folder read back through the game's and the platform's paths, and named pipes left unopened.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_fixture.h"
@@ -269,6 +277,94 @@ TEST_F(ArchiveLookup, PackedFolderReadsBackThroughHandlesAndThePlatformSource) {
     archive_library_end();
     std::remove("00.qvk");
   }
+}
+
+// A writer waiting at a named pipe for a reader: its open returns only once something opens the pipe
+// for reading, so it tells whether a lookup did.
+class WaitingWriter {
+ public:
+  explicit WaitingWriter(std::string path) : path_(std::move(path)) {
+    thread_ = std::thread([this] {
+      tid_ = static_cast<int>(::syscall(SYS_gettid));
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+      opened_ = true;
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  ~WaitingWriter() { release(); }
+
+  // Whether the writer's open is under way, so an open for reading from now on cannot go unseen.
+  bool waiting() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      if (tid_ != 0 && !opened_) {
+        std::ifstream calls("/proc/self/task/" + std::to_string(tid_) + "/syscall");
+        long number = -1;
+        if (calls >> number && (number == SYS_openat || number == SYS_open)) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  bool opened() const { return opened_; }
+
+  // Lets the writer go however the test went: a reader of our own is held open until its open has
+  // returned, and it is left behind rather than waited on forever.
+  void release() {
+    if (!thread_.joinable()) return;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!opened_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (fd >= 0) ::close(fd);
+    if (opened_) {
+      thread_.join();
+    } else {
+      ADD_FAILURE() << "the writer at " << path_ << " never got its reader";
+      thread_.detach();
+    }
+  }
+
+ private:
+  std::string path_;
+  std::atomic<int> tid_{0};
+  std::atomic<bool> opened_{false};
+  std::thread thread_;
+};
+
+// Rule: what a path is gets looked up before it is opened, so a named pipe is never opened for
+// reading by any lookup, loose or archived: a writer waiting at it stays waiting.
+TEST_F(ArchiveLookup, NoLookupOpensANamedPipe) {
+  fixture::write_file("loose/keep", std::string());
+  fixture::write_file("sound/keep", std::string());
+  struct Row {
+    const char* pipe;
+    std::function<void()> look;
+  };
+  const StreamFunctions& f = g_stream_functions;
+  const std::vector<Row> rows = {
+      {"loose/pipe.tga", [&] { EXPECT_EQ(f.open("loose/pipe.tga", 0, 1, 0), 0u); }},
+      {"loose/Other.tga", [&] { EXPECT_EQ(f.open("LOOSE/other.TGA", 0, 1, 0), 0u); }},  // found by case folding
+      {"plain.tga", [] { EXPECT_EQ(plain_stream_functions().open("plain.tga", 0, 1, 0), 0u); }},
+      {"00.qvk", [&] { EXPECT_EQ(f.open("00/img/Boss00.tga", 0, 1, 0), 0u); }},  // the archive standing for 00/
+      {"01.qvk", [] { EXPECT_FALSE(archive_file_readable("01.qvk", archive_cipher::kGameKeyString, nullptr)); }},
+      {"sound/bgm00.ogg",
+       [] {
+         archive_library_start();
+         EXPECT_EQ(OpenReadFile("sound/bgm00.ogg", 0), 0);
+         EXPECT_EQ(GetPlatformFileSource().open("sound/bgm00.ogg"), 0u);
+         archive_library_end();
+       }},
+  };
+  std::vector<std::unique_ptr<WaitingWriter>> writers;
+  for (const Row& row : rows) {
+    ASSERT_EQ(::mkfifo(row.pipe, 0600), 0) << row.pipe;
+    writers.push_back(std::make_unique<WaitingWriter>(row.pipe));
+    ASSERT_TRUE(writers.back()->waiting()) << row.pipe;
+  }
+  for (const Row& row : rows) row.look();
+  // A writer let in by a lookup needs a moment to be seen through.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_FALSE(writers[i]->opened()) << rows[i].pipe << " was opened";
 }
 
 }  // namespace

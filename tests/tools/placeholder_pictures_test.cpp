@@ -1,7 +1,7 @@
 // The free set's pictures on the screens a newcomer meets first: the notice over play, the stage card,
-// the cut-in, the stage select, the upgrade shop, the HUD, the results and the opening show what they
-// are, and what lies over play or is stacked stays see-through. No picture of the set carries a label
-// of its own name; the boot logo shows the game's.
+// the cut-in, the stage select, the upgrade shop, the HUD, the results, the opening and the trophies
+// show what they are, and what lies over play or is stacked stays see-through. No picture of the set
+// carries a label of its own name; the boot logo shows the game's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,6 +296,32 @@ TEST(PlaceholderPictures, BootLogoShowsTheGamesName) {
   EXPECT_TRUE(named);
   EXPECT_FALSE(shows(logo, lettering("LOGO2", 1, true)));
   for (int scale = 1; scale <= 16; ++scale) EXPECT_FALSE(shows(logo, lettering("LOGO2", scale, false))) << scale;
+}
+
+// Rule: each trophy's picture shows that trophy's own words, line by line, from the first to the
+// last trophy.
+TEST(PlaceholderPictures, TrophyPicturesShowTheirOwnTrophy) {
+  struct Trophy {
+    const char* picture;
+    std::vector<std::string> lines;
+  };
+  const Trophy trophies[] = {
+      {"00/img/Omake00.jpg", {"Cleared: char 1"}},
+      {"00/img/Omake01.jpg", {"Cleared: char 2"}},
+      {"00/img/Omake05.jpg", {"No items"}},
+      {"00/img/Omake13.jpg", {"Boss 1", "no hit"}},
+      {"00/img/Omake21.jpg", {"Final", "char 2"}},
+      {"00/img/Omake22.jpg", {"All trophies"}},
+  };
+  Pictures pictures;
+  for (const Trophy& t : trophies) {
+    const Frame picture = pictures.whole(t.picture);
+    for (const std::string& line : t.lines) {
+      bool shown = false;
+      for (int scale = 1; scale <= 8 && !shown; ++scale) shown = shows(picture, lettering(line, scale, false));
+      EXPECT_TRUE(shown) << t.picture << " lacks \"" << line << "\"";
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 """The machine player's command line: help on stdout with status 0, and each bad line refused with
 status 2 and a reason that names what is wrong, wherever the bad option stands. A folder it cannot
 enter or play and a movie it cannot write are refused with status 1 and the reason, before any
-search, and leave the folder as it was.
+search, and leave the folder as it was. The cases of files and folders it may not write to run as
+user nobody when the test runs as root, who may write anywhere.
 
   player_args_test.py PLAYER
 """
@@ -59,7 +60,16 @@ CASES = [
     (["--dir", "{tmp}", "--out", "{tmp}/old.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
 ]
 
+# Run without the right to write where the movie would go: a read-only movie, a read-only folder.
+UNPRIVILEGED_CASES = [
+    (["--dir", "{tmp}", "--out", "{tmp}/read-only.txt", "--play", "0"], 1, "stderr",
+     ["cannot write the movie {tmp}/read-only.txt: Permission denied"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/read-only/m.txt", "--play", "0"], 1, "stderr",
+     ["cannot write the movie {tmp}/read-only/m.txt: {tmp}/read-only: Permission denied"]),
+]
+
 OLD = ("old.txt", "an old movie\n")
+NOBODY = 65534
 
 
 def main():
@@ -73,11 +83,19 @@ def main():
             f.write(OLD[1])
         os.mkfifo(os.path.join(tmp, "pipe"))
         os.symlink(os.path.join(tmp, "target.txt"), os.path.join(tmp, "dangling"))
+        with open(os.path.join(tmp, "read-only.txt"), "w"):
+            pass
+        os.chmod(os.path.join(tmp, "read-only.txt"), 0o444)
+        os.mkdir(os.path.join(tmp, "read-only"), 0o555)
+        os.chmod(tmp, 0o755)  # the user nobody enters it too
         found = sorted(os.listdir(tmp))
-        for args, status, stream, words in CASES:
+        # As root, the unprivileged cases drop to nobody; anyone else lacks the right already.
+        drop = {"user": NOBODY, "group": NOBODY, "extra_groups": []} if os.geteuid() == 0 else {}
+        runs = [(c, {}) for c in CASES] + [(c, drop) for c in UNPRIVILEGED_CASES]
+        for (args, status, stream, words), as_user in runs:
             args = [a.replace("{tmp}", tmp) for a in args]
             words = [w.replace("{tmp}", tmp) for w in words]
-            done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60)
+            done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60, **as_user)
             text = done.stdout if stream == "stdout" else done.stderr
             missing = [w for w in words if w not in text]
             with open(old) as f:
@@ -87,7 +105,7 @@ def main():
                 print("%s: status %d (wanted %d), %s lacks %s, the folder left %s:\n%s" %
                       (" ".join(args), done.returncode, status, stream, missing, left, text), file=sys.stderr)
                 bad += 1
-    print("%d passed, %d failed" % (len(CASES) - bad, bad))
+    print("%d passed, %d failed" % (len(runs) - bad, bad))
     return 1 if bad else 0
 
 
