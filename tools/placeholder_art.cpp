@@ -881,6 +881,9 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // 660-693, the lines start at 678 and are 48 tall): the letters keep to those rows, their dark
   // edge's last row lying on the black below.
   if (s.sheet == 38) return {b.x, b.y, b.w, std::min(b.h, 16)};
+  // The pause menu's camera page: the row names at 70, the first value's side arrow reaching back to
+  // 206. The names keep 6 short of it.
+  if (s.sheet == 40 && s.variant == 4 && (s.frame == 37 || s.frame == 38)) return {b.x, b.y, std::min(b.w, 130 * k), b.h};
   // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
   // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
   // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
@@ -1022,19 +1025,21 @@ void paint_meter_name(Canvas* canvas, const Box& b, int frame) {
               2, !buys);
 }
 
-// The gauge of the air stock (glide or dash): 16 and 85 its holder, the stock's three thirds (17-19)
-// drawn as a growing bar over its lower half, brighter with each third.
+// The gauge of the air stock (glide or dash): 16 and 85 its holder (drawn at 196), the stock's three
+// thirds (17-19) drawn as a growing bar over it (at 204), brighter with each third. The hearts are
+// drawn from 207 and the gauge over them, so the bar keeps to the three rows above them.
 void paint_air_gauge(Canvas* canvas, const Box& b, int frame) {
-  const int u = std::max(1, b.h / 15);
   if (frame == 16 || frame == 85) {
-    const Box bar{b.x, b.y + 7 * u, b.w, b.h - 7 * u};
+    const int u = std::max(1, b.h / 15);  // picture pixels to one pixel of the 400
+    const Box bar{b.x, b.y + 7 * u, b.w, 4 * u};
     canvas->fill_rect(bar.x, bar.y, bar.w, bar.h, kEdge);
-    canvas->fill_rect(bar.x + u, bar.y + u, bar.w - 2 * u, bar.h - 2 * u, with_alpha(0xFF0C1020u, 176));
+    canvas->fill_rect(bar.x + u, bar.y + u, bar.w - 2 * u, 3 * u - 1, with_alpha(0xFF0C1020u, 176));
     paint_words(canvas, b.x + u, b.y, b.w / 2, 7 * u, frame == 16 ? "Glide" : "Dash", kInk, true, 6, true);
     return;
   }
   constexpr uint32_t kThirds[] = {0xFF3070D0u, 0xFF40B0F0u, 0xFFA0F0FFu};
-  canvas->fill_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, kThirds[(frame - 17) % 3]);
+  const int u = std::max(1, b.h / 7), d = std::max(1, u / 3);
+  canvas->fill_rect(b.x + d, b.y + d, b.w - 2 * d, 3 * u - 2 * d, kThirds[(frame - 17) % 3]);
 }
 
 // A quiet tile for a screen-filling background: dark blue with a faint diamond, so the pictures and
