@@ -884,13 +884,11 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // The pause menu's camera page: the row names at 70, the first value's side arrow reaching back to
   // 206. The names keep 6 short of it.
   if (s.sheet == 40 && s.variant == 4 && (s.frame == 37 || s.frame == 38)) return {b.x, b.y, std::min(b.w, 130 * k), b.h};
-  // Large digits and signs keep to the left half of their cell: the manual draws the current page's
-  // number with its cell half past the right edge of the screen, and the page's rim reaches 3 pixels
-  // into it. Numbers and clock faces are laid out cell by cell, so every large cell keeps the same
-  // place and still lines up. A small cell's digit sits in its middle: the pause menu's volume page
-  // draws its side arrows either side of the cell's middle (the title menu's manual, which cuts the
-  // other pages' cells at the screen's edge, shows their left half).
-  if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x + b.w / 4, b.y, b.w / 2, b.h};
+  // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
+  // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
+  // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
+  // keeps the same place and still lines up.
+  if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x, b.y, b.w / 2, b.h};
   if (s.sheet == 34 && (s.frame == 2 || s.frame == 3)) {
     // The character's name slides right while the portrait above-left of it slides left: the
     // portrait's right edge lies 50 (20 more for the second character, whose name stands further

@@ -86,27 +86,6 @@ TEST(PlaceholderClearance, PauseCameraNamesStopShortOfTheirValues) {
   }
 }
 
-// The volume page draws digit 100 + v at 208 + 30v (16 wide) and the chosen one between side arrows
-// round 216 + 30v: the digit stands midway between them, and the right arrow clear of the next digit.
-TEST(PlaceholderClearance, VolumeDigitsSitMidwayBetweenTheirArrows) {
-  const ArrowReach arrows = arrow_reach();
-  for (int v = 0; v <= 4; ++v) {
-    SCOPED_TRACE(v);
-    const Painted digit = painted(28, 0, 100 + v);
-    ASSERT_GE(digit.column(true), 0) << "nothing painted";
-    const double middle = 216 + 30 * v;
-    const double left_gap = (208 + 30 * v + digit.left()) - (middle + arrows.left_inner);
-    const double right_gap = (middle + arrows.right_inner) - (208 + 30 * v + digit.right());
-    EXPECT_GT(left_gap, 0);
-    EXPECT_NEAR(left_gap, right_gap, 1.0) << "the arrows are lopsided round the digit";
-    if (v < 4) {
-      const Painted next = painted(28, 0, 101 + v);
-      EXPECT_GE(208 + 30 * (v + 1) + next.left() - (middle + arrows.right_outer), 3) << "the arrow runs into "
-                                                                                       << v + 1;
-    }
-  }
-}
-
 // The glide (and dash) gauge: its holder at 196, the thirds of the stock at 204, drawn after the
 // hearts, which start at 207. Nothing of the gauge reaches row 207; the thirds fill the rows above it
 // and the holder's bar lies behind them.

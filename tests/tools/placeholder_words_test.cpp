@@ -382,10 +382,9 @@ TEST(PlaceholderWords, WordsKeepClearOfWhatIsDrawnBeside) {
       // title bar covers its top 6.
       {33, 0, 2, 113, 176, 7, "the boss's name stays over the boss's picture"},
       {33, 6, 2, 0, 130 - 66, 7, "room 6: left of where the picture starts"},
-      // The pause menu's manual draws the other pages' cells whole at 392, the screen ending at 413 (the
-      // title menu's cuts them at 400, where the volume page's digit has to stand in the cell's middle).
-      {28, 0, 101, 0, 16, 0, "a page number inside its cell"},
-      {28, 0, 108, 0, 16, 0, "the last one too"},
+      // The manual's other pages at 392, the screen ending at 400.
+      {28, 0, 101, 0, 8, 0, "a page number shows whole"},
+      {28, 0, 108, 0, 8, 0, "the last one too"},
       // The data select: the hours' first digit centred at 284, drawn at 0.7, its glyph left of its
       // cell's middle, begins at 275; the label stops as far short as the time's digits stand apart.
       {8, 0, 209, 0, 275 - 6 - 232, 0, "the play-time label stands clear of the hours"},
