@@ -887,7 +887,8 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
   // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
   // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
-  // keeps the same place and still lines up.
+  // keeps the same place and still lines up. (The pause menu's volume page puts its side arrows either
+  // side of a small cell's middle, so they stand unevenly round its digit: the manual wins.)
   if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x, b.y, b.w / 2, b.h};
   if (s.sheet == 34 && (s.frame == 2 || s.frame == 3)) {
     // The character's name slides right while the portrait above-left of it slides left: the
