@@ -1,5 +1,5 @@
 // The free set's words and gauges keep clear of what the game draws beside and under them: the pause
-// menu's camera and volume pages, and the glide gauge over the hearts.
+// menu's camera page, and the glide gauge over the hearts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
