@@ -148,8 +148,29 @@ uint32_t tga_pixel(const uint8_t* p, int bytes, bool has_alpha) {
   }
 }
 
-bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+// Whether the 18-byte header is one of the kinds decode_tga reads: colour-mapped, true-colour or
+// grey, plain or run-length packed, at a depth it knows.
+bool tga_header_readable(const uint8_t* data, size_t size) {
   if (size < 18) return false;
+  const int map_type = data[1];
+  const int type = data[2];
+  const int map_bits = data[7];
+  const int width = data[12] | (data[13] << 8);
+  const int height = data[14] | (data[15] << 8);
+  const int bits = data[16];
+  const int base_type = type >= 9 ? type - 8 : type;
+  if (base_type < 1 || base_type > 3 || (type > 3 && type < 9) || type > 11) return false;
+  if (map_type > 1 || (base_type == 1 && map_type != 1)) return false;
+  if (!size_ok(width, height)) return false;
+  if (base_type == 1 && bits != 8) return false;
+  if (base_type == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (base_type == 3 && bits != 8) return false;
+  if (map_type == 1 && map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32) return false;
+  return true;
+}
+
+bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+  if (!tga_header_readable(data, size)) return false;
   const int id_len = data[0];
   const int map_type = data[1];
   const int type = data[2];
@@ -162,13 +183,6 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   const int desc = data[17];
   const bool rle = type >= 9;
   const int base_type = rle ? type - 8 : type;
-  if (base_type < 1 || base_type > 3 || (type > 3 && type < 9) || type > 11) return false;
-  if (map_type > 1 || (base_type == 1 && map_type != 1)) return false;
-  if (!size_ok(width, height)) return false;
-  if (base_type == 1 && bits != 8) return false;
-  if (base_type == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (base_type == 3 && bits != 8) return false;
-  if (map_type == 1 && map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32) return false;
   const int alpha_bits = desc & 15;
 
   size_t pos = 18 + size_t(id_len);
@@ -247,18 +261,28 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   return true;
 }
 
+bool is_png(const uint8_t* data, size_t size) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  return size >= 8 && std::memcmp(data, kPng, 8) == 0;
+}
+
+bool is_jpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
 }  // namespace
+
+int PictureHeaderReadable(const uint8_t* data, size_t size) {
+  return data && (is_png(data, size) || is_jpeg(data, size) || tga_header_readable(data, size)) ? 1 : 0;
+}
 
 namespace plat {
 
 bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   auto be16 = [data](size_t at) { return (unsigned(data[at]) << 8) | data[at + 1]; };
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+  if (is_png(data, size)) {
     if (size < 24) return false;
     *w = static_cast<int>(be16(16) << 16 | be16(18));
     *h = static_cast<int>(be16(20) << 16 | be16(22));
-  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+  } else if (is_jpeg(data, size)) {
     // The first start-of-frame marker holds the size; other segments are stepped over by length.
     size_t at = 2;
     for (;;) {
@@ -287,13 +311,12 @@ bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
 
 bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
                     const char** why) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   bool ok;
   const char* problem;
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+  if (is_png(data, size)) {
     ok = decode_png(data, size, w, h, pixels);
     problem = "its PNG data is cut short or damaged";
-  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+  } else if (is_jpeg(data, size)) {
     ok = decode_jpeg_into(data, size, w, h, pixels);
     problem = "its JPEG data is cut short or damaged";
   } else {
