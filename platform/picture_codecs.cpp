@@ -148,39 +148,32 @@ uint32_t tga_pixel(const uint8_t* p, int bytes, bool has_alpha) {
   }
 }
 
-// Whether the 18-byte header is one of the kinds decode_tga reads: colour-mapped, true-colour or
+struct TgaHeader {
+  int id_len, map_type, type, map_first, map_len, map_bits, width, height, bits, desc;
+};
+
+// The 18-byte header, when it is one of the kinds decode_tga reads: colour-mapped, true-colour or
 // grey, plain or run-length packed, at a depth it knows.
-bool tga_header_readable(const uint8_t* data, size_t size) {
+bool read_tga_header(const uint8_t* data, size_t size, TgaHeader* header) {
   if (size < 18) return false;
-  const int map_type = data[1];
-  const int type = data[2];
-  const int map_bits = data[7];
-  const int width = data[12] | (data[13] << 8);
-  const int height = data[14] | (data[15] << 8);
-  const int bits = data[16];
-  const int base_type = type >= 9 ? type - 8 : type;
-  if (base_type < 1 || base_type > 3 || (type > 3 && type < 9) || type > 11) return false;
-  if (map_type > 1 || (base_type == 1 && map_type != 1)) return false;
-  if (!size_ok(width, height)) return false;
-  if (base_type == 1 && bits != 8) return false;
-  if (base_type == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (base_type == 3 && bits != 8) return false;
-  if (map_type == 1 && map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32) return false;
+  auto le16 = [data](size_t at) { return data[at] | (data[at + 1] << 8); };
+  const TgaHeader t = {data[0], data[1], data[2], le16(3), le16(5), data[7], le16(12), le16(14), data[16], data[17]};
+  const int base_type = t.type >= 9 ? t.type - 8 : t.type;
+  if (base_type < 1 || base_type > 3 || (t.type > 3 && t.type < 9) || t.type > 11) return false;
+  if (t.map_type > 1 || (base_type == 1 && t.map_type != 1)) return false;
+  if (!size_ok(t.width, t.height)) return false;
+  if (base_type == 1 && t.bits != 8) return false;
+  if (base_type == 2 && t.bits != 15 && t.bits != 16 && t.bits != 24 && t.bits != 32) return false;
+  if (base_type == 3 && t.bits != 8) return false;
+  if (t.map_type == 1 && t.map_bits != 15 && t.map_bits != 16 && t.map_bits != 24 && t.map_bits != 32) return false;
+  *header = t;
   return true;
 }
 
 bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
-  if (!tga_header_readable(data, size)) return false;
-  const int id_len = data[0];
-  const int map_type = data[1];
-  const int type = data[2];
-  const int map_first = data[3] | (data[4] << 8);
-  const int map_len = data[5] | (data[6] << 8);
-  const int map_bits = data[7];
-  const int width = data[12] | (data[13] << 8);
-  const int height = data[14] | (data[15] << 8);
-  const int bits = data[16];
-  const int desc = data[17];
+  TgaHeader header;
+  if (!read_tga_header(data, size, &header)) return false;
+  const auto [id_len, map_type, type, map_first, map_len, map_bits, width, height, bits, desc] = header;
   const bool rle = type >= 9;
   const int base_type = rle ? type - 8 : type;
   const int alpha_bits = desc & 15;
@@ -271,7 +264,8 @@ bool is_jpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 
 }  // namespace
 
 int PictureHeaderReadable(const uint8_t* data, size_t size) {
-  return data && (is_png(data, size) || is_jpeg(data, size) || tga_header_readable(data, size)) ? 1 : 0;
+  TgaHeader tga;
+  return data && (is_png(data, size) || is_jpeg(data, size) || read_tga_header(data, size, &tga)) ? 1 : 0;
 }
 
 namespace plat {

@@ -1,20 +1,15 @@
 // Log.txt: looked at before it is written. Only a plain file, or nothing, gets the lines; whatever
 // else stands there (a link, a pipe, a device, a folder) is left alone and the lines go to stderr.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <future>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/platform.h"
+#include "shell/pipe_guard.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -25,25 +20,6 @@ std::string slurp(const fs::path& path) {
   std::stringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
   return text.str();
-}
-
-// Runs work on a thread and gives it a few seconds. Should it be stuck opening the pipe to write,
-// a reader comes and stays until it is free again; false then.
-bool ends_without_waiting(const char* pipe, const std::function<void()>& work) {
-  std::promise<void> finished;
-  std::future<void> done = finished.get_future();
-  std::thread worker([&] {
-    work();
-    finished.set_value();
-  });
-  const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  int reader = -1;
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    if (reader < 0) reader = ::open(pipe, O_RDONLY | O_NONBLOCK);
-  }
-  worker.join();
-  if (reader >= 0) ::close(reader);
-  return in_time;
 }
 
 TEST(LogFile, OnlyAPlainFileOrNothingGetsTheLines) {
@@ -71,7 +47,7 @@ TEST(LogFile, OnlyAPlainFileOrNothingGetsTheLines) {
     const fs::file_type kind = fs::symlink_status("Log.txt").type();
     testing::internal::CaptureStderr();
     int first = 0, second = 0;
-    ASSERT_TRUE(ends_without_waiting("Log.txt", [&] {
+    ASSERT_TRUE(ends_without_waiting({"Log.txt"}, [&] {
       first = AppendLogFile("cannot open 00/img/a.png\n");
       second = AppendLogFile("cannot open 00/img/b.png\n");
     })) << "the log waited on a pipe";

@@ -23,6 +23,7 @@
 #include "archive/archive.h"
 #include "platform/platform.h"
 #include "shell/data_folder.h"
+#include "shell/pipe_guard.h"
 #include "support/game_harness.h"
 #include "tools/archive_writer.h"
 
@@ -237,24 +238,6 @@ TEST(DataFolder, AnArchiveThatCannotBeOpenedSaysWhy) {
   ASSERT_TRUE(child.finished && child.skip_reason.empty()) << child.skip_reason;
   const std::string& said = child.output;
   EXPECT_NE(said.find("  00.qvk: it cannot be opened (Permission denied)\n"), std::string::npos) << said;
-}
-
-// Runs work on a thread and gives it a few seconds. Should it be stuck opening one of the pipes,
-// they are opened for writing until it gets free again; false then.
-bool ends_without_waiting(const std::vector<std::string>& pipes, const std::function<void()>& work) {
-  std::promise<void> finished;
-  std::future<void> done = finished.get_future();
-  std::thread worker([&] {
-    work();
-    finished.set_value();
-  });
-  const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    for (const std::string& pipe : pipes)
-      if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
-  }
-  worker.join();
-  return in_time;
 }
 
 TEST(DataFolder, PipesAndDevicesNamedLikeDataAreNamedAndNeverOpened) {

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <optional>
 #include <thread>
 #include <string>
@@ -25,6 +24,7 @@
 #include "fuzz/save_input.h"
 #include "support/game_harness.h"
 #include "platform/platform.h"
+#include "shell/pipe_guard.h"
 
 namespace {
 
@@ -79,29 +79,6 @@ class FileSizeLimit {
   rlimit old_{};
   void (*old_signal_)(int) = SIG_DFL;
 };
-
-// Runs work on a thread and gives it a few seconds. Should it be stuck opening one of the pipes,
-// their other ends are opened until it gets free again (readers kept open, so a write that follows
-// is not cut off); false then.
-bool ends_without_waiting(const std::vector<std::string>& pipes, const std::function<void()>& work) {
-  std::promise<void> finished;
-  std::future<void> done = finished.get_future();
-  std::thread worker([&] {
-    work();
-    finished.set_value();
-  });
-  const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  std::vector<int> readers;
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    for (const std::string& pipe : pipes) {
-      if (const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
-      if (const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) readers.push_back(fd);
-    }
-  }
-  worker.join();
-  for (const int fd : readers) close(fd);
-  return in_time;
-}
 
 // ---- first start ----------------------------------------------------------------------------------
 
