@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Called by InitGameLibrary / EndGameLibrary: start the archive layer, install the stream
@@ -126,6 +127,20 @@ const char* entry_kind_words(EntryKind kind);
 std::string entry_kind_problem(const char* path, EntryKind wanted);
 // The same for a kind already looked up, with the error entry_kind gave for it.
 std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted);
+
+// ---- writing files ----------------------------------------------------------------------------------
+
+// Why the entry at path may not be written in place, told by looking without following a link:
+// "" for a plain file or nothing; else "it is a link", or the words of entry_kind_problem.
+std::string plain_file_problem(const char* path);
+// Why a file named on a command line may not be written, told by looking alone (nothing is opened,
+// made or removed, and a pipe never holds it up): "" for a plain file that may be written, or for
+// nothing in a folder that may be written to; else the reason.
+std::string write_problem(const char* path);
+// Makes the file at path afresh and opens it for writing, never through a link: a stale entry there
+// (a file, a link, a pipe, anything but a folder) is removed first, and the new file is created
+// exclusively without following links. nullptr with errno set when it cannot (EISDIR for a folder).
+FILE* create_file_afresh(const char* path);
 
 // ---- archive layer lifetime ------------------------------------------------------------------------
 

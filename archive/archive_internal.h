@@ -24,9 +24,9 @@ struct LooseFile {
 // '\' becomes '/'; where an element is missing as written, a name that differs only in the case
 // of a-z is taken. Returns the path as it exists, or the input (separators fixed) when none does.
 std::string resolve_path_nocase(const std::string& path);
-// Why a loose file that would not open cannot be read, or empty when it is simply missing. culprit
-// receives what is at fault: the path itself (anything but a plain file, or not readable) or a
-// folder element of it that is not a folder.
+// Why a loose file that would not open cannot be read, or empty when it is simply missing from a
+// folder that is there. culprit receives what is at fault: the path itself (anything but a plain
+// file, or not readable) or the first folder element of it that is missing or not a folder.
 std::string loose_open_problem(const char* path, std::string* culprit);
 
 // Null unless path (or, when missing as written, its case-folded match) is a plain file; a pipe or

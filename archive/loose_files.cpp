@@ -158,11 +158,11 @@ std::string loose_open_problem(const char* path, std::string* culprit) {
     if (!why.empty()) return why;
     return ::access(resolved.c_str(), R_OK) != 0 ? "it may not be read (permissions)" : "";
   }
-  // The first folder element that is there as something other than a folder.
+  // The first folder element that is not there as a folder, missing ones too: it is named once in
+  // place of every file below it (an absent language would otherwise name each of its pictures).
   for (size_t sep = resolved.find('/', 1); sep != std::string::npos; sep = resolved.find('/', sep + 1)) {
     const std::string folder = resolved.substr(0, sep);
     const EntryKind kind = entry_kind(folder.c_str(), &error);
-    if (kind == EntryKind::kNothing) return "";
     if (kind != EntryKind::kFolder) {
       *culprit = folder;
       return entry_kind_problem(kind, error, EntryKind::kFolder);

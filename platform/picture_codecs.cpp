@@ -148,27 +148,34 @@ uint32_t tga_pixel(const uint8_t* p, int bytes, bool has_alpha) {
   }
 }
 
-bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+struct TgaHeader {
+  int id_len, map_type, type, map_first, map_len, map_bits, width, height, bits, desc;
+};
+
+// The 18-byte header, when it is one of the kinds decode_tga reads: colour-mapped, true-colour or
+// grey, plain or run-length packed, at a depth it knows.
+bool read_tga_header(const uint8_t* data, size_t size, TgaHeader* header) {
   if (size < 18) return false;
-  const int id_len = data[0];
-  const int map_type = data[1];
-  const int type = data[2];
-  const int map_first = data[3] | (data[4] << 8);
-  const int map_len = data[5] | (data[6] << 8);
-  const int map_bits = data[7];
-  const int width = data[12] | (data[13] << 8);
-  const int height = data[14] | (data[15] << 8);
-  const int bits = data[16];
-  const int desc = data[17];
+  auto le16 = [data](size_t at) { return data[at] | (data[at + 1] << 8); };
+  const TgaHeader t = {data[0], data[1], data[2], le16(3), le16(5), data[7], le16(12), le16(14), data[16], data[17]};
+  const int base_type = t.type >= 9 ? t.type - 8 : t.type;
+  if (base_type < 1 || base_type > 3 || (t.type > 3 && t.type < 9) || t.type > 11) return false;
+  if (t.map_type > 1 || (base_type == 1 && t.map_type != 1)) return false;
+  if (!size_ok(t.width, t.height)) return false;
+  if (base_type == 1 && t.bits != 8) return false;
+  if (base_type == 2 && t.bits != 15 && t.bits != 16 && t.bits != 24 && t.bits != 32) return false;
+  if (base_type == 3 && t.bits != 8) return false;
+  if (t.map_type == 1 && t.map_bits != 15 && t.map_bits != 16 && t.map_bits != 24 && t.map_bits != 32) return false;
+  *header = t;
+  return true;
+}
+
+bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
+  TgaHeader header;
+  if (!read_tga_header(data, size, &header)) return false;
+  const auto [id_len, map_type, type, map_first, map_len, map_bits, width, height, bits, desc] = header;
   const bool rle = type >= 9;
   const int base_type = rle ? type - 8 : type;
-  if (base_type < 1 || base_type > 3 || (type > 3 && type < 9) || type > 11) return false;
-  if (map_type > 1 || (base_type == 1 && map_type != 1)) return false;
-  if (!size_ok(width, height)) return false;
-  if (base_type == 1 && bits != 8) return false;
-  if (base_type == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (base_type == 3 && bits != 8) return false;
-  if (map_type == 1 && map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32) return false;
   const int alpha_bits = desc & 15;
 
   size_t pos = 18 + size_t(id_len);
@@ -247,18 +254,29 @@ bool decode_tga(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   return true;
 }
 
+bool is_png(const uint8_t* data, size_t size) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  return size >= 8 && std::memcmp(data, kPng, 8) == 0;
+}
+
+bool is_jpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
 }  // namespace
+
+int PictureHeaderReadable(const uint8_t* data, size_t size) {
+  TgaHeader tga;
+  return data && (is_png(data, size) || is_jpeg(data, size) || read_tga_header(data, size, &tga)) ? 1 : 0;
+}
 
 namespace plat {
 
 bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   auto be16 = [data](size_t at) { return (unsigned(data[at]) << 8) | data[at + 1]; };
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+  if (is_png(data, size)) {
     if (size < 24) return false;
     *w = static_cast<int>(be16(16) << 16 | be16(18));
     *h = static_cast<int>(be16(20) << 16 | be16(22));
-  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+  } else if (is_jpeg(data, size)) {
     // The first start-of-frame marker holds the size; other segments are stepped over by length.
     size_t at = 2;
     for (;;) {
@@ -287,13 +305,12 @@ bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
 
 bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
                     const char** why) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   bool ok;
   const char* problem;
-  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) {
+  if (is_png(data, size)) {
     ok = decode_png(data, size, w, h, pixels);
     problem = "its PNG data is cut short or damaged";
-  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+  } else if (is_jpeg(data, size)) {
     ok = decode_jpeg_into(data, size, w, h, pixels);
     problem = "its JPEG data is cut short or damaged";
   } else {

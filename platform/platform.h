@@ -46,6 +46,9 @@ int PresentFrame();        // 0, or -1 once the window is gone
 int SetColorKey(int r, int g, int b);
 // PNG, JPEG or TGA, told apart by content; read through the installed file source. -1 on failure.
 int LoadImageFile(const char* path, int flags);
+// 1 when the first bytes of a file are a picture's header the loader reads: PNG, JPEG, or TGA of a
+// kind it decodes (18 bytes are enough to tell); else 0.
+int PictureHeaderReadable(const uint8_t* data, size_t size);
 // A picture of the rectangle of src; stays drawable after src is deleted. -1 when src is invalid.
 int CreateSubImage(int x, int y, int w, int h, int src);
 int DeleteImage(int handle);
@@ -88,7 +91,8 @@ int SetDefaultFontSize(int size);
 int DrawTextLine(int x, int y, const char* text, uint32_t colour, uint32_t edge_colour);
 // Adds a line to the screen log; every frame from then on draws the log on top.
 int PrintScreenLog(const char* text);
-// Appends text to "Log.txt" in the working folder.
+// Appends text to "Log.txt" in the working folder. Anything there but a plain file (a link, a pipe, a
+// device), or a file that cannot be written, gets nothing: the text goes to stderr and -1 is returned.
 int AppendLogFile(const char* text);
 
 // ---- sounds -----------------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // Text through SDL2_ttf (which needs no display), the on-screen log and the log file.
 // Text works in both modes; when no font can be opened it draws nothing.
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "archive/archive.h"
 #include "platform/internal.h"
 
 namespace {
@@ -22,6 +26,7 @@ const char* const kFontPaths[] = {
 constexpr int kLogFontSize = 16;
 constexpr int kLogLineHeight = 18;
 constexpr size_t kTextCacheSize = 256;
+constexpr const char* kLogFile = "Log.txt";
 
 bool g_ttf_tried = false;
 bool g_ttf_ok = false;
@@ -246,11 +251,22 @@ size_t ScreenLogLineCount() { return g_screen_log.size(); }
 const char* ScreenLogLine(size_t index) { return index < g_screen_log.size() ? g_screen_log[index].c_str() : ""; }
 
 int AppendLogFile(const char* text) {
-  FILE* f = std::fopen("Log.txt", "ab");
-  if (!f) return -1;
-  std::fputs(text ? text : "", f);
-  std::fclose(f);
-  return 0;
+  const std::string line = text ? text : "";
+  // Looked at first: a pipe or a device in its place would hold the game at its first line, and a
+  // link would write the lines wherever it leads. Lines that cannot go there go to stderr.
+  if (plain_file_problem(kLogFile).empty()) {
+    const int fd = ::open(kLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      ::close(fd);
+      if (written) return 0;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  std::fputs(line.c_str(), stderr);
+  return -1;
 }
 
 // For a program that copies and puts back the game's globals (the machine player): it trades the

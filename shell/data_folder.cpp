@@ -29,8 +29,21 @@ bool ends_with(const std::string& name, const std::string& tail) {
   return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Whether a loose file begins as a picture the game reads. Opened only as a plain file, through
+// the file layer's look-first rule, so a pipe or a device is never opened.
+bool picture_file(const std::filesystem::path& path) {
+  const StreamFunctions& files = plain_stream_functions();
+  const StreamId id = files.open(path.c_str(), 0, 1, 0);
+  if (id == 0) return false;
+  uint8_t header[18];
+  const size_t got = files.read(header, 1, sizeof header, id);
+  files.close(id);
+  return PictureHeaderReadable(header, got) != 0;
+}
+
 // Whether a language folder holds anything the game reads from it: a picture in img or a text
 // table in csv (loose, any case of letters), or an archive img.qvk or csv.qvk standing for either.
+// A picture counts by its header, not by its name alone.
 bool holds_language_data(const std::filesystem::path& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -44,10 +57,14 @@ bool holds_language_data(const std::filesystem::path& folder) {
     std::error_code inner;
     for (std::filesystem::directory_iterator file(it->path(), inner); !inner && file != end; file.increment(inner)) {
       const std::string file_name = lower(file->path().filename().string());
-      const bool wanted = pictures ? ends_with(file_name, ".png") || ends_with(file_name, ".tga") ||
-                                         ends_with(file_name, ".jpg") || ends_with(file_name, ".jpeg")
-                                   : file_name.rfind("text", 0) == 0 && ends_with(file_name, ".csv");
-      if (wanted && entry_kind(file->path().c_str()) == EntryKind::kFile) return true;
+      if (pictures) {
+        const bool named = ends_with(file_name, ".png") || ends_with(file_name, ".tga") ||
+                           ends_with(file_name, ".jpg") || ends_with(file_name, ".jpeg");
+        if (named && picture_file(file->path())) return true;
+      } else if (file_name.rfind("text", 0) == 0 && ends_with(file_name, ".csv") &&
+                 entry_kind(file->path().c_str()) == EntryKind::kFile) {
+        return true;
+      }
     }
   }
   return false;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "archive/archive.h"
 #include "frontend/frontend.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
@@ -79,9 +80,11 @@ std::string number(float v) {
   return std::string(text, result.ptr);
 }
 
-bool write_dump(const std::string& path) {
+// "" once written, else why not. Any file will do, a device or a pipe too (/dev/stdout, say).
+std::string write_dump(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
+  if (!f) return std::strerror(errno);
+  errno = 0;
   std::fprintf(f,
                "{\"main_mode\": %d, \"front_end_scene\": %d, \"area\": %d, \"area_count\": %d, "
                "\"stage_substate\": %d, \"game_count\": %d, \"lives\": %d, \"start_point\": %d, "
@@ -102,10 +105,13 @@ bool write_dump(const std::string& path) {
     first = false;
   }
   std::fprintf(f, "\n ]}\n");
-  return std::fclose(f) == 0;
+  // The first failure's reason: a close after a failed write fails for reasons of its own.
+  const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
+  if (std::fclose(f) != 0 || error != 0) return std::strerror(error != 0 ? error : errno);
+  return "";
 }
 
-bool g_dump_failed = false;
+std::string g_dump_failure;
 
 void frame_hook(int passes_done) {
   if (passes_done == 0) {
@@ -115,7 +121,7 @@ void frame_hook(int passes_done) {
                       static_cast<int>(g_options.difficulty));
   }
   if (passes_done >= g_options.frames) {
-    if (!g_options.dump.empty() && !write_dump(g_options.dump)) g_dump_failed = true;
+    if (!g_options.dump.empty()) g_dump_failure = write_dump(g_options.dump);
     if (!g_options.screenshot.empty() && HeadlessSaveScreenshot(g_options.screenshot.c_str()) != 0) {
       g_screenshot_failed = true;
     }
@@ -177,6 +183,15 @@ int main(int argc, char** argv) {
     if (!load_key_script(g_options.script_path, g_script, error)) return usage(error);
   }
 
+  // Refused before the run, by looking alone: a pipe there would hold the end of the run until
+  // something read it.
+  if (!g_options.screenshot.empty()) {
+    if (const std::string why = write_problem(g_options.screenshot.c_str()); !why.empty()) {
+      std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s: %s\n", g_options.screenshot.c_str(),
+                   why.c_str());
+      return 1;
+    }
+  }
   // Checked before anything is written there: a folder without readable data would run on into a
   // black screen.
   if (const int refused = refuse_unreadable_data_folder("quillmoor-headless", g_options.dir.c_str(), false)) {
@@ -194,8 +209,9 @@ int main(int argc, char** argv) {
   g_loop_frame_hook = frame_hook;
   WinMain();
 
-  if (g_dump_failed) {
-    std::fprintf(stderr, "quillmoor-headless: cannot write the state to %s\n", g_options.dump.c_str());
+  if (!g_dump_failure.empty()) {
+    std::fprintf(stderr, "quillmoor-headless: cannot write the state to %s: %s\n", g_options.dump.c_str(),
+                 g_dump_failure.c_str());
     return 1;
   }
   if (g_screenshot_failed) {

@@ -2,7 +2,6 @@
 // Each file is the raw image of its record. Writes go to a temporary file beside the target and are
 // renamed over it only when every write and the close succeeded, so a failed save never leaves a
 // truncated file behind.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,36 +40,43 @@ std::string slot_path(int slot) {
   return name;
 }
 
-// A rename replaces a file whatever its mode, so a save file its owner made read-only must be
-// refused here, the way opening it for writing would refuse it. A missing file may be created.
-// `mode` receives the permissions of an existing file, or -1 when there is none.
-bool may_write_over(const char* path, int* mode) {
+// Why the save file at path may not be replaced, told by looking alone; "" when it may. A rename
+// replaces a file whatever its mode, so one its owner made read-only is refused here, as opening it
+// for writing would refuse it; a link (to a save kept elsewhere, say) is never replaced nor written
+// through. `mode` receives the permissions of an existing file, or -1 when there is none.
+std::string replace_problem(const char* path, int* mode) {
   *mode = -1;
-  const int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
+  const std::string why = plain_file_problem(path);
+  if (!why.empty()) return why + ", so it is left as it is";
   struct stat st;
-  if (fstat(fd, &st) == 0) *mode = static_cast<int>(st.st_mode & 07777);
-  close(fd);
-  return true;
+  if (lstat(path, &st) != 0) return "";
+  if (access(path, W_OK) != 0) return std::strerror(errno);
+  *mode = static_cast<int>(st.st_mode & 07777);
+  return "";
 }
 
-// Gives the new file the permissions of the one it replaces. Only a regular file is touched, so a
-// temporary name that leads elsewhere never has its target's mode changed.
-bool keep_mode(FILE* f, int mode) {
-  if (mode < 0) return true;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return fchmod(fileno(f), static_cast<mode_t>(mode)) == 0;
+// Gives the new file the permissions of the one it replaces.
+bool keep_mode(FILE* f, int mode) { return mode < 0 || fchmod(fileno(f), static_cast<mode_t>(mode)) == 0; }
+
+// Why a write failed, in the player's terms where errno alone would mislead (a read-only data
+// folder gets no SaveData folder, and every write then finds no such file).
+std::string write_failure_reason(int error) {
+  if (error == ENOENT && access("SaveData", F_OK) != 0) {
+    return access(".", W_OK) != 0 ? "there is no SaveData folder, and the data folder may not be written to"
+                                  : "there is no SaveData folder";
+  }
+  return std::strerror(error);
 }
 
-// On failure, errno tells why: the reason of the first step that failed, since the steps after it
-// (a sync or close of a file whose write failed) tend to fail for reasons of their own.
-bool write_file_atomically(const char* path, const void* data, size_t size) {
+// "" once written, else why not: the reason of the first step that failed, since the steps after it
+// (a sync or close of a file whose write failed) tend to fail for reasons of their own. The
+// temporary file is made afresh, so a link or a pipe left in its place is never written through.
+std::string write_file_atomically(const char* path, const void* data, size_t size) {
   int mode;
-  if (!may_write_over(path, &mode)) return false;
+  if (std::string why = replace_problem(path, &mode); !why.empty()) return why;
   const std::string temp = std::string(path) + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
+  FILE* f = create_file_afresh(temp.c_str());
+  if (!f) return write_failure_reason(errno);
   int error = 0;
   auto step = [&error](bool done) {
     if (!done && error == 0) error = errno != 0 ? errno : EIO;
@@ -83,8 +89,7 @@ bool write_file_atomically(const char* path, const void* data, size_t size) {
   step(std::fclose(f) == 0);
   if (error == 0) step(std::rename(temp.c_str(), path) == 0);
   if (error != 0) std::remove(temp.c_str());
-  errno = error;
-  return error == 0;
+  return error == 0 ? "" : write_failure_reason(error);
 }
 
 enum class ReadResult { kRead, kMissing, kUnreadable };
@@ -137,21 +142,12 @@ void report_save_failure(SaveKind kind, const char* path, const char* doing, con
   std::fprintf(stderr, "quillmoor: cannot %s the save file %s: %s\n", doing, where.c_str(), reason);
 }
 
-// Why a write failed, in the player's terms where errno alone would mislead (a read-only data
-// folder gets no SaveData folder, and every write then finds no such file).
-std::string write_failure_reason(int error) {
-  if (error == ENOENT && access("SaveData", F_OK) != 0) {
-    return access(".", W_OK) != 0 ? "there is no SaveData folder, and the data folder may not be written to"
-                                  : "there is no SaveData folder";
+void report_write(SaveKind kind, const char* path, bool kept, const std::string& why) {
+  if (kept) {
+    report_save_failure(kind, path, "write", "it could not be read at start, so it is left as it is");
+  } else if (!why.empty()) {
+    report_save_failure(kind, path, "write", why.c_str());
   }
-  return std::strerror(error);
-}
-
-void report_write(SaveKind kind, const char* path, bool kept, bool written) {
-  if (written) return;
-  const std::string reason =
-      kept ? "it could not be read at start, so it is left as it is" : write_failure_reason(errno);
-  report_save_failure(kind, path, "write", reason.c_str());
 }
 
 int checked(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
@@ -217,12 +213,12 @@ void write_save_slot(int slot) {
   const std::string path = slot_path(slot);
   const bool kept = g_slot_file_kept[slot];
   report_write(kSlotSave, path.c_str(), kept,
-               !kept && write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot)));
+               kept ? "" : write_file_atomically(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot)));
 }
 
 void write_common_data() {
   report_write(kCommonSave, kCommonDataPath, g_common_file_kept,
-               !g_common_file_kept && write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data));
+               g_common_file_kept ? "" : write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data));
 }
 
 void load_trophies() {
@@ -242,7 +238,7 @@ void load_trophies() {
 
 void write_trophies() {
   report_write(kTrophySave, kTrophyPath, g_trophy_file_kept,
-               !g_trophy_file_kept && write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags));
+               g_trophy_file_kept ? "" : write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags));
 }
 
 void save_all() {

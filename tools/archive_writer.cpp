@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -333,6 +334,32 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
 
 namespace {
 
+// Writes bytes to a file made afresh at path (never through a link); error says why not, naming
+// the file as shown.
+bool write_afresh(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& shown,
+                  std::string* error) {
+  FILE* f = create_file_afresh(path.c_str());
+  if (!f) {
+    *error = "cannot write " + shown + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int write_error = errno;
+  if (std::fclose(f) != 0 || !written) {
+    *error = "cannot write " + shown + ": " + std::strerror(written ? errno : write_error);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool renamed(const std::string& from, const std::string& to, std::string* error) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = "cannot write " + to + ": " + std::strerror(errno);
+  std::remove(from.c_str());
+  return false;
+}
+
 // File names on disk are UTF-8; versions 0-3 keep names in code page 932.
 bool convert_names(PackNode* node, int code_page, std::string* error) {
   for (PackNode& child : node->children) {
@@ -355,19 +382,10 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
   if (!read_tree(dir, &root, error)) return false;
   if (options.format >= 0 && options.format <= 3 && !convert_names(&root, 932, error)) return false;
   if (!build_archive(root, options, &bytes, error)) return false;
+  // Made afresh beside OUT and renamed over it once whole, so a link or a pipe by the temporary
+  // name is never written through.
   const std::string temp = out_path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    *error = "cannot write " + out_path;
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), out_path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    *error = "cannot write " + out_path;
-    return false;
-  }
-  return true;
+  return write_afresh(temp, bytes, out_path, error) && renamed(temp, out_path, error);
 }
 
 namespace {
@@ -407,15 +425,31 @@ bool safe_element(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
+bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
+                   std::string* error) {
+  const char* why = nullptr;
+  if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) return true;
+  *error = "cannot open archive " + archive_path + ": " + (why ? why : "it cannot be read");
+  return false;
+}
+
+// Why an entry may not be extracted to target, told by looking: a name that would leave the folder,
+// or something in the target's place other than what the entry makes there. A link is refused even
+// where it leads to the right kind, so nothing is ever written outside the folder.
+std::string extract_problem(const ArchiveFileEntry& entry, const std::string& name, const std::string& target) {
+  if (!safe_element(name)) return "its name leaves the folder";
+  if (!entry.folder()) return plain_file_problem(target.c_str());
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
+  return S_ISLNK(st.st_mode) ? "it is a link" : entry_kind_problem(target.c_str(), EntryKind::kFolder);
+}
+
 }  // namespace
 
 bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
                   std::string* error) {
   ArchiveContext context;
-  if (open_archive_file(&context, archive_path.c_str(), key_string) != 0) {
-    *error = "cannot open archive " + archive_path;
-    return false;
-  }
+  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
   std::set<uint64_t> seen;
   const bool ok = walk_archive(&context, 0, "", &seen, error,
                                [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
@@ -429,19 +463,20 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
                      std::string* error) {
   ArchiveContext context;
-  if (open_archive_file(&context, archive_path.c_str(), key_string) != 0) {
-    *error = "cannot open archive " + archive_path;
-    return false;
-  }
-  ::mkdir(dir.c_str(), 0777);
+  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
+  // Every entry is looked at before anything is written, so a refused archive writes nothing.
   std::set<uint64_t> seen;
-  const bool ok = walk_archive(
-      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
-        // Every element was checked on the way down, so the joined path stays inside dir.
-        if (!safe_element(name)) {
-          *error = "refusing entry name that leaves the folder: " + path;
-          return false;
-        }
+  bool ok = walk_archive(&context, 0, "", &seen, error,
+                         [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+                           const std::string why = extract_problem(e, name, dir + "/" + path);
+                           if (!why.empty()) *error = "refusing entry " + path + ": " + why;
+                           return why.empty();
+                         });
+  if (ok) ::mkdir(dir.c_str(), 0777);
+  seen.clear();
+  ok = ok && walk_archive(
+      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
+        // Every name and target was looked at above, so the joined path stays inside dir.
         const std::string target = dir + "/" + path;
         if (e.folder()) {
           struct stat st;
@@ -463,17 +498,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           *error = "damaged entry " + path;
           return false;
         }
-        FILE* f = std::fopen(target.c_str(), "wb");
-        if (!f) {
-          *error = "cannot write " + target;
-          return false;
-        }
-        const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-        if (std::fclose(f) != 0 || !written) {
-          *error = "cannot write " + target;
-          return false;
-        }
-        return true;
+        return write_afresh(target, data, target, error);
       });
   close_archive(&context);
   return ok;

@@ -1,5 +1,6 @@
 // The qvk tool: pack, list and extract round trips, its errors, and extraction that stays inside
 // the target folder.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ struct ToolRun {
 };
 
 ToolRun run_qvk(const std::string& args) {
-  const int raw = std::system((qvk_binary() + " " + args + " >out.txt 2>err.txt").c_str());
+  const int raw = std::system(("timeout 20 " + qvk_binary() + " " + args + " >out.txt 2>err.txt").c_str());
   ToolRun r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   const auto out = fixture::read_file("out.txt"), err = fixture::read_file("err.txt");
@@ -42,7 +43,8 @@ std::map<std::string, std::vector<uint8_t>> tree_of(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string rel = fs::relative(e.path(), dir).string();
-    files[rel + (e.is_directory() ? "/" : "")] = e.is_directory() ? std::vector<uint8_t>{} : fixture::read_file(e.path());
+    // Only plain files are read: opening a pipe would wait.
+    files[rel + (e.is_directory() ? "/" : "")] = e.is_regular_file() ? fixture::read_file(e.path()) : std::vector<uint8_t>{};
   }
   return files;
 }
@@ -121,7 +123,7 @@ TEST_F(QvkTool, QvkErrorsExitNonZeroWithOneLine) {
 TEST_F(QvkTool, ExtractRefusesNamesThatLeaveTheFolder) {
   const qvk::PackNode root = fixture::folder_node(
       "", {fixture::folder_node("qq", {fixture::file_node("evil", fixture::bytes_of("x"))})});
-  for (const char* bad : {"..", "q/", "\\q", "."}) {
+  for (const char* bad : {"..", "q/", "\\q", ".", "/q"}) {
     SCOPED_TRACE(bad);
     fixture::PlainArchive plain(fixture::build(root, 5, false), fixture::kGameWorkingKey);
     // Rename the folder in both its upper-case and its written form.
@@ -136,11 +138,109 @@ TEST_F(QvkTool, ExtractRefusesNamesThatLeaveTheFolder) {
     fs::create_directories("box/out");
     std::string error;
     EXPECT_FALSE(qvk::extract_archive("bad.qvk", "box/out", "KVBTRLOHQ", &error));
-    EXPECT_NE(error.find("refusing"), std::string::npos) << error;
+    EXPECT_EQ(error, "refusing entry " + std::string(bad) + ": its name leaves the folder");
     EXPECT_FALSE(fs::exists("box/evil"));
     EXPECT_FALSE(fs::exists("box/out/evil"));
-    EXPECT_NE(run_qvk("extract bad.qvk box/out").status, 0);
+    EXPECT_FALSE(fs::exists("/q/evil"));
+    const ToolRun r = run_qvk("extract bad.qvk box/out");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qvk: " + error + "\n");
+    EXPECT_TRUE(fs::is_empty("box/out"));
   }
+}
+
+// Whatever stands in an entry's place and is not what the entry makes (a link, even to the right
+// kind of thing, a pipe, a file for a folder) refuses the archive with the entry named, before
+// anything is written: nothing outside the folder is touched, and nothing waits on a pipe.
+TEST_F(QvkTool, ExtractNeverWritesThroughALinkNorIntoAPipe) {
+  fixture::write_file("src/a.csv", std::string("1,2\n"));
+  fixture::write_file("src/img/b.png", std::string("picture"));
+  ASSERT_EQ(run_qvk("pack src t.qvk").status, 0);
+  const std::string outside = dir_ + "-outside";
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& outside);
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [](const std::string& o) { fs::create_symlink(o + "/file", "out/img/b.png"); },
+       "refusing entry img/b.png: it is a link"},
+      {"a link to a folder outside", [](const std::string& o) { fs::create_symlink(o, "out/img"); },
+       "refusing entry img: it is a link"},
+      {"a link to nothing", [](const std::string& o) { fs::create_symlink(o + "/new", "out/a.csv"); },
+       "refusing entry a.csv: it is a link"},
+      {"a named pipe", [](const std::string&) { ASSERT_EQ(::mkfifo("out/a.csv", 0600), 0); },
+       "refusing entry a.csv: it is a named pipe, not a file"},
+      {"a file for a folder", [](const std::string&) { fixture::write_file("out/img", std::string("x")); },
+       "refusing entry img: it is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("out");
+    fs::remove_all(outside);
+    fs::create_directories("out/img");
+    fixture::write_file(outside + "/file", std::string("kept"));
+    if (std::string(c.what) == "a link to a folder outside" || std::string(c.what) == "a file for a folder")
+      fs::remove("out/img");
+    c.make(outside);
+    const auto before = tree_of("out");
+    const ToolRun r = run_qvk("extract t.qvk out");  // the tool is cut off after a while should it wait
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, std::string("qvk: ") + c.said + "\n");
+    EXPECT_EQ(tree_of("out"), before);
+    EXPECT_EQ(tree_of(outside), (std::map<std::string, std::vector<uint8_t>>{{"file", fixture::bytes_of("kept")}}));
+  }
+  fs::remove_all(outside);
+  // Plain files in the way are written over.
+  fs::remove_all("out");
+  fixture::write_file("out/a.csv", std::string("old"));
+  ASSERT_EQ(run_qvk("extract t.qvk out").status, 0);
+  EXPECT_EQ(tree_of("out"), tree_of("src"));
+}
+
+// The packer's own temporary file is made afresh: a link or a pipe left by its name is never
+// written through, and the archive is written all the same.
+TEST_F(QvkTool, PackMakesItsTemporaryFileAfresh) {
+  fixture::write_file("src/a.csv", std::string("1,2\n"));
+  ASSERT_EQ(run_qvk("pack src want.qvk").status, 0);
+  const std::string outside = dir_ + "-outside";
+  fixture::write_file(outside, std::string("kept"));
+  fs::create_symlink(outside, "o.qvk.tmp");
+  ASSERT_EQ(::mkfifo("p.qvk.tmp", 0600), 0);
+  for (const char* out : {"o.qvk", "p.qvk"}) {
+    const ToolRun r = run_qvk(std::string("pack src ") + out);
+    EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+    EXPECT_EQ(fixture::read_file(out), fixture::read_file("want.qvk")) << out;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(out) + ".tmp"))) << out;
+  }
+  EXPECT_EQ(fixture::read_file(outside), fixture::bytes_of("kept"));
+  fs::remove(outside);
+}
+
+// An archive that cannot be opened is named with the reason the game's reader gives for it.
+TEST_F(QvkTool, ListAndExtractSayWhyAnArchiveCannotBeOpened) {
+  fixture::write_file("src/a.csv", fixture::noise_bytes(3000, 4));
+  ASSERT_EQ(run_qvk("pack src cut.qvk").status, 0);
+  fs::resize_file("cut.qvk", fs::file_size("cut.qvk") - 100);
+  fixture::write_file("junk.qvk", fixture::noise_bytes(200, 5));
+  ASSERT_EQ(::mkfifo("pipe.qvk", 0600), 0);
+  fs::create_directories("folder.qvk");
+  const std::pair<const char*, const char*> cases[] = {
+      {"cut.qvk", "it is cut short"},
+      {"junk.qvk", "its header is not an archive's"},
+      {"pipe.qvk", "it is a named pipe, not a file"},
+      {"folder.qvk", "it is a folder, not a file"},
+      {"missing.qvk", "it does not exist"},
+  };
+  for (const auto& [archive, why] : cases) {
+    for (const std::string command : {"list ", "extract "}) {
+      const ToolRun r = run_qvk(command + archive + (command == "list " ? "" : " out"));
+      EXPECT_EQ(r.status, 1) << command << archive;
+      EXPECT_EQ(r.err.rfind("qvk: cannot open archive " + std::string(archive) + ": " + why, 0), 0u)
+          << command << archive << ": " << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists("out"));
 }
 
 }  // namespace

@@ -132,6 +132,25 @@ TEST(DamagedData, EachDamageIsNamedOnceAndPlayGoesOn) {
   }
 }
 
+// Folders that are not there at all (two of the three languages, sound, script) are each named
+// once per start, not once for every file the game looks for in them.
+TEST(DamagedData, AFolderThatIsNotThereIsNamedOnce) {
+  TempWorkDir dir;
+  write("data/01/csv/text00.csv", "0,1\n");
+  write("data/01/img/notes.txt", "no pictures here");
+  std::string err;
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(run_in_data("--play 1 --frames 30", &err), 0) << err;
+    const std::string log = slurp("data/Log.txt");
+    for (const char* folder : {"00", "02", "sound", "script"}) {
+      EXPECT_EQ(count(log, std::string("cannot read ") + folder + ": it does not exist\n"), start + 1u) << log;
+      EXPECT_EQ(count(log, std::string("cannot open ") + folder + "/"), 0u) << log;
+    }
+    // A folder that is there names what it lacks file by file.
+    EXPECT_GT(count(log, "cannot open 01/img/"), 0u) << log;
+  }
+}
+
 // Nothing of the language data reads: refused as a folder without data is, with each damaged
 // entry named, and nothing written there.
 TEST(DamagedData, AFolderWhoseLanguageDataCannotBeReadIsRefused) {

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "archive/archive.h"
 #include "platform/platform.h"
 #include "shell/data_folder.h"
+#include "shell/pipe_guard.h"
 #include "support/game_harness.h"
 #include "tools/archive_writer.h"
 
@@ -45,6 +48,43 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// An 18-byte TGA header: colour map type, picture type, map depth, 2 x 2 pixels at the given depth.
+std::string tga_header(int map_type, int type, int map_bits, int bits) {
+  std::string header(18, '\0');
+  header[1] = static_cast<char>(map_type);
+  header[2] = static_cast<char>(type);
+  header[7] = static_cast<char>(map_bits);
+  header[12] = header[14] = 2;
+  header[16] = static_cast<char>(bits);
+  return header;
+}
+const std::string kPngStart("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+const std::string kJpegStart("\xff\xd8\xff\xe0\0\x10JFIF", 10);
+
+// What a fixture file holds: the start of a picture for a picture's name, else a small table.
+std::string contents_for(const std::string& name) {
+  const std::string low = lower(name);
+  auto ends = [&low](const char* tail) { return low.size() > std::strlen(tail) && low.ends_with(tail); };
+  if (ends(".png")) return kPngStart;
+  if (ends(".jpg") || ends(".jpeg")) return kJpegStart;
+  if (ends(".tga")) return tga_header(0, 2, 0, 24);
+  return "0,1\n";
+}
+
+std::string noise(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+    c = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
 // The names of the entries the check finds there but cannot read.
 std::vector<std::string> named_problems(const char* dir) {
   std::vector<std::string> names;
@@ -59,7 +99,7 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
     std::vector<std::string> archives;  // readable archives
     const char* said;                   // the refusal's first words; null: the game starts
     std::vector<std::string> named;     // what it finds but cannot read, in order
-    std::vector<std::string> files;     // small files written below the folder
+    std::vector<std::string> files = {};  // small files written below the folder
   };
   const std::vector<std::string> table = {"00/csv/text00.csv"};
   const Case cases[] = {
@@ -72,6 +112,9 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
       {{}, {}, {}, nullptr, {}, {"01/IMG/LOGO.TGA"}},  // any case of letters, as the game looks
       {{}, {}, {}, nullptr, {}, {"01/Csv/TEXT03.CSV"}},
       {{"01"}, {}, {"01/img.qvk"}, nullptr, {}},  // an archive standing for its picture folder
+      {{"01"}, {}, {"01/CSV.QVK"}, nullptr, {}},
+      {{"01"}, {"01/img.qvk"}, {}, "The game data in", {"01"}},  // only when it reads as an archive
+      {{"01"}, {"01/csv.qvk"}, {}, "The game data in", {"01"}},
       {{}, {}, {"01.QVK"}, nullptr, {}},  // an archive is found in any case of letters
       {{}, {"00.qvk"}, {}, nullptr, {"00.qvk"}, {"02/img/Logo.jpg"}},  // readable language data beside damaged
       // A language folder counts only for what the game reads from it.
@@ -97,7 +140,7 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
     for (const std::string& f : c.archives) pack_archive("d/" + f);
     for (const std::string& f : c.files) {
       fs::create_directories(fs::path("d/" + f).parent_path());
-      std::ofstream("d/" + f) << "0,1\n";
+      std::ofstream("d/" + f, std::ios::binary) << contents_for(f);
     }
     const std::string row = testing::PrintToString(c.folders) + testing::PrintToString(c.junk) +
                             testing::PrintToString(c.archives) + testing::PrintToString(c.files);
@@ -110,6 +153,43 @@ TEST(DataFolder, OnlyReadableLanguageDataLetsTheGameStart) {
     ASSERT_FALSE(lines.empty()) << row;
     EXPECT_EQ(lines[0].rfind(c.said, 0), 0u) << row << "\n" << joined(lines);
     for (const std::string& f : c.named) EXPECT_NE(joined(lines).find("  " + f + ": "), std::string::npos) << row;
+  }
+}
+
+// A loose picture counts as language data by its header: PNG, JPEG, or TGA of a kind the loader
+// reads. Random bytes, or a TGA header of another kind, under a picture's name count for nothing.
+TEST(DataFolder, ALoosePictureCountsByItsHeader) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool counts;
+  } cases[] = {
+      {"PNG", kPngStart, true},
+      {"JPEG", kJpegStart, true},
+      {"TGA, true colour", tga_header(0, 2, 0, 32), true},
+      {"TGA, 16-bit true colour", tga_header(0, 2, 0, 16), true},
+      {"TGA, colour-mapped", tga_header(1, 1, 24, 8), true},
+      {"TGA, grey", tga_header(0, 3, 0, 8), true},
+      {"TGA, packed true colour", tga_header(0, 10, 0, 24), true},
+      {"TGA, packed grey", tga_header(0, 11, 0, 8), true},
+      {"random bytes", noise(4000, 7), false},
+      {"a table", "0,1\n", false},
+      {"nothing", "", false},
+      {"the first bytes of a PNG", kPngStart.substr(0, 7), false},
+      {"TGA, a type the loader does not read", tga_header(0, 4, 0, 24), false},
+      {"TGA, packed, a type the loader does not read", tga_header(0, 12, 0, 24), false},
+      {"TGA, true colour of 12 bits", tga_header(0, 2, 0, 12), false},
+      {"TGA, grey of 16 bits", tga_header(0, 3, 0, 16), false},
+      {"TGA, colour-mapped without a map", tga_header(0, 1, 24, 8), false},
+      {"TGA, a map of 8 bits", tga_header(1, 1, 8, 8), false},
+      {"TGA, no pixels", tga_header(0, 2, 0, 24).replace(12, 1, 1, '\0'), false},
+      {"TGA, cut short", tga_header(0, 2, 0, 24).substr(0, 17), false},
+  };
+  for (const auto& c : cases) {
+    TempWorkDir dir;
+    fs::create_directories("d/02/img");
+    std::ofstream("d/02/img/Logo.png", std::ios::binary) << c.bytes;
+    EXPECT_EQ(data_folder_refusal("d").empty(), c.counts) << c.what;
   }
 }
 
@@ -158,24 +238,6 @@ TEST(DataFolder, AnArchiveThatCannotBeOpenedSaysWhy) {
   ASSERT_TRUE(child.finished && child.skip_reason.empty()) << child.skip_reason;
   const std::string& said = child.output;
   EXPECT_NE(said.find("  00.qvk: it cannot be opened (Permission denied)\n"), std::string::npos) << said;
-}
-
-// Runs work on a thread and gives it a few seconds. Should it be stuck opening one of the pipes,
-// they are opened for writing until it gets free again; false then.
-bool ends_without_waiting(const std::vector<std::string>& pipes, const std::function<void()>& work) {
-  std::promise<void> finished;
-  std::future<void> done = finished.get_future();
-  std::thread worker([&] {
-    work();
-    finished.set_value();
-  });
-  const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    for (const std::string& pipe : pipes)
-      if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
-  }
-  worker.join();
-  return in_time;
 }
 
 TEST(DataFolder, PipesAndDevicesNamedLikeDataAreNamedAndNeverOpened) {
@@ -241,8 +303,12 @@ TEST(DataFolder, TheRunnerRefusesAFolderWithoutReadableLanguageData) {
   fs::create_directories("junk-language/sound");
   fs::create_directories("junk-language/script");
   std::ofstream("junk-language/00/img/notes.txt") << "not a picture";
+  fs::create_directories("junk/02/img");
+  std::ofstream("junk/00.qvk", std::ios::binary) << noise(5000, 1);
+  std::ofstream("junk/01.qvk", std::ios::binary) << noise(5000, 2);
+  std::ofstream("junk/02/img/Logo.png", std::ios::binary) << noise(5000, 3);
   for (const auto& [folder, entries] : {std::pair{"only-sound", 1}, std::pair{"pipe", 2}, std::pair{"empty-language", 1},
-                                        std::pair{"junk-language", 3}}) {
+                                        std::pair{"junk-language", 3}, std::pair{"junk", 3}}) {
     const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + program("quillmoor-headless") +
                                 " --dir " + folder + " --frames 600 --screenshot s.png 2>err.txt >/dev/null";
     const int raw = std::system(command.c_str());

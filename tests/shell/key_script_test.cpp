@@ -133,8 +133,9 @@ TEST(HeadlessRunner, BadArgumentsExitWithTwo) {
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << args;
     std::stringstream said;
     said << std::ifstream("err.txt").rdbuf();
-    if (std::string(args).find("/dev/zero") != std::string::npos)
+    if (std::string(args).find("/dev/zero") != std::string::npos) {
       EXPECT_NE(said.str().find("it is a device, not a file"), std::string::npos) << said.str();
+    }
   }
   EXPECT_FALSE(std::filesystem::exists("g/SaveData"));
 }

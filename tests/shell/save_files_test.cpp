@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "fuzz/save_input.h"
 #include "support/game_harness.h"
 #include "platform/platform.h"
+#include "shell/pipe_guard.h"
 
 namespace {
 
@@ -52,6 +56,29 @@ bool no_temp_files_left() {
   }
   return true;
 }
+
+// Files grow no larger than `bytes` while it lives, so writes past that fail as on a full disk
+// (with the signal that would end the process ignored); then the old limit comes back.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = SIG_DFL;
+};
 
 // ---- first start ----------------------------------------------------------------------------------
 
@@ -214,13 +241,85 @@ TEST(SaveFiles, AFailedWriteKeepsTheOldFileAndIsReported) {
   for (const FailingWriteCase& c : kFailingWrites) {
     const std::vector<uint8_t> old_bytes = read_bytes(c.path);
     const std::string temp = std::string(c.path) + ".tmp";
-    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
     const size_t before = log_lines();
-    c.write();
+    {
+      FileSizeLimit full(100);  // below the smallest record
+      c.write();
+    }
     EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message}) << c.path;
     EXPECT_EQ(read_bytes(c.path), old_bytes) << c.path;
     EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << c.path;
   }
+}
+
+// A temporary file left as a link to a file outside, or as a pipe, is made afresh: the file outside
+// is never written, nothing waits on the pipe, and the save goes through.
+TEST(SaveFiles, AStaleTemporaryFileIsMadeAfresh) {
+  GameHarness game;
+  ASSERT_EQ(game.start(), 0);
+  const std::string outside = game.dir() + "-outside";
+  struct Stale {
+    const char* what;
+    void (*make)(const std::string& temp, const std::string& outside);
+  };
+  const Stale stale[] = {
+      {"a link to a file outside", [](const std::string& temp, const std::string& outside) {
+         write_bytes(outside, "keep", 4);
+         fs::create_symlink(outside, temp);
+       }},
+      {"a named pipe", [](const std::string& temp, const std::string&) { ASSERT_EQ(mkfifo(temp.c_str(), 0600), 0); }},
+  };
+  int value = 40;
+  for (const Stale& kind : stale) {
+    for (const FailingWriteCase& c : kFailingWrites) {
+      SCOPED_TRACE(std::string(kind.what) + " for " + c.path);
+      const std::string temp = std::string(c.path) + ".tmp";
+      kind.make(temp, outside);
+      ++value;
+      g_save_slots[4].treasure = g_common_data.Syega = g_trophy_flags[0] = value;
+      const size_t before = log_lines();
+      ASSERT_TRUE(ends_without_waiting({temp}, c.write)) << "the save waited on the pipe";
+      EXPECT_EQ(log_since(before), std::vector<std::string>{});
+      EXPECT_EQ(fs::symlink_status(c.path).type(), fs::file_type::regular);
+      EXPECT_EQ(read_save_int(c.path, 0), value);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    }
+  }
+  EXPECT_EQ(read_bytes(outside), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+  fs::remove(outside);
+}
+
+// A save file that is a link is the player's (a save kept on another disk, say), and is never
+// replaced by a file of ours nor written through. One that leads nowhere (the disk not mounted) is
+// named as unreadable at start, like any save that cannot be read; one that leads to a file is read,
+// and saving to it is refused with the reason. Both stay links to where they led.
+TEST(SaveFiles, SaveFilesThatAreLinksAreNeverReplaced) {
+  GameHarness game;
+  const std::string elsewhere = game.dir() + "-elsewhere";
+  fs::create_directories("SaveData");
+  fs::create_symlink("/no-such-disk/SaveData04.dat", "SaveData/SaveData04.dat");
+  std::vector<int32_t> trophies(64, 0);
+  trophies[5] = 1;
+  write_bytes(elsewhere, trophies.data(), trophies.size() * 4);
+  fs::create_symlink(elsewhere, kTrophyFile);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(game.start(), 0);
+  EXPECT_EQ(g_trophy_flags[5], 1);
+  g_trophy_flags[6] = 1;
+  g_save_slots[4].treasure = 9;
+  save_all();
+  save_all();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string where = fs::current_path().string() + "/SaveData/";
+  EXPECT_EQ(said, "quillmoor: cannot read the save file " + where + "SaveData04.dat: it is a dangling link\n" +
+                      "quillmoor: cannot write the save file " + where +
+                      "PlayingLevel.dat: it is a link, so it is left as it is\n");
+  EXPECT_EQ(log_since(0), (std::vector<std::string>{kSlotSaveFailedMessage, kTrophySaveFailedMessage}));
+  EXPECT_EQ(fs::read_symlink("SaveData/SaveData04.dat"), "/no-such-disk/SaveData04.dat");
+  EXPECT_EQ(fs::read_symlink(kTrophyFile), elsewhere);
+  EXPECT_EQ(ints_of(read_bytes(elsewhere)), trophies);
+  EXPECT_TRUE(no_temp_files_left());
+  fs::remove(elsewhere);
 }
 
 TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
@@ -391,6 +490,7 @@ struct FailureReasonCase {
   const char* reason;       // as stderr gives it; null: the text of `error`
   int error = 0;
   bool unprivileged = false;  // the data folder may not be written to by whoever plays
+  bool size_limit = false;    // files may grow no larger than 4 KiB
 };
 
 const FailureReasonCase kFailureReasons[] = {
@@ -399,10 +499,16 @@ const FailureReasonCase kFailureReasons[] = {
        fs::remove("SaveData/SaveData04.dat");
        fs::create_directory("SaveData/SaveData04.dat");
      },
-     nullptr, EISDIR},
+     "it is a folder, not a file, so it is left as it is"},
+    {"a named pipe where the file is",
+     [] {
+       fs::remove("SaveData/SaveData04.dat");
+       ASSERT_EQ(mkfifo("SaveData/SaveData04.dat", 0600), 0);
+     },
+     "it is a named pipe, not a file, so it is left as it is"},
     {"a folder where the temporary file goes", [] { fs::create_directory("SaveData/SaveData04.dat.tmp"); }, nullptr,
      EISDIR},
-    {"a full disk", [] { fs::create_symlink("/dev/full", "SaveData/SaveData04.dat.tmp"); }, nullptr, ENOSPC},
+    {"a write past the largest file allowed", [] {}, nullptr, EFBIG, false, true},
     {"no SaveData folder", [] { fs::remove_all("SaveData"); }, "there is no SaveData folder"},
     {"no SaveData folder, in a folder closed to the player",
      [] {
@@ -424,9 +530,13 @@ TEST_P(FailureReasonTest, StderrGivesTheReasonOfTheWriteThatFailed) {
   const std::string reason = c.reason ? c.reason : std::strerror(c.error);
   const std::string expected =
       "quillmoor: cannot write the save file " + fs::current_path().string() + "/SaveData/SaveData04.dat: " + reason + "\n";
-  auto write_and_tell = [] {
+  auto write_and_tell = [&c] {
     testing::internal::CaptureStderr();
-    write_save_slot(4);
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.size_limit) limit.emplace(4096);  // room for the captured stderr, not for the slot
+      write_save_slot(4);
+    }
     return testing::internal::GetCapturedStderr();
   };
   if (!c.unprivileged) {

@@ -1,0 +1,70 @@
+// Log.txt: looked at before it is written. Only a plain file, or nothing, gets the lines; whatever
+// else stands there (a link, a pipe, a device, a folder) is left alone and the lines go to stderr.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/pipe_guard.h"
+#include "support/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+TEST(LogFile, OnlyAPlainFileOrNothingGetsTheLines) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& outside);
+    bool to_file;  // the lines go to Log.txt, else to stderr
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, true},
+      {"a plain file", [](const std::string&) { std::ofstream("Log.txt") << "earlier\n"; }, true},
+      {"a named pipe", [](const std::string&) { ASSERT_EQ(::mkfifo("Log.txt", 0600), 0); }, false},
+      {"a link to a device", [](const std::string&) { fs::create_symlink("/dev/null", "Log.txt"); }, false},
+      {"a link to a file outside", [](const std::string& outside) { fs::create_symlink(outside, "Log.txt"); }, false},
+      {"a link to nothing", [](const std::string&) { fs::create_symlink("gone.txt", "Log.txt"); }, false},
+      {"a folder", [](const std::string&) { fs::create_directory("Log.txt"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempWorkDir dir;
+    const std::string outside = dir.path() + "-outside.txt";
+    std::ofstream(outside) << "kept\n";
+    c.make(outside);
+    const std::string before = fs::is_regular_file(fs::symlink_status("Log.txt")) ? slurp("Log.txt") : "";
+    const fs::file_type kind = fs::symlink_status("Log.txt").type();
+    testing::internal::CaptureStderr();
+    int first = 0, second = 0;
+    ASSERT_TRUE(ends_without_waiting({"Log.txt"}, [&] {
+      first = AppendLogFile("cannot open 00/img/a.png\n");
+      second = AppendLogFile("cannot open 00/img/b.png\n");
+    })) << "the log waited on a pipe";
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string lines = "cannot open 00/img/a.png\ncannot open 00/img/b.png\n";
+    EXPECT_EQ(first, c.to_file ? 0 : -1);
+    EXPECT_EQ(second, first);
+    if (c.to_file) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(slurp("Log.txt"), before + lines);
+    } else {
+      EXPECT_EQ(said, lines);
+      EXPECT_EQ(fs::symlink_status("Log.txt").type(), kind);
+    }
+    EXPECT_EQ(slurp(outside), "kept\n");
+    fs::remove(outside);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// What the headless runner writes besides the game's own files: the screenshot is refused before the
+// run when it cannot be written there, and a state dump that fails says why.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string runner() {
+  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "quillmoor-headless").string();
+}
+
+struct RunnerRun {
+  int status;
+  std::string err;
+};
+
+// A run stuck on its output is cut off after a while, and then fails.
+RunnerRun run_in_data(const std::string& args) {
+  const int raw = std::system(("timeout 60 " + runner() + " --dir data --frames 3 " + args + " 2>err.txt >/dev/null").c_str());
+  std::stringstream said;
+  said << std::ifstream("err.txt").rdbuf();
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said.str()};
+}
+
+void make_data() {
+  fs::create_directories("data/00/csv");
+  std::ofstream("data/00/csv/text00.csv") << "0,1\n";
+}
+
+// Told by looking alone, before the run: nothing is written into the data folder, and what was
+// there is left as it was.
+TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
+  TempWorkDir dir;
+  make_data();
+  ASSERT_EQ(::mkfifo("pipe.png", 0600), 0);
+  fs::create_directories("folder.png");
+  fs::create_symlink("gone/x.png", "dangling.png");
+  const std::string here = fs::current_path().string() + "/";
+  const struct {
+    const char* path;
+    std::string why;
+  } cases[] = {
+      {"pipe.png", "it is a named pipe, not a file"},
+      {"folder.png", "it is a folder, not a file"},
+      {"dangling.png", "it is a dangling link"},
+      {"no/such/folder/s.png", here + "no/such/folder: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const RunnerRun r = run_in_data(std::string("--screenshot ") + c.path);
+    EXPECT_EQ(r.status, 1) << c.path << ": " << r.err;
+    EXPECT_EQ(r.err, "quillmoor-headless: cannot write the screenshot " + here + c.path + ": " + c.why + "\n");
+    EXPECT_FALSE(fs::exists("data/SaveData")) << c.path;
+    EXPECT_FALSE(fs::exists("data/Log.txt")) << c.path;
+  }
+  EXPECT_TRUE(fs::is_fifo("pipe.png"));
+  EXPECT_TRUE(fs::is_empty("folder.png"));
+  EXPECT_FALSE(fs::exists("gone"));
+
+  // A plain file, or nothing in a folder that may be written to, is written.
+  std::ofstream("old.png") << "old";
+  for (const char* path : {"old.png", "new.png"}) {
+    const RunnerRun r = run_in_data(std::string("--screenshot ") + path);
+    EXPECT_EQ(r.status, 0) << path << ": " << r.err;
+    EXPECT_GT(fs::file_size(path), 1000u) << path;
+  }
+}
+
+TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {
+  TempWorkDir dir;
+  make_data();
+  const RunnerRun full = run_in_data("--dump /dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "quillmoor-headless: cannot write the state to /dev/full: No space left on device\n");
+  const RunnerRun folder = run_in_data("--dump data");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "quillmoor-headless: cannot write the state to " + fs::current_path().string() +
+                            "/data: Is a directory\n");
+  // Any file will do, a device too.
+  const RunnerRun null = run_in_data("--dump /dev/null");
+  EXPECT_EQ(null.status, 0) << null.err;
+}
+
+}  // namespace
