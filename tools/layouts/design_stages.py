@@ -13,7 +13,8 @@ Every stage part is built in layers, each from a hand-written sketch below and a
    then out of the open into solids, and kinds trade places so each kind lies on solids or in the
    open (the free set paints a tile by where most of its blocks lie).
 
-    tools/layouts/design_stages.py [STAGE...]      (default: every stage that has a sketch)
+    tools/layouts/design_stages.py [--out DIR] [STAGE...]   (default: every stage that has a sketch,
+                                                            written to layouts/)
 
 Same input, same output: the only randomness is random.Random(seed) per stage.
 
@@ -498,7 +499,7 @@ def rows_text(rows, per_line, fmt):
     return "\n".join(lines)
 
 
-def write_cpp(stage, sketch, blocks, coll, placements):
+def write_cpp(stage, sketch, blocks, coll, placements, out_dir=None):
     area = stage * 2
     kinds = sorted({p[0] for p in placements})
     text = f"""// Made by tools/layouts/design_stages.py (stage {stage}); edit the sketch there and run it again,
@@ -532,7 +533,7 @@ void fill_block_position_stage{stage}() {{ fill_block_positions(kBlocks); }}
 void fill_block_coll_stage{stage}() {{ fill_block_colls(kColls); }}
 void fill_placement_table_stage{stage}() {{ fill_placement_table(kPlacements); }}
 """
-    with open(os.path.join(ROOT, "layouts", f"stage{stage}.cpp"), "w") as f:
+    with open(os.path.join(out_dir or os.path.join(ROOT, "layouts"), f"stage{stage}.cpp"), "w") as f:
         f.write(text)
 
 
@@ -1000,6 +1001,12 @@ SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4, 5: STAGE5, 6:
 
 
 def main(argv):
+    out_dir = None
+    if argv[:1] == ["--out"]:
+        if len(argv) < 2:
+            raise SystemExit("--out needs a folder")
+        out_dir, argv = argv[1], argv[2:]
+        os.makedirs(out_dir, exist_ok=True)
     stages = [int(a) for a in argv] or sorted(SKETCHES)
     for s in stages:
         if s not in SKETCHES:
@@ -1027,7 +1034,7 @@ def main(argv):
         blocks = block_cover.cover_ground(s, facts, blocks, coll)
         # the player comes in at points the game fixes; the layout has to fit them
         layout_builder.check_entries(s, coll)
-        write_cpp(s, SKETCHES[s], blocks, coll, placements)
+        write_cpp(s, SKETCHES[s], blocks, coll, placements, out_dir)
 
 
 
