@@ -4,6 +4,7 @@
 // solid: little bright paint in the open, light edges only on walked-on tops, and the face under
 // each top drawn.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -127,16 +128,19 @@ Cover measure_cover(const Scenery& s, const Measure& m) {
   return c;
 }
 
-// Blocks the layout facts pin where they are (the first and last rows of a table, a listed row), and
-// area 8's fading blocks, which take part in play: they stay whatever they hang over.
+// Blocks the layout facts pin where they are, kind and all (the first and last rows of a table, a
+// listed row), and area 8's fading blocks, which take part in play: they stay whatever they hang over,
+// and their kinds are ground pieces elsewhere.
 struct Kept {
   int area, x, y;
 };
 constexpr Kept kKeptInTheOpen[] = {
-    {0, 18688, 544},  {0, 18688, 608},  {2, 19104, 224}, {4, 17440, 416}, {4, 17440, 544}, {6, 3616, 416},
-    {8, 320, 256},    {8, 320, 288},    {8, 320, 320},   {8, 320, 352},   {8, 320, 384},   {8, 320, 416},
-    {8, 10272, 608},  {8, 13312, 576},  {10, 0, 512},    {10, 0, 544},    {10, 64, 256},   {10, 18720, 256},
-    {12, 0, 0},       {12, 32, 512},    {12, 32, 608},
+    {0, 0, 640},      {0, 18688, 544},  {0, 18688, 608},  {2, 160, 224},    {2, 160, 288},   {2, 160, 352},
+    {2, 19104, 224},  {4, 64, 384},     {4, 64, 448},     {4, 64, 512},     {4, 64, 576},    {4, 17440, 416},
+    {4, 17440, 544},  {6, 3616, 416},   {8, 320, 256},    {8, 320, 288},    {8, 320, 320},   {8, 320, 352},
+    {8, 320, 384},    {8, 320, 416},    {8, 10272, 608},  {8, 13312, 576},  {10, 0, 512},    {10, 0, 544},
+    {10, 64, 256},    {10, 18720, 256}, {12, 0, 0},       {12, 0, 96},      {12, 0, 192},    {12, 0, 288},
+    {12, 0, 384},     {12, 32, 32},     {12, 32, 512},    {12, 32, 608},    {12, 22944, 128},
 };
 
 bool kept(int area, const Block& b) {
@@ -167,8 +171,17 @@ std::vector<Block> air_blocks_drawn_as_ground(int area, const Scenery& s) {
 constexpr int kEnd = 1 << 30;
 constexpr double kGoal = 0.95;
 
+// Stretches where the layout facts allow no block to draw the ground: area 12's gap of the lifting
+// pads (no block between x 5984 and 6848), its seven switch blocks (consecutive pinned rows, so no
+// block lies between them) and the break between its last two stretches of kinds (20544-20736).
+struct Forced {
+  int area;
+  Span span;
+};
+constexpr Forced kForcedBare[] = {{12, {5984, 6848}}, {12, {4480, 4960}}, {12, {20544, 20736}}};
+
 // Each stage part from its intro end. Area 12's unlit middle shows its rectangles instead of blocks;
-// the layout facts keep blocks out of area 12's x 5984-6848 and above area 4's y 32.
+// the layout facts keep blocks out of area 12's stretches above and above area 4's y 32.
 const std::vector<Measure>& stage_parts() {
   static const std::vector<Measure> parts = {
       {0, 3808, kEnd, {}, 0},
@@ -177,7 +190,7 @@ const std::vector<Measure>& stage_parts() {
       {6, 3616, kEnd, {}, 0},
       {8, 3808, kEnd, {}, 0},
       {10, 4352, kEnd, {}, 0},
-      {12, 4032, kEnd, {{9216, 15648}, {5984, 6848}}, 0},
+      {12, 4032, kEnd, {{9216, 15648}, kForcedBare[0].span, kForcedBare[1].span, kForcedBare[2].span}, 0},
   };
   return parts;
 }
@@ -315,6 +328,7 @@ struct Looks {
   long open = 0, open_bright = 0;
   long edges = 0, stray_edges = 0;
   long face = 0, dark_face = 0;
+  std::map<int, std::array<long, 3>> blame;  // per kind (-1: bare): open bright, stray edge, dark face cells
   static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
   double open_share() const { return share(open_bright, open); }
   double stray_share() const { return share(stray_edges, edges); }
@@ -335,6 +349,7 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
   y0 -= y0 % kCell == 0 ? 0 : kCell + y0 % kCell;
   const int w = (x1 - x0) / kCell + 1, h = (y1 - y0) / kCell + 1;
   std::vector<uint32_t> paint(static_cast<size_t>(w) * h, 0);
+  std::vector<int> painter(paint.size(), -1);
   auto draw = [&](const Block& b) {
     const auto it = looks.find(b.kind);
     if (it == looks.end()) return;
@@ -343,7 +358,10 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
     for (int cy = std::max(0, (top - y0 + kCell - 1) / kCell); cy < h && y0 + cy * kCell < top + t.h; ++cy)
       for (int cx = std::max(0, (left - x0 + kCell - 1) / kCell); cx < w && x0 + cx * kCell < left + t.w; ++cx) {
         const uint32_t c = t.pixel(x0 + cx * kCell - left, y0 + cy * kCell - top);
-        if (c != kPlaceholderGround && (c >> 24) != 0) paint[static_cast<size_t>(cy) * w + cx] = c;
+        if (c != kPlaceholderGround && (c >> 24) != 0) {
+          paint[static_cast<size_t>(cy) * w + cx] = c;
+          painter[static_cast<size_t>(cy) * w + cx] = b.kind;
+        }
       }
   };
   for (const Block& b : s.blocks)
@@ -380,7 +398,10 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
           if (r.top > y) below = std::min(below, r.top);
         if (below - y <= kOverFloor) {
           out.open += 1;
-          out.open_bright += c != 0 && bright(c);
+          if (c != 0 && bright(c)) {
+            out.open_bright += 1;
+            out.blame[painter[static_cast<size_t>(cy) * w + cx]][0] += 1;
+          }
         }
 
       }
@@ -389,7 +410,10 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
         for (int n = std::max(0, cx - kEdgeReach / kCell); n <= std::min(w - 1, cx + kEdgeReach / kCell); ++n)
           for (int t : tops[static_cast<size_t>(n)]) near_top = near_top || std::abs(t - y) <= kEdgeReach;
         out.edges += 1;
-        out.stray_edges += !near_top;
+        if (!near_top) {
+          out.stray_edges += 1;
+          out.blame[painter[static_cast<size_t>(cy) * w + cx]][1] += 1;
+        }
       }
     }
     for (int t : tops[static_cast<size_t>(cx)])
@@ -397,7 +421,10 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
            ++cy) {
         const uint32_t c = paint[static_cast<size_t>(cy) * w + cx];
         out.face += 1;
-        out.dark_face += c == 0 || !bright(c);
+        if (c == 0 || !bright(c)) {
+          out.dark_face += 1;
+          out.blame[painter[static_cast<size_t>(cy) * w + cx]][2] += 1;
+        }
       }
   }
   return out;
@@ -410,19 +437,32 @@ std::function<bool(int)> drawn_behind(int area) {
   return [](int) { return false; };
 }
 
-Looks stage_part_looks(const Measure& m) {
-  std::vector<Span> left_out = m.left_out;
-  if (m.area == 12) left_out = {{9216, 15648}};  // the unlit middle only
+Looks stage_part_looks(const Measure& m, bool less_forced) {
+  std::vector<Span> left_out;
+  if (m.area == 12) left_out.push_back({9216, 15648});  // the unlit middle
+  if (less_forced)
+    for (const Forced& f : kForcedBare)
+      if (f.area == m.area) left_out.push_back(f.span);
   return measure_looks(layout_scenery().at(m.area), free_set_looks(tile_variant(m.area)), drawn_behind(m.area),
                        m.x_from, left_out);
 }
 
+void print_looks(const char* what, int area, const Looks& l) {
+  std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld)\n",
+              area, what, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
+              100 * l.dark_share(), l.dark_face, l.face);
+}
+
 TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
   for (const Measure& m : stage_parts()) {
-    const Looks l = stage_part_looks(m);
-    std::printf("area %2d: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld)\n",
-                m.area, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
-                100 * l.dark_share(), l.dark_face, l.face);
+    const Looks whole = stage_part_looks(m, false);
+    print_looks("", m.area, whole);
+    // QM_LOOKS_DETAIL=1: which kinds paint the faults (-1: no block)
+    if (std::getenv("QM_LOOKS_DETAIL"))
+      for (const auto& [kind, n] : whole.blame)
+        std::printf("  kind %3d: open %6ld  stray %5ld  dark %6ld\n", kind, n[0], n[1], n[2]);
+    const Looks l = stage_part_looks(m, true);
+    if (l.face != whole.face) print_looks(", less what the facts keep bare", m.area, l);
     EXPECT_LE(l.open_share(), kOpenGoal) << "area " << m.area;
     EXPECT_LE(l.stray_share(), kStrayGoal) << "area " << m.area;
     EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;

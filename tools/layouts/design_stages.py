@@ -56,6 +56,7 @@ import random
 import sys
 
 import block_cover
+import block_roles
 import layout_builder
 # The sizes of the collision shapes, the head room kept over the route under anything that hangs
 # above it (the runner is 32 tall) and the walked surface are the builder's.
@@ -1032,6 +1033,7 @@ def main(argv):
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
         blocks = block_cover.cover_ground(s, facts, blocks, coll)
+        blocks = block_roles.lay_by_role(s, facts, blocks, coll, block_cover.frame_sizes(s))
         # the player comes in at points the game fixes; the layout has to fit them
         layout_builder.check_entries(s, coll)
         write_cpp(s, SKETCHES[s], blocks, coll, placements, out_dir)
