@@ -30,8 +30,10 @@ struct OwnCells {
 };
 constexpr int kOwnCell = 32;
 
-// Our own frames sized to how the layouts lay them: ground pieces on the 64-px grid of the floors,
-// deep enough to reach the bottom of a floor piece, platform pieces as wide as their platform.
+// Our own frames sized to the one part each kind plays in the layouts: a top piece (its frame 32 or
+// 64 deep, drawn from its block's point) lies on an open solid top, 32 deep on a thin platform and
+// 64 on thicker ground, 32 to 256 wide; any other size (32 x 16 mostly) marks a scenery kind, laid
+// where nothing is solid.
 struct OwnSize {
   int frame, w, h;
 };

@@ -6,11 +6,15 @@ kind one way and every picture reads as what lies there:
   edge is the walked-on surface and its bricks the face under it;
 - every other kind is scenery and lies where nothing is solid.
 
-The open tops are tiled left to right, the widest piece first, from the intro end on before the
-intro. A block stays between the same pinned rows and counted lines as before, inside its kind's
-stretch; where the facts count the rows per height, the heights are traded, never made.
-Top pieces left over stack on a tile of their own size in the same stretch; scenery that finds no
-open place keeps clear of the faces, deep in a solid.
+The open tops are tiled left to right, the widest piece that fits first (a thin piece where no thick
+one is left), the part past the intro end before the intro. A block stays between the same pinned
+rows and counted lines as before, inside its kind's stretch; where the facts count the rows per
+height, the heights are traded, never made. Top pieces left over lie on a tile of their size or
+elsewhere along an open top (a scenery block giving up its height where needed), else deep in a
+solid; scenery goes into the open, a breakable block's kind deep in a solid first.
+
+The blocks that take part in play and the block at each breakable rectangle's point stay, as do the
+rows the facts name. QM_ROLES_DEBUG=1 prints the top cells left bare and the pieces left over.
 """
 import bisect
 import collections

@@ -11,7 +11,9 @@ Every stage part is built in layers, each from a hand-written sketch below and a
    as backdrop), meeting the kind counts;
 4. cover (block_cover.py): blocks the facts leave free move onto walked-on ground no block draws yet,
    then out of the open into solids, and kinds trade places so each kind lies on solids or in the
-   open (the free set paints a tile by where most of its blocks lie).
+   open (the free set paints a tile by where most of its blocks lie);
+5. roles (block_roles.py): every free block is laid again by the part its kind's frame size gives it,
+   top pieces tiling the open tops, scenery in the open, starting from where the cover step left it.
 
     tools/layouts/design_stages.py [--out DIR] [STAGE...]   (default: every stage that has a sketch,
                                                             written to layouts/)
