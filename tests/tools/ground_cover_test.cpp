@@ -1,10 +1,17 @@
 // The ground a player stands on is drawn: in every stage part, from the end of its intro section on,
 // blocks of the free set cover the walked-on tops of the solid rectangles, and a block that touches
-// nothing solid is painted as scenery behind the play field, never as ground.
+// nothing solid is painted as scenery behind the play field, never as ground. What looks solid is
+// solid: little bright paint in the open, light edges only on walked-on tops, and the face under
+// each top drawn.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -121,16 +128,19 @@ Cover measure_cover(const Scenery& s, const Measure& m) {
   return c;
 }
 
-// Blocks the layout facts pin where they are (the first and last rows of a table, a listed row), and
-// area 8's fading blocks, which take part in play: they stay whatever they hang over.
+// Blocks the layout facts pin where they are, kind and all (the first and last rows of a table, a
+// listed row), and area 8's fading blocks, which take part in play: they stay whatever they hang over,
+// and their kinds are ground pieces elsewhere.
 struct Kept {
   int area, x, y;
 };
 constexpr Kept kKeptInTheOpen[] = {
-    {0, 18688, 544},  {0, 18688, 608},  {2, 19104, 224}, {4, 17440, 416}, {4, 17440, 544}, {6, 3616, 416},
-    {8, 320, 256},    {8, 320, 288},    {8, 320, 320},   {8, 320, 352},   {8, 320, 384},   {8, 320, 416},
-    {8, 10272, 608},  {8, 13312, 576},  {10, 0, 512},    {10, 0, 544},    {10, 64, 256},   {10, 18720, 256},
-    {12, 0, 0},       {12, 32, 512},    {12, 32, 608},
+    {0, 0, 640},      {0, 18688, 544},  {0, 18688, 608},  {2, 160, 224},    {2, 160, 288},   {2, 160, 352},
+    {2, 19104, 224},  {4, 64, 384},     {4, 64, 448},     {4, 64, 512},     {4, 64, 576},    {4, 17440, 416},
+    {4, 17440, 544},  {6, 3616, 416},   {8, 320, 256},    {8, 320, 288},    {8, 320, 320},   {8, 320, 352},
+    {8, 320, 384},    {8, 320, 416},    {8, 10272, 608},  {8, 13312, 576},  {10, 0, 512},    {10, 0, 544},
+    {10, 64, 256},    {10, 18720, 256}, {12, 0, 0},       {12, 0, 96},      {12, 0, 192},    {12, 0, 288},
+    {12, 0, 384},     {12, 32, 32},     {12, 32, 512},    {12, 32, 608},    {12, 22944, 128},
 };
 
 bool kept(int area, const Block& b) {
@@ -161,8 +171,17 @@ std::vector<Block> air_blocks_drawn_as_ground(int area, const Scenery& s) {
 constexpr int kEnd = 1 << 30;
 constexpr double kGoal = 0.95;
 
+// Stretches where the layout facts allow no block to draw the ground: area 12's gap of the lifting
+// pads (no block between x 5984 and 6848), its seven switch blocks (consecutive pinned rows, so no
+// block lies between them) and the break between its last two stretches of kinds (20544-20736).
+struct Forced {
+  int area;
+  Span span;
+};
+constexpr Forced kForcedBare[] = {{12, {5984, 6848}}, {12, {4480, 4960}}, {12, {20544, 20736}}};
+
 // Each stage part from its intro end. Area 12's unlit middle shows its rectangles instead of blocks;
-// the layout facts keep blocks out of area 12's x 5984-6848 and above area 4's y 32.
+// the layout facts keep blocks out of area 12's stretches above and above area 4's y 32.
 const std::vector<Measure>& stage_parts() {
   static const std::vector<Measure> parts = {
       {0, 3808, kEnd, {}, 0},
@@ -171,7 +190,7 @@ const std::vector<Measure>& stage_parts() {
       {6, 3616, kEnd, {}, 0},
       {8, 3808, kEnd, {}, 0},
       {10, 4352, kEnd, {}, 0},
-      {12, 4032, kEnd, {{9216, 15648}, {5984, 6848}}, 0},
+      {12, 4032, kEnd, {{9216, 15648}, kForcedBare[0].span, kForcedBare[1].span, kForcedBare[2].span}, 0},
   };
   return parts;
 }
@@ -252,6 +271,260 @@ TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
         }
       EXPECT_EQ(ground, 0) << "variant " << b.variant << " frame " << frame;
     }
+}
+
+// ---- what the drawn stage looks like -------------------------------------------------------------
+// The stage as the free set paints it, sampled every 4 px from each stage part's intro end on:
+// - open air: of the cells in no solid with a solid at most 160 px straight below, the bright ones;
+// - stray edges: of the cells in the light edge colour, those with no open solid top within 8 px;
+// - dark face: of the solid cells in the top 64 px under each open top, those left dark or bare.
+
+constexpr int kCell = 4;
+constexpr int kOverFloor = 160;
+constexpr int kEdgeReach = 8;
+constexpr int kFaceDepth = 64;
+constexpr uint32_t kEdgeColour = 0xFFE8ECDCu;
+constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10;
+
+bool bright(uint32_t c) { return ((c >> 16) & 255) > 100 || ((c >> 8) & 255) > 100 || (c & 255) > 100; }
+
+// One tile frame: where it is drawn from its block's point, and its pixels (x < w, y < h).
+struct TileLook {
+  int offset_x, offset_y, w, h;
+  std::function<uint32_t(int, int)> pixel;
+};
+using TileLooks = std::map<int, TileLook>;
+
+struct PictureOf {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+const TileLooks& free_set_looks(int variant) {
+  static std::map<int, PictureOf> pictures;
+  static std::map<int, TileLooks> looks;
+  if (const auto it = looks.find(variant); it != looks.end()) return it->second;
+  PictureOf& pic = pictures[variant];
+  for (const PlaceholderPicture& p : placeholder_pictures(PlaceholderOptions{}))
+    if (p.sheet == kBlockSheet && p.variant == variant) {
+      pic = {p.width, p.height, placeholder_picture_pixels(p)};
+      break;
+    }
+  TileLooks& out = looks[variant];
+  for (const auto& [key, f] : tile_frames()) {
+    if (key.first != variant) continue;
+    const int fx = static_cast<int>(f.x), fy = static_cast<int>(f.y);
+    out[key.second] = {f.offset_x, f.offset_y, static_cast<int>(f.w), static_cast<int>(f.h),
+                       [&pic, fx, fy](int x, int y) {
+                         const int px = fx + x, py = fy + y;
+                         if (px < 0 || py < 0 || px >= pic.width || py >= pic.height) return kPlaceholderGround;
+                         return pic.pixels[static_cast<size_t>(py) * pic.width + px];
+                       }};
+  }
+  return out;
+}
+
+struct Looks {
+  long open = 0, open_bright = 0;
+  long edges = 0, stray_edges = 0;
+  long face = 0, dark_face = 0;
+  std::map<int, std::array<long, 3>> blame;  // per kind (-1: bare): open bright, stray edge, dark face cells
+  static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
+  double open_share() const { return share(open_bright, open); }
+  double stray_share() const { return share(stray_edges, edges); }
+  double dark_share() const { return share(dark_face, face); }
+};
+
+// Blocks drawn in table order, those the stage keeps behind the others first; a block paints the
+// cells whose corner pixel its frame covers with a colour that is not the see-through green.
+Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::function<bool(int)>& behind, int x_from,
+                    const std::vector<Span>& left_out) {
+  const int x0 = x_from - x_from % kCell - 2 * kEdgeReach;
+  int x1 = x0, y0 = 0, y1 = 0;
+  for (const Rect& r : s.solids) {
+    x1 = std::max(x1, r.right);
+    y0 = std::min(y0, r.top);
+    y1 = std::max(y1, r.bottom);
+  }
+  y0 -= y0 % kCell == 0 ? 0 : kCell + y0 % kCell;
+  const int w = (x1 - x0) / kCell + 1, h = (y1 - y0) / kCell + 1;
+  std::vector<uint32_t> paint(static_cast<size_t>(w) * h, 0);
+  std::vector<int> painter(paint.size(), -1);
+  auto draw = [&](const Block& b) {
+    const auto it = looks.find(b.kind);
+    if (it == looks.end()) return;
+    const TileLook& t = it->second;
+    const int left = b.x + t.offset_x, top = b.y + t.offset_y;
+    for (int cy = std::max(0, (top - y0 + kCell - 1) / kCell); cy < h && y0 + cy * kCell < top + t.h; ++cy)
+      for (int cx = std::max(0, (left - x0 + kCell - 1) / kCell); cx < w && x0 + cx * kCell < left + t.w; ++cx) {
+        const uint32_t c = t.pixel(x0 + cx * kCell - left, y0 + cy * kCell - top);
+        if (c != kPlaceholderGround && (c >> 24) != 0) {
+          paint[static_cast<size_t>(cy) * w + cx] = c;
+          painter[static_cast<size_t>(cy) * w + cx] = b.kind;
+        }
+      }
+  };
+  for (const Block& b : s.blocks)
+    if (behind(b.kind)) draw(b);
+  for (const Block& b : s.blocks)
+    if (!behind(b.kind)) draw(b);
+
+  // Per column: the solids over it and the open tops in it.
+  std::vector<std::vector<Rect>> column(static_cast<size_t>(w));
+  std::vector<std::vector<int>> tops(static_cast<size_t>(w));
+  for (const Rect& r : s.solids)
+    for (int cx = std::max(0, (r.left - x0 + kCell - 1) / kCell); cx < w && x0 + cx * kCell < r.right; ++cx)
+      column[static_cast<size_t>(cx)].push_back(r);
+  auto solid = [&](int cx, int y) {
+    return std::any_of(column[static_cast<size_t>(cx)].begin(), column[static_cast<size_t>(cx)].end(),
+                       [y](const Rect& r) { return r.top <= y && y < r.bottom; });
+  };
+  for (int cx = 0; cx < w; ++cx)
+    for (const Rect& r : column[static_cast<size_t>(cx)])
+      if (!solid(cx, r.top - 1)) tops[static_cast<size_t>(cx)].push_back(r.top);
+
+  Looks out;
+  for (int cx = 0; cx < w; ++cx) {
+    const int x = x0 + cx * kCell;
+    if (x < x_from ||
+        std::any_of(left_out.begin(), left_out.end(), [x](const Span& sp) { return sp.from <= x && x < sp.to; }))
+      continue;
+    for (int cy = 0; cy < h; ++cy) {
+      const int y = y0 + cy * kCell;
+      const uint32_t c = paint[static_cast<size_t>(cy) * w + cx];
+      if (!solid(cx, y)) {
+        int below = 1 << 30;
+        for (const Rect& r : column[static_cast<size_t>(cx)])
+          if (r.top > y) below = std::min(below, r.top);
+        if (below - y <= kOverFloor) {
+          out.open += 1;
+          if (c != 0 && bright(c)) {
+            out.open_bright += 1;
+            out.blame[painter[static_cast<size_t>(cy) * w + cx]][0] += 1;
+          }
+        }
+
+      }
+      if (c == kEdgeColour) {
+        bool near_top = false;
+        for (int n = std::max(0, cx - kEdgeReach / kCell); n <= std::min(w - 1, cx + kEdgeReach / kCell); ++n)
+          for (int t : tops[static_cast<size_t>(n)]) near_top = near_top || std::abs(t - y) <= kEdgeReach;
+        out.edges += 1;
+        if (!near_top) {
+          out.stray_edges += 1;
+          out.blame[painter[static_cast<size_t>(cy) * w + cx]][1] += 1;
+        }
+      }
+    }
+    for (int t : tops[static_cast<size_t>(cx)])
+      for (int cy = (t - y0 + kCell - 1) / kCell; cy < h && y0 + cy * kCell < t + kFaceDepth && solid(cx, y0 + cy * kCell);
+           ++cy) {
+        const uint32_t c = paint[static_cast<size_t>(cy) * w + cx];
+        out.face += 1;
+        if (c == 0 || !bright(c)) {
+          out.dark_face += 1;
+          out.blame[painter[static_cast<size_t>(cy) * w + cx]][2] += 1;
+        }
+      }
+  }
+  return out;
+}
+
+// The blocks area 0 and area 12 draw behind all the others.
+std::function<bool(int)> drawn_behind(int area) {
+  if (area == 0) return [](int kind) { return kind == 84 || kind >= 86; };
+  if (area == 12) return [](int kind) { return kind == 18 || kind == 19; };
+  return [](int) { return false; };
+}
+
+Looks stage_part_looks(const Measure& m, bool less_forced) {
+  std::vector<Span> left_out;
+  if (m.area == 12) left_out.push_back({9216, 15648});  // the unlit middle
+  if (less_forced)
+    for (const Forced& f : kForcedBare)
+      if (f.area == m.area) left_out.push_back(f.span);
+  return measure_looks(layout_scenery().at(m.area), free_set_looks(tile_variant(m.area)), drawn_behind(m.area),
+                       m.x_from, left_out);
+}
+
+void print_looks(const char* what, int area, const Looks& l) {
+  std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld)\n",
+              area, what, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
+              100 * l.dark_share(), l.dark_face, l.face);
+}
+
+TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
+  for (const Measure& m : stage_parts()) {
+    const Looks whole = stage_part_looks(m, false);
+    print_looks("", m.area, whole);
+    // QM_LOOKS_DETAIL=1: which kinds paint the faults (-1: no block)
+    if (std::getenv("QM_LOOKS_DETAIL"))
+      for (const auto& [kind, n] : whole.blame)
+        std::printf("  kind %3d: open %6ld  stray %5ld  dark %6ld\n", kind, n[0], n[1], n[2]);
+    const Looks l = stage_part_looks(m, true);
+    if (l.face != whole.face) print_looks(", less what the facts keep bare", m.area, l);
+    EXPECT_LE(l.open_share(), kOpenGoal) << "area " << m.area;
+    EXPECT_LE(l.stray_share(), kStrayGoal) << "area " << m.area;
+    EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;
+  }
+}
+
+// A made-up floor 128 px deep under a row of 64-px top pieces (a light edge over bricks), and what
+// one wrong block does to each figure.
+TEST(StageLooks, EachFigureCountsItsOwnFault) {
+  constexpr uint32_t kBrick = 0xFF8C6A48u, kDark = 0xFF242838u;
+  auto piece = [](uint32_t body, bool edge) {
+    return TileLook{0, 0, 64, 64, [body, edge](int, int y) { return edge && y < 3 ? kEdgeColour : body; }};
+  };
+  enum Kind { kTop = 1, kBody, kBack, kSeeThrough };
+  const TileLooks looks = {{kTop, piece(kBrick, true)},
+                           {kBody, piece(kBrick, false)},
+                           {kBack, piece(kDark, false)},
+                           {kSeeThrough, piece(kPlaceholderGround, false)}};
+  Scenery floor;
+  floor.solids = {{0, 256, 512, 384}};
+  for (int x = 0; x < 512; x += 64) floor.blocks.push_back({x, 256, kTop});
+
+  struct Case {
+    const char* what;
+    std::vector<Block> added;
+    int removed_at;  // x of a top piece taken away, or -1
+    bool back_behind;
+    long open_bright, stray, dark;
+  };
+  const Case cases[] = {
+      {"the floor as laid", {}, -1, false, 0, 0, 0},
+      {"a stub floating over the floor", {{128, 128, kBody}}, -1, false, 256, 0, 0},
+      {"a dark piece in the open", {{128, 128, kBack}}, -1, false, 0, 0, 0},
+      {"a stub above the 160 px band", {{128, 32, kBody}}, -1, false, 0, 0, 0},
+      {"an edge inside the floor", {{256, 320, kTop}}, -1, false, 0, 16, 0},
+      {"an edge 8 px under the top", {{256, 264, kTop}}, -1, false, 0, 0, 0},
+      {"an edge 12 px under the top", {{256, 268, kTop}}, -1, false, 0, 16, 0},
+      {"a hole in the face", {}, 384, false, 0, 0, 256},
+      {"a see-through piece over the face", {{384, 256, kSeeThrough}}, -1, false, 0, 0, 0},
+      {"a dark piece drawn over the face", {{384, 256, kBack}}, -1, false, 0, 0, 256},
+      {"a dark piece drawn behind the face", {{384, 256, kBack}}, -1, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Scenery s = floor;
+    if (c.removed_at >= 0) std::erase_if(s.blocks, [&](const Block& b) { return b.x == c.removed_at; });
+    // the added blocks come last in the table: only the stage's drawing order puts one behind
+    s.blocks.insert(s.blocks.end(), c.added.begin(), c.added.end());
+    const bool back_behind = c.back_behind;
+    const Looks l = measure_looks(s, looks, [back_behind](int kind) { return back_behind && kind == kBack; }, 0, {});
+    EXPECT_EQ(l.open, 128 * 40) << c.what;  // 40 rows of cells up to 160 px over the floor
+    EXPECT_EQ(l.face, 128 * 16) << c.what;
+    EXPECT_EQ(l.open_bright, c.open_bright) << c.what;
+    EXPECT_EQ(l.stray_edges, c.stray) << c.what;
+    EXPECT_EQ(l.dark_face, c.dark) << c.what;
+    const bool faulty = c.open_bright + c.stray + c.dark > 0;
+    EXPECT_EQ(l.open_share() > kOpenGoal || l.stray_share() > kStrayGoal || l.dark_share() > kDarkGoal, faulty)
+        << c.what;
+  }
+  // A piece with nothing solid near it is no floor: its cells count for none of the figures.
+  Scenery left_out = floor;
+  left_out.blocks.push_back({640, 128, kBody});
+  EXPECT_EQ(measure_looks(left_out, looks, [](int) { return false; }, 0, {{0, 512}}).open, 0);
 }
 
 }  // namespace

@@ -24,6 +24,15 @@ UNLIT = {6: (9216, 15648)}
 IN_PLAY = {0: {40, 85, 86}, 4: {53, 74}}
 
 
+BREAKABLE = 1004
+
+
+def kept_in_place(stage, rows, coll):
+    """Rows that take part in play: the kinds above, and the block at each breakable rectangle's point."""
+    breakable = {(l, t) for (l, t, ty) in coll if ty == BREAKABLE}
+    return {i for i, r in enumerate(rows) if r[2] in IN_PLAY.get(stage, ()) or tuple(r[:2]) in breakable}
+
+
 def frame_sizes(variant, tool=None):
     """{frame: (offset x, offset y, w, h)} of the tile sheet's variant, language 0."""
     tool = tool or os.environ.get("QM_DATA_TOOL", os.path.join(ROOT, "build/release/quillmoor-data"))
@@ -125,7 +134,7 @@ def cover_ground(stage, facts, rows, coll, frames=None):
         return any(q[0] < s[2] and s[0] < q[2] and q[1] < s[3] and s[1] < q[3] for s in solids)
 
     fixed, fences, windows = fixed_rows(facts, rows, lambda r: touches(drawn(r)))
-    fixed |= {i for i, r in enumerate(rows) if r[2] in IN_PLAY.get(stage, ())}
+    fixed |= kept_in_place(stage, rows, coll)
 
     def fence_of(p):
         return bisect.bisect_left(fences, p)

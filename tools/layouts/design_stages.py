@@ -11,9 +11,12 @@ Every stage part is built in layers, each from a hand-written sketch below and a
    as backdrop), meeting the kind counts;
 4. cover (block_cover.py): blocks the facts leave free move onto walked-on ground no block draws yet,
    then out of the open into solids, and kinds trade places so each kind lies on solids or in the
-   open (the free set paints a tile by where most of its blocks lie).
+   open (the free set paints a tile by where most of its blocks lie);
+5. roles (block_roles.py): every free block is laid again by the part its kind's frame size gives it,
+   top pieces tiling the open tops, scenery in the open, starting from where the cover step left it.
 
-    tools/layouts/design_stages.py [STAGE...]      (default: every stage that has a sketch)
+    tools/layouts/design_stages.py [--out DIR] [STAGE...]   (default: every stage that has a sketch,
+                                                            written to layouts/)
 
 Same input, same output: the only randomness is random.Random(seed) per stage.
 
@@ -55,6 +58,7 @@ import random
 import sys
 
 import block_cover
+import block_roles
 import layout_builder
 # The sizes of the collision shapes, the head room kept over the route under anything that hangs
 # above it (the runner is 32 tall) and the walked surface are the builder's.
@@ -498,7 +502,7 @@ def rows_text(rows, per_line, fmt):
     return "\n".join(lines)
 
 
-def write_cpp(stage, sketch, blocks, coll, placements):
+def write_cpp(stage, sketch, blocks, coll, placements, out_dir=None):
     area = stage * 2
     kinds = sorted({p[0] for p in placements})
     text = f"""// Made by tools/layouts/design_stages.py (stage {stage}); edit the sketch there and run it again,
@@ -532,7 +536,7 @@ void fill_block_position_stage{stage}() {{ fill_block_positions(kBlocks); }}
 void fill_block_coll_stage{stage}() {{ fill_block_colls(kColls); }}
 void fill_placement_table_stage{stage}() {{ fill_placement_table(kPlacements); }}
 """
-    with open(os.path.join(ROOT, "layouts", f"stage{stage}.cpp"), "w") as f:
+    with open(os.path.join(out_dir or os.path.join(ROOT, "layouts"), f"stage{stage}.cpp"), "w") as f:
         f.write(text)
 
 
@@ -1000,6 +1004,12 @@ SKETCHES = {0: STAGE0, 1: STAGE1, 2: STAGE2, 3: STAGE3, 4: STAGE4, 5: STAGE5, 6:
 
 
 def main(argv):
+    out_dir = None
+    if argv[:1] == ["--out"]:
+        if len(argv) < 2:
+            raise SystemExit("--out needs a folder")
+        out_dir, argv = argv[1], argv[2:]
+        os.makedirs(out_dir, exist_ok=True)
     stages = [int(a) for a in argv] or sorted(SKETCHES)
     for s in stages:
         if s not in SKETCHES:
@@ -1025,9 +1035,10 @@ def main(argv):
             placements = layout_builder.settle_spawns(build_placements(SKETCHES[s], facts, route), coll, facts)
             blocks = build_blocks(SKETCHES[s], facts, coll, route, rng)
         blocks = block_cover.cover_ground(s, facts, blocks, coll)
+        blocks = block_roles.lay_by_role(s, facts, blocks, coll, block_cover.frame_sizes(s))
         # the player comes in at points the game fixes; the layout has to fit them
         layout_builder.check_entries(s, coll)
-        write_cpp(s, SKETCHES[s], blocks, coll, placements)
+        write_cpp(s, SKETCHES[s], blocks, coll, placements, out_dir)
 
 
 

@@ -1,0 +1,10 @@
+# The layout generator run again into a scratch folder, one stage part per test so they run side by
+# side: what it writes must be the committed layouts/stageN.cpp, byte for byte.
+if(TARGET quillmoor-data)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  foreach(stage RANGE 0 6)
+    add_test(NAME Layouts.GeneratorWritesTheCommittedStage${stage}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/layout_generator_test.py
+                     $<TARGET_FILE:quillmoor-data> ${CMAKE_CURRENT_BINARY_DIR}/layout_generator ${stage})
+  endforeach()
+endif()

@@ -1,0 +1,331 @@
+"""Lays every block the facts leave free by the part its kind plays, so the free set can paint each
+kind one way and every picture reads as what lies there:
+
+- a top piece (a frame 32 or 64 deep, drawn from its block's point) lies on an open solid top, as
+  deep as the solid under it is (32 under a thin platform, 64 under thicker ground), so its light
+  edge is the walked-on surface and its bricks the face under it;
+- every other kind is scenery and lies where nothing is solid.
+
+The open tops are tiled left to right, the widest piece that fits first (a thin piece where no thick
+one is left), the part past the intro end before the intro. A block stays between the same pinned
+rows and counted lines as before, inside its kind's stretch; where the facts count the rows per
+height, the heights are traded, never made. Top pieces left over lie on a tile of their size or
+elsewhere along an open top (a scenery block giving up its height where needed), else deep in a
+solid; scenery goes into the open, a breakable block's kind deep in a solid first.
+
+The blocks that take part in play and the block at each breakable rectangle's point stay, as do the
+rows the facts name. QM_ROLES_DEBUG=1 prints the top cells left bare and the pieces left over.
+"""
+import bisect
+import collections
+import os
+
+from block_cover import INTRO_END, fixed_rows, kept_in_place, solid_rects
+
+CELL = 32
+WIDTHS = (256, 128, 64, 32)
+FACE = 64
+GONE = 9999  # collision types from here on are not there once the stage runs
+WORLD = 24000  # beyond the right end of every stage part
+
+
+def top_class(frame):
+    """(w, h) of a frame that can be a top piece, or None."""
+    ox, oy, w, h = frame
+    return (w, h) if ox == 0 and oy == 0 and w in WIDTHS and h in (32, FACE) else None
+
+
+class Solids:
+    def __init__(self, rects):
+        self.rects = rects
+        self.cells = set()
+        for (l, t, r, b) in rects:
+            for y in range(t - t % CELL, b, CELL):
+                for x in range(l - l % CELL, r, CELL):
+                    self.cells.add((x, y))
+
+    def at(self, x, y):
+        return any(l <= x < r and t <= y < b for (l, t, r, b) in self.rects) if (x - x % CELL, y - y % CELL) in self.cells else False
+
+    def clear(self, l, t, r, b):
+        """No solid pixel inside the rectangle."""
+        return all((x, y) not in self.cells for y in range(t - t % CELL, b, CELL) for x in range(l - l % CELL, r, CELL))
+
+
+def open_tops(solids, forbidden):
+    """[(top, x0, x1, depth)]: runs of 32-px columns whose solid top is open, depth 32 or 64."""
+    cols = collections.defaultdict(set)
+    for (l, t, r, b) in solids.rects:
+        for x in range(l - l % CELL, r, CELL):
+            if not solids.at(x + CELL // 2, t) or solids.at(x + CELL // 2, t - 1) or any(a <= x < z for a, z in forbidden):
+                continue
+            if not solids.at(x + CELL // 2, t + CELL // 2):
+                continue
+            cols[t].add((x, FACE if solids.at(x + CELL // 2, t + FACE - CELL // 2) else CELL))
+    runs = []
+    for t in sorted(cols):
+        run = None
+        for x, d in sorted(cols[t]):
+            if run and run[2] == x and run[3] == d:
+                run[2] = x + CELL
+            else:
+                if run:
+                    runs.append(tuple(run))
+                run = [t, x, x + CELL, d]
+        if run:
+            runs.append(tuple(run))
+    return runs
+
+
+def lay_by_role(stage, facts, rows, coll, frames):
+    rows = [tuple(r) for r in rows]
+    # broken key blocks leave no rectangle behind
+    solids = Solids(solid_rects([c for c in coll if c[2] < GONE]))
+
+    def drawn(x, y, k):
+        ox, oy, w, h = frames[k]
+        return (x + ox, y + oy, x + ox + w, y + oy + h)
+
+    def touches(q):
+        return not solids.clear(*q)
+
+    fixed, fences, windows = fixed_rows(facts, rows, lambda r: touches(drawn(*r)))
+    fixed |= kept_in_place(stage, rows, coll)
+    breakable_kinds = {rows[i][2] for i in kept_in_place(-1, rows, coll)}
+    keep_height = any(f["form"] == "histogram" and f.get("table") == "blocks" and f.get("field") == "y"
+                      for f in facts)
+    unique = any(f["form"] == "unique_positions" and f.get("table") == "blocks" for f in facts)
+    forbidden = []
+    for f in facts:
+        of = f.get("of", {})
+        if f["form"] == "count" and f.get("table") == "blocks" and f["rows"] == 0 and "x" in of:
+            c = of["x"]
+            lo = c.get("ge", c.get("gt", -1) + 1)
+            hi = c.get("lt", c.get("le", 10 ** 9) + 1)
+            forbidden.append((lo, hi))
+
+    def fence_of(p):
+        return bisect.bisect_left(fences, p)
+
+    def window(k):
+        return windows.get(k, (-10 ** 9, 10 ** 9))
+
+    taken = {r[:2] for i, r in enumerate(rows) if i in fixed}
+    free = [i for i in range(len(rows)) if i not in fixed]
+    room = collections.Counter(fence_of(rows[i][:2]) for i in free)
+    heights = collections.Counter(rows[i][1] for i in free)
+    ys = [r[1] for r in rows]
+    y_lo, y_hi = min(ys), max(ys)
+    # the free blocks' kinds, by class; a kind laid in a narrow stretch goes first
+    pieces = collections.defaultdict(list)
+    scenery = []
+    for i in free:
+        c = top_class(frames[rows[i][2]])
+        (pieces[c] if c else scenery).append(i)
+    for lst in list(pieces.values()) + [scenery]:
+        lst.sort(key=lambda i: (window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
+
+    laid = {}  # row -> (x, y)
+    tiles = collections.defaultdict(list)  # (class, fence) -> [(x, y)]
+
+    def take(cls, x, y):
+        """A free block of the class whose kind may lie at (x, y), nearest to where it was."""
+        best = None
+        for i in pieces.get(cls, ()):
+            lo, hi = window(rows[i][2])
+            if lo <= x <= hi:
+                d = abs(rows[i][0] - x) + abs(rows[i][1] - y)
+                if best is None or d < best[0]:
+                    best = (d, i)
+                if d == 0:
+                    break
+        if best is None:
+            return None
+        pieces[cls].remove(best[1])
+        return best[1]
+
+    runs = open_tops(solids, forbidden)
+    intro = INTRO_END[stage]
+    runs.sort(key=lambda r: (r[1] < intro, r[1], r[0]))
+    why = collections.Counter()
+    for (t, x0, x1, d) in runs:
+        x = x0
+        while x < x1:
+            done = False
+            if not (y_lo <= t <= y_hi and (not keep_height or heights[t] > 0)):
+                why["height" if x >= intro else "height, intro"] += 1
+            else:
+                # a thin piece under a thick top still draws its edge and half the face
+                # the widest piece that fits what is left of the run, then a wider one laid back over
+                # the tiles before it, as long as it stays on the run
+                for dd in (d, CELL) if d > CELL else (d,):
+                    for w in sorted(WIDTHS, key=lambda w: (w > x1 - x, -w if w <= x1 - x else w)):
+                        px = x if x + w <= x1 else x1 - w
+                        if px < x0 or (px, t) in taken:
+                            continue
+                        f = fence_of((px, t))
+                        if room[f] <= 0 or fence_of((px + w - 1, t)) != f:
+                            continue
+                        i = take((w, dd), px, t)
+                        if i is None:
+                            continue
+                        laid[i] = (px, t)
+                        taken.add((px, t))
+                        room[f] -= 1
+                        heights[t] -= 1
+                        tiles[((w, dd), f)].append((px, t))
+                        x = px + w
+                        done = True
+                        break
+                    if done:
+                        break
+            if not done:
+                if (x, t) in taken:
+                    why["kept block"] += 1
+                elif y_lo <= t <= y_hi and (not keep_height or heights[t] > 0):
+                    why["piece" if x >= intro else "piece, intro"] += 1
+                x += CELL
+    if os.environ.get("QM_ROLES_DEBUG"):
+        print("bare top cells:", dict(why), "left:", {c: len(v) for c, v in pieces.items() if v})
+
+    # what is left: top pieces stack on a tile of their size, scenery goes into the open
+    # scenery first, so a top piece may still trade heights with it
+    left = [i for lst in pieces.values() for i in lst] + scenery
+    left.sort(key=lambda i: (top_class(frames[rows[i][2]]) is not None,
+                             window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
+
+    def trade_height(t, f):
+        """Where the rows per height are counted: move a scenery block at height t to an open place
+        at a height still left, so a top piece can take t."""
+        for j, (x, y) in laid.items():
+            kj = rows[j][2]
+            if y != t or top_class(frames[kj]):
+                continue
+            fj = fence_of((x, y))
+            spot = open_spot(solids, frames[kj], fences, fj, window(kj), taken, heights, (y_lo, y_hi), (x, y),
+                             forbidden, "open")
+            if spot and spot[1] != t:
+                taken.discard((x, y))
+                taken.add(spot)
+                laid[j] = spot
+                heights[spot[1]] -= 1
+                heights[t] += 1
+                return True
+        return False
+
+    for i in left:
+        x0, y0, k = rows[i]
+        cls = top_class(frames[k])
+        lo, hi = window(k)
+        best = None
+        # a fence with room, nearest first: a tile to stack on, the open, deep in a solid, anywhere
+        near = sorted((f for f in room if room[f] > 0), key=lambda f: abs(f - fence_of((x0, y0))))
+        # a top piece goes deep into a solid (its edge hidden in a wall) before it hangs in the open
+        # and so does scenery of a breakable block's kind, whose picture is painted by the breakables
+        scenery_modes = ("deep", "open", "any") if k in breakable_kinds else ("open", "deep", "any")
+        for mode in ("runs", "deep", "open", "any") if cls else scenery_modes:
+            for f in near:
+                if mode == "runs":
+                    # on a tile of its size, or anywhere along an open top as deep as it is
+                    spots = [] if unique else list(tiles.get((cls, f), ()))
+                    for (t, a, b, d) in runs:
+                        if d >= cls[1] and y_lo <= t <= y_hi:
+                            spots += [(x, t) for x in range(a, b - cls[0] + 1, CELL) if (x, t) not in taken]
+                    short = []
+                    for (x, y) in spots:
+                        if lo <= x <= hi and fence_of((x, y)) == f and fence_of((x + cls[0] - 1, y)) == f:
+                            d = abs(x - x0) + abs(y - y0)
+                            if keep_height and heights[y] <= 0:
+                                short.append((d, x, y))
+                            elif best is None or d < best[0]:
+                                best = (d, x, y, f)
+                    for d, x, y in sorted(short)[:64] if best is None else ():
+                        if trade_height(y, f):
+                            best = (d, x, y, f)
+                            break
+                    if best:
+                        break
+                    continue
+                spot = open_spot(solids, frames[k], fences, f, (lo, hi), taken, heights if keep_height else None,
+                                 (y_lo, y_hi), (x0, y0), forbidden, mode)
+                if spot:
+                    best = (0, spot[0], spot[1], f)
+                    break
+            if best:
+                break
+        if best is None:
+            raise SystemExit(f"blocks: no place for row {rows[i]}")
+        _, x, y, f = best
+        laid[i] = (x, y)
+        room[f] -= 1
+        heights[y] -= 1
+        if unique or not cls:
+            taken.add((x, y))
+    out = [r if i not in laid else (laid[i][0], laid[i][1], r[2]) for i, r in enumerate(rows)]
+    return sorted(out, key=lambda r: (r[0], r[1]))
+
+
+_SPOTS = {}
+
+
+def _spots(solids, frame, y, mode):
+    """The x on the grid where the frame at height y touches no solid ("open"), or lies in a
+    solid clear of every face ("deep"); every x for "any"."""
+    key = (id(solids), frame, y, mode)
+    if key not in _SPOTS:
+        ox, oy, w, h = frame
+        out = []
+        for x in range(0, WORLD, CELL):
+            l, t, r, b = x + ox, y + oy, x + ox + w, y + oy + h
+            if mode == "open":
+                ok = solids.clear(l, t, r, b)
+            elif mode == "deep":
+                ok = all(solids.at(a + CELL // 2, c) for a in range(l, r, CELL) for c in range(t - FACE, b, CELL))
+            else:
+                ok = True
+            if ok:
+                out.append(x)
+        _SPOTS[key] = out
+    return _SPOTS[key]
+
+
+def open_spot(solids, frame, fences, f, window, taken, heights, y_range, near, forbidden, mode):
+    """The place nearest `near`, inside fence f and the window, where the frame touches no solid
+    (mode "deep": lies in a solid clear of every face; "any": anywhere); with heights given, at a
+    height left."""
+    lo_x = max(window[0], fences[f - 1][0] if f > 0 else 0, 0)
+    hi_x = min(window[1], fences[f][0] if f < len(fences) else WORLD, WORLD)
+    if heights is not None:
+        ys = [y for y, n in heights.items() if n > 0]
+    else:
+        ys = list(range(y_range[0], y_range[1] + 1, CELL))
+
+    def fits(x, y):
+        if (x, y) in taken or any(a <= x < b for a, b in forbidden):
+            return False
+        p = (x, y)
+        return not ((f > 0 and not fences[f - 1] < p) or (f < len(fences) and not p <= fences[f]))
+
+    best = None
+    for y in ys:
+        dy = abs(y - near[1])
+        if best is not None and dy >= best[0]:
+            continue
+        xs = _spots(solids, frame, y, mode)
+        k = bisect.bisect_left(xs, near[0])
+        for j in sorted(range(max(0, k - 64), min(len(xs), k + 64)), key=lambda j: abs(xs[j] - near[0])):
+            x = xs[j]
+            d = abs(x - near[0]) + dy
+            if best is not None and d >= best[0]:
+                break
+            if lo_x <= x <= hi_x and fits(x, y):
+                best = (d, x, y)
+                break
+        else:
+            # far from where it was: walk the whole stretch
+            for x in xs:
+                if lo_x <= x <= hi_x and fits(x, y):
+                    d = abs(x - near[0]) + dy
+                    if best is None or d < best[0]:
+                        best = (d, x, y)
+    return best[1:] if best else None
