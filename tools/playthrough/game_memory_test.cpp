@@ -39,8 +39,9 @@ long log_file_size() {
   return n;
 }
 
+// A file missing from a folder that is there: a missing folder would be named once in its place.
 void open_missing(int branch) {
-  const std::string path = "missing/branch" + std::to_string(branch) + ".ogg";
+  const std::string path = "missing-branch" + std::to_string(branch) + ".ogg";
   g_stream_functions.open(path.c_str(), 0, 1, 0);
 }
 
