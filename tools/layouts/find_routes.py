@@ -15,7 +15,7 @@ import os
 import subprocess
 import sys
 
-import layout_builder
+import entry_points
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "routes.txt")
@@ -26,7 +26,7 @@ RESPAWN_DX = 200  # the player comes in this far right of the checkpoint's camer
 def nearest_start(stage, x):
     """The start or checkpoint that brings the player in last before x."""
     start = 0
-    for k, cam_x, _ in layout_builder.start_cameras(stage):
+    for k, cam_x, _ in entry_points.start_cameras(stage):
         if k > 0 and cam_x + RESPAWN_DX <= x:
             start = k
     return start
@@ -35,13 +35,13 @@ def nearest_start(stage, x):
 def jobs(stages):
     for stage in stages:
         for character in (0, 1):
-            for start, _, _ in layout_builder.start_cameras(stage):
+            for start, _, _ in entry_points.start_cameras(stage):
                 yield (stage, character, start, "exit")
-            for k, chest in enumerate(layout_builder.chest_points(stage, character)):
+            for k, chest in enumerate(entry_points.chest_points(stage, character)):
                 if chest is not None:
                     yield (stage, character, nearest_start(stage, chest[0]), "chest", k)
             if stage == 0:
-                for k, (x, _) in enumerate(layout_builder.casket_points()):
+                for k, (x, _) in enumerate(entry_points.casket_points()):
                     yield (stage, character, nearest_start(stage, x), "key", k)
 
 
