@@ -33,8 +33,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "archive/archive.h"
@@ -707,24 +705,6 @@ int fail(const std::string& why) {
   return 1;
 }
 
-// Empty when `path` can be written, otherwise the reason. Told by looking alone: nothing is opened
-// (a pipe would hold the check until something read it), made or taken away, so a refused run
-// leaves the file system as it was. Only a plain file, or nothing in a folder that may be written
-// to, will do.
-std::string can_write(const std::string& path) {
-  int error = 0;
-  const EntryKind kind = entry_kind(path.c_str(), &error);
-  switch (kind) {
-    case EntryKind::kFile: return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
-    case EntryKind::kNothing: {
-      const size_t slash = path.rfind('/');
-      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-      return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
-    }
-    default: return entry_kind_problem(kind, error, EntryKind::kFile);
-  }
-}
-
 // A number from the command line, whole or not as `T` is, within [low, high]; false otherwise.
 template <typename T>
 bool read_number(const char* text, double low, double high, T* out) {
@@ -878,7 +858,7 @@ int main(int argc, char** argv) {
   // Refused before the search, which may take hours: a folder it cannot enter, a movie it cannot
   // write, a folder without game data to play.
   if (chdir(o.dir.c_str()) != 0) return fail("cannot enter the data folder " + o.dir + ": " + std::strerror(errno));
-  if (const std::string why = can_write(o.out); !why.empty()) return fail("cannot write the movie " + o.out + ": " + why);
+  if (const std::string why = write_problem(o.out.c_str()); !why.empty()) return fail("cannot write the movie " + o.out + ": " + why);
   if (const int refused = refuse_unreadable_data_folder("quillmoor-player", ".", false)) return refused;
 
   Game game(o);
