@@ -32,8 +32,9 @@ constexpr int kOwnCell = 32;
 
 // Our own frames sized to the one part each kind plays in the layouts: a top piece (its frame 32 or
 // 64 deep, drawn from its block's point) lies on an open solid top, 32 deep on a thin platform and
-// 64 on thicker ground, 32 to 256 wide; any other size (32 x 16 mostly) marks a scenery kind, laid
-// where nothing is solid.
+// 64 on thicker ground, 32 to 256 wide; a body piece (96 wide, reaching 64 below its block's point)
+// fills the ground under a pillar standing on it; any other size (32 x 16 mostly) marks a scenery
+// kind, laid where nothing is solid.
 struct OwnSize {
   int frame, w, h;
 };
@@ -131,8 +132,8 @@ constexpr Run kLoops0[] = {
 constexpr Link kLoopEnds0[] = {{39, 34}, {45, 40}, {51, 46}, {57, 52}, {67, 58}, {77, 68}, {91, 86}};
 
 constexpr OwnSize kSizes0[] = {
-    {7, 32, 16}, {15, 64, 64}, {16, 128, 64}, {18, 64, 64}, {19, 64, 64}, {20, 64, 64}, {21, 32, 64},
-    {22, 256, 64}, {23, 64, 64}, {24, 64, 64}, {25, 64, 64}, {26, 128, 64}, {27, 64, 64}, {28, 256, 64},
+    {7, 96, 67}, {15, 64, 64}, {16, 128, 64}, {18, 64, 64}, {19, 64, 64}, {20, 64, 64}, {21, 32, 64},
+    {22, 256, 64}, {23, 64, 64}, {24, 64, 64}, {25, 64, 64}, {26, 128, 64}, {27, 64, 64}, {28, 96, 64},
     {29, 64, 64}, {30, 64, 64}, {31, 64, 64}, {32, 64, 64}, {33, 128, 64}, {78, 128, 64}, {79, 32, 32},
     {80, 256, 64}, {81, 64, 64}, {82, 64, 64}, {83, 64, 64}, {85, 128, 32},
 };

@@ -277,16 +277,22 @@ TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
 // The stage as the free set paints it, sampled every 4 px from each stage part's intro end on:
 // - open air: of the cells in no solid with a solid at most 160 px straight below, the bright ones;
 // - stray edges: of the cells in the light edge colour, those with no open solid top within 8 px;
-// - dark face: of the solid cells in the top 64 px under each open top, those left dark or bare.
+// - dark face: of the solid cells in the top 64 px under each open top, those left dark or bare;
+// - holes: solid cells below the face showing the backdrop (bare, or painted as scenery) between two
+//   cells of ground on their row, each within 64 px through the solid: under a pillar standing on the
+//   floor, say, where the floor's face runs on either side. Counted against the face.
 
 constexpr int kCell = 4;
 constexpr int kOverFloor = 160;
 constexpr int kEdgeReach = 8;
 constexpr int kFaceDepth = 64;
 constexpr uint32_t kEdgeColour = 0xFFE8ECDCu;
-constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10;
+constexpr int kHoleReach = 64;
+constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01;
 
 bool bright(uint32_t c) { return ((c >> 16) & 255) > 100 || ((c >> 8) & 255) > 100 || (c & 255) > 100; }
+// The backdrop and the scenery lean to blue, the ground's bricks and their mortar to red.
+bool backdrop(uint32_t c) { return c == 0 || (c & 255) > ((c >> 16) & 255); }
 
 // One tile frame: where it is drawn from its block's point, and its pixels (x < w, y < h).
 struct TileLook {
@@ -328,11 +334,14 @@ struct Looks {
   long open = 0, open_bright = 0;
   long edges = 0, stray_edges = 0;
   long face = 0, dark_face = 0;
+  long holes = 0;
+  std::map<std::pair<int, int>, long> hole_spots;  // cells per 64-px square
   std::map<int, std::array<long, 3>> blame;  // per kind (-1: bare): open bright, stray edge, dark face cells
   static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
   double open_share() const { return share(open_bright, open); }
   double stray_share() const { return share(stray_edges, edges); }
   double dark_share() const { return share(dark_face, face); }
+  double hole_share() const { return share(holes, face); }
 };
 
 // Blocks drawn in table order, those the stage keeps behind the others first; a block paints the
@@ -384,6 +393,16 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
       if (!solid(cx, r.top - 1)) tops[static_cast<size_t>(cx)].push_back(r.top);
 
   Looks out;
+  // Ground drawn on the row within reach, through solid cells only, on one side of (cx, cy).
+  auto ground_beside = [&](int cx, int cy, int step) {
+    const int y = y0 + cy * kCell;
+    for (int n = 1; n <= kHoleReach / kCell; ++n) {
+      const int c = cx + step * n;
+      if (c < 0 || c >= w || !solid(c, y)) return false;
+      if (!backdrop(paint[static_cast<size_t>(cy) * w + c])) return true;
+    }
+    return false;
+  };
   for (int cx = 0; cx < w; ++cx) {
     const int x = x0 + cx * kCell;
     if (x < x_from ||
@@ -404,6 +423,12 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
           }
         }
 
+      }
+      const auto in_face = [y](int t) { return t <= y && y < t + kFaceDepth; };
+      if (solid(cx, y) && backdrop(c) && std::none_of(tops[cx].begin(), tops[cx].end(), in_face) &&
+          ground_beside(cx, cy, -1) && ground_beside(cx, cy, 1)) {
+        out.holes += 1;
+        out.hole_spots[{x - x % 64, y - y % 64}] += 1;
       }
       if (c == kEdgeColour) {
         bool near_top = false;
@@ -448,9 +473,10 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
 }
 
 void print_looks(const char* what, int area, const Looks& l) {
-  std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld)\n",
+  std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld), "
+              "holes %4.2f%% (%ld)\n",
               area, what, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
-              100 * l.dark_share(), l.dark_face, l.face);
+              100 * l.dark_share(), l.dark_face, l.face, 100 * l.hole_share(), l.holes);
 }
 
 TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
@@ -461,11 +487,14 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     if (std::getenv("QM_LOOKS_DETAIL"))
       for (const auto& [kind, n] : whole.blame)
         std::printf("  kind %3d: open %6ld  stray %5ld  dark %6ld\n", kind, n[0], n[1], n[2]);
+    if (std::getenv("QM_LOOKS_DETAIL"))
+      for (const auto& [at, n] : whole.hole_spots) std::printf("  hole at (%d, %d): %ld cells\n", at.first, at.second, n);
     const Looks l = stage_part_looks(m, true);
     if (l.face != whole.face) print_looks(", less what the facts keep bare", m.area, l);
     EXPECT_LE(l.open_share(), kOpenGoal) << "area " << m.area;
     EXPECT_LE(l.stray_share(), kStrayGoal) << "area " << m.area;
     EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;
+    EXPECT_LE(l.hole_share(), kHoleGoal) << "area " << m.area;
   }
 }
 
@@ -525,6 +554,59 @@ TEST(StageLooks, EachFigureCountsItsOwnFault) {
   Scenery left_out = floor;
   left_out.blocks.push_back({640, 128, kBody});
   EXPECT_EQ(measure_looks(left_out, looks, [](int) { return false; }, 0, {{0, 512}}).open, 0);
+}
+
+// A pillar 64 wide standing on a floor 128 deep: its own top piece draws the 64 px under its top,
+// and the floor's face runs on either side of it below that. Only a piece under the pillar, drawn as
+// ground, closes the hole; a pillar at the floor's end leaves no hole, as ground is on one side only.
+TEST(StageLooks, APillarOnTheFloorLeavesNoHoleUnderIt) {
+  constexpr uint32_t kBrick = 0xFF8C6A48u, kMortar = 0xFF433322u, kDark = 0xFF242838u;
+  auto piece = [](int w, uint32_t body, bool edge) {
+    // bricks with a dark mortar line every 8 rows, as the free set paints them, on sampled rows
+    return TileLook{0, 0, w, 64, [body, edge](int, int y) {
+                      return edge && y < 3 ? kEdgeColour : body == kBrick && y % 8 == 4 ? kMortar : body;
+                    }};
+  };
+  enum Kind { kTop = 1, kPillarTop, kUnder, kDarkUnder };
+  const TileLooks looks = {{kTop, piece(32, kBrick, true)},
+                           {kPillarTop, piece(64, kBrick, true)},
+                           {kUnder, piece(64, kBrick, false)},
+                           {kDarkUnder, piece(64, kDark, false)}};
+  struct Case {
+    const char* what;
+    int pillar_x;
+    std::vector<Block> under;
+    long holes;
+  };
+  const Case cases[] = {
+      {"nothing under the pillar", 192, {}, 64 / 4 * 64 / 4},
+      {"a piece of ground under it", 192, {{192, 256, kUnder}}, 0},
+      {"a piece of scenery under it", 192, {{192, 256, kDarkUnder}}, 64 / 4 * 64 / 4},
+      {"the pillar at the floor's left end", 0, {}, 0},
+      {"the pillar at the floor's right end", 512 - 64, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Scenery s;
+    s.solids = {{0, 256, 512, 384}, {c.pillar_x, 192, c.pillar_x + 64, 256}};
+    for (int x = 0; x < 512; x += 32)
+      if (x + 32 <= c.pillar_x || x >= c.pillar_x + 64) s.blocks.push_back({x, 256, kTop});
+    s.blocks.push_back({c.pillar_x, 192, kPillarTop});
+    s.blocks.insert(s.blocks.end(), c.under.begin(), c.under.end());
+    const Looks l = measure_looks(s, looks, [](int) { return false; }, 0, {});
+    EXPECT_EQ(l.holes, c.holes) << c.what;
+    EXPECT_EQ(l.hole_share() > kHoleGoal, c.holes > 0) << c.what;
+  }
+  // A gap in the floor's own top pieces is dark face (over what the mortar gives), and no hole.
+  Scenery floor, gap;
+  floor.solids = gap.solids = {{0, 256, 512, 384}};
+  for (int x = 0; x < 512; x += 32) {
+    floor.blocks.push_back({x, 256, kTop});
+    if (x != 256) gap.blocks.push_back({x, 256, kTop});
+  }
+  const Looks whole = measure_looks(floor, looks, [](int) { return false; }, 0, {});
+  const Looks l = measure_looks(gap, looks, [](int) { return false; }, 0, {});
+  EXPECT_EQ(l.dark_face - whole.dark_face, 32 / 4 * 64 / 4 - 32 / 4 * 64 / 8);
+  EXPECT_EQ(l.holes, 0);
 }
 
 }  // namespace

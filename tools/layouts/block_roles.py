@@ -4,6 +4,8 @@ kind one way and every picture reads as what lies there:
 - a top piece (a frame 32 or 64 deep, drawn from its block's point) lies on an open solid top, as
   deep as the solid under it is (32 under a thin platform, 64 under thicker ground), so its light
   edge is the walked-on surface and its bricks the face under it;
+- a body piece (a frame 96 wide, drawn down to 64 below its block's point) lies inside the ground
+  where the faces leave solid cells bare between them, under a pillar standing on a floor, say;
 - every other kind is scenery and lies where nothing is solid.
 
 The open tops are tiled left to right, the widest piece that fits first (a thin piece where no thick
@@ -11,7 +13,8 @@ one is left), the part past the intro end before the intro. A block stays betwee
 rows and counted lines as before, inside its kind's stretch; where the facts count the rows per
 height, the heights are traded, never made. Top pieces left over lie on a tile of their size or
 elsewhere along an open top (a scenery block giving up its height where needed), else deep in a
-solid; scenery goes into the open, a breakable block's kind deep in a solid first.
+solid; body pieces left over lie deep in a solid; scenery goes into the open, a breakable block's
+kind deep in a solid first.
 
 The blocks that take part in play and the block at each breakable rectangle's point stay, as do the
 rows the facts name. QM_ROLES_DEBUG=1 prints the top cells left bare and the pieces left over.
@@ -25,6 +28,7 @@ from block_cover import INTRO_END, fixed_rows, kept_in_place, solid_rects
 CELL = 32
 WIDTHS = (256, 128, 64, 32)
 FACE = 64
+BODY_WIDTH = 96
 GONE = 9999  # collision types from here on are not there once the stage runs
 WORLD = 24000  # beyond the right end of every stage part
 
@@ -33,6 +37,13 @@ def top_class(frame):
     """(w, h) of a frame that can be a top piece, or None."""
     ox, oy, w, h = frame
     return (w, h) if ox == 0 and oy == 0 and w in WIDTHS and h in (32, FACE) else None
+
+
+def body_class(frame):
+    """(w, h) of a frame that is a body piece, or None: 96 wide, no top piece's width, so it only
+    ever lies inside the ground, and reaching as deep as the face below its block's point."""
+    ox, oy, w, h = frame
+    return (w, oy + h) if w == BODY_WIDTH and oy + h == FACE and ox == 0 and -CELL < oy <= 0 else None
 
 
 class Solids:
@@ -118,11 +129,13 @@ def lay_by_role(stage, facts, rows, coll, frames):
     y_lo, y_hi = min(ys), max(ys)
     # the free blocks' kinds, by class; a kind laid in a narrow stretch goes first
     pieces = collections.defaultdict(list)
+    body = collections.defaultdict(list)
     scenery = []
     for i in free:
         c = top_class(frames[rows[i][2]])
-        (pieces[c] if c else scenery).append(i)
-    for lst in list(pieces.values()) + [scenery]:
+        b = body_class(frames[rows[i][2]])
+        (pieces[c] if c else body[b] if b else scenery).append(i)
+    for lst in list(pieces.values()) + list(body.values()) + [scenery]:
         lst.sort(key=lambda i: (window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
 
     laid = {}  # row -> (x, y)
@@ -164,7 +177,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                         if px < x0 or (px, t) in taken:
                             continue
                         f = fence_of((px, t))
-                        if room[f] <= 0 or fence_of((px + w - 1, t)) != f:
+                        if room[f] <= 0:
                             continue
                         i = take((w, dd), px, t)
                         if i is None:
@@ -188,9 +201,12 @@ def lay_by_role(stage, facts, rows, coll, frames):
     if os.environ.get("QM_ROLES_DEBUG"):
         print("bare top cells:", dict(why), "left:", {c: len(v) for c, v in pieces.items() if v})
 
+    fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+               (y_lo, y_hi), keep_height)
+
     # what is left: top pieces stack on a tile of their size, scenery goes into the open
     # scenery first, so a top piece may still trade heights with it
-    left = [i for lst in pieces.values() for i in lst] + scenery
+    left = [i for lst in pieces.values() for i in lst] + [i for lst in body.values() for i in lst] + scenery
     left.sort(key=lambda i: (top_class(frames[rows[i][2]]) is not None,
                              window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
 
@@ -223,7 +239,9 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # a top piece goes deep into a solid (its edge hidden in a wall) before it hangs in the open
         # and so does scenery of a breakable block's kind, whose picture is painted by the breakables
         scenery_modes = ("deep", "open", "any") if k in breakable_kinds else ("open", "deep", "any")
-        for mode in ("runs", "deep", "open", "any") if cls else scenery_modes:
+        # a body piece stays inside the ground, where its edgeless bricks belong
+        modes = ("deep", "any") if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
+        for mode in modes:
             for f in near:
                 if mode == "runs":
                     # on a tile of its size, or anywhere along an open top as deep as it is
@@ -263,6 +281,61 @@ def lay_by_role(stage, facts, rows, coll, frames):
             taken.add((x, y))
     out = [r if i not in laid else (laid[i][0], laid[i][1], r[2]) for i, r in enumerate(rows)]
     return sorted(out, key=lambda r: (r[0], r[1]))
+
+
+def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden, y_range,
+               keep_height):
+    """Lays body pieces where solid cells are left bare between two drawn cells of the same row:
+    under a pillar standing on the ground, say, whose own face ends above the ground's. A piece
+    covers such a run from its top down, as deep as it is, inside the solid."""
+    covered = set()
+    for i, (x, y) in list(laid.items()) + [(i, rows[i][:2]) for i in fixed]:
+        c = top_class(frames[rows[i][2]])
+        if c:
+            covered |= {(a, b) for a in range(x, x + c[0], CELL) for b in range(y, y + c[1], CELL)}
+
+    def solid_cell(x, y):
+        return solids.at(x + CELL // 2, y + CELL // 2)
+
+    holes = set()
+    for (x, y) in sorted(covered):
+        run, a = [], x + CELL
+        while (a, y) not in covered and solid_cell(a, y) and len(run) < 64:
+            run.append(a)
+            a += CELL
+        if run and (a, y) in covered:
+            holes |= {(c, y) for c in run}
+
+    filled = 0
+    for (x, y) in sorted(holes, key=lambda p: (p[1], p[0])):
+        for (w, d), lst in body.items():
+            if (x, y) in covered or not lst:
+                continue
+            cells = [(a, b) for a in range(x, x + w, CELL) for b in range(y, y + d, CELL)]
+            if any((a, y) not in holes or (a, y) in covered for a in range(x, x + w, CELL)):
+                continue
+            if not all(solid_cell(a, b) for (a, b) in cells) or any(a <= x < b for a, b in forbidden):
+                continue
+            f = fence_of((x, y))
+            if room[f] <= 0 or (x, y) in taken or not y_range[0] <= y <= y_range[1]:
+                continue
+            if keep_height and heights[y] <= 0:
+                continue
+            fits = [(abs(rows[i][0] - x) + abs(rows[i][1] - y), i) for i in lst
+                    if window(rows[i][2])[0] <= x <= window(rows[i][2])[1]]
+            if not fits:
+                continue
+            i = min(fits)[1]
+            lst.remove(i)
+            laid[i] = (x, y)
+            taken.add((x, y))
+            room[f] -= 1
+            heights[y] -= 1
+            covered |= set(cells)
+            filled += 1
+    if os.environ.get("QM_ROLES_DEBUG"):
+        print("hole cells:", len(holes), "body pieces laid in them:", filled,
+              "left:", {c: len(v) for c, v in body.items() if v})
 
 
 _SPOTS = {}
