@@ -506,13 +506,17 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
     PictureUse& p = out[key];
     std::tie(p.width, p.height) = size_of(key.first, key.second);
     p.use.resize(c.size());
+    // A decoration is drawn over its block wherever the block lies, open air or not: it is snow on
+    // a walked-on top only where every block it is laid over puts it there, never a bar in the air.
+    const bool decoration = key.first == kBlockDecorSheet;
     for (size_t i = 0; i < c.size(); ++i) {
       const PixelCounts& n = c[i];
-      p.use[i] = n.laid == 0                ? TileUse::kUnused
-                 : 2 * n.solid <= n.laid    ? TileUse::kBack
-                 : 2 * n.top > n.solid      ? TileUse::kTop
-                 : 2 * n.rim > n.solid      ? TileUse::kRim
-                                            : TileUse::kSolid;
+      p.use[i] = n.laid == 0                                 ? TileUse::kUnused
+                 : decoration && n.top == n.laid             ? TileUse::kTop
+                 : 2 * n.solid <= n.laid                     ? TileUse::kBack
+                 : !decoration && 2 * n.top > n.solid        ? TileUse::kTop
+                 : 2 * n.rim > n.solid                       ? TileUse::kRim
+                                                             : TileUse::kSolid;
     }
   }
   for (const auto& [variant, first, last] : kBackLayerFrames) {

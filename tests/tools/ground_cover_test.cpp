@@ -19,6 +19,7 @@
 #include "tools/frame_dump.h"
 #include "tools/layout_dump.h"
 #include "tools/placeholder_data.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -271,6 +272,49 @@ TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
         }
       EXPECT_EQ(ground, 0) << "variant " << b.variant << " frame " << frame;
     }
+}
+
+// Decorations (snow caps and the like) are drawn over their blocks wherever those lie. Snow shows
+// only on a walked-on top: every decoration pixel painted as a top lies on one wherever it is laid,
+// so no bright bar hangs in the air under a block in the open.
+TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
+  constexpr int kDecorSheet = 37;
+  std::map<int, FrameDumpRow> decor;
+  for (const FrameDumpRow& r : collect_frame_rows())
+    if (r.language == 0 && r.sheet == kDecorSheet && r.variant == 0) decor[r.frame] = r;
+  long snow = 0;
+  for (const BlockDecorationRule& d : block_decoration_rules())
+    for (int area = d.first_area; area <= d.last_area; ++area) {
+      const Scenery s = layout_scenery().count(area) ? layout_scenery().at(area) : boss_room_scenery(area);
+      const auto solid = [&](int x, int y) {
+        return std::any_of(s.solids.begin(), s.solids.end(),
+                           [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
+      };
+      const FrameDumpRow& f = decor.at(d.frame);
+      const auto under = tile_frames().find({tile_variant(area), d.kind});
+      const bool shifted = d.at_drawn_corner && under != tile_frames().end();
+      for (const Block& b : s.blocks) {
+        if (b.kind != d.kind) continue;
+        const int left = b.x + (shifted ? under->second.offset_x : 0);
+        const int top = b.y + d.dy + (shifted ? under->second.offset_y : 0);
+        for (int y = 0; y < static_cast<int>(f.h); ++y)
+          for (int x = 0; x < static_cast<int>(f.w); ++x) {
+            if (placeholder_tile_use(kDecorSheet, 0, static_cast<int>(f.x) + x, static_cast<int>(f.y) + y) !=
+                TileUse::kTop)
+              continue;
+            snow += 1;
+            const int wx = left + x, wy = top + y;
+            bool on_top = solid(wx, wy);
+            bool open_above = false;
+            for (int k = 1; k <= 3; ++k) open_above = open_above || !solid(wx, wy - k);
+            if (!(on_top && open_above))
+              ADD_FAILURE() << "area " << area << ": frame " << d.frame << " over block (" << b.x << ", " << b.y
+                            << ") paints snow at (" << wx << ", " << wy << "), off any walked-on top";
+            if (HasFailure()) return;
+          }
+      }
+    }
+  EXPECT_GT(snow, 0) << "no snow left anywhere";
 }
 
 // ---- what the drawn stage looks like -------------------------------------------------------------
