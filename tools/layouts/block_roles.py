@@ -308,8 +308,10 @@ def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fe
 
     filled = 0
     for (x, y) in sorted(holes, key=lambda p: (p[1], p[0])):
+        if (x, y) in covered:
+            continue
         for (w, d), lst in body.items():
-            if (x, y) in covered or not lst:
+            if not lst:
                 continue
             cells = [(a, b) for a in range(x, x + w, CELL) for b in range(y, y + d, CELL)]
             if any((a, y) not in holes or (a, y) in covered for a in range(x, x + w, CELL)):
