@@ -139,8 +139,9 @@ std::string plain_file_problem(const char* path);
 std::string write_problem(const char* path);
 // Makes the file at path afresh and opens it for writing, never through a link: a stale entry there
 // (a file, a link, a pipe, anything but a folder) is removed first, and the new file is created
-// exclusively without following links. nullptr with errno set when it cannot (EISDIR for a folder).
-FILE* create_file_afresh(const char* path);
+// exclusively without following links. nullptr with errno set when it cannot (EISDIR for a folder);
+// why then receives the entry and the reason: "PATH: it is a folder, not a file", "PATH: Permission denied".
+FILE* create_file_afresh(const char* path, std::string* why = nullptr);
 
 // ---- archive layer lifetime ------------------------------------------------------------------------
 

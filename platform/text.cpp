@@ -253,11 +253,12 @@ const char* ScreenLogLine(size_t index) { return index < g_screen_log.size() ? g
 int AppendLogFile(const char* text) {
   const std::string line = text ? text : "";
   // Looked at first: a pipe or a device in its place would hold the game at its first line, and a
-  // link would write the lines wherever it leads. Lines that cannot go there go to stderr.
+  // link would write the lines wherever it leads, and so would a hard link: a file with a second
+  // name may be one kept outside. Lines that cannot go there go to stderr.
   if (plain_file_problem(kLogFile).empty()) {
     const int fd = ::open(kLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
       const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
       ::close(fd);
       if (written) return 0;

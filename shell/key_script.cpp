@@ -1,6 +1,9 @@
 #include "shell/key_script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -93,6 +96,14 @@ bool load_key_script(const std::string& path, KeyScript& out, std::string& error
     error = "cannot read " + path + ": " + problem;
     return false;
   }
+  // The size is looked at first, so a file too long is refused unopened; the read below still stops
+  // at the limit should the file grow in between.
+  const std::string too_long = path + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)";
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && static_cast<uintmax_t>(st.st_size) > kMaxKeyScriptBytes) {
+    error = too_long;
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path + ": " + std::strerror(errno);
@@ -103,7 +114,7 @@ bool load_key_script(const std::string& path, KeyScript& out, std::string& error
   while (text.size() <= kMaxKeyScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
     text.append(chunk, static_cast<size_t>(in.gcount()));
   if (text.size() > kMaxKeyScriptBytes) {
-    error = path + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)";
+    error = too_long;
     return false;
   }
   if (!parse_key_script(text, out, error)) {

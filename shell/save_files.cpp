@@ -51,11 +51,11 @@ std::string replace_problem(const char* path, int* mode) {
   struct stat st;
   if (lstat(path, &st) != 0) return "";
   if (access(path, W_OK) != 0) return std::strerror(errno);
-  *mode = static_cast<int>(st.st_mode & 07777);
+  *mode = static_cast<int>(st.st_mode & 0777);  // never a set-id or sticky bit left by someone else
   return "";
 }
 
-// Gives the new file the permissions of the one it replaces.
+// Gives the new file the permission bits of the one it replaces.
 bool keep_mode(FILE* f, int mode) { return mode < 0 || fchmod(fileno(f), static_cast<mode_t>(mode)) == 0; }
 
 // Why a write failed, in the player's terms where errno alone would mislead (a read-only data
@@ -68,15 +68,34 @@ std::string write_failure_reason(int error) {
   return std::strerror(error);
 }
 
-// "" once written, else why not: the reason of the first step that failed, since the steps after it
-// (a sync or close of a file whose write failed) tend to fail for reasons of their own. The
-// temporary file is made afresh, so a link or a pipe left in its place is never written through.
+// A SaveData folder that is a link (to a folder kept elsewhere, say) is the player's, as a save file
+// that is a link is: saves are read through it, but nothing is made or removed there. Said once, on
+// stderr and in Log.txt, and not again for each file.
+bool g_link_named;
+
+bool save_folder_is_link() {
+  struct stat st;
+  if (lstat("SaveData", &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  if (!g_link_named) {
+    g_link_named = true;
+    constexpr const char* kLine = "SaveData is a link, so saves are left as they are\n";
+    if (AppendLogFile(kLine) == 0) std::fprintf(stderr, "quillmoor: %s", kLine);  // else it went to stderr
+  }
+  return true;
+}
+
+// "" once written (or left alone in a SaveData that is a link, said once above), else why not: the
+// reason of the first step that failed, since the steps after it (a sync or close of a file whose
+// write failed) tend to fail for reasons of their own. The temporary file is made afresh, so a link
+// or a pipe left in its place is never written through.
 std::string write_file_atomically(const char* path, const void* data, size_t size) {
+  if (save_folder_is_link()) return "";
   int mode;
   if (std::string why = replace_problem(path, &mode); !why.empty()) return why;
   const std::string temp = std::string(path) + ".tmp";
-  FILE* f = create_file_afresh(temp.c_str());
-  if (!f) return write_failure_reason(errno);
+  std::string why;
+  FILE* f = create_file_afresh(temp.c_str(), &why);
+  if (!f) return errno == ENOENT ? write_failure_reason(errno) : "its temporary file " + why;
   int error = 0;
   auto step = [&error](bool done) {
     if (!done && error == 0) error = errno != 0 ? errno : EIO;
@@ -178,6 +197,7 @@ void clear_save_slot(int slot) {
 }
 
 void load_common_data() {
+  save_folder_is_link();  // said at start, even when nothing would be written before the first save
   std::string why;
   switch (read_file_over(kCommonDataPath, &g_common_data, sizeof g_common_data, &why)) {
     case ReadResult::kRead: break;

@@ -338,9 +338,10 @@ namespace {
 // the file as shown.
 bool write_afresh(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& shown,
                   std::string* error) {
-  FILE* f = create_file_afresh(path.c_str());
+  std::string why;
+  FILE* f = create_file_afresh(path.c_str(), &why);
   if (!f) {
-    *error = "cannot write " + shown + ": " + std::strerror(errno);
+    *error = "cannot write " + why;  // the file being made is named, the temporary one included
     return false;
   }
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -212,12 +212,16 @@ TEST_F(TempDirTest, FilesMadeAfreshNeverWriteThroughWhatStoodThere) {
 
   std::filesystem::create_directories("folder/inside");
   EXPECT_EQ(plain_file_problem("folder"), "it is a folder, not a file");
+  // Where none can be made, the entry is named with the reason.
   errno = 0;
-  EXPECT_EQ(create_file_afresh("folder"), nullptr);
+  std::string why;
+  EXPECT_EQ(create_file_afresh("folder", &why), nullptr);
   EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(why, "folder: it is a folder, not a file");
   EXPECT_TRUE(std::filesystem::exists("folder/inside"));
-  EXPECT_EQ(create_file_afresh("no/such/folder/f"), nullptr);
+  EXPECT_EQ(create_file_afresh("no/such/folder/f", &why), nullptr);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(why, std::string("no/such/folder/f: ") + std::strerror(ENOENT));
 }
 
 TEST(MemoryStream, ReadsAndSeeksInsideTheBlock) {

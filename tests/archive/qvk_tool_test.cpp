@@ -243,4 +243,17 @@ TEST_F(QvkTool, ListAndExtractSayWhyAnArchiveCannotBeOpened) {
   EXPECT_FALSE(fs::exists("out"));
 }
 
+// A folder by the packer's temporary name is not removed: the pack is refused, naming that entry and
+// what it is (not the archive, which is kept as it was), and nothing is written.
+TEST_F(QvkTool, PackNamesAFolderInItsTemporaryFilesPlace) {
+  fixture::write_file("src/a.csv", std::string("1,2\n"));
+  fixture::write_file("old.qvk", std::string("old"));
+  fs::create_directories("old.qvk.tmp/in");
+  const ToolRun r = run_qvk("pack src old.qvk");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qvk: cannot write old.qvk.tmp: it is a folder, not a file\n");
+  EXPECT_EQ(fixture::read_file("old.qvk"), fixture::bytes_of("old"));
+  EXPECT_EQ(tree_of("old.qvk.tmp"), (std::map<std::string, std::vector<uint8_t>>{{"in/", {}}}));
+}
+
 }  // namespace

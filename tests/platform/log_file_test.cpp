@@ -1,5 +1,6 @@
-// Log.txt: looked at before it is written. Only a plain file, or nothing, gets the lines; whatever
-// else stands there (a link, a pipe, a device, a folder) is left alone and the lines go to stderr.
+// Log.txt: looked at before it is written. Only a plain file of one name, or nothing, gets the lines;
+// whatever else stands there (a link, a hard link, a pipe, a device, a folder) is left alone and the
+// lines go to stderr.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -35,6 +36,8 @@ TEST(LogFile, OnlyAPlainFileOrNothingGetsTheLines) {
       {"a link to a device", [](const std::string&) { fs::create_symlink("/dev/null", "Log.txt"); }, false},
       {"a link to a file outside", [](const std::string& outside) { fs::create_symlink(outside, "Log.txt"); }, false},
       {"a link to nothing", [](const std::string&) { fs::create_symlink("gone.txt", "Log.txt"); }, false},
+      {"a hard link to a file outside", [](const std::string& outside) { fs::create_hard_link(outside, "Log.txt"); },
+       false},
       {"a folder", [](const std::string&) { fs::create_directory("Log.txt"); }, false},
   };
   for (const Case& c : cases) {

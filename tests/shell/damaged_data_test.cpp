@@ -45,15 +45,15 @@ std::string noise(size_t size) {
   return bytes;
 }
 
-// Packs a small language folder into data/00.qvk with the given key string (in the working folder).
-void pack_language_archive(const char* key) {
+// Packs a small language folder into data/ARCHIVE with the given key string (in the working folder).
+void pack_language_archive(const char* key, const char* archive = "00.qvk") {
   write("pack/img/Logo2.png", noise(3000));
   write("pack/csv/text00.csv", "0,1\n");
   fs::create_directories("data");
   qvk::PackOptions options;
   options.key_string = key;
   std::string error;
-  ASSERT_TRUE(qvk::pack_folder("pack", "data/00.qvk", options, &error)) << error;
+  ASSERT_TRUE(qvk::pack_folder("pack", std::string("data/") + archive, options, &error)) << error;
 }
 
 void cut_to(const fs::path& path, double share) {
@@ -91,6 +91,17 @@ const DamageCase kDamage[] = {
        cut_to("data/00.qvk", 0.7);
      },
      "cannot read archive 00.qvk: it is cut short", "00/"},
+    // The archive of the language in play, beside a folder of its name with nothing in it: each file
+    // the game looks for is not looked for loose again, which would add a line for every one.
+    {"an archive cut short beside a folder holding only empty img/ and csv/",
+     [] {
+       pack_language_archive("KVBTRLOHQ", "01.qvk");
+       cut_to("data/01.qvk", 0.7);
+       fs::remove("data/01/csv/text00.csv");
+       fs::create_directories("data/01/img");
+       write("data/00/csv/text00.csv", "0,1\n");  // another language reads, so play starts
+     },
+     "cannot read archive 01.qvk: it is cut short", "01/"},
     {"a folder named like an archive", [] { fs::create_directories("data/00.qvk/img"); },
      "cannot read archive 00.qvk: it is a folder, not a file", "00/"},
     {"a link loop named like an archive", [] { fs::create_symlink("00.qvk", "data/00.qvk"); },

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/game_harness.h"
 #include "platform/platform.h"
@@ -86,11 +90,28 @@ TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
   EXPECT_EQ(files, 18);
 }
 
+// Names of the entries in the working folder opened since the last call, as the watch saw them.
+std::vector<std::string> opened_since(int watch) {
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return names;
+}
+
 // A script that is not a plain file is refused without being opened: /dev/zero would be read
-// forever, a pipe would hold the start. A file past the size limit is refused too, one at the limit
-// is read.
+// forever, a pipe would hold the start. A file past the size limit is refused unopened too, its
+// size looked at first; one at the limit is read.
 TEST(KeyScript, OnlyAPlainFileWithinTheLimitLoads) {
   TempWorkDir dir;
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, ".", IN_OPEN), 0);
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   std::filesystem::create_directories("folder");
   std::filesystem::create_symlink("gone.txt", "dangling");
@@ -112,11 +133,15 @@ TEST(KeyScript, OnlyAPlainFileWithinTheLimitLoads) {
   for (const auto& row : rows) {
     KeyScript script;
     std::string error;
+    opened_since(watch);
     const bool loaded = load_key_script(row.path, script, error);
+    const std::vector<std::string> opened = opened_since(watch);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), row.path) > 0, row.said == nullptr) << row.path;
     EXPECT_EQ(loaded, row.said == nullptr) << row.path << ": " << error;
     if (row.said) EXPECT_EQ(error, row.said) << row.path;
     else EXPECT_EQ(script.size(), 1u) << row.path;
   }
+  ::close(watch);
 }
 
 TEST(HeadlessRunner, BadArgumentsExitWithTwo) {

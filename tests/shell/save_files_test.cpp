@@ -322,6 +322,46 @@ TEST(SaveFiles, SaveFilesThatAreLinksAreNeverReplaced) {
   fs::remove(elsewhere);
 }
 
+// A SaveData folder that is a link is the player's too: the saves there are read, but nothing is made,
+// written or removed through it (not even a stale temporary file), and saving is not tried again
+// file by file. It is named once, on stderr and in Log.txt, and play goes on.
+TEST(SaveFiles, ASaveFolderThatIsALinkIsReadButNeverWritten) {
+  GameHarness game;
+  const std::string elsewhere = game.dir() + "-elsewhere";
+  fs::remove_all(elsewhere);
+  fs::create_directories(elsewhere);
+  std::vector<int32_t> slot(4128, 0);
+  slot[3] = 17;  // deaths
+  write_bytes(elsewhere + "/SaveData04.dat", slot.data(), slot.size() * 4);
+  write_bytes(elsewhere + "/SaveData00.dat.tmp", "stale", 5);
+  fs::create_directory_symlink(elsewhere, "SaveData");
+  auto listing = [&elsewhere] {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const auto& entry : fs::directory_iterator(elsewhere))
+      files.emplace_back(entry.path().filename().string(), read_bytes(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = listing();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(game.start(), 0);
+  EXPECT_EQ(g_save_slots[4].deaths, 17);
+  g_save_slots[4].deaths = 18;
+  save_all();
+  save_all();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string line = "SaveData is a link, so saves are left as they are\n";
+  EXPECT_EQ(said, "quillmoor: " + line);
+  const std::vector<uint8_t> bytes = read_bytes("Log.txt");
+  const std::string log(bytes.begin(), bytes.end());
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(log_since(0), std::vector<std::string>{});
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(fs::read_symlink("SaveData"), elsewhere);
+  fs::remove_all(elsewhere);
+}
+
 TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
   GameHarness game;
   ASSERT_EQ(game.start(), 0);
@@ -392,12 +432,18 @@ TEST(SaveFiles, AReadOnlyFileIsNotReplaced) {
   EXPECT_TRUE(no_temp_files_left());
 }
 
-TEST(SaveFiles, AReplacedFileKeepsItsMode) {
+// A replaced file keeps its permission bits, and only those: a set-user-id, set-group-id or sticky
+// bit someone left on a save would otherwise come back on a file the player now owns (as root, a
+// set-id root file holding bytes of another's choosing).
+TEST(SaveFiles, AReplacedFileKeepsItsPermissionBitsOnly) {
   GameHarness game;
   ASSERT_EQ(game.start(), 0);
-  const int modes[] = {0600, 0664, 0604};
+  const struct {
+    int left, kept;
+  } modes[] = {{06755, 0755}, {01664, 0664}, {04604, 0604}};
   for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
-    ASSERT_EQ(chmod(kFailingWrites[i].path, static_cast<mode_t>(modes[i])), 0);
+    ASSERT_EQ(chmod(kFailingWrites[i].path, static_cast<mode_t>(modes[i].left)), 0);
+    ASSERT_EQ(mode_of(kFailingWrites[i].path), modes[i].left) << kFailingWrites[i].path;
   }
   g_save_slots[4].treasure = 71;
   g_common_data.Syega = 72;
@@ -409,7 +455,7 @@ TEST(SaveFiles, AReplacedFileKeepsItsMode) {
   EXPECT_EQ(read_save_int(kFailingWrites[1].path, 0), 72);
   EXPECT_EQ(read_save_int(kFailingWrites[2].path, 0), 73);
   for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
-    EXPECT_EQ(mode_of(kFailingWrites[i].path), modes[i]) << kFailingWrites[i].path;
+    EXPECT_EQ(mode_of(kFailingWrites[i].path), modes[i].kept) << kFailingWrites[i].path;
   }
 }
 
@@ -506,8 +552,8 @@ const FailureReasonCase kFailureReasons[] = {
        ASSERT_EQ(mkfifo("SaveData/SaveData04.dat", 0600), 0);
      },
      "it is a named pipe, not a file, so it is left as it is"},
-    {"a folder where the temporary file goes", [] { fs::create_directory("SaveData/SaveData04.dat.tmp"); }, nullptr,
-     EISDIR},
+    {"a folder where the temporary file goes", [] { fs::create_directory("SaveData/SaveData04.dat.tmp"); },
+     "its temporary file SaveData/SaveData04.dat.tmp: it is a folder, not a file"},
     {"a write past the largest file allowed", [] {}, nullptr, EFBIG, false, true},
     {"no SaveData folder", [] { fs::remove_all("SaveData"); }, "there is no SaveData folder"},
     {"no SaveData folder, in a folder closed to the player",

@@ -29,7 +29,8 @@ gtest_discover_tests(test_whole_game
   DISCOVERY_TIMEOUT 60)
 
 # The machine player (built only without the sanitizers): its command line, its copies of the
-# globals, and a search that finds the same movie with the machine loaded.
+# globals, the way to the nearest state written afresh, and a search that finds the same movie with
+# the machine loaded.
 if(TARGET quillmoor-player)
   add_executable(test_game_memory ${CMAKE_CURRENT_LIST_DIR}/game_memory_test.cpp)
   target_link_libraries(test_game_memory PRIVATE quillmoor_core)
@@ -37,6 +38,10 @@ if(TARGET quillmoor-player)
   add_test(NAME Player.GlobalsPutBack COMMAND test_game_memory)
   add_test(NAME Player.CommandLine
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/player_args_test.py $<TARGET_FILE:quillmoor-player>)
+  add_test(NAME Player.PartialMovieMadeAfresh
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/player_writes_test.py $<TARGET_FILE:quillmoor-player>
+                   ${QM_MOVIE_DATA})
+  set_tests_properties(Player.PartialMovieMadeAfresh PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 600)
   # The portal hall's search (area 14) takes some 850 states: seconds, not minutes. It runs alone: it
   # keeps every core busy, which would slow the tests beside it.
   add_test(NAME Player.SameMovieUnderLoad

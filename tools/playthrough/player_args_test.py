@@ -3,11 +3,13 @@
 status 2 and a reason that names what is wrong, wherever the bad option stands. A folder it cannot
 enter or play and a movie it cannot write are refused with status 1 and the reason, before any
 search, and leave the folder as it was. The cases of files and folders it may not write to run as
-user nobody when the test runs as root, who may write anywhere.
+user nobody when the test runs as root, who may write anywhere: nobody runs a copy of the player in
+a folder of its own, since the build may lie where only its owner may enter (a clone in /root).
 
   player_args_test.py PLAYER
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -77,7 +79,11 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     bad = 0
-    with tempfile.TemporaryDirectory() as tmp:
+    with tempfile.TemporaryDirectory() as tmp, tempfile.TemporaryDirectory() as own:
+        # The player as the unprivileged cases run it: a copy nobody may reach, run from its folder.
+        os.chmod(own, 0o755)
+        player = shutil.copy(sys.argv[1], os.path.join(own, "quillmoor-player"))
+        os.chmod(player, 0o755)
         old = os.path.join(tmp, OLD[0])
         with open(old, "w") as f:
             f.write(OLD[1])
@@ -91,11 +97,11 @@ def main():
         found = sorted(os.listdir(tmp))
         # As root, the unprivileged cases drop to nobody; anyone else lacks the right already.
         drop = {"user": NOBODY, "group": NOBODY, "extra_groups": []} if os.geteuid() == 0 else {}
-        runs = [(c, {}) for c in CASES] + [(c, drop) for c in UNPRIVILEGED_CASES]
-        for (args, status, stream, words), as_user in runs:
+        runs = [(c, sys.argv[1], {}) for c in CASES] + [(c, player, dict(drop, cwd=own)) for c in UNPRIVILEGED_CASES]
+        for (args, status, stream, words), program, as_user in runs:
             args = [a.replace("{tmp}", tmp) for a in args]
             words = [w.replace("{tmp}", tmp) for w in words]
-            done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60, **as_user)
+            done = subprocess.run([program, *args], capture_output=True, text=True, timeout=60, **as_user)
             text = done.stdout if stream == "stdout" else done.stderr
             missing = [w for w in words if w not in text]
             with open(old) as f:

@@ -650,8 +650,10 @@ std::string run_args(const Options& o, size_t passes) {
   return args + "--frames " + std::to_string(passes);
 }
 
+// The movie (or MOVIE.partial) is made afresh, as a save's temporary file is: whatever stands by its
+// name after hours of search (a link, a pipe) is removed, never written through nor waited on.
 bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made) {
-  FILE* f = std::fopen(o.out.c_str(), "w");
+  FILE* f = create_file_afresh(o.out.c_str());
   if (!f) return false;
   std::fprintf(f, "# run: %s\n# ends: %s\n# made: %s\n", run_args(o, movie.size()).c_str(), ends.c_str(), made.c_str());
   size_t i = 0;

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""The machine player's MOVIE.partial, written when no way is found, is made afresh whatever stands
+by its name: a link (to nothing, or to a file outside) is removed and never written through, a
+named pipe is removed and never waited on, an old file is replaced.
+
+  player_writes_test.py PLAYER DATA
+"""
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+
+from replay_movie import fresh_folder
+
+KEPT = "kept\n"
+
+# (what stands at MOVIE.partial, how to make it there given the folder outside)
+CASES = [
+    ("a link to nothing outside", lambda entry, outside: os.symlink(os.path.join(outside, "made.txt"), entry)),
+    ("a link to a file outside", lambda entry, outside: os.symlink(os.path.join(outside, "kept.txt"), entry)),
+    ("a named pipe", lambda entry, outside: os.mkfifo(entry)),
+    ("an old movie", lambda entry, outside: open(entry, "w").write("an old movie\n")),
+]
+
+
+def run_case(player, data, what, make):
+    """'' when the case behaves, else what went wrong."""
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as outs, \
+            tempfile.TemporaryDirectory() as outside:
+        fresh_folder(data, work)
+        with open(os.path.join(outside, "kept.txt"), "w") as f:
+            f.write(KEPT)
+        movie = os.path.join(outs, "m.txt")
+        partial = movie + ".partial"
+        make(partial, outside)
+        # One state is too few to reach any goal, so the search fails at once and writes MOVIE.partial.
+        try:
+            done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            return "the player waited (on a pipe?)"
+        problems = []
+        if done.returncode != 1:
+            problems.append("status %d, wanted 1: %s" % (done.returncode, done.stderr.strip()[-500:]))
+        if not stat.S_ISREG(os.lstat(partial).st_mode):
+            problems.append("MOVIE.partial is not a plain file")
+        else:
+            with open(partial) as f:
+                if "# ends: nearest" not in f.read():
+                    problems.append("MOVIE.partial lacks the nearest state's way")
+        if os.path.lexists(movie):
+            problems.append("a movie was written")
+        with open(os.path.join(outside, "kept.txt")) as f:
+            if sorted(os.listdir(outside)) != ["kept.txt"] or f.read() != KEPT:
+                problems.append("the folder outside changed: %s" % sorted(os.listdir(outside)))
+        return "; ".join(problems)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    bad = 0
+    for what, make in CASES:
+        wrong = run_case(sys.argv[1], sys.argv[2], what, make)
+        if wrong:
+            print("%s: %s" % (what, wrong), file=sys.stderr)
+            bad += 1
+    print("%d passed, %d failed" % (len(CASES) - bad, bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
