@@ -8,6 +8,10 @@
 
 namespace qvk {
 
+// The name as printed: control characters written as \n, \t, \r or \xHH, so that a name cannot
+// move the cursor, retitle the terminal or begin a false line.
+std::string printable_name(const std::string& name);
+
 struct PackOptions {
   int format = 5;          // header version 0-6
   bool compress = false;   // versions 2-6 only; an entry is kept stored when packing does not shrink it
@@ -42,7 +46,9 @@ struct ListedEntry {
 };
 bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
                   std::string* error);
-// Writes every file of the archive below dir; refuses names that would leave dir.
+// Writes every file of the archive below dir, made when missing. Refuses, before anything is
+// written, names that would leave dir, hold control characters or are too long for the file
+// system, two entries of one name in a folder (case aside), and links or other entries in the way.
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
                      std::string* error);
 
