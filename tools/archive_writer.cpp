@@ -4,7 +4,9 @@
 #include "tools/archive_writer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -300,6 +302,98 @@ size_t control_char_size(const std::string& name, size_t i) {
   return 0;
 }
 
+// What a folder entry that is neither a file nor a folder is, in words, told without following it.
+const char* unpackable_kind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+bool failed(std::string* error, const std::string& what, const std::string& path, int errno_value) {
+  *error = what + printable_name(path) + ": " + std::strerror(errno_value);
+  return false;
+}
+
+bool refused(std::string* error, const std::string& path, mode_t mode) {
+  *error = "refusing " + printable_name(path) + ": it is " + unpackable_kind(mode) + ", not a file or a folder";
+  return false;
+}
+
+// Reads the opened file to its end.
+bool read_whole(int fd, const std::string& path, std::vector<uint8_t>* data, std::string* error) {
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failed(error, "cannot read ", path, errno);
+    }
+    data->insert(data->end(), buffer, buffer + got);
+  }
+}
+
+// Reads the folder open at fd (taken over and closed) into node. Entries are looked at and opened
+// relative to their folder without following links, so an entry swapped for a link or a pipe
+// after it was looked at fails to open instead of being read through.
+bool read_folder(int fd, const std::string& path, PackNode* node, std::string* error) {
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    const int why = errno;
+    ::close(fd);
+    return failed(error, "cannot open folder ", path, why);
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  node->folder = true;
+  bool ok = true;
+  for (const std::string& name : names) {
+    const std::string child_path = path + "/" + name;
+    struct stat st;
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = failed(error, "cannot read ", child_path, errno);
+      break;
+    }
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+      ok = refused(error, child_path, st.st_mode);
+      break;
+    }
+    const int flags =
+        O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0);
+    const int child_fd = ::openat(::dirfd(d), name.c_str(), flags);
+    if (child_fd < 0) {
+      ok = failed(error, S_ISDIR(st.st_mode) ? "cannot open folder " : "cannot read ", child_path, errno);
+      break;
+    }
+    PackNode child;
+    child.name = name;
+    child.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
+    if (S_ISDIR(st.st_mode)) {
+      ok = read_folder(child_fd, child_path, &child, error);
+    } else {
+      struct stat opened;
+      if (::fstat(child_fd, &opened) != 0) {
+        ok = failed(error, "cannot read ", child_path, errno);
+      } else if (!S_ISREG(opened.st_mode)) {
+        ok = refused(error, child_path, opened.st_mode);  // swapped since it was looked at
+      } else {
+        ok = read_whole(child_fd, child_path, &child.data, error);
+      }
+      ::close(child_fd);
+    }
+    if (!ok) break;
+    node->children.push_back(std::move(child));
+  }
+  ::closedir(d);
+  return ok;
+}
+
 }  // namespace
 
 std::string printable_name(const std::string& name) {
@@ -320,50 +414,10 @@ std::string printable_name(const std::string& name) {
 }
 
 bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) {
-    *error = "cannot open folder " + dir;
-    return false;
-  }
-  std::vector<std::string> names;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(d);
-  std::sort(names.begin(), names.end());
-  root->folder = true;
-  for (const std::string& name : names) {
-    const std::string path = dir + "/" + name;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-      *error = "cannot read " + path;
-      return false;
-    }
-    PackNode node;
-    node.name = name;
-    node.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
-    if (S_ISDIR(st.st_mode)) {
-      if (!read_tree(path, &node, error)) return false;
-    } else if (S_ISREG(st.st_mode)) {
-      FILE* f = std::fopen(path.c_str(), "rb");
-      if (!f) {
-        *error = "cannot read " + path;
-        return false;
-      }
-      node.data.resize(static_cast<size_t>(st.st_size));
-      const size_t got = node.data.empty() ? 0 : std::fread(node.data.data(), 1, node.data.size(), f);
-      std::fclose(f);
-      if (got != node.data.size()) {
-        *error = "cannot read " + path;
-        return false;
-      }
-    } else {
-      continue;
-    }
-    root->children.push_back(std::move(node));
-  }
-  return true;
+  // The folder named on the command line may itself be reached through a link.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failed(error, "cannot open folder ", dir, errno);
+  return read_folder(fd, dir, root, error);
 }
 
 namespace {

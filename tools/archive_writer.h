@@ -33,7 +33,8 @@ struct PackNode {
 
 // The bytes of an archive whose root folder holds root.children. False with a message on error.
 bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* out, std::string* error);
-// Reads dir into a tree (names sorted, so archives are repeatable).
+// Reads dir into a tree (names sorted, so archives are repeatable). Refuses links, pipes, devices
+// and sockets within it, naming the entry.
 bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);

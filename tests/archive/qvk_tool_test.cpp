@@ -303,6 +303,114 @@ TEST_F(QvkTool, PackMakesItsTemporaryFileAfresh) {
   fs::remove(outside);
 }
 
+// Only files and folders are packed: anything else in the folder, a link whatever it leads to
+// included, refuses the pack with the entry named and what it is, and nothing is written.
+TEST_F(QvkTool, PackRefusesLinksPipesDevicesAndSockets) {
+  const std::string outside = dir_ + "-outside";
+  fixture::write_file(outside, std::string("secret"));
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& outside);
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [](const std::string& o) { fs::create_symlink(o, "src/sub/x"); }, "a link"},
+      {"a link to a file inside", [](const std::string&) { fs::create_symlink("../a.csv", "src/sub/x"); }, "a link"},
+      {"a link to a folder", [](const std::string&) { fs::create_directory_symlink("..", "src/sub/x"); }, "a link"},
+      {"a link to nothing", [](const std::string&) { fs::create_symlink("gone", "src/sub/x"); }, "a link"},
+      {"a named pipe", [](const std::string&) { ASSERT_EQ(::mkfifo("src/sub/x", 0600), 0); }, "a named pipe"},
+      {"a device", [](const std::string&) { ASSERT_EQ(::mknod("src/sub/x", S_IFCHR | 0600, ::makedev(1, 3)), 0); },
+       "a device"},
+      {"a socket",
+       [](const std::string&) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "src/sub/x");
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       "a socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "a device" && ::geteuid() != 0) continue;  // only root makes devices
+    fs::remove_all("src");
+    fixture::write_file("src/a.csv", std::string("1,2\n"));
+    fs::create_directories("src/sub");
+    c.make(outside);
+    const ToolRun r = run_qvk("pack src o.qvk");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("qvk: refusing src/sub/x: it is ") + c.said + ", not a file or a folder\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("o.qvk")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("o.qvk.tmp")));
+  }
+  fs::remove(outside);
+}
+
+// What run returns, run in a child process that is the user nobody when this one is root, so that
+// permissions hold for it.
+std::string as_nobody(std::string (*run)()) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    const uid_t nobody = 65534;
+    const bool dropped =
+        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+    const std::string said = dropped ? run() : "cannot become nobody";
+    const bool sent = ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return said;
+}
+
+std::string pack_error(const std::string& dir) {
+  std::string error;
+  qvk::PackOptions options;
+  options.key_string = archive_cipher::kGameKeyString;
+  return qvk::pack_folder(dir, "o.qvk", options, &error) ? "packed" : error;
+}
+
+std::string extract_error(const std::string& dir) {
+  std::string error;
+  return qvk::extract_archive("t.qvk", dir, archive_cipher::kGameKeyString, &error) ? "extracted" : error;
+}
+
+// Run as a user that root's rights do not cover: whatever cannot be read or made is named with why.
+TEST_F(QvkTool, ReadAndCreateFailuresSayWhy) {
+  fixture::write_file("src/img/b.png", std::string("picture"));
+  ASSERT_EQ(run_qvk("pack src t.qvk").status, 0);
+  fixture::write_file("p1/secret", std::string("s"));
+  fs::create_directories("p2/shut");
+  fs::create_directories("ro");
+  fs::permissions("p1/secret", fs::perms::none);
+  fs::permissions("p2/shut", fs::perms::none);
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(".", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  const struct {
+    std::string (*run)();
+    const char* said;
+  } cases[] = {
+      {[] { return pack_error("p1"); }, "cannot read p1/secret: Permission denied"},
+      {[] { return pack_error("p2"); }, "cannot open folder p2/shut: Permission denied"},
+      {[] { return extract_error("ro/out"); }, "cannot create ro/out: Permission denied"},
+      {[] { return extract_error("ro"); }, "cannot create ro/img: Permission denied"},
+      {[] { return extract_error("missing/out"); }, "cannot create missing/out: No such file or directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(as_nobody(c.run), c.said);
+  for (const char* path : {"p1/secret", "p2/shut", "ro"}) fs::permissions(path, fs::perms::owner_all);
+}
+
 // An archive that cannot be opened is named with the reason the game's reader gives for it.
 TEST_F(QvkTool, ListAndExtractSayWhyAnArchiveCannotBeOpened) {
   fixture::write_file("src/a.csv", fixture::noise_bytes(3000, 4));
