@@ -348,6 +348,25 @@ TEST_F(QvkTool, PackRefusesLinksPipesDevicesAndSockets) {
   fs::remove(outside);
 }
 
+// A pack that fails part way, the disk full, leaves the archive it was to replace as it was.
+TEST_F(QvkTool, PackFailingPartWayKeepsTheOldArchive) {
+  fixture::write_file("small/a.csv", std::string("1,2\n"));
+  fixture::write_file("big/a.bin", fixture::noise_bytes(200000, 6));
+  ASSERT_EQ(run_qvk("pack small o.qvk").status, 0);
+  const std::vector<uint8_t> old = fixture::read_file("o.qvk");
+  // Files grow no larger than 16 blocks (8 or 16 KiB, as the shell counts them), and writing past
+  // that fails as on a full disk instead of ending the tool.
+  const std::string full_disk = "trap '' XFSZ; ulimit -f 16; ";
+  for (const char* out : {"o.qvk", "new.qvk"}) {
+    const ToolRun r = run_qvk(std::string("pack big ") + out, full_disk);
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.err, std::string("qvk: cannot write ") + out + ": File too large\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(out) + ".tmp"))) << out;
+  }
+  EXPECT_EQ(fixture::read_file("o.qvk"), old);
+  EXPECT_FALSE(fs::exists("new.qvk"));
+}
+
 // What run returns, run in a child process that is the user nobody when this one is root, so that
 // permissions hold for it.
 std::string as_nobody(std::string (*run)()) {
