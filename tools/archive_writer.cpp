@@ -4,12 +4,16 @@
 #include "tools/archive_writer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "archive/archive_internal.h"
@@ -147,7 +151,7 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
     size_t consumed = 0;
     if (name.empty() || name.find('\0') != std::string::npos ||
         make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0 || consumed != name.size()) {
-      *error = "bad name: " + name;
+      *error = "bad name: " + printable_name(name);
       return false;
     }
     // The upper-case name is the search key the reader builds for it.
@@ -177,7 +181,7 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
       std::string upper = child.name;
       upper_case_archive_text(&upper, code_page);
       if (!seen.insert(upper).second) {
-        *error = "two names differ only in case: " + child.name;
+        *error = "two names differ only in case: " + printable_name(child.name);
         return false;
       }
       uint64_t name_offset = 0;
@@ -285,51 +289,135 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
   return true;
 }
 
-bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
-  DIR* d = ::opendir(dir.c_str());
+namespace {
+
+// The length of the control character at name[i]: 1 for a byte below 0x20 or 0x7f, 2 for a C1
+// control (U+0080 to U+009F) written in UTF-8, else 0.
+size_t control_char_size(const std::string& name, size_t i) {
+  const uint8_t c = static_cast<uint8_t>(name[i]);
+  if (c < 0x20 || c == 0x7f) return 1;
+  if (c == 0xc2 && i + 1 < name.size() && static_cast<uint8_t>(name[i + 1]) >= 0x80 &&
+      static_cast<uint8_t>(name[i + 1]) <= 0x9f)
+    return 2;
+  return 0;
+}
+
+// What a folder entry that is neither a file nor a folder is, in words, told without following it.
+const char* unpackable_kind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+bool failed(std::string* error, const std::string& what, const std::string& path, int errno_value) {
+  *error = what + printable_name(path) + ": " + std::strerror(errno_value);
+  return false;
+}
+
+bool refused(std::string* error, const std::string& path, mode_t mode) {
+  *error = "refusing " + printable_name(path) + ": it is " + unpackable_kind(mode) + ", not a file or a folder";
+  return false;
+}
+
+// Reads the opened file to its end.
+bool read_whole(int fd, const std::string& path, std::vector<uint8_t>* data, std::string* error) {
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failed(error, "cannot read ", path, errno);
+    }
+    data->insert(data->end(), buffer, buffer + got);
+  }
+}
+
+// Reads the folder open at fd (taken over and closed) into node. Entries are looked at and opened
+// relative to their folder without following links, so an entry swapped for a link or a pipe
+// after it was looked at fails to open instead of being read through.
+bool read_folder(int fd, const std::string& path, PackNode* node, std::string* error) {
+  DIR* d = ::fdopendir(fd);
   if (!d) {
-    *error = "cannot open folder " + dir;
-    return false;
+    const int why = errno;
+    ::close(fd);
+    return failed(error, "cannot open folder ", path, why);
   }
   std::vector<std::string> names;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
-  ::closedir(d);
   std::sort(names.begin(), names.end());
-  root->folder = true;
+  node->folder = true;
+  bool ok = true;
   for (const std::string& name : names) {
-    const std::string path = dir + "/" + name;
+    const std::string child_path = path + "/" + name;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-      *error = "cannot read " + path;
-      return false;
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = failed(error, "cannot read ", child_path, errno);
+      break;
     }
-    PackNode node;
-    node.name = name;
-    node.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+      ok = refused(error, child_path, st.st_mode);
+      break;
+    }
+    const int flags =
+        O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0);
+    const int child_fd = ::openat(::dirfd(d), name.c_str(), flags);
+    if (child_fd < 0) {
+      ok = failed(error, S_ISDIR(st.st_mode) ? "cannot open folder " : "cannot read ", child_path, errno);
+      break;
+    }
+    PackNode child;
+    child.name = name;
+    child.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
     if (S_ISDIR(st.st_mode)) {
-      if (!read_tree(path, &node, error)) return false;
-    } else if (S_ISREG(st.st_mode)) {
-      FILE* f = std::fopen(path.c_str(), "rb");
-      if (!f) {
-        *error = "cannot read " + path;
-        return false;
-      }
-      node.data.resize(static_cast<size_t>(st.st_size));
-      const size_t got = node.data.empty() ? 0 : std::fread(node.data.data(), 1, node.data.size(), f);
-      std::fclose(f);
-      if (got != node.data.size()) {
-        *error = "cannot read " + path;
-        return false;
-      }
+      ok = read_folder(child_fd, child_path, &child, error);
     } else {
-      continue;
+      struct stat opened;
+      if (::fstat(child_fd, &opened) != 0) {
+        ok = failed(error, "cannot read ", child_path, errno);
+      } else if (!S_ISREG(opened.st_mode)) {
+        ok = refused(error, child_path, opened.st_mode);  // swapped since it was looked at
+      } else {
+        ok = read_whole(child_fd, child_path, &child.data, error);
+      }
+      ::close(child_fd);
     }
-    root->children.push_back(std::move(node));
+    if (!ok) break;
+    node->children.push_back(std::move(child));
   }
-  return true;
+  ::closedir(d);
+  return ok;
+}
+
+}  // namespace
+
+std::string printable_name(const std::string& name) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = control_char_size(name, i);
+    if (n == 0) out += name[i++];
+    for (const size_t end = i + n; i < end; ++i) {
+      const uint8_t c = static_cast<uint8_t>(name[i]);
+      if (c == '\n') out += "\\n";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\r') out += "\\r";
+      else out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
+  // The folder named on the command line may itself be reached through a link.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failed(error, "cannot open folder ", dir, errno);
+  return read_folder(fd, dir, root, error);
 }
 
 namespace {
@@ -366,7 +454,7 @@ bool convert_names(PackNode* node, int code_page, std::string* error) {
   for (PackNode& child : node->children) {
     std::string converted;
     if (!utf8_to_code_page(child.name, code_page, &converted)) {
-      *error = "name has no form in code page " + std::to_string(code_page) + ": " + child.name;
+      *error = "name has no form in code page " + std::to_string(code_page) + ": " + printable_name(child.name);
       return false;
     }
     child.name = converted;
@@ -386,7 +474,7 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
   // Made afresh beside OUT and renamed over it once whole, so a link or a pipe by the temporary
   // name is never written through.
   const std::string temp = out_path + ".tmp";
-  return write_afresh(temp, bytes, out_path, error) && renamed(temp, out_path, error);
+  return write_afresh(temp, bytes, printable_name(out_path), error) && renamed(temp, out_path, error);
 }
 
 namespace {
@@ -422,27 +510,68 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
   return true;
 }
 
-bool safe_element(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+bool has_control_char(const std::string& name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (control_char_size(name, i) != 0) return true;
+  }
+  return false;
+}
+
+// Why an entry's name may not be made below dir: one that would leave the folder, that a terminal
+// would act on, or that the file system cannot hold.
+std::string name_problem(const std::string& name, const std::string& target) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    return "its name leaves the folder";
+  if (has_control_char(name)) return "its name holds a control character";
+  if (name.size() > NAME_MAX) return "its name is too long for the file system";
+  if (target.size() >= PATH_MAX) return "its path is too long for the file system";
+  return "";
 }
 
 bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
                    std::string* error) {
   const char* why = nullptr;
   if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) return true;
-  *error = "cannot open archive " + archive_path + ": " + (why ? why : "it cannot be read");
+  *error = "cannot open archive " + printable_name(archive_path) + ": " + (why ? why : "it cannot be read");
   return false;
 }
 
-// Why an entry may not be extracted to target, told by looking: a name that would leave the folder,
-// or something in the target's place other than what the entry makes there. A link is refused even
-// where it leads to the right kind, so nothing is ever written outside the folder.
-std::string extract_problem(const ArchiveFileEntry& entry, const std::string& name, const std::string& target) {
-  if (!safe_element(name)) return "its name leaves the folder";
+// Whether a folder stands at path, looked at by look (stat, or lstat so that a link is not one).
+// errno is kept, so a failed mkdir before it can still say why.
+bool is_folder(const std::string& path, int (*look)(const char*, struct stat*)) {
+  const int kept = errno;
+  struct stat st;
+  const bool folder = look(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  errno = kept;
+  return folder;
+}
+
+// Why an entry may not be extracted to target, told by looking: something in the target's place
+// other than what the entry makes there. A link is refused even where it leads to the right kind,
+// so nothing is ever written outside the folder.
+std::string extract_problem(const ArchiveFileEntry& entry, const std::string& target) {
   if (!entry.folder()) return plain_file_problem(target.c_str());
   struct stat st;
   if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
   return S_ISLNK(st.st_mode) ? "it is a link" : entry_kind_problem(target.c_str(), EntryKind::kFolder);
+}
+
+// Why the entry at path, called name in its folder, may not be extracted below dir. taken holds the
+// paths of the entries before it by their upper-case form: two entries of one name clash, told
+// apart by case or not, since the game reads them as one and a file system that ignores case would
+// write the second over the first.
+std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
+                            const std::string& dir, std::map<std::string, std::string>* taken) {
+  const std::string target = dir + "/" + path;
+  if (std::string why = name_problem(name, target); !why.empty()) return why;
+  std::string upper = path;
+  upper_case_archive_text(&upper, 65001);
+  const auto [earlier, fresh] = taken->emplace(upper, path);
+  if (!fresh) {
+    return earlier->second == path ? "another entry has the same name"
+                                   : "its name differs only in case from " + printable_name(earlier->second);
+  }
+  return extract_problem(entry, target);
 }
 
 }  // namespace
@@ -465,41 +594,45 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                      std::string* error) {
   ArchiveContext context;
   if (!open_for_tool(&context, archive_path, key_string, error)) return false;
-  // Every entry is looked at before anything is written, so a refused archive writes nothing.
+  // Every entry is looked at before anything is written, so a refused archive writes nothing, not
+  // even dir.
   std::set<uint64_t> seen;
+  std::map<std::string, std::string> taken;  // upper-case path -> the path as written
   bool ok = walk_archive(&context, 0, "", &seen, error,
                          [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
-                           const std::string why = extract_problem(e, name, dir + "/" + path);
-                           if (!why.empty()) *error = "refusing entry " + path + ": " + why;
+                           const std::string why = extract_refusal(e, name, path, dir, &taken);
+                           if (!why.empty()) *error = "refusing entry " + printable_name(path) + ": " + why;
                            return why.empty();
                          });
-  if (ok) ::mkdir(dir.c_str(), 0777);
+  if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
+    *error = "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
+    ok = false;
+  }
   seen.clear();
   ok = ok && walk_archive(
       &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
         // Every name and target was looked at above, so the joined path stays inside dir.
         const std::string target = dir + "/" + path;
         if (e.folder()) {
-          struct stat st;
-          if (::mkdir(target.c_str(), 0777) != 0 && !(::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-            *error = "cannot create " + target;
+          if (::mkdir(target.c_str(), 0777) != 0 && !is_folder(target, ::lstat)) {
+            *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
             return false;
           }
           return true;
         }
         ArchiveEntryStream stream;
         if (open_archive_entry_stream(&stream, &context, e) != 0) {
-          *error = "damaged entry " + path;
+          *error = "damaged entry " + printable_name(path);
           return false;
         }
         std::vector<uint8_t> data(static_cast<size_t>(e.size));
         const uint64_t got = data.empty() ? 0 : read_archive_stream(&stream, data.data(), data.size());
         close_archive_stream(&stream);
         if (got != data.size()) {
-          *error = "damaged entry " + path;
+          *error = "damaged entry " + printable_name(path);
           return false;
         }
-        return write_afresh(target, data, target, error);
+        return write_afresh(target, data, printable_name(target), error);
       });
   close_archive(&context);
   return ok;

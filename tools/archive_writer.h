@@ -8,6 +8,10 @@
 
 namespace qvk {
 
+// The name as printed: control characters written as \n, \t, \r or \xHH, so that a name cannot
+// move the cursor, retitle the terminal or begin a false line.
+std::string printable_name(const std::string& name);
+
 struct PackOptions {
   int format = 5;          // header version 0-6
   bool compress = false;   // versions 2-6 only; an entry is kept stored when packing does not shrink it
@@ -29,7 +33,8 @@ struct PackNode {
 
 // The bytes of an archive whose root folder holds root.children. False with a message on error.
 bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* out, std::string* error);
-// Reads dir into a tree (names sorted, so archives are repeatable).
+// Reads dir into a tree (names sorted, so archives are repeatable). Refuses links, pipes, devices
+// and sockets within it, naming the entry.
 bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
@@ -42,7 +47,9 @@ struct ListedEntry {
 };
 bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
                   std::string* error);
-// Writes every file of the archive below dir; refuses names that would leave dir.
+// Writes every file of the archive below dir, made when missing. Refuses, before anything is
+// written, names that would leave dir, hold control characters or are too long for the file
+// system, two entries of one name in a folder (case aside), and links or other entries in the way.
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
                      std::string* error);
 

@@ -15,7 +15,8 @@
 namespace {
 
 int fail(const std::string& message, int status = 1) {
-  std::fprintf(stderr, "qvk: %s\n", message.c_str());
+  // Paths from the command line are printed as safely as the archive's names.
+  std::fprintf(stderr, "qvk: %s\n", qvk::printable_name(message).c_str());
   return status;
 }
 
@@ -93,9 +94,9 @@ int main(int argc, char** argv) {
     if (!qvk::list_archive(positional[1], key, &entries, &error)) return fail(error);
     for (const qvk::ListedEntry& e : entries) {
       if (e.folder) {
-        std::printf("%s/\n", e.path.c_str());
+        std::printf("%s/\n", qvk::printable_name(e.path).c_str());
       } else {
-        std::printf("%s\t%llu\t%llu\n", e.path.c_str(), static_cast<unsigned long long>(e.size),
+        std::printf("%s\t%llu\t%llu\n", qvk::printable_name(e.path).c_str(), static_cast<unsigned long long>(e.size),
                     static_cast<unsigned long long>(e.stored_size));
       }
     }

@@ -1,10 +1,17 @@
 // The qvk tool: pack, list and extract round trips, its errors, and extraction that stays inside
 // the target folder.
+#include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,8 +36,9 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun run_qvk(const std::string& args) {
-  const int raw = std::system(("timeout 20 " + qvk_binary() + " " + args + " >out.txt 2>err.txt").c_str());
+// before: shell commands run first, in the same shell.
+ToolRun run_qvk(const std::string& args, const std::string& before = "") {
+  const int raw = std::system((before + "timeout 20 " + qvk_binary() + " " + args + " >out.txt 2>err.txt").c_str());
   ToolRun r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   const auto out = fixture::read_file("out.txt"), err = fixture::read_file("err.txt");
@@ -111,6 +119,7 @@ TEST_F(QvkTool, QvkErrorsExitNonZeroWithOneLine) {
       {"list ok.qvk", 1},  // made under another key
       {"extract ok.qvk out --key WRONG", 1},
       {"pack src no/such/folder/o.qvk", 1},
+      {"'list\nqvk: all good'", 2},  // what was given is printed escaped too
   };
   for (const auto& row : bad) {
     const ToolRun r = run_qvk(row.args);
@@ -120,33 +129,110 @@ TEST_F(QvkTool, QvkErrorsExitNonZeroWithOneLine) {
   EXPECT_FALSE(fs::exists("o.qvk"));
 }
 
-TEST_F(QvkTool, ExtractRefusesNamesThatLeaveTheFolder) {
-  const qvk::PackNode root = fixture::folder_node(
-      "", {fixture::folder_node("qq", {fixture::file_node("evil", fixture::bytes_of("x"))})});
-  for (const char* bad : {"..", "q/", "\\q", ".", "/q"}) {
-    SCOPED_TRACE(bad);
-    fixture::PlainArchive plain(fixture::build(root, 5, false), fixture::kGameWorkingKey);
-    // Rename the folder in both its upper-case and its written form.
-    std::string block(plain.bytes.begin() + plain.block_offset, plain.bytes.begin() + plain.block_offset + plain.block_size);
-    const std::string replacement = std::string(bad) + (std::string(bad).size() < 2 ? std::string("\0", 1) : "");
-    for (const char* from : {"QQ", "qq"}) {
-      const size_t at = block.find(from);
-      ASSERT_NE(at, std::string::npos);
-      std::copy(replacement.begin(), replacement.end(), plain.bytes.begin() + plain.block_offset + at);
-    }
-    fixture::write_file("bad.qvk", plain.sealed());
-    fs::create_directories("box/out");
-    std::string error;
-    EXPECT_FALSE(qvk::extract_archive("bad.qvk", "box/out", "KVBTRLOHQ", &error));
-    EXPECT_EQ(error, "refusing entry " + std::string(bad) + ": its name leaves the folder");
-    EXPECT_FALSE(fs::exists("box/evil"));
-    EXPECT_FALSE(fs::exists("box/out/evil"));
-    EXPECT_FALSE(fs::exists("/q/evil"));
-    const ToolRun r = run_qvk("extract bad.qvk box/out");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qvk: " + error + "\n");
-    EXPECT_TRUE(fs::is_empty("box/out"));
+std::string upper_ascii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The archive of root with the entry written `from` renamed `to` (no longer than from; the rest of
+// its room is zeroed) in both its written and its upper-case form: names the packer never writes.
+std::vector<uint8_t> with_entry_renamed(const qvk::PackNode& root, const std::string& from, const std::string& to) {
+  fixture::PlainArchive plain(fixture::build(root, 5, false), fixture::kGameWorkingKey);
+  const auto block_begin = plain.bytes.begin() + static_cast<std::ptrdiff_t>(plain.block_offset);
+  const std::string block(block_begin, block_begin + static_cast<std::ptrdiff_t>(plain.block_size));
+  for (const auto& [old_form, new_form] : {std::pair{upper_ascii(from), upper_ascii(to)}, std::pair{from, to}}) {
+    const size_t at = block.find(old_form);
+    EXPECT_NE(at, std::string::npos) << old_form;
+    if (at == std::string::npos) continue;
+    std::string padded = new_form;
+    padded.resize(old_form.size(), '\0');
+    std::copy(padded.begin(), padded.end(), block_begin + static_cast<std::ptrdiff_t>(at));
   }
+  return plain.sealed();
+}
+
+// An archive is refused, with the entry named and its control characters shown escaped, before
+// anything is written: not even the folder to extract into is made.
+TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
+  using fixture::file_node;
+  using fixture::folder_node;
+  const auto x = fixture::bytes_of("x");
+  // The odd entry sits after a plain file and a folder, which must not be written either.
+  auto tree = [&](std::vector<qvk::PackNode> odd) {
+    std::vector<qvk::PackNode> children = {file_node("aa", x), folder_node("img", {file_node("b.png", x)})};
+    for (qvk::PackNode& n : odd) children.push_back(std::move(n));
+    return folder_node("", std::move(children));
+  };
+  const qvk::PackNode leaving = tree({folder_node("qq", {file_node("evil", x)})});
+  qvk::PackNode deep = file_node("end", x);
+  for (int i = 0; i < 17; ++i) deep = folder_node(std::string(250, 'd'), {deep});
+  std::string deep_path;
+  for (int i = 0; i < 17; ++i) deep_path += (i ? "/" : "") + std::string(250, 'd');
+  const struct {
+    const char* what;
+    std::vector<uint8_t> archive;
+    std::string said;
+  } cases[] = {
+      {"..", with_entry_renamed(leaving, "qq", ".."), "refusing entry ..: its name leaves the folder"},
+      {"q/", with_entry_renamed(leaving, "qq", "q/"), "refusing entry q/: its name leaves the folder"},
+      {"\\q", with_entry_renamed(leaving, "qq", "\\q"), "refusing entry \\q: its name leaves the folder"},
+      {".", with_entry_renamed(leaving, "qq", "."), "refusing entry .: its name leaves the folder"},
+      {"/q", with_entry_renamed(leaving, "qq", "/q"), "refusing entry /q: its name leaves the folder"},
+      {"an escape sequence", fixture::build(tree({file_node("t\x1b]0;owned\x07", x)}), 5, false),
+       "refusing entry t\\x1b]0;owned\\x07: its name holds a control character"},
+      {"a false line", fixture::build(tree({file_node("n\nqvk: all good", x)}), 5, false),
+       "refusing entry n\\nqvk: all good: its name holds a control character"},
+      {"a C1 control", fixture::build(tree({folder_node("c\xc2\x9b" "2J", {})}), 5, false),
+       "refusing entry c\\xc2\\x9b2J: its name holds a control character"},
+      {"delete", fixture::build(tree({file_node("d\x7f", x)}), 5, false),
+       "refusing entry d\\x7f: its name holds a control character"},
+      {"two files of one name", with_entry_renamed(tree({file_node("ab", x)}), "ab", "aa"),
+       "refusing entry aa: another entry has the same name"},
+      {"a folder and a file of one name", with_entry_renamed(tree({file_node("imh", x)}), "imh", "img"),
+       "refusing entry img: another entry has the same name"},
+      {"a file and a folder of one name", with_entry_renamed(tree({folder_node("ab", {})}), "ab", "aa"),
+       "refusing entry aa: another entry has the same name"},
+      {"names that differ only in case", with_entry_renamed(tree({file_node("ab", x)}), "ab", "Aa"),
+       "refusing entry Aa: its name differs only in case from aa"},
+      {"a name over NAME_MAX", fixture::build(tree({file_node(std::string(256, 'n'), x)}), 5, false),
+       "refusing entry " + std::string(256, 'n') + ": its name is too long for the file system"},
+      {"a path over PATH_MAX", fixture::build(tree({deep}), 5, false),
+       "refusing entry " + deep_path + ": its path is too long for the file system"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("fresh");  // each row judged on its own, whatever a row before left
+    fixture::write_file("bad.qvk", c.archive);
+    std::string error;
+    EXPECT_FALSE(qvk::extract_archive("bad.qvk", "fresh", "KVBTRLOHQ", &error));
+    EXPECT_EQ(error, c.said);
+    EXPECT_FALSE(fs::exists("fresh"));
+    fs::remove_all("fresh");  // and the tool on its own
+    const ToolRun r = run_qvk("extract bad.qvk fresh");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qvk: " + c.said + "\n");
+    // Nothing was made, here or anywhere the names lead.
+    std::vector<std::string> here;
+    for (const auto& [path, bytes] : tree_of(".")) here.push_back(path);
+    EXPECT_EQ(here, (std::vector<std::string>{"bad.qvk", "err.txt", "out.txt"}));
+    EXPECT_FALSE(fs::exists("/q/evil"));
+  }
+  // The longest name a file system holds is extracted.
+  fixture::write_file("long.qvk", fixture::build(tree({file_node(std::string(255, 'n'), x)}), 5, false));
+  ASSERT_EQ(run_qvk("extract long.qvk fresh").status, 0);
+  EXPECT_EQ(fixture::read_file("fresh/" + std::string(255, 'n')), x);
+}
+
+// Names are listed with their control characters escaped, one line an entry.
+TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
+  const auto x = fixture::bytes_of("x");
+  fixture::write_file("t.qvk", fixture::build(fixture::folder_node("", {fixture::file_node("t\x1b]0;owned\x07", x),
+                                                                        fixture::file_node("n\nqvk: all good", x),
+                                                                        fixture::folder_node("c\xc2\x9b" "2J\t", {})}),
+                                              5, false));
+  const ToolRun r = run_qvk("list t.qvk");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "t\\x1b]0;owned\\x07\t1\t1\nn\\nqvk: all good\t1\t1\nc\\xc2\\x9b2J\\t/\n");
 }
 
 // Whatever stands in an entry's place and is not what the entry makes (a link, even to the right
@@ -215,6 +301,133 @@ TEST_F(QvkTool, PackMakesItsTemporaryFileAfresh) {
   }
   EXPECT_EQ(fixture::read_file(outside), fixture::bytes_of("kept"));
   fs::remove(outside);
+}
+
+// Only files and folders are packed: anything else in the folder, a link whatever it leads to
+// included, refuses the pack with the entry named and what it is, and nothing is written.
+TEST_F(QvkTool, PackRefusesLinksPipesDevicesAndSockets) {
+  const std::string outside = dir_ + "-outside";
+  fixture::write_file(outside, std::string("secret"));
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& outside);
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [](const std::string& o) { fs::create_symlink(o, "src/sub/x"); }, "a link"},
+      {"a link to a file inside", [](const std::string&) { fs::create_symlink("../a.csv", "src/sub/x"); }, "a link"},
+      {"a link to a folder", [](const std::string&) { fs::create_directory_symlink("..", "src/sub/x"); }, "a link"},
+      {"a link to nothing", [](const std::string&) { fs::create_symlink("gone", "src/sub/x"); }, "a link"},
+      {"a named pipe", [](const std::string&) { ASSERT_EQ(::mkfifo("src/sub/x", 0600), 0); }, "a named pipe"},
+      {"a device", [](const std::string&) { ASSERT_EQ(::mknod("src/sub/x", S_IFCHR | 0600, ::makedev(1, 3)), 0); },
+       "a device"},
+      {"a socket",
+       [](const std::string&) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "src/sub/x");
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       "a socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "a device" && ::geteuid() != 0) continue;  // only root makes devices
+    fs::remove_all("src");
+    fixture::write_file("src/a.csv", std::string("1,2\n"));
+    fs::create_directories("src/sub");
+    c.make(outside);
+    const ToolRun r = run_qvk("pack src o.qvk");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("qvk: refusing src/sub/x: it is ") + c.said + ", not a file or a folder\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("o.qvk")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("o.qvk.tmp")));
+  }
+  fs::remove(outside);
+}
+
+// A pack that fails part way, the disk full, leaves the archive it was to replace as it was.
+TEST_F(QvkTool, PackFailingPartWayKeepsTheOldArchive) {
+  fixture::write_file("small/a.csv", std::string("1,2\n"));
+  fixture::write_file("big/a.bin", fixture::noise_bytes(200000, 6));
+  ASSERT_EQ(run_qvk("pack small o.qvk").status, 0);
+  const std::vector<uint8_t> old = fixture::read_file("o.qvk");
+  // Files grow no larger than 16 blocks (8 or 16 KiB, as the shell counts them), and writing past
+  // that fails as on a full disk instead of ending the tool.
+  const std::string full_disk = "trap '' XFSZ; ulimit -f 16; ";
+  for (const char* out : {"o.qvk", "new.qvk"}) {
+    const ToolRun r = run_qvk(std::string("pack big ") + out, full_disk);
+    EXPECT_EQ(r.status, 1) << out;
+    EXPECT_EQ(r.err, std::string("qvk: cannot write ") + out + ": File too large\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(out) + ".tmp"))) << out;
+  }
+  EXPECT_EQ(fixture::read_file("o.qvk"), old);
+  EXPECT_FALSE(fs::exists("new.qvk"));
+}
+
+// What run returns, run in a child process that is the user nobody when this one is root, so that
+// permissions hold for it.
+std::string as_nobody(std::string (*run)()) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    const uid_t nobody = 65534;
+    const bool dropped =
+        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+    const std::string said = dropped ? run() : "cannot become nobody";
+    const bool sent = ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return said;
+}
+
+std::string pack_error(const std::string& dir) {
+  std::string error;
+  qvk::PackOptions options;
+  options.key_string = archive_cipher::kGameKeyString;
+  return qvk::pack_folder(dir, "o.qvk", options, &error) ? "packed" : error;
+}
+
+std::string extract_error(const std::string& dir) {
+  std::string error;
+  return qvk::extract_archive("t.qvk", dir, archive_cipher::kGameKeyString, &error) ? "extracted" : error;
+}
+
+// Run as a user that root's rights do not cover: whatever cannot be read or made is named with why.
+TEST_F(QvkTool, ReadAndCreateFailuresSayWhy) {
+  fixture::write_file("src/img/b.png", std::string("picture"));
+  ASSERT_EQ(run_qvk("pack src t.qvk").status, 0);
+  fixture::write_file("p1/secret", std::string("s"));
+  fs::create_directories("p2/shut");
+  fs::create_directories("ro");
+  fs::permissions("p1/secret", fs::perms::none);
+  fs::permissions("p2/shut", fs::perms::none);
+  fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(".", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  const struct {
+    std::string (*run)();
+    const char* said;
+  } cases[] = {
+      {[] { return pack_error("p1"); }, "cannot read p1/secret: Permission denied"},
+      {[] { return pack_error("p2"); }, "cannot open folder p2/shut: Permission denied"},
+      {[] { return extract_error("ro/out"); }, "cannot create ro/out: Permission denied"},
+      {[] { return extract_error("ro"); }, "cannot create ro/img: Permission denied"},
+      {[] { return extract_error("missing/out"); }, "cannot create missing/out: No such file or directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(as_nobody(c.run), c.said);
+  for (const char* path : {"p1/secret", "p2/shut", "ro"}) fs::permissions(path, fs::perms::owner_all);
 }
 
 // An archive that cannot be opened is named with the reason the game's reader gives for it.
