@@ -535,25 +535,56 @@ bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, 
   return true;
 }
 
+namespace {
+
+// The part of a frame its words keep to. The clear texts' strips are drawn as lines 12 apart though
+// each is 16 high: their words keep to the top 12 so the lines do not run into each other.
+Box words_space(const FrameSpot& spot) {
+  const Box b{spot.x, spot.y, spot.w, spot.h};
+  const Box room = words_room(spot, b);
+  const int words_h = spot.sheet == 40 && spot.variant == 1 ? b.h * 3 / 4 : b.h;
+  return {room.x, room.y, room.w, std::min(words_h, room.h)};
+}
+
+// The layout of a frame's words. The lines of one box share a letter size: the largest at which every
+// line fits its own strip unbroken, so a short line is not written larger than the long one under it.
+TextLayout frame_layout(const FrameSpot& spot, const char* words, const Box& room, int largest) {
+  const WordsBox* box = words_box_of(spot.sheet, spot.variant, spot.frame);
+  if (!box) return fit_words(words, room.w, room.h, largest);
+  TextLayout size{{}, largest, false};
+  for (int f = box->first_frame; f <= box->last_frame; ++f) {
+    const char* line = frame_words_in(spot.language, spot.sheet, spot.variant, f);
+    FrameSpot other{spot.sheet, spot.variant, f, 0, 0, 0, 0, spot.language};
+    if (!line || !placeholder_frame_size(spot.language, spot.sheet, spot.variant, f, &other.w, &other.h)) continue;
+    const Box r = words_space(other);
+    const TextLayout own = fit_unbroken(line, r.w, r.h, largest);
+    if (smaller_than(own, size)) size = own;
+  }
+  return fit_words(words, room.w, room.h, size.scale, !size.small);
+}
+
+}  // namespace
+
 void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   const Box b{spot.x, spot.y, spot.w, spot.h};
   canvas->set_clip(b.x, b.y, b.w, b.h);
   if (opaque) canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
-  const char* words = frame_words(spot.sheet, spot.variant, spot.frame);
+  const char* words = frame_words_in(spot.language, spot.sheet, spot.variant, spot.frame);
   // Hi-res pictures are drawn one screen pixel per picture pixel, so their words may be larger. Words
   // start at the left like a line of text; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
   if (look == Look::kLit) paint_lit_marks(canvas, words_room(spot, b));
   const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
-  // The clear texts' strips are drawn as lines 12 apart though each is 16 high: their words keep to
-  // the top 12 so the lines do not run into each other.
-  const int words_h = spot.sheet == 40 && spot.variant == 1 ? b.h * 3 / 4 : b.h;
-  const Box room = words_room(spot, b);
-  if (!(words && paint_words(canvas, room.x, room.y, room.w, std::min(words_h, room.h), words, ink, words[0] && words[1],
-                             largest, !opaque)) &&
-      !paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b))
+  const Box room = words_space(spot);
+  if (words && room.w >= 3 && room.h >= 3) {
+    const TextLayout t = frame_layout(spot, words, room, largest);
+    const bool left_aligned = words[0] && words[1];
+    if (!opaque) stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, true);
+    stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, false);
+  } else if (!paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b)) {
     paint_quiet_frame(canvas, spot, b, opaque);
+  }
   canvas->set_clip(0, 0, canvas->width, canvas->height);
 }
 
