@@ -535,25 +535,89 @@ bool paint_words(Canvas* canvas, int x, int y, int w, int h, const char* words, 
   return true;
 }
 
+namespace {
+
+// The system page draws the window sizes as the digits 1 to 5 (the number cells every screen counts
+// with) at 60 + 40k, under the row's name at 46. The name's frame reaches over them and writes each
+// size in its bottom rows, centred over its digit.
+constexpr int kWindowSizesRows = 25;
+bool is_window_size_name(const FrameSpot& spot) { return spot.sheet == 11 && (spot.frame == 30 || spot.frame == 31); }
+
+void paint_window_sizes(Canvas* canvas, const FrameSpot& spot) {
+  static constexpr const char* kSizes[] = {"640x360", "960x540", "1280x720", "1600x900", "1920x1080"};
+  const int k = 3;  // picture pixels to a pixel of the 400 on both sheets
+  for (int n = 0; n < 5; ++n) {
+    // Where the digit's ink stands in its cell, as the set paints it.
+    int cell_w = 0, cell_h = 0, left = -1, right = -1;
+    if (!placeholder_frame_size(spot.language, 28, 0, 1 + n, &cell_w, &cell_h)) continue;
+    Canvas cell(cell_w, cell_h, kGround);
+    paint_frame(&cell, {28, 0, 1 + n, 0, 0, cell_w, cell_h, spot.language}, false);
+    for (int x = 0; x < cell_w; ++x)
+      for (int y = 0; y < cell_h; ++y)
+        if (cell.at(x, y) != kGround) {
+          if (left < 0) left = x;
+          right = x;
+          break;
+        }
+    if (left < 0) continue;
+    const TextLayout t{{kSizes[n]}, 2, false};
+    const int w = line_width(kSizes[n], t.scale, t.small) + 2 * edge_of(t.scale);
+    const int centre = spot.x + k * (60 + 40 * n - 46) + (left + right + 1) / 2;
+    const Box band{centre - w / 2, spot.y + spot.h - kWindowSizesRows, w, kWindowSizesRows};
+    for (const bool edge : {true, false}) stamp_text(canvas, t, band.x, band.y, band.w, band.h, false, kInk, edge);
+  }
+}
+
+// The part of a frame its words keep to. The clear texts' strips are drawn as lines 12 apart though
+// each is 16 high: their words keep to the top 12 so the lines do not run into each other.
+Box words_space(const FrameSpot& spot) {
+  const Box b{spot.x, spot.y, spot.w, spot.h};
+  if (is_window_size_name(spot)) return {b.x, b.y, std::min(b.w, 160 * 3), b.h - kWindowSizesRows};
+  const Box room = words_room(spot, b);
+  const int words_h = spot.sheet == 40 && spot.variant == 1 ? b.h * 3 / 4 : b.h;
+  return {room.x, room.y, room.w, std::min(words_h, room.h)};
+}
+
+// The layout of a frame's words. The lines of one box share a letter size: the largest at which every
+// line fits its own strip unbroken, so a short line is not written larger than the long one under it.
+TextLayout frame_layout(const FrameSpot& spot, const char* words, const Box& room, int largest) {
+  const WordsBox* box = words_box_of(spot.sheet, spot.variant, spot.frame);
+  if (!box) return fit_words(words, room.w, room.h, largest);
+  TextLayout size{{}, largest, false};
+  for (int f = box->first_frame; f <= box->last_frame; ++f) {
+    const char* line = frame_words_in(spot.language, spot.sheet, spot.variant, f);
+    FrameSpot other{spot.sheet, spot.variant, f, 0, 0, 0, 0, spot.language};
+    if (!line || !placeholder_frame_size(spot.language, spot.sheet, spot.variant, f, &other.w, &other.h)) continue;
+    const Box r = words_space(other);
+    const TextLayout own = fit_unbroken(line, r.w, r.h, largest);
+    if (smaller_than(own, size)) size = own;
+  }
+  return fit_words(words, room.w, room.h, size.scale, !size.small);
+}
+
+}  // namespace
+
 void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   const Box b{spot.x, spot.y, spot.w, spot.h};
   canvas->set_clip(b.x, b.y, b.w, b.h);
   if (opaque) canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
-  const char* words = frame_words(spot.sheet, spot.variant, spot.frame);
+  const char* words = frame_words_in(spot.language, spot.sheet, spot.variant, spot.frame);
   // Hi-res pictures are drawn one screen pixel per picture pixel, so their words may be larger. Words
   // start at the left like a line of text; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
-  if (look == Look::kLit) paint_lit_marks(canvas, words_room(spot, b));
+  if (look == Look::kLit) paint_lit_marks(canvas, words_space(spot));
   const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
-  // The clear texts' strips are drawn as lines 12 apart though each is 16 high: their words keep to
-  // the top 12 so the lines do not run into each other.
-  const int words_h = spot.sheet == 40 && spot.variant == 1 ? b.h * 3 / 4 : b.h;
-  const Box room = words_room(spot, b);
-  if (!(words && paint_words(canvas, room.x, room.y, room.w, std::min(words_h, room.h), words, ink, words[0] && words[1],
-                             largest, !opaque)) &&
-      !paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b))
+  const Box room = words_space(spot);
+  if (words && room.w >= 3 && room.h >= 3) {
+    const TextLayout t = frame_layout(spot, words, room, largest);
+    const bool left_aligned = words[0] && words[1];
+    if (!opaque) stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, true);
+    stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, false);
+    if (is_window_size_name(spot)) paint_window_sizes(canvas, spot);
+  } else if (!paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b)) {
     paint_quiet_frame(canvas, spot, b, opaque);
+  }
   canvas->set_clip(0, 0, canvas->width, canvas->height);
 }
 

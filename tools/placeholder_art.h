@@ -27,6 +27,7 @@ struct Canvas {
 struct FrameSpot {
   int sheet, variant, frame;
   int x, y, w, h;  // in picture pixels
+  int language = 0;  // whose cut of the sheet the frame is
 };
 
 // Paints one frame: its words when the words table gives some, else the picture of its role, else a

@@ -580,7 +580,7 @@ Canvas render_picture(const PlaceholderPicture& picture) {
         canvas.fill_rect(r.x, r.y, r.w, r.h, kPlaceholderGround);
         canvas.set_clip(0, 0, canvas.width, canvas.height);
       }
-      paint_frame(&canvas, {picture.sheet, picture.variant, r.frame, r.x, r.y, r.w, r.h}, opaque);
+      paint_frame(&canvas, {picture.sheet, picture.variant, r.frame, r.x, r.y, r.w, r.h, picture.language}, opaque);
     }
   return canvas;
 }
@@ -839,4 +839,17 @@ TileUse placeholder_tile_use(int sheet, int variant, int x, int y) {
   if (it == pictures.end() || x < 0 || y < 0 || x >= it->second.width || y >= it->second.height)
     return TileUse::kUnused;
   return it->second.use[static_cast<size_t>(y) * it->second.width + x];
+}
+
+bool placeholder_frame_size(int language, int sheet, int variant, int frame, int* w, int* h) {
+  const auto& frames = sheet_layouts().frames;
+  const auto it = frames.find({language, sheet, variant});
+  if (it == frames.end()) return false;
+  for (const CutRect& r : it->second)
+    if (r.frame == frame) {
+      *w = r.w;
+      *h = r.h;
+      return true;
+    }
+  return false;
 }

@@ -52,6 +52,10 @@ constexpr uint32_t kPlaceholderGround = 0xFF00FF00u;  // pure green, made transp
 // Colour cell i (0-63) of color.tga.
 uint32_t placeholder_colour_cell(int index);
 
+// The size of a frame as the set cuts it in a language's picture, in picture pixels; false when that
+// cut has no such frame.
+bool placeholder_frame_size(int language, int sheet, int variant, int frame, int* w, int* h);
+
 // Boss rooms: the areas whose scenery and collision come from CSV files, and the tile frame their
 // floor and walls are built of (a holding frame of the room's tile sheet variant).
 const std::vector<int>& placeholder_boss_room_areas();

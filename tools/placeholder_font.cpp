@@ -133,10 +133,11 @@ bool layout_fits(const TextLayout& t, int w, int h) {
 // for words given as one line, broken at spaces (a help line in a tall frame reads better on two
 // lines than as a thin one); then the small font the same way. Lines broken by the words themselves
 // are kept. When nothing fits, the small font wrapped, clipped by the frame.
-TextLayout fit_words(const char* words, int w, int h, int largest_scale) {
+TextLayout fit_words(const char* words, int w, int h, int largest_scale, bool large_font) {
   const std::vector<std::string> lines = split_lines(words);
   const bool one_line = lines.size() == 1;
   for (bool small : {false, true}) {
+    if (!small && !large_font) continue;
     for (int scale = largest_scale; scale >= 1; --scale) {
       TextLayout t{lines, scale, small};
       if (layout_fits(t, w, h)) return t;
@@ -146,6 +147,19 @@ TextLayout fit_words(const char* words, int w, int h, int largest_scale) {
     }
   }
   return {wrap_lines(lines, w - 2, 1, true), 1, true};
+}
+
+// The largest layout at which the words fit with their lines as given, none broken.
+TextLayout fit_unbroken(const char* words, int w, int h, int largest_scale) {
+  const std::vector<std::string> lines = split_lines(words);
+  for (bool small : {false, true})
+    for (int scale = largest_scale; scale >= 1; --scale)
+      if (layout_fits({lines, scale, small}, w, h)) return {lines, scale, small};
+  return {lines, 1, true};
+}
+
+bool smaller_than(const TextLayout& a, const TextLayout& b) {
+  return a.small != b.small ? a.small : a.scale < b.scale;
 }
 
 void stamp_text(Canvas* canvas, const TextLayout& t, int x, int y, int w, int h, bool left_aligned, uint32_t ink,

@@ -50,7 +50,9 @@ struct TextLayout {
   int scale;
   bool small;
 };
-TextLayout fit_words(const char* words, int w, int h, int largest_scale);
+TextLayout fit_words(const char* words, int w, int h, int largest_scale, bool large_font = true);
+TextLayout fit_unbroken(const char* words, int w, int h, int largest_scale);
+bool smaller_than(const TextLayout& a, const TextLayout& b);
 void stamp_text(Canvas* canvas, const TextLayout& t, int x, int y, int w, int h, bool left_aligned, uint32_t ink,
                 bool edge_pass);
 

@@ -18,3 +18,16 @@ extern const int kFrameWordsCount;
 // windows (sheet 32, variant = talk table) are made from the set's talk tables instead: each page
 // names its speaker and the key that turns it.
 const char* frame_words(int sheet, int variant, int frame);
+
+// Lines a screen shows together in one box, a frame each: frames first_frame..last_frame of a
+// sheet's variant. They are written in one letter size.
+struct WordsBox {
+  int sheet, variant, first_frame, last_frame;
+};
+
+// The box a frame's words belong to, or nullptr for words that stand alone.
+const WordsBox* words_box_of(int sheet, int variant, int frame);
+
+// The words of a frame in one language's cut of its sheet: where a language cuts a line's strip too
+// narrow for the words the others show, shorter words of the same meaning.
+const char* frame_words_in(int language, int sheet, int variant, int frame);

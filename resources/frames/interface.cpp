@@ -60,7 +60,8 @@ struct PairWidth {
   int first;  // first frame of the pair
   float w;
 };
-constexpr PairWidth kTitleTextWidths[] = {{0, 178}, {2, 116}, {41, 120}, {69, 86}, {71, 86}};
+// Pair 30, the window size's name, is ours: it reaches over the sizes under it, which it names.
+constexpr PairWidth kTitleTextWidths[] = {{0, 178}, {2, 116}, {30, 224}, {41, 120}, {69, 86}, {71, 86}};
 
 // ---- TitleText2, sheet 66: 23 pairs 22 high, titles of the music tracks; widths per language.
 constexpr int kTitleText2 = 66;

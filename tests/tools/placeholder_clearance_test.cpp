@@ -1,8 +1,10 @@
 // The free set's words and gauges keep clear of what the game draws beside and under them: the pause
-// menu's camera page, and the glide gauge over the hearts.
+// menu's camera page, the camera pages' lines, and the glide gauge over the hearts; and the lines a
+// screen shows in one box share one letter size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,7 @@
 
 namespace {
 
-// One language-0 frame painted on its own, in picture pixels (three to a pixel of the 400 on these
-// sheets).
+// One frame painted on its own, in picture pixels (three to a pixel of the 400 on these sheets).
 struct Painted {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;
@@ -32,25 +33,34 @@ struct Painted {
         }
     return found;
   }
-  int last_row() const {
-    for (int y = h - 1; y >= 0; --y)
+  int last_row() const { return row(false); }
+  int first_row() const { return row(true); }
+  int row(bool first) const {
+    int found = -1;
+    for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        if (at(x, y)) return y;
-    return -1;
+        if (at(x, y)) {
+          if (first) return y;
+          found = y;
+          break;
+        }
+    return found;
   }
+  int ink_height() const { return last_row() - first_row() + 1; }
 };
 
-Painted painted(int sheet, int variant, int frame) {
-  for (const FrameDumpRow& row : collect_frame_rows()) {
-    if (row.language != 0 || row.sheet != sheet || row.variant != variant || row.frame != frame) continue;
+Painted painted(int sheet, int variant, int frame, int language = 0) {
+  static const std::vector<FrameDumpRow> rows = collect_frame_rows();
+  for (const FrameDumpRow& row : rows) {
+    if (row.language != language || row.sheet != sheet || row.variant != variant || row.frame != frame) continue;
     const float k = sheet_scale_factor(sheet);
     Painted p{static_cast<int>(row.w * k), static_cast<int>(row.h * k), {}};
     Canvas canvas(p.w, p.h, kPlaceholderGround);
-    paint_frame(&canvas, {sheet, variant, frame, 0, 0, p.w, p.h}, false);
+    paint_frame(&canvas, {sheet, variant, frame, 0, 0, p.w, p.h, language}, false);
     p.pixels = canvas.pixels;
     return p;
   }
-  ADD_FAILURE() << "no frame " << sheet << "/" << variant << "/" << frame;
+  ADD_FAILURE() << "no frame " << sheet << "/" << variant << "/" << frame << " in language " << language;
   return {};
 }
 
@@ -74,15 +84,128 @@ ArrowReach arrow_reach() {
 }
 
 // The camera page writes each row's name at 70 and its values at 220 + 48v, the chosen one between
-// side arrows round 228 + 48v: a name ends at least 4 short of the first value's left arrow.
+// side arrows round 228 + 48v: both names are drawn at one letter height, and each ends at least 6
+// short of the first value's left arrow.
 TEST(PlaceholderClearance, PauseCameraNamesStopShortOfTheirValues) {
   const double first_arrow = 228 + arrow_reach().left_outer;
+  std::vector<int> heights;
   for (int frame : {37, 38}) {
     SCOPED_TRACE(frame);
     const Painted name = painted(40, 4, frame);
     ASSERT_GE(name.column(true), 0) << "nothing painted";
-    EXPECT_LE(70 + name.right() + 4, first_arrow) << "the name runs into the first value";
+    EXPECT_LE(70 + name.right() + 6, first_arrow) << "the name runs into the first value";
     EXPECT_GE(name.last_row(), 3 * 10) << "the name shrank";
+    heights.push_back(name.ink_height());
+  }
+  EXPECT_EQ(heights[0], heights[1]) << "the two names are drawn at different sizes";
+}
+
+// Lines the screens draw as one box, frames first..last of a sheet's variant. In every language each
+// line with words is as tall in ink as the others of its box, and the box is written at the size its
+// longest line allows, not smaller: some line takes more than half its strip's width or height.
+TEST(PlaceholderClearance, LinesOfOneBoxShareOneLetterSize) {
+  struct Box {
+    int sheet, variant, first, last;
+    const char* where;
+  };
+  const Box boxes[] = {
+      {40, 0, 1, 2, "title menu: Options"},
+      {40, 0, 3, 4, "title menu: Manual"},
+      {40, 0, 5, 7, "title menu: Trophies"},
+      {40, 0, 154, 155, "title menu: unlock shop"},
+      {40, 0, 103, 104, "options menu: Sound"},
+      {40, 0, 175, 176, "options menu: System"},
+      {40, 0, 29, 32, "Buttons: the types' help"},
+      {40, 0, 41, 44, "Camera page: lead"},
+      {40, 0, 45, 48, "Camera page: delay"},
+      {40, 0, 171, 174, "Sound page"},
+      {40, 0, 54, 55, "difficulty: Easy"},
+      {40, 0, 58, 59, "difficulty: Hard"},
+      {40, 0, 16, 17, "slot prompt: continue"},
+      {40, 0, 50, 51, "slot prompt: write over"},
+      {40, 0, 64, 66, "lowering the difficulty"},
+      {40, 0, 138, 139, "where should it go: the choices"},
+      {40, 0, 143, 144, "power-up purchase: both"},
+      {40, 0, 177, 178, "stage results: the trail's hint"},
+      {40, 1, 40, 43, "upgrade shop: boss treasure"},
+      {40, 1, 52, 54, "stage results: cleared again"},
+      {40, 2, 21, 23, "trophy list: few power-ups"},
+      {40, 4, 37, 38, "pause camera page: the row names"},
+      {40, 4, 70, 72, "pause camera page: lead"},
+      {40, 4, 79, 81, "pause power-up page: both"},
+      {40, 4, 62, 63, "pause: where should it go, the choices"},
+      {41, 0, 32, 33, "unlock shop: one-hit mode"},
+  };
+  for (const Box& box : boxes)
+    for (int language = 0; language < 3; ++language) {
+      SCOPED_TRACE(std::string(box.where) + ", language " + std::to_string(language));
+      std::vector<int> heights;
+      bool fills = false;
+      for (int f = box.first; f <= box.last; ++f) {
+        const Painted line = painted(box.sheet, box.variant, f, language);
+        if (line.first_row() < 0) continue;
+        heights.push_back(line.ink_height());
+        fills = fills || 2 * (line.column(false) - line.column(true) + 1) > line.w || 2 * line.ink_height() > line.h;
+      }
+      ASSERT_FALSE(heights.empty()) << "nothing painted";
+      EXPECT_EQ(*std::min_element(heights.begin(), heights.end()), *std::max_element(heights.begin(), heights.end()))
+          << "the lines are drawn at different sizes";
+      EXPECT_TRUE(fills) << "the box is written smaller than its longest line allows";
+    }
+}
+
+// The camera pages draw their help lines 15 apart (title menu, from 147) and 16 apart (pause menu,
+// from 151), each in a strip 16 high: a whole clear row of the 400 x 240 lies between the ink of one
+// line and the next, in every language.
+TEST(PlaceholderClearance, CameraPageLinesDoNotTouch) {
+  struct Page {
+    int variant, first, last, pitch;
+  };
+  for (const Page page : {Page{0, 41, 44, 15}, Page{0, 45, 48, 15}, Page{4, 70, 72, 16}, Page{4, 73, 75, 16}})
+    for (int language = 0; language < 3; ++language) {
+      double above = -1;  // where the ink of the line above ends, from the first line's top
+      for (int f = page.first; f <= page.last; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f) + ", language " + std::to_string(language));
+        const Painted line = painted(40, page.variant, f, language);
+        if (line.first_row() < 0) continue;
+        const int top = page.pitch * (f - page.first);
+        if (above >= 0) {
+          EXPECT_LE(std::ceil(above) + 1, top + line.first_row() / 3.0) << "the line touches the one above";
+        }
+        above = top + (line.last_row() + 1) / 3.0;
+      }
+    }
+}
+
+// The system page draws the window sizes as the digits 1 to 5 at 60 + 40k, y 110, under the row's
+// name at (46, 85), whose frame names the sizes in its bottom rows: five words, each centred over its
+// digit within 2 pixels of the 400, clear of each other, and above the digits' row.
+TEST(PlaceholderClearance, WindowSizesStandOverTheirDigits) {
+  for (int frame : {30, 31}) {
+    SCOPED_TRACE(frame);
+    const Painted name = painted(11, 0, frame);
+    const int band = name.h - 3 * 8;  // the bottom rows, below the name's letters
+    std::vector<std::pair<int, int>> words;  // first and last column of each word's ink
+    int gap = 99;
+    for (int x = 0; x < name.w; ++x) {
+      bool ink = false;
+      for (int y = band; y < name.h; ++y) ink = ink || name.at(x, y);
+      if (ink && gap >= 3 * 3) words.push_back({x, x});
+      if (ink) {
+        words.back().second = x;
+        gap = 0;
+      } else {
+        ++gap;
+      }
+    }
+    ASSERT_EQ(words.size(), 5u) << "five sizes, apart from each other";
+    EXPECT_LE(85 + name.last_row() / 3.0, 110) << "the sizes run into the digits";
+    for (int n = 0; n < 5; ++n) {
+      const Painted digit = painted(28, 0, 1 + n);
+      const double digit_mid = 60 + 40 * n + (digit.column(true) + digit.column(false) + 1) / 6.0;
+      const double word_mid = 46 + (words[n].first + words[n].second + 1) / 6.0;
+      EXPECT_NEAR(word_mid, digit_mid, 2) << "size " << n + 1;
+    }
   }
 }
 
