@@ -351,7 +351,9 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         paint_heart(canvas, b, 0xFFFF4070u);
       else if (s.sheet == 36 && f >= 216 && f <= 227)
         paint_gem(canvas, b, f < 222 ? 0xFFFF3030u : 0xFF3060FFu);
-      else if (s.sheet == 36 && (f == 48 || f == 49 || f == 183 || f == 187))
+      else if (s.sheet == 36 && f == 183)
+        paint_light_gate(canvas, b);
+      else if (s.sheet == 36 && (f == 48 || f == 49 || f == 187))
         paint_tile(canvas, b, 7, h);
       else if (s.sheet == 36 && (f == 186 || f == 181 || f == 191))
         paint_screen_flash(canvas, b, f != 186);
@@ -379,15 +381,17 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       return false;
     case 13:  // the stage select's pointer under the chosen stage
       if (f == 77) {
-        paint_scroll_arrow(canvas, b, -2);
+        // Drawn 6 left of a 32-wide icon: the tip keeps to the icon's middle, 22 into the frame.
+        const int k = b.w / 48;
+        paint_scroll_arrow(canvas, {b.x, b.y, b.w - 4 * k, b.h}, -2);
         return true;
       }
       return false;
     case 42:  // ring-item icons, the menu cursor, the side arrows, hearts
       if (f == 14)
         paint_pointer(canvas, b, 1, 0xFFFFE040u);
-      else if (f == 16 || f == 17)
-        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u, f == 17);
+      else if (f == 16 || f == 17)  // the side arrows and their pulse: one shape, the pulse paler
+        paint_pointer(canvas, b, -1, f == 16 ? 0xFFFFD030u : 0xFFFFFFC0u, true);
       else if (f == 21 || f == 22)
         paint_heart(canvas, b, f == 21 ? 0xFFFF3060u : 0xFF403848u);
       else if (f == 9)
@@ -603,7 +607,7 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   if (opaque) canvas->fill_rect(b.x, b.y, b.w, b.h, kPanel);
   const char* words = frame_words_in(spot.language, spot.sheet, spot.variant, spot.frame);
   // Hi-res pictures are drawn one screen pixel per picture pixel, so their words may be larger. Words
-  // start at the left like a line of text; a lone digit or sign fills its cell.
+  // start at the left like a line of text, save those the game centres; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
   if (look == Look::kLit) paint_lit_marks(canvas, words_space(spot));
@@ -611,7 +615,7 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   const Box room = words_space(spot);
   if (words && room.w >= 3 && room.h >= 3) {
     const TextLayout t = frame_layout(spot, words, room, largest);
-    const bool left_aligned = words[0] && words[1];
+    const bool left_aligned = words[0] && words[1] && !drawn_centred(spot);
     if (!opaque) stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, true);
     stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, false);
     if (is_window_size_name(spot)) paint_window_sizes(canvas, spot);
@@ -639,6 +643,7 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
   // The first character's ending lays its lines over EndingCG, so it is a quiet backdrop too.
   const bool backdrop = stem.rfind("bg", 0) == 0 || stem == "Aurora" || stem == "TitleBase" || stem == "DataBack" ||
                         stem == "StageBase" || stem.rfind("TitleLogo", 0) == 0 || stem == "EndingCG";
+  Box panel{0, 0, w, ht};  // where the words go
   if (stem == "Aurora") {
     // The sky of the stages' opening parts, drawn once and once upside down below a black gap: a
     // faint aurora over a night that darkens to black at the bottom edge, so the gap reads as the
@@ -675,15 +680,29 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
       }
     }
   } else {
-    canvas->fill_rect(0, 0, w, ht, rgb(40 + (h & 0x1F), 40 + ((h >> 8) & 0x1F), 56 + ((h >> 16) & 0x1F)));
-    canvas->frame_rect(0, 0, w, ht, std::max(1, std::min(w, ht) / 96), 0xFFA0A8B8u);
+    // The game-over banner is drawn from screen x 279 over the menu window centred on x 639: it keeps
+    // to the part of its picture centred on the window, the rest black like the screen round it. The
+    // stage select's stage picture settles at screen x 549, over the info window that ends at 639: it
+    // leaves its first 96 columns clear.
+    if (stem == "GameOver") panel.w = std::min(w, 2 * (639 - 279));
+    if (stem.rfind("StageChara", 0) == 0) {
+      panel = {96, 0, w - 96, ht};
+      canvas->fill_rect(0, 0, panel.x, ht, kGround);
+    }
+    canvas->fill_rect(panel.x, 0, panel.w, ht, rgb(40 + (h & 0x1F), 40 + ((h >> 8) & 0x1F), 56 + ((h >> 16) & 0x1F)));
+    canvas->frame_rect(panel.x, 0, panel.w, ht, std::max(1, std::min(panel.w, ht) / 96), 0xFFA0A8B8u);
   }
   // The title and the boot logo show the game's name; other pictures their words or nothing, never
   // their own name.
-  if (stem.rfind("TitleLogo", 0) == 0)
-    paint_words(canvas, w / 8, ht / 10, w * 3 / 4, ht / 4, "QUILLMOOR", kGold, false, 16, true);
-  else if (stem == "Logo2")
+  if (stem.rfind("TitleLogo", 0) == 0) {
+    // The press-button prompt's frame is drawn from x 116 of the 400 and is 64 wide, so its middle
+    // stands at screen x 483 (the first picture is drawn from screen x 39, the second from 0): the
+    // name is centred over it.
+    const int axis = 483 - (stem == "TitleLogo" ? 39 : 0), half = std::min(axis, w - axis) * 15 / 16;
+    paint_words(canvas, axis - half, ht / 10, 2 * half, ht / 4, "QUILLMOOR", kGold, false, 16, true);
+  } else if (stem == "Logo2") {
     paint_words(canvas, w / 16, ht / 4, w * 7 / 8, ht / 2, "QUILLMOOR", kGold, false, 16, true);
-  else if (words)
-    paint_words(canvas, 0, 0, w, ht, words, kInk, false, 8, true);
+  } else if (words) {
+    paint_words(canvas, panel.x, panel.y, panel.w, panel.h, words, kInk, false, 8, true);
+  }
 }

@@ -99,6 +99,19 @@ void paint_screen_flash(Canvas* canvas, const Box& frame, bool red) {
     }
 }
 
+// The gate at the end of a stage part's intro, stacked down the view over the player: an upright
+// shaft of pale light, brightest on its middle line and fading to nothing at the frame's sides, so he
+// and his shots show through it. Every row is alike, so the stacked frames join into one shaft.
+void paint_light_gate(Canvas* canvas, const Box& frame) {
+  for (int x = 0; x < frame.w; ++x) {
+    const int from_middle = std::abs(2 * x + 1 - frame.w) * 256 / std::max(1, frame.w);  // 0..256
+    if (from_middle >= 224) continue;
+    const int alpha = from_middle < 24 ? 150 : 120 * (224 - from_middle) / 200;
+    const uint32_t colour = from_middle < 24 ? 0xFFF0FCFFu : 0xFF90D8FFu;
+    for (int y = 0; y < frame.h; ++y) canvas->put(frame.x + x, frame.y + y, with_alpha(colour, alpha));
+  }
+}
+
 // ---- the player's attacks ------------------------------------------------------------------------
 
 // The player's shots and strikes are what a player must see at once: solid and bright, filling their

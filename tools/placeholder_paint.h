@@ -87,6 +87,7 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b);
 int largest_zoom(int sheet, int frame);
 void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number, int zoom);
 void paint_screen_flash(Canvas* canvas, const Box& frame, bool red);
+void paint_light_gate(Canvas* canvas, const Box& frame);
 enum class Attack { kBolt, kStar, kFlame, kSword, kSlash, kFlash };
 
 struct AttackLook {
@@ -111,6 +112,7 @@ inline constexpr uint32_t kLitMark = 0xFFFFB020u;
 inline constexpr uint32_t kPlainInk = 0xFF8890A8u;
 Look look_of(const FrameSpot& s);
 Box words_room(const FrameSpot& s, const Box& b);
+bool drawn_centred(const FrameSpot& s);
 void tint_box(Canvas* canvas, const Box& b, uint32_t colour, int alpha);
 void paint_gold_band(Canvas* canvas, const Box& b, int line);
 void paint_lit_marks(Canvas* canvas, const Box& b);

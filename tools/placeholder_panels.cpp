@@ -71,8 +71,8 @@ void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim) {
 }
 
 // A cursor or arrow: a yellow triangle with a dark rim. `glow` puts a faint halo round a small side
-// arrow, on the ground only: the pulse drawn over the plain arrow then lights its whole stretch of the
-// row, still clear of the values.
+// arrow, on the ground only, still clear of the values. The side arrows and the pulse drawn over them
+// both have it, so the pulse only brightens the same shape.
 void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour, bool glow) {
   Box b = inset(frame, std::max(1, std::min(frame.w, frame.h) / 8));
   // The side arrows (the large pointers across) are drawn centred a little way either side of the
@@ -141,6 +141,9 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // a sliver of the button prompt (nor the prompt one of a name).
   if (s.sheet == 13 && s.frame >= 120 && s.frame <= 129) return {b.x, b.y, std::min(b.w, 156 * k - b.x), b.h};
   if (s.sheet == 13 && s.frame >= 18 && s.frame <= 25) return {b.x + 2 * k, b.y, b.w - 4 * k, b.h};
+  // The marks under a stage icon are drawn in pairs 13 apart from the icon's left edge (one alone 6
+  // into it): each keeps 3 right of its cell's middle, so a pair stands under the icon's middle.
+  if (s.sheet == 13 && s.frame >= 54 && s.frame <= 60) return {b.x + 3 * k, b.y, b.w - 3 * k, b.h};
   // The stage select's title stands at 9 in a window reaching to 109; its frame is 128 wide.
   if (s.sheet == 13 && s.frame == 70) return {b.x, b.y, std::min(b.w, (109 - 2 - 9) * k), b.h};
   // The guide bar under the front end's help lines ends 15 screen pixels below their top (it spans
@@ -150,12 +153,13 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // The pause menu's camera page: the row names at 70, the first value's side arrow reaching back to
   // 206. The names keep 6 short of it.
   if (s.sheet == 40 && s.variant == 4 && (s.frame == 37 || s.frame == 38)) return {b.x, b.y, std::min(b.w, 130 * k), b.h};
-  // Digits and signs keep to the left half of their cell: the manual draws the page numbers, large
-  // and small, with their cells half past the right edge of the screen, and the page's rim reaches 3
-  // pixels into the large one. Numbers and clock faces are laid out cell by cell, so every large cell
-  // keeps the same place and still lines up. (The pause menu's volume page puts its side arrows either
-  // side of a small cell's middle, so they stand unevenly round its digit: the manual wins.)
-  if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x, b.y, b.w / 2, b.h};
+  // Large digits and signs keep to the left half of their cell: the manual draws the current page's
+  // number with its cell half past the right edge of the screen, and the page's rim reaches 3 pixels
+  // into it. Numbers and clock faces are laid out cell by cell, so every large cell keeps the same
+  // place and still lines up. A small cell's digit stands in its middle: the volume page puts its side
+  // arrows evenly either side of the cell's middle. (The title menu's manual, which cuts the other
+  // pages' small cells at the play field's edge, shows only their left half.)
+  if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x + b.w / 4, b.y, b.w / 2, b.h};
   if (s.sheet == 34 && (s.frame == 2 || s.frame == 3)) {
     // The character's name slides right while the portrait above-left of it slides left: the
     // portrait's right edge lies 50 (20 more for the second character, whose name stands further
@@ -178,6 +182,17 @@ Box words_room(const FrameSpot& s, const Box& b) {
     return {b.x + lo * k, b.y + 7 * k, (hi - lo) * k, b.h - 7 * k};
   }
   return b;
+}
+
+// Words that stand in their frame's middle: Yes and No of the yes/no questions, which the game
+// centres on a point by the frame's cut width with the side arrows either side of that point; the
+// title's press-button prompt, under the name centred over the frame; and the stage select's stage
+// numbers, over the marks and the pointer the game centres under each icon.
+bool drawn_centred(const FrameSpot& s) {
+  if (s.sheet == 8) return s.frame == 16;
+  if (s.sheet == 13) return s.frame >= 30 && s.frame <= 48;
+  if (s.sheet != 40) return false;
+  return s.variant == 4 ? s.frame == 0 || s.frame == 1 : s.variant == 0 && (s.frame == 22 || s.frame == 23);
 }
 
 // Every pixel of the box in a colour with the given alpha (0 leaves the ground).

@@ -70,10 +70,12 @@ Box hud_slot(const Box& frame) {
   return {frame.x + 6 * k, frame.y + 6 * k, 20 * k, 24 * k};
 }
 
-// The HUD's portrait (0-32 x 204-236): the face in its upper left, clear of the item pair below it.
+// The HUD's portrait (0-32 x 204-236): the face in its upper left, clear of the item pair below it
+// and of the lives digit, whose glyph the game draws over the portrait from x 16 (frame g_lives
+// centred at (23, 213) at 0.6).
 void paint_hud_portrait(Canvas* canvas, const Box& b, int who) {
   const int k = std::max(1, b.w / 32);
-  const Box head{b.x + 2 * k, b.y + 1 * k, 18 * k, 18 * k};
+  const Box head{b.x + 1 * k, b.y + 1 * k, 13 * k, 13 * k};
   paint_portrait(canvas, b, who, &head);
 }
 

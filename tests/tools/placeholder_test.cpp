@@ -197,16 +197,18 @@ TEST(PlaceholderSet, FramesShowTheirWordsDigitsAndRoles) {
   const FramePixels tile = frame_pixels(2, 0, 7);
   EXPECT_EQ(tile.count(kPlaceholderGround), 0u);
   // Side arrow 16 points left from just left of its frame's middle: a column nearer the tip has fewer
-  // painted rows, and the frame's outer quarters stay clear for the values the game draws there.
+  // solid rows (the lens round it is see-through), and the frame's outer quarters stay clear for the
+  // values the game draws there.
   const FramePixels arrow = frame_pixels(42, 0, 16);
-  auto painted_rows = [&](int x) {
+  auto painted_rows = [&](int x, bool solid) {
     int n = 0;
-    for (int y = 0; y < arrow.h; ++y) n += arrow.at(x, y) != kPlaceholderGround;
+    for (int y = 0; y < arrow.h; ++y)
+      n += arrow.at(x, y) != kPlaceholderGround && (!solid || arrow.at(x, y) >> 24 == 255);
     return n;
   };
-  EXPECT_LT(painted_rows(arrow.w * 3 / 8), painted_rows(arrow.w * 15 / 32));
-  EXPECT_EQ(painted_rows(arrow.w / 8), 0);
-  EXPECT_EQ(painted_rows(arrow.w * 3 / 4), 0);
+  EXPECT_LT(painted_rows(arrow.w * 3 / 8, true), painted_rows(arrow.w * 15 / 32, true));
+  EXPECT_EQ(painted_rows(arrow.w / 8, false), 0);
+  EXPECT_EQ(painted_rows(arrow.w * 3 / 4, false), 0);
 }
 
 // Ground, walls and platforms stand out from the scenery behind them: over the built-in layouts,

@@ -382,9 +382,6 @@ TEST(PlaceholderWords, WordsKeepClearOfWhatIsDrawnBeside) {
       // title bar covers its top 6.
       {33, 0, 2, 113, 176, 7, "the boss's name stays over the boss's picture"},
       {33, 6, 2, 0, 130 - 66, 7, "room 6: left of where the picture starts"},
-      // The manual's other pages at 392, the screen ending at 400.
-      {28, 0, 101, 0, 8, 0, "a page number shows whole"},
-      {28, 0, 108, 0, 8, 0, "the last one too"},
       // The data select: the hours' first digit centred at 284, drawn at 0.7, its glyph left of its
       // cell's middle, begins at 275; the label stops as far short as the time's digits stand apart.
       {8, 0, 209, 0, 275 - 6 - 232, 0, "the play-time label stands clear of the hours"},
