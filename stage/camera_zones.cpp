@@ -1,6 +1,7 @@
 // Camera zones: how far the camera may travel sideways in each stage part and the portal hall, and
 // the vertical limits of the zone the player stands in. Rewritten every stage update; the boss,
 // rematch and final rooms write nothing and keep the values of the area played before.
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -88,21 +89,36 @@ constexpr AreaCamera kAreaCameras[] = {
     {16, 96, 272, 64, 260, nullptr, 0},
 };
 
+const AreaCamera* camera_of(int area) {
+  for (const AreaCamera& camera : kAreaCameras)
+    if (camera.area == area) return &camera;
+  return nullptr;
+}
+
+// The limits of the zone the player at cx stands in; some have the top below the bottom.
+CameraRows limits_at(const AreaCamera& camera, float cx) {
+  CameraRows out{camera.top, camera.bottom};
+  for (size_t i = 0; i < camera.zone_count && static_cast<float>(camera.zones[i].x) <= cx; ++i)
+    out = {camera.zones[i].top, camera.zones[i].bottom};
+  return out;
+}
+
 }  // namespace
 
 void update_camera_zones() {
   if (Area % 2 != 0 || Area > 16) return;
-  for (const AreaCamera& camera : kAreaCameras) {
-    if (camera.area != Area) continue;
-    g_camera_min_x = camera.min_x;
-    g_camera_max_x = camera.max_x;
-    g_camera_top_limit = camera.top;
-    g_camera_bottom_limit = camera.bottom;
-    const float cx = g_objects[0].cx;
-    for (size_t i = 0; i < camera.zone_count && static_cast<float>(camera.zones[i].x) <= cx; ++i) {
-      g_camera_top_limit = camera.zones[i].top;
-      g_camera_bottom_limit = camera.zones[i].bottom;
-    }
-    return;
+  if (const AreaCamera* camera = camera_of(Area)) {
+    g_camera_min_x = camera->min_x;
+    g_camera_max_x = camera->max_x;
+    const CameraRows limits = limits_at(*camera, g_objects[0].cx);
+    g_camera_top_limit = limits.top;
+    g_camera_bottom_limit = limits.bottom;
   }
+}
+
+CameraRows camera_rows(int area, int player_x) {
+  const AreaCamera* camera = camera_of(area);
+  if (!camera) return {0, 0};
+  const CameraRows limits = limits_at(*camera, static_cast<float>(player_x));
+  return {std::min(limits.top, limits.bottom), std::max(limits.top, limits.bottom)};
 }

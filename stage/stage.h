@@ -105,6 +105,12 @@ extern float wx, wy, wyof;  // camera top-left and look offset (view top = wy + 
 extern int g_camera_min_x, g_camera_max_x;
 extern int g_camera_top_limit, g_camera_bottom_limit;
 void update_camera_zones();
+// The limits the view's top edge keeps to with the player at x in a stage part, the portal hall or
+// area 16 (the lesser first); {0, 0} for any other area.
+struct CameraRows {
+  int top, bottom;
+};
+CameraRows camera_rows(int area, int player_x);
 
 // ---- upgrade rows and the power meter ----------------------------------------------------------
 

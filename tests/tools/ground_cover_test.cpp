@@ -325,6 +325,10 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
 // - holes: solid cells below the face showing the backdrop (bare, or painted as scenery) between two
 //   cells of ground on their row, each within 64 px through the solid: under a pillar standing on the
 //   floor, say, where the floor's face runs on either side. Counted against the face.
+// - skin: of the solid cells the camera can show within 32 px of open air in the playing space (an
+//   open cell with a solid at most 480 px below it) on any side, faces, undersides and walls alike,
+//   those left dark or bare. The view's top edge keeps to the limits of the zone the player stands
+//   in, the view is 240 px tall and reaches 416 px either way of the player.
 
 constexpr int kCell = 4;
 constexpr int kOverFloor = 160;
@@ -332,7 +336,11 @@ constexpr int kEdgeReach = 8;
 constexpr int kFaceDepth = 64;
 constexpr uint32_t kEdgeColour = 0xFFE8ECDCu;
 constexpr int kHoleReach = 64;
-constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01;
+constexpr int kSkinReach = 32;
+constexpr int kPlayDepth = 480;
+constexpr int kViewHeight = 240;
+constexpr int kViewReach = 416;
+constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01, kSkinGoal = 0.05;
 
 bool bright(uint32_t c) { return ((c >> 16) & 255) > 100 || ((c >> 8) & 255) > 100 || (c & 255) > 100; }
 // The backdrop and the scenery lean to blue, the ground's bricks and their mortar to red.
@@ -379,19 +387,25 @@ struct Looks {
   long edges = 0, stray_edges = 0;
   long face = 0, dark_face = 0;
   long holes = 0;
+  long skin = 0, dark_skin = 0;
   std::map<std::pair<int, int>, long> hole_spots;  // cells per 64-px square
-  std::map<int, std::array<long, 3>> blame;  // per kind (-1: bare): open bright, stray edge, dark face cells
+  std::map<std::pair<int, int>, long> dark_skin_spots;  // cells per 64-px square
+  std::map<int, std::array<long, 4>> blame;  // per kind (-1: bare): open bright, stray edge, dark face, dark skin
   static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
   double open_share() const { return share(open_bright, open); }
   double stray_share() const { return share(stray_edges, edges); }
   double dark_share() const { return share(dark_face, face); }
   double hole_share() const { return share(holes, face); }
+  double skin_share() const { return share(dark_skin, skin); }
 };
+
+// The rows the view's top edge may take with the player at a given x; none given: every row shows.
+using ViewLimits = std::function<CameraRows(int)>;
 
 // Blocks drawn in table order, those the stage keeps behind the others first; a block paints the
 // cells whose corner pixel its frame covers with a colour that is not the see-through green.
 Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::function<bool(int)>& behind, int x_from,
-                    const std::vector<Span>& left_out) {
+                    const std::vector<Span>& left_out, const ViewLimits& view = {}) {
   const int x0 = x_from - x_from % kCell - 2 * kEdgeReach;
   int x1 = x0, y0 = 0, y1 = 0;
   for (const Rect& r : s.solids) {
@@ -436,6 +450,40 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
     for (const Rect& r : column[static_cast<size_t>(cx)])
       if (!solid(cx, r.top - 1)) tops[static_cast<size_t>(cx)].push_back(r.top);
 
+  // Open cells in the playing space, and the rows the camera can show in each column.
+  std::vector<std::vector<char>> air(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), 0));
+  std::vector<std::vector<char>> shown(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), 1));
+  for (int cx = 0; cx < w; ++cx)
+    for (int cy = 0; cy < h; ++cy) {
+      const int y = y0 + cy * kCell;
+      if (solid(cx, y)) continue;
+      for (const Rect& r : column[static_cast<size_t>(cx)])
+        if (r.top > y && r.top - y <= kPlayDepth) air[cx][cy] = 1;
+    }
+  if (view) {
+    std::vector<CameraRows> at(static_cast<size_t>(w + 2 * kViewReach / kCell));
+    for (size_t i = 0; i < at.size(); ++i) at[i] = view(x0 - kViewReach + static_cast<int>(i) * kCell);
+    for (int cx = 0; cx < w; ++cx) {
+      std::vector<char>& rows = shown[static_cast<size_t>(cx)];
+      std::fill(rows.begin(), rows.end(), 0);
+      for (size_t i = static_cast<size_t>(cx); i <= static_cast<size_t>(cx + 2 * kViewReach / kCell); ++i) {
+        if (i > static_cast<size_t>(cx) && at[i].top == at[i - 1].top && at[i].bottom == at[i - 1].bottom) continue;
+        for (int cy = 0; cy < h; ++cy) {
+          const int y = y0 + cy * kCell;
+          rows[static_cast<size_t>(cy)] |= at[i].top <= y && y < at[i].bottom + kViewHeight;
+        }
+      }
+    }
+  }
+  auto open_within = [&](int cx, int cy) {
+    for (int n = 1; n <= kSkinReach / kCell; ++n)
+      for (const auto& [dx, dy] : {std::pair{-n, 0}, std::pair{n, 0}, std::pair{0, -n}, std::pair{0, n}}) {
+        const int c = cx + dx, r = cy + dy;
+        if (c >= 0 && c < w && r >= 0 && r < h && air[static_cast<size_t>(c)][static_cast<size_t>(r)]) return true;
+      }
+    return false;
+  };
+
   Looks out;
   // Ground drawn on the row within reach, through solid cells only, on one side of (cx, cy).
   auto ground_beside = [&](int cx, int cy, int step) {
@@ -467,6 +515,14 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
           }
         }
 
+      }
+      if (solid(cx, y) && shown[static_cast<size_t>(cx)][static_cast<size_t>(cy)] && open_within(cx, cy)) {
+        out.skin += 1;
+        if (c == 0 || !bright(c)) {
+          out.dark_skin += 1;
+          out.dark_skin_spots[{x - x % 64, y - y % 64}] += 1;
+          out.blame[painter[static_cast<size_t>(cy) * w + cx]][3] += 1;
+        }
       }
       const auto in_face = [y](int t) { return t <= y && y < t + kFaceDepth; };
       if (solid(cx, y) && backdrop(c) && std::none_of(tops[cx].begin(), tops[cx].end(), in_face) &&
@@ -512,15 +568,31 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
   if (less_forced)
     for (const Forced& f : kForcedBare)
       if (f.area == m.area) left_out.push_back(f.span);
+  const int area = m.area;
   return measure_looks(layout_scenery().at(m.area), free_set_looks(tile_variant(m.area)), drawn_behind(m.area),
-                       m.x_from, left_out);
+                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); });
+}
+
+// Where the rows the layout facts leave in a kind's stretch do not yet make enough body pieces for
+// every wall and underside the camera shows, the skin left dark is held where it stands; the goal
+// holds in every other stage part.
+double skin_ceiling(int area) {
+  struct Ceiling {
+    int area;
+    double most;
+  };
+  constexpr Ceiling kNotYetFilled[] = {{4, 0.054}, {6, 0.053}, {12, 0.080}};
+  for (const Ceiling& c : kNotYetFilled)
+    if (c.area == area) return c.most;
+  return kSkinGoal;
 }
 
 void print_looks(const char* what, int area, const Looks& l) {
   std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld), "
-              "holes %4.2f%% (%ld)\n",
+              "holes %4.2f%% (%ld), skin left dark %5.1f%% (%ld of %ld)\n",
               area, what, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
-              100 * l.dark_share(), l.dark_face, l.face, 100 * l.hole_share(), l.holes);
+              100 * l.dark_share(), l.dark_face, l.face, 100 * l.hole_share(), l.holes, 100 * l.skin_share(),
+              l.dark_skin, l.skin);
 }
 
 TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
@@ -530,15 +602,19 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     // QM_LOOKS_DETAIL=1: which kinds paint the faults (-1: no block)
     if (std::getenv("QM_LOOKS_DETAIL"))
       for (const auto& [kind, n] : whole.blame)
-        std::printf("  kind %3d: open %6ld  stray %5ld  dark %6ld\n", kind, n[0], n[1], n[2]);
+        std::printf("  kind %3d: open %6ld  stray %5ld  dark %6ld  dark skin %6ld\n", kind, n[0], n[1], n[2], n[3]);
     if (std::getenv("QM_LOOKS_DETAIL"))
       for (const auto& [at, n] : whole.hole_spots) std::printf("  hole at (%d, %d): %ld cells\n", at.first, at.second, n);
+    if (std::getenv("QM_LOOKS_DETAIL"))
+      for (const auto& [at, n] : whole.dark_skin_spots)
+        std::printf("  dark skin at (%d, %d): %ld cells\n", at.first, at.second, n);
     const Looks l = stage_part_looks(m, true);
     if (l.face != whole.face) print_looks(", less what the facts keep bare", m.area, l);
     EXPECT_LE(l.open_share(), kOpenGoal) << "area " << m.area;
     EXPECT_LE(l.stray_share(), kStrayGoal) << "area " << m.area;
     EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;
     EXPECT_LE(l.hole_share(), kHoleGoal) << "area " << m.area;
+    EXPECT_LE(l.skin_share(), skin_ceiling(m.area)) << "area " << m.area;
   }
 }
 
@@ -651,6 +727,55 @@ TEST(StageLooks, APillarOnTheFloorLeavesNoHoleUnderIt) {
   const Looks l = measure_looks(gap, looks, [](int) { return false; }, 0, {});
   EXPECT_EQ(l.dark_face - whole.dark_face, 32 / 4 * 64 / 4 - 32 / 4 * 64 / 8);
   EXPECT_EQ(l.holes, 0);
+}
+
+// A made-up floor 128 px deep under 64-px top pieces, with a wall standing on it or a slab hung
+// over it: every face, wall side and underside within reach of the open is skin, and a part the
+// pieces leave dark shows in the figure, unless the camera never shows those rows.
+TEST(StageLooks, SkinCountsWallsAndUndersidesLeftDark) {
+  constexpr uint32_t kBrick = 0xFF8C6A48u;
+  auto piece = [](int h, bool edge) {
+    return TileLook{0, 0, 64, h, [edge](int, int y) { return edge && y < 3 ? kEdgeColour : kBrick; }};
+  };
+  enum Kind { kTop = 1, kBody, kThinBody };
+  const TileLooks looks = {{kTop, piece(64, true)}, {kBody, piece(64, false)}, {kThinBody, piece(32, false)}};
+  const Rect floor{0, 256, 512, 384}, wall{192, 64, 256, 256}, slab{0, 32, 512, 128};
+  std::vector<Block> on_floor, on_slab, wall_body, slab_underside;
+  for (int x = 0; x < 512; x += 64) {
+    on_floor.push_back({x, 256, kTop});
+    on_slab.push_back({x, 32, kTop});
+    slab_underside.push_back({x, 96, kThinBody});
+  }
+  wall_body = {{192, 64, kTop}, {192, 128, kBody}, {192, 192, kBody}};
+  const ViewLimits low_view = [](int) { return CameraRows{200, 200}; };
+  struct Case {
+    const char* what;
+    std::vector<Rect> solids;
+    std::vector<std::vector<Block>> blocks;
+    ViewLimits view;
+    long skin, dark_skin;
+  };
+  // skin cells: the floor's top 32 px (8 rows of 128 columns); the wall's 16 columns from its top
+  // to the floor (48 rows), less the floor cells under it; the slab's top and underside (16 rows)
+  const Case cases[] = {
+      {"a floor", {floor}, {on_floor}, {}, 1024, 0},
+      {"a wall drawn only at its top", {floor, wall}, {on_floor, {wall_body[0]}}, {}, 1024 - 128 + 768, 32 * 16},
+      {"a wall drawn whole", {floor, wall}, {on_floor, wall_body}, {}, 1024 - 128 + 768, 0},
+      {"the wall's foot in a low view", {floor, wall}, {on_floor, {wall_body[0]}}, low_view, 1024 - 128 + 14 * 16,
+       14 * 16},
+      {"a slab with a dark underside", {floor, slab}, {on_floor, on_slab}, {}, 1024 + 2048, 1024},
+      {"a slab drawn to its underside", {floor, slab}, {on_floor, on_slab, slab_underside}, {}, 1024 + 2048, 0},
+      {"a slab out of view", {floor, slab}, {on_floor, on_slab}, low_view, 1024, 0},
+  };
+  for (const Case& c : cases) {
+    Scenery s;
+    s.solids = c.solids;
+    for (const std::vector<Block>& part : c.blocks) s.blocks.insert(s.blocks.end(), part.begin(), part.end());
+    const Looks l = measure_looks(s, looks, [](int) { return false; }, 0, {}, c.view);
+    EXPECT_EQ(l.skin, c.skin) << c.what;
+    EXPECT_EQ(l.dark_skin, c.dark_skin) << c.what;
+    EXPECT_EQ(l.skin_share() > kSkinGoal, c.dark_skin > 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ import bisect
 import collections
 import os
 
-from block_cover import INTRO_END, fixed_rows, kept_in_place, solid_rects
+from block_cover import INTRO_END, UNLIT, fixed_rows, kept_in_place, solid_rects
 
 CELL = 32
 WIDTHS = (256, 128, 64, 32)
@@ -40,10 +40,11 @@ def top_class(frame):
 
 
 def body_class(frame):
-    """(w, h) of a frame that is a body piece, or None: 96 wide, no top piece's width, so it only
-    ever lies inside the ground, and reaching as deep as the face below its block's point."""
+    """(w, depth) of a frame that is a body piece, or None: 96 wide, no top piece's width, so it only
+    ever lies inside the ground, and reaching whole cells below its block's point, a face deep or more."""
     ox, oy, w, h = frame
-    return (w, oy + h) if w == BODY_WIDTH and oy + h == FACE and ox == 0 and -CELL < oy <= 0 else None
+    d = oy + h
+    return (w, d) if w == BODY_WIDTH and d >= FACE and d % CELL == 0 and ox == 0 and -CELL < oy <= 0 else None
 
 
 class Solids:
@@ -200,9 +201,15 @@ def lay_by_role(stage, facts, rows, coll, frames):
                 x += CELL
     if os.environ.get("QM_ROLES_DEBUG"):
         print("bare top cells:", dict(why), "left:", {c: len(v) for c, v in pieces.items() if v})
+        every = collections.Counter(r[2] for r in rows)
+        print("windows:", {k: window(k) for k in sorted(every) if k in windows})
+        print("kinds left (left/all):", {k: f"{n}/{every[k]}" for k, n in sorted(collections.Counter(
+            rows[i][2] for v in pieces.values() for i in v).items())})
 
-    fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
-               (y_lo, y_hi), keep_height)
+    holes = fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                       (y_lo, y_hi), keep_height)
+    fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                (y_lo, y_hi), keep_height, holes, UNLIT.get(stage, (0, 0)))
 
     # what is left: top pieces stack on a tile of their size, scenery goes into the open
     # scenery first, so a top piece may still trade heights with it
@@ -212,21 +219,23 @@ def lay_by_role(stage, facts, rows, coll, frames):
 
     def trade_height(t, f):
         """Where the rows per height are counted: move a scenery block at height t to an open place
-        at a height still left, so a top piece can take t."""
-        for j, (x, y) in laid.items():
-            kj = rows[j][2]
-            if y != t or top_class(frames[kj]):
-                continue
-            fj = fence_of((x, y))
-            spot = open_spot(solids, frames[kj], fences, fj, window(kj), taken, heights, (y_lo, y_hi), (x, y),
-                             forbidden, "open")
-            if spot and spot[1] != t:
-                taken.discard((x, y))
-                taken.add(spot)
-                laid[j] = spot
-                heights[spot[1]] -= 1
-                heights[t] += 1
-                return True
+        at a height still left, so a top piece can take t; failing that, a body piece to another
+        place inside the ground."""
+        for bodies in (False, True):
+            for j, (x, y) in laid.items():
+                kj = rows[j][2]
+                if y != t or top_class(frames[kj]) or bool(body_class(frames[kj])) != bodies:
+                    continue
+                fj = fence_of((x, y))
+                spot = open_spot(solids, frames[kj], fences, fj, window(kj), taken, heights, (y_lo, y_hi), (x, y),
+                                 forbidden, "inside" if bodies else "open")
+                if spot and spot[1] != t:
+                    taken.discard((x, y))
+                    taken.add(spot)
+                    laid[j] = spot
+                    heights[spot[1]] -= 1
+                    heights[t] += 1
+                    return True
         return False
 
     for i in left:
@@ -239,10 +248,24 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # a top piece goes deep into a solid (its edge hidden in a wall) before it hangs in the open
         # and so does scenery of a breakable block's kind, whose picture is painted by the breakables
         scenery_modes = ("deep", "open", "any") if k in breakable_kinds else ("open", "deep", "any")
-        # a body piece stays inside the ground, where its edgeless bricks belong
-        modes = ("deep", "any") if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
+        # a body piece stays inside the ground, where its edgeless bricks belong, if need be at a
+        # height a scenery block gives up
+        body_modes = ("deep", "inside", "traded", "any")
+        modes = body_modes if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
         for mode in modes:
             for f in near:
+                if mode == "traded":
+                    for y in sorted(range(y_lo, y_hi + 1, CELL), key=lambda y: abs(y - y0)) if keep_height else ():
+                        if heights[y] > 0:
+                            continue
+                        spot = open_spot(solids, frames[k], fences, f, (lo, hi), taken, {y: 1}, (y_lo, y_hi),
+                                         (x0, y0), forbidden, "inside")
+                        if spot and trade_height(y, f):
+                            best = (0, spot[0], spot[1], f)
+                            break
+                    if best:
+                        break
+                    continue
                 if mode == "runs":
                     # on a tile of its size, or anywhere along an open top as deep as it is
                     spots = [] if unique else list(tiles.get((cls, f), ()))
@@ -338,14 +361,131 @@ def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fe
     if os.environ.get("QM_ROLES_DEBUG"):
         print("hole cells:", len(holes), "body pieces laid in them:", filled,
               "left:", {c: len(v) for c, v in body.items() if v})
+    return holes
+
+
+PLAY_DEPTH = 480  # open air counts where a solid lies at most this far below it
+
+
+def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden, y_range,
+                keep_height, holes, unlit):
+    """Lays the body pieces left over on the solid cells next to the open that no piece draws yet:
+    wall sides under the wall's top, the ground under a thick top's face, ceiling undersides. A piece
+    lies wholly inside the solid, over no open top (whose light edge it would hide), and where it
+    covers the most such cells first. The unlit middle of a stage part shows no blocks."""
+
+    def solid_cell(x, y):
+        return solids.at(x + CELL // 2, y + CELL // 2)
+
+    covered = set()
+    top_from = {}  # a cell under a top piece -> the last point (in drawing order) of one laid over it
+    for i, (x, y) in list(laid.items()) + [(i, rows[i][:2]) for i in fixed]:
+        ox, oy, w, h = frames[rows[i][2]]
+        if top_class(frames[rows[i][2]]) or body_class(frames[rows[i][2]]):
+            covered |= {(a, b) for a in range(x, x + w, CELL) for b in range(y, y + oy + h, CELL)}
+        if top_class(frames[rows[i][2]]):
+            for a in range(x, x + w, CELL):
+                top_from[(a, y)] = max(top_from.get((a, y), (x, y)), (x, y))
+
+    tops = collections.defaultdict(list)  # column -> solid tops
+    for (l, t, r, b) in solids.rects:
+        for x in range(l - l % CELL, r, CELL):
+            tops[x].append(t)
+
+    def air(x, y):
+        return not solid_cell(x, y) and any(0 < t - y <= PLAY_DEPTH for t in tops[x])
+
+    seen = {c for c in holes if c not in covered}  # and solid cells next to the open, in the playing space
+    for c in solids.cells:
+        if solid_cell(*c) and (c not in covered):
+            x, y = c
+            if not unlit[0] <= x < unlit[1] and any(air(a, b) for a, b in ((x - CELL, y), (x + CELL, y),
+                                                                            (x, y - CELL), (x, y + CELL))):
+                seen.add(c)
+    if not seen or not any(body.values()):
+        return
+
+    def hides_edge(c, p):
+        """A piece at p drawn over cell c hides a light edge: c is an open top no top piece laid
+        after p draws again."""
+        return not solids.at(c[0] + CELL // 2, c[1] - 1) and top_from.get(c, p) <= p
+
+    spots = {}  # (class, x, y) -> cells it would draw
+    by_cell = collections.defaultdict(list)
+    for (w, d), lst in body.items():
+        if not lst:
+            continue
+        for (x, y) in {(a - da, b - db) for (a, b) in seen for da in range(0, w, CELL) for db in range(0, d, CELL)}:
+            cells = [(a, b) for a in range(x, x + w, CELL) for b in range(y, y + d, CELL)]
+            if all(solid_cell(*c) and not hides_edge(c, (x, y)) for c in cells):
+                spots[((w, d), x, y)] = cells
+                for c in cells:
+                    if c in seen:
+                        by_cell[c].append(((w, d), x, y))
+    gain = {k: sum(1 for c in cells if c in seen) for k, cells in spots.items()}
+
+    why = collections.Counter()
+
+    def piece_for(cls, x, y):
+        if any(a <= x < b for a, b in forbidden):
+            why["forbidden"] += 1
+            return None
+        if (x, y) in taken or not y_range[0] <= y <= y_range[1]:
+            why["taken/range"] += 1
+            return None
+        if room[fence_of((x, y))] <= 0:
+            why["room"] += 1
+            return None
+        if keep_height and heights[y] <= 0:
+            why["height"] += 1
+            return None
+        why["window"] += 1
+        fits = []
+        for i in body[cls]:
+            lo, hi = window(rows[i][2])
+            oy = frames[rows[i][2]][1]
+            # a piece drawn from above its point reaches into the cell above, which must be solid
+            if lo <= x <= hi and (oy == 0 or all(solids.at(a + CELL // 2, y + oy) for a in range(x, x + cls[0], CELL))):
+                fits.append((abs(rows[i][0] - x) + abs(rows[i][1] - y), i))
+        return min(fits)[1] if fits else None
+
+    filled = 0
+    while True:
+        best = None
+        for k in sorted((k for k, g in gain.items() if g > 0 and body[k[0]]), key=lambda k: (-gain[k], k[2], k[1])):
+            i = piece_for(*k)
+            if i is not None:
+                best = (k, i)
+                break
+        if best is None:
+            break
+        (cls, x, y), i = best
+        body[cls].remove(i)
+        laid[i] = (x, y)
+        taken.add((x, y))
+        room[fence_of((x, y))] -= 1
+        heights[y] -= 1
+        filled += 1
+        for c in spots[(cls, x, y)]:
+            if c in seen:
+                seen.discard(c)
+                for k in by_cell[c]:
+                    gain[k] -= 1
+    if os.environ.get("QM_ROLES_DEBUG"):
+        print("spots refused:", dict(why))
+        print("heights left:", sorted((y, n) for y, n in heights.items() if n > 0))
+        print("seen left by row:", sorted(collections.Counter(y for _, y in seen).items()))
+        print("seen left by x:", sorted(collections.Counter(x - x % 1024 for x, _ in seen).items()))
+        print("seen cells left bare:", len(seen), "body pieces laid on them:", filled,
+              "left:", {c: len(v) for c, v in body.items() if v})
 
 
 _SPOTS = {}
 
 
 def _spots(solids, frame, y, mode):
-    """The x on the grid where the frame at height y touches no solid ("open"), or lies in a
-    solid clear of every face ("deep"); every x for "any"."""
+    """The x on the grid where the frame at height y touches no solid ("open"), lies in a solid
+    clear of every face ("deep") or wholly inside a solid, under no open top ("inside"); every x for "any"."""
     key = (id(solids), frame, y, mode)
     if key not in _SPOTS:
         ox, oy, w, h = frame
@@ -356,6 +496,9 @@ def _spots(solids, frame, y, mode):
                 ok = solids.clear(l, t, r, b)
             elif mode == "deep":
                 ok = all(solids.at(a + CELL // 2, c) for a in range(l, r, CELL) for c in range(t - FACE, b, CELL))
+            elif mode == "inside":
+                ys = (t - 1, *range(t - t % CELL + CELL // 2, b, CELL))
+                ok = all(solids.at(a + CELL // 2, c) for a in range(l, r, CELL) for c in ys)
             else:
                 ok = True
             if ok:

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""The role step of the layout generator on the smallest scene that shows a body piece's part: a
+pillar 64 wide standing on a floor 128 deep, its own top pieces drawing only the 64 px under its top,
+the floor's on either side. A free block whose kind has a 96-wide frame reaching 64 px
+below its point is a body piece, whether its frame starts at the point or 3 px above it: it goes
+into the hole under the pillar, wholly inside the solid, and never into the open.
+
+  block_roles_test.py
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "tools/layouts"))
+import block_roles  # noqa: E402
+
+STAGE = 1  # no block of this stage part takes part in play
+TOP, SCENERY, BODY = 1, 2, 3
+FLOOR = (0, 256, 512, 384)
+PILLAR = (192, 192, 256, 256)
+UNDER_PILLAR = (192, 256, 256, 320)  # the floor's face band the pillar's own piece leaves bare
+
+
+def frames(body_offset_y):
+    return {TOP: (0, 0, 32, 64), SCENERY: (0, 0, 32, 16),
+            BODY: (0, body_offset_y, 96, 64 - body_offset_y)}
+
+
+def scene():
+    # shape 10 is 256 x 64, shape 2 is 64 x 64
+    coll = [(0, 256, 10), (256, 256, 10), (0, 320, 10), (256, 320, 10), (192, 192, 2)]
+    # every top piece the floor and the pillar need, laid away from them; a scenery block at each end
+    # of the height range, which the facts keep in place; the body block last, off in the open
+    rows = [(1024 + 32 * n, 96, TOP) for n in range(16)]
+    rows += [(2048, 0, SCENERY), (2048, 640, SCENERY), (640, 96, BODY)]
+    facts = [{"form": "count", "table": "blocks", "rows": len(rows)}]
+    return facts, rows, coll
+
+
+def inside(q, r):
+    return r[0] <= q[0] and q[2] <= r[2] and r[1] <= q[1] and q[3] <= r[3]
+
+
+def meets(q, r):
+    return q[0] < r[2] and r[0] < q[2] and q[1] < r[3] and r[1] < q[3]
+
+
+class BodyPieceUnderAPillar(unittest.TestCase):
+    def test_a_body_piece_fills_the_hole_under_the_pillar(self):
+        for offset_y in (0, -3):
+            with self.subTest(offset_y=offset_y):
+                facts, rows, coll = scene()
+                f = frames(offset_y)
+                out = block_roles.lay_by_role(STAGE, facts, rows, coll, f)
+                self.assertEqual(sorted(r[2] for r in out), sorted(r[2] for r in rows))
+                (x, y, _), = [r for r in out if r[2] == BODY]
+                ox, oy, w, h = f[BODY]
+                drawn = (x + ox, y + oy, x + ox + w, y + oy + h)
+                solids = block_roles.Solids([FLOOR, PILLAR])
+                self.assertFalse(solids.clear(*drawn), f"the body piece at ({x}, {y}) lies in the open")
+                self.assertTrue(inside(drawn, FLOOR) or inside(drawn, (192, 192, 256, 384)),
+                                f"the body piece at ({x}, {y}) reaches out of the solid")
+                self.assertTrue(meets(drawn, UNDER_PILLAR), f"the body piece at ({x}, {y}) is not under the pillar")
+                # the floor and the pillar keep their top pieces
+                tops = sorted((r[0], r[1]) for r in out if r[2] == TOP)
+                self.assertEqual(tops, sorted([(x, 256) for x in range(0, 512, 32) if not 192 <= x < 256] +
+                                              [(192, 192), (224, 192)]))
+
+
+if __name__ == "__main__":
+    unittest.main()
