@@ -5,7 +5,10 @@ the floor's on either side. A free block whose kind has a 96-wide frame reaching
 below its point is a body piece, whether its frame starts at the point or 3 px above it: it goes
 into the hole under the pillar, wholly inside the solid, and never into the open.
 
-  block_roles_test.py
+And a floor whose middle lies between two pinned rows, where no free block may stand: a 384-wide top
+piece stands level in x with the first pinned row, counted before it, and draws the floor across.
+
+  block_roles_test.py [CLASS]
 """
 import os
 import sys
@@ -66,6 +69,27 @@ class BodyPieceUnderAPillar(unittest.TestCase):
                 tops = sorted((r[0], r[1]) for r in out if r[2] == TOP)
                 self.assertEqual(tops, sorted([(x, 256) for x in range(0, 512, 32) if not 192 <= x < 256] +
                                               [(192, 192), (224, 192)]))
+
+
+class WidePieceBetweenPinnedRows(unittest.TestCase):
+    SPAN = 4
+
+    def test_a_wide_piece_spans_the_floor_no_block_may_stand_on(self):
+        f = {**frames(0), self.SPAN: (0, 0, 384, 64)}
+        coll = [(x, y, 10) for x in (0, 256, 512) for y in (256, 320)]  # a floor 768 x 128
+        first, second = (256, 128, SCENERY), (640, 128, SCENERY)
+        rows = [(0, 0, SCENERY), (0, 640, SCENERY), (32, 0, self.SPAN)] + [(32 * n, 32, TOP) for n in range(8)]
+        k = len(rows)
+        rows += [first, second] + [(800 + 32 * n, 0, TOP) for n in range(4)]
+        facts = [{"form": "count", "table": "blocks", "rows": len(rows)},
+                 {"form": "rows_at", "table": "blocks", "first": k, "fields": ["x", "y", "kind"],
+                  "rows": [list(first), list(second)]}]
+        out = block_roles.lay_by_role(STAGE, facts, rows, coll, f)
+        self.assertEqual(out[k:k + 2], [first, second])
+        self.assertIn((256, 256, self.SPAN), out[:k])
+        self.assertEqual(sorted(r[0] for r in out if r[2] == TOP and r[1] == 256),
+                         [32 * n for n in range(8)] + [640 + 32 * n for n in range(4)])
+        self.assertEqual([r[0] for r in out], sorted(r[0] for r in out))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,9 @@ if(TARGET quillmoor-data)
                      $<TARGET_FILE:quillmoor-data> ${CMAKE_CURRENT_BINARY_DIR}/layout_generator ${stage})
   endforeach()
 endif()
-# The generator's role step on a made-up scene, no data tool needed.
+# The generator's role step on made-up scenes, no data tool needed.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME Layouts.BodyPieceFillsTheHoleUnderAPillar
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py)
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py BodyPieceUnderAPillar)
+add_test(NAME Layouts.WidePieceSpansTheFloorBetweenPinnedRows
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py WidePieceBetweenPinnedRows)

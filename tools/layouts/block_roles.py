@@ -27,6 +27,9 @@ from block_cover import INTRO_END, UNLIT, fixed_rows, kept_in_place, solid_rects
 
 CELL = 32
 WIDTHS = (256, 128, 64, 32)
+# wider top pieces, laid only where no narrower one reaches the next spot a block may stand: over a
+# floor whose blocks the facts keep between pinned rows, say
+SPAN_WIDTHS = (384,)
 FACE = 64
 BODY_WIDTH = 96
 GONE = 9999  # collision types from here on are not there once the stage runs
@@ -36,7 +39,7 @@ WORLD = 24000  # beyond the right end of every stage part
 def top_class(frame):
     """(w, h) of a frame that can be a top piece, or None."""
     ox, oy, w, h = frame
-    return (w, h) if ox == 0 and oy == 0 and w in WIDTHS and h in (32, FACE) else None
+    return (w, h) if ox == 0 and oy == 0 and w in WIDTHS + SPAN_WIDTHS and h in (32, FACE) else None
 
 
 def body_class(frame):
@@ -119,6 +122,20 @@ def lay_by_role(stage, facts, rows, coll, frames):
     def fence_of(p):
         return bisect.bisect_left(fences, p)
 
+    # the rows are ordered by x alone: a block level in x with a pinned row may count before it
+    pinned_at = {rows[i][:2] for i in fixed} & set(fences)
+
+    def slots(p):
+        """The stretches between fences a block at p may count in, its own first."""
+        out = [fence_of(p)]
+        g = out[0] - 1
+        while g >= 0 and fences[g][0] == p[0] and fences[g] in pinned_at:
+            out.append(g)
+            g -= 1
+        return out
+
+    slot = {}  # row -> the stretch it counts in, where that is not its own
+
     def window(k):
         return windows.get(k, (-10 ** 9, 10 ** 9))
 
@@ -171,19 +188,28 @@ def lay_by_role(stage, facts, rows, coll, frames):
             else:
                 # a thin piece under a thick top still draws its edge and half the face
                 # the widest piece that fits what is left of the run, then a wider one laid back over
-                # the tiles before it, as long as it stays on the run
+                # the tiles before it, as long as it stays on the run; where no block may stand for
+                # longer than the widest of those, the narrowest piece that reaches across first
+                widths = sorted(WIDTHS, key=lambda w: (w > x1 - x, -w if w <= x1 - x else w))
+                if any(pieces.get((w, dd)) for w in SPAN_WIDTHS for dd in (d, CELL)):
+                    gap = next((a for a in range(x + CELL, x1, CELL) if (a, t) not in taken and
+                                any(room[g] > 0 for g in slots((a, t)))), x1) - x
+                    if gap > max(WIDTHS):
+                        widths = sorted(w for w in SPAN_WIDTHS if gap <= w <= x1 - x) + widths
                 for dd in (d, CELL) if d > CELL else (d,):
-                    for w in sorted(WIDTHS, key=lambda w: (w > x1 - x, -w if w <= x1 - x else w)):
+                    for w in widths:
                         px = x if x + w <= x1 else x1 - w
                         if px < x0 or (px, t) in taken:
                             continue
-                        f = fence_of((px, t))
-                        if room[f] <= 0:
+                        f = next((g for g in slots((px, t)) if room[g] > 0), None)
+                        if f is None:
                             continue
                         i = take((w, dd), px, t)
                         if i is None:
                             continue
                         laid[i] = (px, t)
+                        if f != fence_of((px, t)):
+                            slot[i] = f
                         taken.add((px, t))
                         room[f] -= 1
                         heights[t] -= 1
@@ -303,7 +329,10 @@ def lay_by_role(stage, facts, rows, coll, frames):
         if unique or not cls:
             taken.add((x, y))
     out = [r if i not in laid else (laid[i][0], laid[i][1], r[2]) for i, r in enumerate(rows)]
-    return sorted(out, key=lambda r: (r[0], r[1]))
+    # by x, then by the stretch each row counts in, a pinned row after the free rows level with it
+    order = sorted(range(len(out)), key=lambda i: (out[i][0], slot.get(i, fence_of(out[i][:2])),
+                                                    i in fixed and out[i][:2] in pinned_at, out[i][1]))
+    return [out[i] for i in order]
 
 
 def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden, y_range,
