@@ -1,6 +1,7 @@
 // Keyboard and pads. The keyboard snapshot is indexed by the classic PC scan-code set the game's
 // key codes come from (extended keys carry 0x80); pads 1-3 are SDL game controllers, plugged in
-// and out while the game runs. Headless runs take both from the caller.
+// and out while the game runs. Headless runs take both from the caller, and so does a window while
+// a script plays in it.
 //
 // The game samples its controls once per frame, so a key or button pressed and released between
 // two samples would never be seen. Every press is latched until the next sample reads it: a tap
@@ -64,6 +65,7 @@ constexpr KeyCode kKeyTable[] = {
 
 uint8_t g_headless_keys[256];
 int g_headless_pads[4];
+bool g_scripted = false;  // window mode reads the two above
 
 // Window mode: keys down as the key events tell, and keys pressed since the last snapshot.
 uint8_t g_keys_down[256];
@@ -213,8 +215,10 @@ void input_handle_event(const void* event) {
 
 int GetKeyboardSnapshot(uint8_t keys[256]) {
   if (!keys) return -1;
-  if (plat::headless() || !plat::library_running()) {
+  if (plat::headless() || !plat::library_running() || g_scripted) {
     std::memcpy(keys, g_headless_keys, 256);
+    // A tap made while a script plays is not kept for the first frame after it.
+    std::memset(g_keys_pressed, 0, sizeof g_keys_pressed);
     return 0;
   }
   for (int k = 0; k < 256; ++k) keys[k] = g_keys_down[k] | g_keys_pressed[k];
@@ -224,7 +228,10 @@ int GetKeyboardSnapshot(uint8_t keys[256]) {
 
 int GetPadButtons(int pad) {
   if (pad < 1 || pad > kPadSlots) return 0;
-  if (plat::headless() || !plat::library_running()) return g_headless_pads[pad];
+  if (plat::headless() || !plat::library_running() || g_scripted) {
+    g_pad_pressed[pad] = 0;
+    return g_headless_pads[pad];
+  }
   const int bits = pad_bits(g_pads[pad]) | g_pad_pressed[pad];
   g_pad_pressed[pad] = 0;
   return bits;
@@ -233,6 +240,8 @@ int GetPadButtons(int pad) {
 void HeadlessSetKeyboard(const uint8_t keys[256]) {
   if (keys) std::memcpy(g_headless_keys, keys, 256);
 }
+
+void SetScriptedInput(int on) { g_scripted = on != 0; }
 
 void HeadlessSetPadButtons(int pad, int bits) {
   if (pad >= 1 && pad <= kPadSlots) g_headless_pads[pad] = bits;

@@ -151,12 +151,16 @@ void SetHeadlessMode(int on);
 int IsHeadlessMode();
 void HeadlessSetKeyboard(const uint8_t keys[256]);
 void HeadlessSetPadButtons(int pad, int bits);
-void HeadlessRequestClose();  // the next PumpWindowMessages reports the end
+// The next PumpWindowMessages reports the end; in window mode the window then closes.
+void HeadlessRequestClose();
 void HeadlessAdvanceClock(int64_t ms);  // time spent "working" within a frame
 // The 1280 x 720 back buffer and the last presented frame, as 0xAARRGGBB.
 const uint32_t* HeadlessBackBuffer();
 const uint32_t* HeadlessPresentedFrame();
 int HeadlessSaveScreenshot(const char* png_path);  // the last presented frame; 0 on success
+// Window mode reads the keys and pads set above instead of the real ones while on (a replay in
+// a window); headless runs always read them.
+void SetScriptedInput(int on);
 // Long headless runs that only read the game's state: every drawing call checks its arguments and
 // answers as usual, but no pixel is written and frames present black.
 void HeadlessSkipPixels(int on);

@@ -18,7 +18,7 @@ namespace {
 
 bool g_headless = false;
 bool g_running = false;
-bool g_close_requested = false;  // headless: HeadlessRequestClose
+bool g_close_requested = false;  // HeadlessRequestClose
 bool g_window_gone = false;      // window mode: the player closed the window
 
 // Settings made before the library starts are kept and applied at start.
@@ -330,6 +330,7 @@ int PumpWindowMessages() {
   if (g_headless) return g_close_requested ? -1 : 0;
   if (!g_running || !g_window) return g_window_gone ? -1 : 0;
   handle_events();
+  if (g_close_requested) g_window_gone = true;
   // A game that should not run in the background waits here until it is brought back.
   while (!g_run_when_inactive && !g_focused && !g_window_gone) {
     SDL_Event e;

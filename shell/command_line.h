@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,6 +79,12 @@ inline bool parse_decimal(const char* text, double lo, double hi, double* value)
 // The message for an argument that is not one of a program's options.
 inline std::string unknown(const char* arg) {
   return is_option(arg) ? std::string("unknown option ") + arg : std::string("unknown argument \"") + arg + "\"";
+}
+
+// A bad command line: what is wrong and the usage on stderr, and the status that says so.
+inline int refuse(const char* program, const std::string& message, const char* usage) {
+  std::fprintf(stderr, "%s: %s\n%s", program, message.c_str(), usage);
+  return 2;
 }
 
 }  // namespace command_line

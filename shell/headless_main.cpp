@@ -20,7 +20,7 @@
 #include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
-#include "shell/key_script.h"
+#include "shell/replay.h"
 #include "shell/shell.h"
 #include "stage/stage.h"
 
@@ -28,18 +28,12 @@ namespace {
 
 struct RunnerOptions {
   std::string dir;
-  long frames = -1;
-  std::string script_path;
-  uint32_t seed = 1;
   std::string screenshot;
-  long play_area = -1;
-  long character = 0;
-  long difficulty = 0;
   std::string dump;
+  ReplayOptions replay;
 };
 
 RunnerOptions g_options;
-KeyScript g_script;
 bool g_screenshot_failed = false;
 
 constexpr char kUsage[] =
@@ -50,21 +44,13 @@ constexpr char kUsage[] =
     "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
     "  --screenshot FILE  writes the last frame as a PNG (without it nothing is drawn)\n"
     "  --play AREA        skips the front end: save slot 0 made fresh, a run started in AREA 0-17\n"
+    "  --character, --difficulty  the fresh slot's (with --play only; default 0)\n"
     "  --dump FILE        writes the game's state after the last frame as JSON\n"
     "  -h, --help         shows this and exits\n"
-    "Exit status: 0 done, 1 the run failed (or DIR holds no readable game data), 2 bad arguments.\n";
+    "Exit status: 0 done, 1 the run failed (or DIR holds no readable game data), 2 bad arguments.\n"
+    "The game itself, quillmoor, replays the same way in a window (quillmoor --help).\n";
 
-int usage(const std::string& message) {
-  std::fprintf(stderr, "quillmoor-headless: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
-
-bool parse_number(const char* text, unsigned long max, unsigned long& value) {
-  unsigned long long v = 0;
-  if (!command_line::parse_whole(text, max, &v)) return false;
-  value = static_cast<unsigned long>(v);
-  return true;
-}
+int usage(const std::string& message) { return command_line::refuse("quillmoor-headless", message, kUsage); }
 
 // Paths given on the command line are relative to where the runner was started, not to DIR.
 std::string absolute(const std::string& path) {
@@ -113,24 +99,11 @@ std::string write_dump(const std::string& path) {
 
 std::string g_dump_failure;
 
-void frame_hook(int passes_done) {
-  if (passes_done == 0) {
-    SetRandomSeed(g_options.seed);
-    if (g_options.play_area >= 0)
-      start_fresh_run(static_cast<int>(g_options.play_area), static_cast<int>(g_options.character),
-                      static_cast<int>(g_options.difficulty));
+void write_outputs() {
+  if (!g_options.dump.empty()) g_dump_failure = write_dump(g_options.dump);
+  if (!g_options.screenshot.empty() && HeadlessSaveScreenshot(g_options.screenshot.c_str()) != 0) {
+    g_screenshot_failed = true;
   }
-  if (passes_done >= g_options.frames) {
-    if (!g_options.dump.empty()) g_dump_failure = write_dump(g_options.dump);
-    if (!g_options.screenshot.empty() && HeadlessSaveScreenshot(g_options.screenshot.c_str()) != 0) {
-      g_screenshot_failed = true;
-    }
-    HeadlessRequestClose();
-    return;
-  }
-  uint8_t keys[256];
-  key_script_keys_for_pass(g_script, passes_done + 1, keys);
-  HeadlessSetKeyboard(keys);
 }
 
 }  // namespace
@@ -141,47 +114,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (int i = 1; i < argc; ++i) {
+    std::string why;
+    const ReplayOptionRead read = read_replay_option(argc, argv, &i, g_options.replay, why);
+    if (read == ReplayOptionRead::kBad) return usage(why);
+    if (read == ReplayOptionRead::kRead) continue;
     const std::string flag = argv[i];
-    static constexpr const char* kFlags[] = {"--dir",  "--frames",    "--script",     "--seed", "--screenshot",
-                                             "--play", "--character", "--difficulty", "--dump"};
-    bool known = false;
-    for (const char* f : kFlags) known = known || flag == f;
-    if (!known) return usage(command_line::unknown(argv[i]));
+    if (flag != "--dir" && flag != "--screenshot" && flag != "--dump") return usage(command_line::unknown(argv[i]));
     const char* value = command_line::take_value(argc, argv, &i);
     if (!value) return usage("missing value after " + flag);
-    unsigned long number = 0;
     if (flag == "--dir") {
       g_options.dir = value;
-    } else if (flag == "--frames") {
-      if (!parse_number(value, INT_MAX, number)) return usage("--frames needs a whole number");
-      g_options.frames = static_cast<long>(number);
-    } else if (flag == "--script") {
-      g_options.script_path = value;
-    } else if (flag == "--seed") {
-      if (!parse_number(value, UINT32_MAX, number)) return usage("--seed needs a whole number below 2^32");
-      g_options.seed = static_cast<uint32_t>(number);
     } else if (flag == "--screenshot") {
       g_options.screenshot = absolute(value);
-    } else if (flag == "--play") {
-      if (!parse_number(value, 17, number)) return usage("--play needs an area 0-17");
-      g_options.play_area = static_cast<long>(number);
-    } else if (flag == "--character") {
-      if (!parse_number(value, 1, number)) return usage("--character needs 0 or 1");
-      g_options.character = static_cast<long>(number);
-    } else if (flag == "--difficulty") {
-      if (!parse_number(value, 2, number)) return usage("--difficulty needs 0, 1 or 2");
-      g_options.difficulty = static_cast<long>(number);
     } else {
       g_options.dump = absolute(value);
     }
   }
   if (g_options.dir.empty()) return usage("--dir is required");
-  if (g_options.frames < 0) return usage("--frames is required");
-
-  if (!g_options.script_path.empty()) {
-    std::string error;
-    if (!load_key_script(g_options.script_path, g_script, error)) return usage(error);
-  }
+  if (g_options.replay.frames < 0) return usage("--frames is required");
+  if (const std::string problem = replay_options_problem(g_options.replay); !problem.empty()) return usage(problem);
+  if (std::string why; !start_replay(g_options.replay, write_outputs, why)) return usage(why);
 
   // Refused before the run, by looking alone: a pipe there would hold the end of the run until
   // something read it.
@@ -205,8 +157,6 @@ int main(int argc, char** argv) {
   SetHeadlessMode(1);
   // With no picture asked for, nothing is drawn: play reads no pixels, and replays run far faster.
   if (g_options.screenshot.empty()) HeadlessSkipPixels(1);
-  SetRandomSeed(g_options.seed);
-  g_loop_frame_hook = frame_hook;
   WinMain();
 
   if (!g_dump_failure.empty()) {

@@ -34,6 +34,17 @@ void push_key(SDL_Scancode key, bool down) {
   ASSERT_EQ(SDL_PushEvent(&e), 1);
 }
 
+// A virtual game controller, pad 1 once the window's events are pumped.
+struct VirtualPad {
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+  SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+  ~VirtualPad() {
+    if (stick) SDL_JoystickClose(stick);
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+  }
+};
+
 // One input of a device: pressing or releasing it, and whether the game reads it down.
 struct Device {
   const char* name;
@@ -81,11 +92,9 @@ TEST_F(WindowInput, AKeyTappedBetweenFramesIsDownForOneFrame) {
 }
 
 TEST_F(WindowInput, APadButtonTappedBetweenFramesIsSetForOneFrame) {
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                              SDL_CONTROLLER_BUTTON_MAX, 0);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* stick = SDL_JoystickOpen(index);
-  ASSERT_NE(stick, nullptr);
+  const VirtualPad pad;
+  SDL_Joystick* stick = pad.stick;
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
   ASSERT_EQ(PumpWindowMessages(), 0);  // the pad is plugged in as slot 1
   // Each change reaches SDL's pad state, and sends its event, when SDL pumps its events.
   auto button = [stick](SDL_GameControllerButton b) {
@@ -111,8 +120,47 @@ TEST_F(WindowInput, APadButtonTappedBetweenFramesIsSetForOneFrame) {
   for (const Device& d : devices) run_sequences(d);
   EXPECT_EQ(GetPadButtons(1), 0);
   EXPECT_EQ(GetPadButtons(2), 0);
-  SDL_JoystickClose(stick);
-  SDL_JoystickDetachVirtual(index);
+}
+
+// A replay in a window: while scripted, the game reads the keys and pad bits it is given, not the
+// real ones. A tap made meanwhile is dropped; what is still held shows once the real ones are back.
+TEST_F(WindowInput, ScriptedInputStandsInForTheKeyboardAndPadsUntilHandedBack) {
+  const VirtualPad pad;
+  SDL_Joystick* stick = pad.stick;
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  ASSERT_EQ(PumpWindowMessages(), 0);
+  auto keys_down = [] {
+    uint8_t keys[256];
+    GetKeyboardSnapshot(keys);
+    std::vector<int> down;
+    for (int k = 0; k < 256; ++k)
+      if (keys[k]) down.push_back(k);
+    return down;
+  };
+  auto set_button = [stick](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    SDL_PumpEvents();
+  };
+
+  uint8_t given[256] = {};
+  given[scan::kZ] = 1;
+  HeadlessSetKeyboard(given);
+  HeadlessSetPadButtons(1, 1 << 5);
+  SetScriptedInput(1);
+  push_key(SDL_SCANCODE_X, true);
+  push_key(SDL_SCANCODE_C, true);
+  push_key(SDL_SCANCODE_C, false);
+  set_button(SDL_CONTROLLER_BUTTON_Y, true);
+  set_button(SDL_CONTROLLER_BUTTON_B, true);
+  set_button(SDL_CONTROLLER_BUTTON_B, false);
+  ASSERT_EQ(PumpWindowMessages(), 0);
+  EXPECT_EQ(keys_down(), std::vector<int>{scan::kZ});
+  EXPECT_EQ(GetPadButtons(1), 1 << 5);
+
+  SetScriptedInput(0);
+  ASSERT_EQ(PumpWindowMessages(), 0);
+  EXPECT_EQ(keys_down(), std::vector<int>{scan::kX});
+  EXPECT_EQ(GetPadButtons(1), 1 << 4);
 }
 
 }  // namespace

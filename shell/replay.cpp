@@ -1,0 +1,102 @@
+#include "shell/replay.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "frontend/frontend.h"
+#include "platform/platform.h"
+#include "shell/command_line.h"
+#include "shell/key_script.h"
+#include "shell/shell.h"
+
+namespace {
+
+ReplayOptions g_replay;
+KeyScript g_script;
+int g_script_end = 0;  // the last pass the script covers
+void (*g_at_end)() = nullptr;
+
+bool read_number(const char* text, unsigned long long max, long* value) {
+  unsigned long long v = 0;
+  if (!command_line::parse_whole(text, max, &v)) return false;
+  *value = static_cast<long>(v);
+  return true;
+}
+
+void replay_hook(int passes_done) {
+  if (passes_done == 0) {
+    // Start-up may draw numbers of its own: the run starts from the seed whatever it drew.
+    SetRandomSeed(g_replay.seed);
+    if (g_replay.play_area >= 0)
+      start_fresh_run(static_cast<int>(g_replay.play_area), static_cast<int>(g_replay.character),
+                      static_cast<int>(g_replay.difficulty));
+  }
+  if (g_replay.frames >= 0 && passes_done >= g_replay.frames) {
+    if (g_at_end) g_at_end();
+    HeadlessRequestClose();
+    return;
+  }
+  const int pass = passes_done + 1;
+  uint8_t keys[256];
+  key_script_keys_for_pass(g_script, pass, keys);
+  HeadlessSetKeyboard(keys);
+  SetScriptedInput(pass <= g_script_end ? 1 : 0);
+}
+
+}  // namespace
+
+ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions& options, std::string& why) {
+  struct Number {
+    const char* flag;
+    long* to;
+    unsigned long long max;
+    const char* wants;
+  };
+  long seed = 0;
+  const Number numbers[] = {
+      {"--frames", &options.frames, INT_MAX, "--frames needs a whole number"},
+      {"--seed", &seed, UINT32_MAX, "--seed needs a whole number below 2^32"},
+      {"--play", &options.play_area, 17, "--play needs an area 0-17"},
+      {"--character", &options.character, 1, "--character needs 0 or 1"},
+      {"--difficulty", &options.difficulty, 2, "--difficulty needs 0, 1 or 2"},
+  };
+  const std::string flag = argv[*i];
+  const Number* number = nullptr;
+  for (const Number& n : numbers)
+    if (flag == n.flag) number = &n;
+  if (!number && flag != "--script") return ReplayOptionRead::kNotOne;
+  const char* value = command_line::take_value(argc, argv, i);
+  if (!value) {
+    why = "missing value after " + flag;
+    return ReplayOptionRead::kBad;
+  }
+  if (!number) {
+    options.script_path = value;
+    return ReplayOptionRead::kRead;
+  }
+  if (!read_number(value, number->max, number->to)) {
+    why = number->wants;
+    return ReplayOptionRead::kBad;
+  }
+  if (number->to == &seed) options.seed = static_cast<uint32_t>(seed);
+  if (flag == "--character" || flag == "--difficulty") options.start_chosen = true;
+  return ReplayOptionRead::kRead;
+}
+
+std::string replay_options_problem(const ReplayOptions& options) {
+  if (options.start_chosen && options.play_area < 0) return "--character and --difficulty need --play";
+  return "";
+}
+
+bool start_replay(const ReplayOptions& options, void (*at_end)(), std::string& why) {
+  g_replay = options;
+  g_at_end = at_end;
+  g_script.clear();
+  g_script_end = 0;
+  if (!options.script_path.empty() && !load_key_script(options.script_path, g_script, why)) return false;
+  for (const KeyScriptLine& line : g_script) g_script_end = std::max(g_script_end, line.to);
+  SetRandomSeed(options.seed);
+  g_loop_frame_hook = replay_hook;
+  return true;
+}

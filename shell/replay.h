@@ -1,0 +1,30 @@
+// A run replayed from the command line, shared by the game and the headless runner: the same seed,
+// the same start and the script's keys for the passes it covers, so a replay takes one path in a
+// window and without one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ReplayOptions {
+  long frames = -1;  // passes to run; -1: until the window is closed
+  std::string script_path;
+  uint32_t seed = 1;
+  long play_area = -1;  // -1: the front end as usual
+  long character = 0;
+  long difficulty = 0;
+  bool start_chosen = false;  // --character or --difficulty given
+};
+
+enum class ReplayOptionRead { kNotOne, kRead, kBad };
+
+// Reads argv[*i] when it is one of the options above, and the value after it (*i then stands on
+// the value). kBad: why names what is wrong, as a usage message would.
+ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions& options, std::string& why);
+// What is wrong with the options read as a whole (a character or difficulty without --play), or "".
+std::string replay_options_problem(const ReplayOptions& options);
+// Loads the script and hooks the main loop: the seed is set now and again before the first pass,
+// --play starts its run there, the script's keys are what the game sees through its last pass (in a
+// window the keyboard and pads take over after it), and after `frames` passes at_end (if any) runs
+// and the loop ends. False with why when the script cannot be read.
+bool start_replay(const ReplayOptions& options, void (*at_end)(), std::string& why);
