@@ -33,8 +33,9 @@ constexpr int kOwnCell = 32;
 // Our own frames sized to the one part each kind plays in the layouts: a top piece (its frame 32 or
 // 64 deep, drawn from its block's point) lies on an open solid top, 32 deep on a thin platform and
 // 64 on thicker ground, 32 to 256 wide (384 to reach past spots no block may take); a body piece
-// (96 wide, reaching 64 below its block's point) fills the ground under a pillar standing on it; any
-// other size (32 x 16 mostly) marks a scenery kind, laid where nothing is solid.
+// (96 wide, reaching 64 or more below its block's point, or 32 or 64 wide and deeper than 128) fills
+// the ground under a pillar standing on it or down a wall's sides; any other size (32 x 16 mostly)
+// marks a scenery kind, laid where nothing is solid.
 struct OwnSize {
   int frame, w, h;
 };
