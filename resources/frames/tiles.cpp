@@ -33,8 +33,9 @@ constexpr int kOwnCell = 32;
 // Our own frames sized to the one part each kind plays in the layouts: a top piece (its frame 32 or
 // 64 deep, drawn from its block's point) lies on an open solid top, 32 deep on a thin platform and
 // 64 on thicker ground, 32 to 256 wide (384 to reach past spots no block may take); a body piece
-// (96 wide, reaching 64 below its block's point) fills the ground under a pillar standing on it; any
-// other size (32 x 16 mostly) marks a scenery kind, laid where nothing is solid.
+// (96 wide, reaching 64 or more below its block's point, or 32 or 64 wide and deeper than 128) fills
+// the ground under a pillar standing on it or down a wall's sides; any other size (32 x 16 mostly)
+// marks a scenery kind, laid where nothing is solid.
 struct OwnSize {
   int frame, w, h;
 };
@@ -186,7 +187,7 @@ constexpr OffsetSpan kOffsets2[] = {
 constexpr Run kRuns2[] = {{80, 85, 160, 160, 0, 544, 3, 0, 0, 0}};
 
 constexpr OwnSize kSizes2[] = {
-    {0, 256, 32}, {1, 32, 16}, {2, 32, 16}, {3, 256, 32}, {4, 64, 64}, {5, 96, 64}, {6, 32, 16}, {7, 96, 64},
+    {0, 256, 32}, {1, 32, 16}, {2, 32, 32}, {3, 256, 32}, {4, 64, 64}, {5, 96, 64}, {6, 32, 16}, {7, 96, 64},
     {8, 128, 32}, {9, 32, 16}, {10, 32, 16}, {11, 32, 16}, {12, 32, 64}, {13, 64, 64}, {14, 32, 16},
     {15, 32, 16}, {16, 32, 16}, {17, 32, 16}, {18, 32, 16}, {19, 32, 16}, {21, 32, 16}, {22, 32, 16},
     {23, 64, 64}, {24, 32, 16}, {25, 32, 16}, {26, 256, 64}, {27, 128, 64}, {28, 96, 64}, {30, 32, 16},
@@ -214,8 +215,8 @@ constexpr OwnSize kSizes3[] = {
     {18, 64, 64}, {19, 128, 32}, {20, 256, 64}, {21, 128, 32}, {22, 128, 32}, {23, 32, 16}, {24, 32, 16},
     {25, 32, 16}, {26, 32, 16}, {27, 32, 16}, {28, 32, 16}, {32, 32, 16}, {33, 32, 64}, {35, 256, 64},
     {36, 64, 64}, {37, 32, 16}, {38, 256, 32}, {39, 32, 32}, {40, 64, 64}, {41, 32, 64}, {42, 32, 64},
-    {43, 32, 64}, {44, 32, 64}, {45, 32, 64}, {46, 128, 64}, {47, 128, 32}, {48, 64, 64}, {49, 32, 16},
-    {50, 128, 32}, {51, 128, 32}, {52, 32, 16}, {53, 32, 16}, {54, 32, 16}, {55, 256, 64}, {56, 32, 16},
+    {43, 32, 64}, {44, 32, 64}, {45, 32, 64}, {46, 128, 64}, {47, 128, 32}, {48, 64, 64}, {49, 96, 192},
+    {50, 128, 32}, {51, 128, 32}, {52, 96, 192}, {53, 96, 192}, {54, 96, 192}, {55, 256, 64}, {56, 32, 16},
     {57, 64, 64}, {58, 64, 64}, {59, 32, 16}, {60, 32, 16}, {61, 64, 64}, {62, 64, 32}, {63, 64, 64},
     {64, 32, 16}, {65, 128, 32}, {66, 32, 16}, {76, 256, 32}, {83, 32, 16}, {84, 32, 16}, {85, 128, 32},
     {86, 32, 16}, {87, 64, 32}, {88, 32, 16}, {89, 32, 64}, {90, 32, 16}, {91, 32, 64}, {92, 64, 32},

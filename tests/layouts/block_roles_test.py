@@ -5,6 +5,9 @@ the floor's on either side. A free block whose kind has a 96-wide frame reaching
 below its point is a body piece, whether its frame starts at the point or 3 px above it: it goes
 into the hole under the pillar, wholly inside the solid, and never into the open.
 
+A wall 32 or 64 wide standing on that floor, drawn only at its top: a free block whose kind is as
+narrow as the wall and deeper than 128 goes down the wall's bare sides under its top piece.
+
 And a floor whose middle lies between two pinned rows, where no free block may stand: a 384-wide top
 piece stands level in x with the first pinned row, counted before it, and draws the floor across.
 
@@ -69,6 +72,26 @@ class BodyPieceUnderAPillar(unittest.TestCase):
                 tops = sorted((r[0], r[1]) for r in out if r[2] == TOP)
                 self.assertEqual(tops, sorted([(x, 256) for x in range(0, 512, 32) if not 192 <= x < 256] +
                                               [(192, 192), (224, 192)]))
+
+
+class NarrowBodyPieceInAWall(unittest.TestCase):
+    """A wall as narrow as the piece stands on the floor; its top piece draws only its top 64 px. A
+    free block whose kind is that narrow and 160 deep goes under the wall's top piece, down its
+    bare sides to the floor, and never into the open."""
+
+    def test_a_narrow_body_piece_fills_the_wall_under_its_top(self):
+        for width in (32, 64):
+            with self.subTest(width=width):
+                coll = [(0, 256, 10), (256, 256, 10), (0, 320, 10), (256, 320, 10)]
+                coll += [(x, y, 3) for x in range(192, 192 + width, 32) for y in range(32, 256, 32)]  # 32 x 32
+                f = {**frames(0), BODY: (0, 0, width, 160)}
+                rows = [(1024 + 32 * n, 96, TOP) for n in range(16)]
+                rows += [(2048, 0, SCENERY), (2048, 640, SCENERY), (640, 96, BODY)]
+                facts = [{"form": "count", "table": "blocks", "rows": len(rows)}]
+                out = block_roles.lay_by_role(STAGE, facts, rows, coll, f)
+                (x, y, _), = [r for r in out if r[2] == BODY]
+                self.assertEqual((x, y), (192, 96), "the narrow body piece does not fill the wall under its top")
+                self.assertIn((192, 32), [(r[0], r[1]) for r in out if r[2] == TOP])
 
 
 class WidePieceBetweenPinnedRows(unittest.TestCase):

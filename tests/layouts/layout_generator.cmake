@@ -12,5 +12,7 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME Layouts.BodyPieceFillsTheHoleUnderAPillar
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py BodyPieceUnderAPillar)
+add_test(NAME Layouts.NarrowBodyPieceFillsAWallUnderItsTop
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py NarrowBodyPieceInAWall)
 add_test(NAME Layouts.WidePieceSpansTheFloorBetweenPinnedRows
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py WidePieceBetweenPinnedRows)

@@ -582,7 +582,7 @@ double skin_ceiling(int area) {
     int area;
     double most;
   };
-  constexpr Ceiling kNotYetFilled[] = {{4, 0.054}, {6, 0.053}, {12, 0.086}};
+  constexpr Ceiling kNotYetFilled[] = {{12, 0.086}};
   for (const Ceiling& c : kNotYetFilled)
     if (c.area == area) return c.most;
   return kSkinGoal;

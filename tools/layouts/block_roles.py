@@ -4,8 +4,9 @@ kind one way and every picture reads as what lies there:
 - a top piece (a frame 32 or 64 deep, drawn from its block's point) lies on an open solid top, as
   deep as the solid under it is (32 under a thin platform, 64 under thicker ground), so its light
   edge is the walked-on surface and its bricks the face under it;
-- a body piece (a frame 96 wide, drawn down to 64 below its block's point) lies inside the ground
-  where the faces leave solid cells bare between them, under a pillar standing on a floor, say;
+- a body piece (a frame 96 wide, drawn down to 64 or more below its block's point, or one as narrow
+  as a wall or pillar and deeper than 128) lies inside the ground where the faces leave solid cells
+  bare between them, under a pillar standing on a floor or down a wall's sides, say;
 - every other kind is scenery and lies where nothing is solid.
 
 The open tops are tiled left to right, the widest piece that fits first (a thin piece where no thick
@@ -32,6 +33,9 @@ WIDTHS = (256, 128, 64, 32)
 SPAN_WIDTHS = (384,)
 FACE = 64
 BODY_WIDTH = 96
+NARROW_BODY_WIDTHS = (32, 64)  # body pieces for walls and pillars too narrow for a 96-wide one
+# ... deeper than this: narrow frames up to 128 deep are animated strips that hang in the open
+NARROW_BODY_DEPTH = 128
 GONE = 9999  # collision types from here on are not there once the stage runs
 WORLD = 24000  # beyond the right end of every stage part
 
@@ -43,11 +47,14 @@ def top_class(frame):
 
 
 def body_class(frame):
-    """(w, depth) of a frame that is a body piece, or None: 96 wide, no top piece's width, so it only
-    ever lies inside the ground, and reaching whole cells below its block's point, a face deep or more."""
+    """(w, depth) of a frame that is a body piece, or None: reaching whole cells below its block's
+    point, and either 96 wide (no top piece's width) and a face deep or more, or as narrow as a wall
+    or pillar (32 or 64) and deeper than any top piece or animated strip, so it only ever lies inside
+    the ground."""
     ox, oy, w, h = frame
     d = oy + h
-    return (w, d) if w == BODY_WIDTH and d >= FACE and d % CELL == 0 and ox == 0 and -CELL < oy <= 0 else None
+    deep = d >= FACE if w == BODY_WIDTH else w in NARROW_BODY_WIDTHS and d > NARROW_BODY_DEPTH
+    return (w, d) if deep and d % CELL == 0 and ox == 0 and -CELL < oy <= 0 else None
 
 
 class Solids:
