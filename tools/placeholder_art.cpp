@@ -582,6 +582,15 @@ Box words_space(const FrameSpot& spot) {
   return {room.x, room.y, room.w, std::min(words_h, room.h)};
 }
 
+// Where a chosen frame's marks go. The chosen sound level's cell is drawn from 8 down, just under
+// the options window's top rule: its marks start two rows lower, so a clear row stays between.
+Box lit_space(const FrameSpot& spot) {
+  Box r = words_space(spot);
+  if (spot.sheet != 28) return r;
+  const int k = static_cast<int>(sheet_scale_factor(spot.sheet));
+  return {r.x, r.y + 2 * k, r.w, r.h - 2 * k};
+}
+
 // The layout of a frame's words. The lines of one box share a letter size: the largest at which every
 // line fits its own strip unbroken, so a short line is not written larger than the long one under it.
 TextLayout frame_layout(const FrameSpot& spot, const char* words, const Box& room, int largest) {
@@ -610,7 +619,7 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   // start at the left like a line of text, save those the game centres; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
-  if (look == Look::kLit) paint_lit_marks(canvas, words_space(spot));
+  if (look == Look::kLit) paint_lit_marks(canvas, lit_space(spot));
   const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
   const Box room = words_space(spot);
   if (words && room.w >= 3 && room.h >= 3) {

@@ -28,6 +28,17 @@ void paint_window_piece(Canvas* canvas, const Box& b, int piece, uint32_t rim) {
     }
 }
 
+// Style 1 heads the character select and the start options from 8 above the screen, so only the
+// lower half of its top pieces shows there; its other windows stand at the top with their words at
+// least 10 down. A second rule across the top pieces, 8 down (a dark line over a rim), closes the
+// cut box's top at the screen's edge and stays a clear row above those words.
+static void paint_inner_top_rule(Canvas* canvas, const Box& b, int piece, uint32_t rim) {
+  const int u = std::max(1, std::max(b.w, b.h) / 16);
+  const int from = piece == 0 ? u : 0, to = piece == 1 ? b.w - u : b.w;
+  canvas->fill_rect(b.x + from, b.y + 7 * u, to - from, u, kEdge);
+  canvas->fill_rect(b.x + from, b.y + 8 * u, to - from, u, rim);
+}
+
 // The in-play and dialogue windows (sheet 31): pieces 10 k + 0-7 of style k, backgrounds 100-108.
 void paint_game_window_piece(Canvas* canvas, const Box& b, int frame) {
   if (frame >= 100 || frame % 10 > 7) {
@@ -44,7 +55,9 @@ bool paint_menu_window_piece(Canvas* canvas, const Box& b, int frame) {
   constexpr int kBackgrounds[] = {43, 44, 45, 116};
   for (int style = 0; style < 5; ++style)
     if (frame >= kFirstPiece[style] && frame < kFirstPiece[style] + 8) {
-      paint_window_piece(canvas, b, frame - kFirstPiece[style], kWindowRims[style]);
+      const int piece = frame - kFirstPiece[style];
+      paint_window_piece(canvas, b, piece, kWindowRims[style]);
+      if (style == 1 && (piece == 0 || piece == 1 || piece == 6)) paint_inner_top_rule(canvas, b, piece, kWindowRims[style]);
       return true;
     }
   for (int background : kBackgrounds)

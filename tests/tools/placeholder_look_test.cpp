@@ -317,7 +317,9 @@ std::vector<WindowStyle> window_styles() {
 
 // Rule: a window piece is its rim and the window's panel, nothing more: every pixel further than a
 // quarter of the piece from its outer sides is the background's colour (no sheet label, no box), and
-// an edge is the same all along the length it is stretched over, so windows of every size join.
+// an edge is the same all along the length it is stretched over, so windows of every size join. The
+// front end's style 1 alone adds a rule across its top pieces 8 down (rows 7-8 of 16), where the
+// character select's box, drawn from 8 above the screen, shows its top.
 TEST(PlaceholderLook, WindowPiecesAreARimRoundThePanel) {
   Frames frames;
   std::ostringstream faults;
@@ -335,7 +337,9 @@ TEST(PlaceholderLook, WindowPiecesAreARimRoundThePanel) {
           const uint32_t c = f.pixels[size_t(y) * f.w + x];
           const int depth = std::min({left ? x : 1 << 20, right ? f.w - 1 - x : 1 << 20, top ? y : 1 << 20,
                                       bottom ? f.h - 1 - y : 1 << 20});
-          stray += depth >= quarter && c != panel;
+          const int u = std::max(1, std::max(f.w, f.h) / 16);
+          const bool second_rule = s.sheet == 8 && s.first_piece == 67 && top && y >= 7 * u && y < 9 * u;
+          stray += depth >= quarter && c != panel && !second_rule;
           if (piece == 4 || piece == 5) uneven += c != f.pixels[x];             // rows alike
           if (piece == 6 || piece == 7) uneven += c != f.pixels[size_t(y) * f.w];  // columns alike
         }

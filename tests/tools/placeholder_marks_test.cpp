@@ -1,6 +1,8 @@
 // The free set's marks where the game places them: the side arrows stand evenly round the chosen
 // value on the pause menu's screens, the HUD's lives digit stands clear of the portrait's face,
-// banners stand centred on what they go with, and the intro's gate is light the player shows through.
+// banners stand centred on what they go with, the intro's gate is light the player shows through, and
+// the front end's window style 1 shows its top on the character select with the options pages'
+// words clear of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +124,61 @@ TEST(PlaceholderMarks, QuestionArrowsStandEvenlyRoundYesAndNo) {
   ASSERT_EQ(g_pause_cursor, 0);
   road.step(1);
   expect_even(spaces_round(140, 130, 32));
+}
+
+// ---- the front end's windows of style 1 ------------------------------------------------------------
+
+// A screen pixel of the 400 x 240 view (the play field starts 13 in), its alpha dropped.
+uint32_t view_pixel(int x, int y) {
+  return HeadlessPresentedFrame()[size_t(y * 3 + 1) * kScreenWidth + (13 + x) * 3 + 1] & 0xFFFFFFu;
+}
+
+// The free set loaded as the loading screen loads it, then the front end left on `scene`.
+void open_scene(FrontEndRoad& road, int scene) {
+  placeholder_fixture::link_shared_set(road.harness().dir());
+  road.power_on();
+  road.step(240);
+  g_main_mode = 0;
+  g_front_end_scene = scene;
+  g_menu_cursor = 0;
+}
+
+// The character select heads its screen with a window from 8 above it: its top is drawn across the
+// screen's first row, in the colour of its sides' rim.
+TEST(PlaceholderMarks, CharacterSelectTitleBoxShowsItsTop) {
+  FrontEndRoad road;
+  open_scene(road, kSceneNewOrContinue);
+  road.press(key::A, 3);
+  ASSERT_EQ(g_front_end_scene, kSceneCharacterSelect);
+  road.step(30);  // the screen fades in
+  const uint32_t rim = view_pixel(1, 4);
+  ASSERT_NE(rim, view_pixel(300, 4)) << "no rim at the box's side";
+  for (int x = 16; x < 384; ++x) ASSERT_EQ(view_pixel(x, 0), rim) << "x " << x;
+}
+
+// The same window pieces frame the options pages from the screen's top: in the row under the top's
+// second rule nothing but the panel shows, so the words and cells below stand clear of it.
+TEST(PlaceholderMarks, OptionPagesKeepARowClearUnderTheirTop) {
+  struct Page {
+    int item, scene, x1, y1, x2;
+  };
+  const Page pages[] = {{0, kSceneButtonConfig, 145, 0, 390}, {2, kSceneCameraOptions, 20, 0, 380},
+                        {3, kSceneSoundOptions, 20, 0, 380},  {4, kSceneSystemOptions, 20, 5, 380}};
+  FrontEndRoad road;
+  open_scene(road, kSceneOptionsMenu);
+  for (const Page& p : pages) {
+    SCOPED_TRACE("options item " + std::to_string(p.item));
+    g_menu_cursor = p.item;
+    road.press(key::A);
+    ASSERT_EQ(g_front_end_scene, p.scene);
+    road.step(30);
+    const uint32_t panel = view_pixel(p.x1 + 5, p.y1 + 12);
+    ASSERT_NE(view_pixel(p.x1 + 40, p.y1 + 8), panel) << "no second rule";
+    for (int x = p.x1 + 3; x < p.x2 - 3; ++x) ASSERT_EQ(view_pixel(x, p.y1 + 9), panel) << "x " << x;
+    road.press(key::B);
+    ASSERT_EQ(g_front_end_scene, kSceneOptionsMenu);
+    road.step(30);
+  }
 }
 
 // ---- pictures whose shape decides it -------------------------------------------------------------
