@@ -37,9 +37,12 @@ WORLD = 24000  # beyond the right end of every stage part
 
 
 def top_class(frame):
-    """(w, h) of a frame that can be a top piece, or None."""
+    """(w, h) of a frame that can be a top piece; (w, h, lead) of one drawn from `lead` px right of
+    its block's point, laid only where what lies before it is open; else None."""
     ox, oy, w, h = frame
-    return (w, h) if ox == 0 and oy == 0 and w in WIDTHS + SPAN_WIDTHS and h in (32, FACE) else None
+    if oy != 0 or ox < 0 or ox % CELL or w not in WIDTHS + SPAN_WIDTHS or h not in (32, FACE):
+        return None
+    return (w, h, ox) if ox else (w, h)
 
 
 def body_class(frame):
@@ -175,13 +178,42 @@ def lay_by_role(stage, facts, rows, coll, frames):
         pieces[cls].remove(best[1])
         return best[1]
 
+    def lay_top(i, cls, f, px, t):
+        laid[i] = (px, t)
+        if f != fence_of((px, t)):
+            slot[i] = f
+        taken.add((px, t))
+        room[f] -= 1
+        heights[t] -= 1
+        tiles[(cls, f)].append((px, t))
+
+    def place(cls, px, t):
+        """Lays a free piece of the class at (px, t) if the facts let one stand there."""
+        if (px, t) in taken or not y_lo <= t <= y_hi or (keep_height and heights[t] <= 0):
+            return False
+        if any(a <= px < b for a, b in forbidden):
+            return False
+        f = next((g for g in slots((px, t)) if room[g] > 0), None)
+        i = None if f is None else take(cls, px, t)
+        if i is None:
+            return False
+        lay_top(i, cls, f, px, t)
+        return True
+
     runs = open_tops(solids, forbidden)
     intro = INTRO_END[stage]
     runs.sort(key=lambda r: (r[1] < intro, r[1], r[0]))
+    # where the other top pieces' kinds may stand
+    reach = {window(rows[i][2]) for c, lst in pieces.items() if len(c) == 2 for i in lst}
+    lead_cover = lay_leads(solids, runs, [c for c, lst in pieces.items() if len(c) == 3 and lst], reach, intro,
+                           place)
     why = collections.Counter()
     for (t, x0, x1, d) in runs:
         x = x0
         while x < x1:
+            x = next((b for (u, a, b) in lead_cover if u == t and a <= x < b), x)
+            if x >= x1:
+                break
             done = False
             if not (y_lo <= t <= y_hi and (not keep_height or heights[t] > 0)):
                 why["height" if x >= intro else "height, intro"] += 1
@@ -207,13 +239,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                         i = take((w, dd), px, t)
                         if i is None:
                             continue
-                        laid[i] = (px, t)
-                        if f != fence_of((px, t)):
-                            slot[i] = f
-                        taken.add((px, t))
-                        room[f] -= 1
-                        heights[t] -= 1
-                        tiles[((w, dd), f)].append((px, t))
+                        lay_top(i, (w, dd), f, px, t)
                         x = px + w
                         done = True
                         break
@@ -277,7 +303,9 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # a body piece stays inside the ground, where its edgeless bricks belong, if need be at a
         # height a scenery block gives up
         body_modes = ("deep", "inside", "traded", "any")
-        modes = body_modes if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
+        # a piece drawn past its point has no tile of its size to stack on
+        top_modes = ("deep", "open", "any") if cls and len(cls) == 3 else ("runs", "deep", "open", "any")
+        modes = body_modes if body_class(frames[k]) else top_modes if cls else scenery_modes
         for mode in modes:
             for f in near:
                 if mode == "traded":
@@ -335,6 +363,32 @@ def lay_by_role(stage, facts, rows, coll, frames):
     return [out[i] for i in order]
 
 
+def lay_leads(solids, runs, leads, reach, intro, place):
+    """Lays the top pieces drawn from past their block's point, each at the start of an open top as
+    deep as it is, wide enough for it, with open air over the lead before it: first where the most
+    cells of that top lie outside every other top piece's stretch, then in the tiling's order.
+    [(top, x0, x1)]: the stretches of tops they draw."""
+    if not leads:
+        return []
+    depth = {(a, t): d for (t, x0, x1, d) in runs for a in range(x0, x1, CELL)}
+    spots = []
+    for cls in leads:
+        w, h, lead = cls
+        for (t, x0, x1, d) in runs:
+            cells = range(x0, x0 + w, CELL)
+            if any(depth.get((a, t), 0) < h for a in cells) or not solids.clear(x0 - lead, t, x0, t + h):
+                continue
+            alone = sum(1 for a in cells if not any(lo <= a <= hi for lo, hi in reach))
+            spots.append((-alone, x0 < intro, x0, t, cls))
+    out = []
+    for _, _, x0, t, cls in sorted(spots):
+        w, h, lead = cls
+        if any(u == t and a < x0 + w and x0 < b for (u, a, b) in out) or not place(cls, x0 - lead, t):
+            continue
+        out.append((t, x0, x0 + w))
+    return out
+
+
 def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden, y_range,
                keep_height):
     """Lays body pieces where solid cells are left bare between two drawn cells of the same row:
@@ -344,6 +398,7 @@ def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fe
     for i, (x, y) in list(laid.items()) + [(i, rows[i][:2]) for i in fixed]:
         c = top_class(frames[rows[i][2]])
         if c:
+            x += frames[rows[i][2]][0]
             covered |= {(a, b) for a in range(x, x + c[0], CELL) for b in range(y, y + c[1], CELL)}
 
     def solid_cell(x, y):
@@ -411,9 +466,9 @@ def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, f
     for i, (x, y) in list(laid.items()) + [(i, rows[i][:2]) for i in fixed]:
         ox, oy, w, h = frames[rows[i][2]]
         if top_class(frames[rows[i][2]]) or body_class(frames[rows[i][2]]):
-            covered |= {(a, b) for a in range(x, x + w, CELL) for b in range(y, y + oy + h, CELL)}
+            covered |= {(a, b) for a in range(x + ox, x + ox + w, CELL) for b in range(y, y + oy + h, CELL)}
         if top_class(frames[rows[i][2]]):
-            for a in range(x, x + w, CELL):
+            for a in range(x + ox, x + ox + w, CELL):
                 top_from[(a, y)] = max(top_from.get((a, y), (x, y)), (x, y))
 
     tops = collections.defaultdict(list)  # column -> solid tops
