@@ -574,15 +574,13 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
 
 // Where the rows the layout facts leave in a kind's stretch do not yet make enough body pieces for
 // every wall and underside the camera shows, the skin left dark is held where it stands; the goal
-// holds in every other stage part. Area 12's figure counts the switch yard (x 4480-4960) too, whose
-// ceiling box no body piece of the first stretch's kinds can reach yet, and the break between its
-// last two stretches, where the box at (20640, 256) is still bare.
+// holds in every other stage part.
 double skin_ceiling(int area) {
   struct Ceiling {
     int area;
     double most;
   };
-  constexpr Ceiling kNotYetFilled[] = {{4, 0.054}, {6, 0.053}, {12, 0.092}};
+  constexpr Ceiling kNotYetFilled[] = {{4, 0.054}, {6, 0.053}};
   for (const Ceiling& c : kNotYetFilled)
     if (c.area == area) return c.most;
   return kSkinGoal;

@@ -3,7 +3,8 @@ kind one way and every picture reads as what lies there:
 
 - a top piece (a frame 32 or 64 deep, drawn from its block's point) lies on an open solid top, as
   deep as the solid under it is (32 under a thin platform, 64 under thicker ground), so its light
-  edge is the walked-on surface and its bricks the face under it;
+  edge is the walked-on surface and its bricks the face under it; one drawn from past its point
+  (its lead, open air before the top) reaches a top right of the last spot its kind may take;
 - a body piece (a frame 96 wide, drawn down to 64 below its block's point) lies inside the ground
   where the faces leave solid cells bare between them, under a pillar standing on a floor, say;
 - every other kind is scenery and lies where nothing is solid.
@@ -258,17 +259,6 @@ def lay_by_role(stage, facts, rows, coll, frames):
         print("kinds left (left/all):", {k: f"{n}/{every[k]}" for k, n in sorted(collections.Counter(
             rows[i][2] for v in pieces.values() for i in v).items())})
 
-    holes = fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
-                       (y_lo, y_hi), keep_height)
-    fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
-                (y_lo, y_hi), keep_height, holes, UNLIT.get(stage, (0, 0)))
-
-    # what is left: top pieces stack on a tile of their size, scenery goes into the open
-    # scenery first, so a top piece may still trade heights with it
-    left = [i for lst in pieces.values() for i in lst] + [i for lst in body.values() for i in lst] + scenery
-    left.sort(key=lambda i: (top_class(frames[rows[i][2]]) is not None,
-                             window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
-
     def trade_height(t, f):
         """Where the rows per height are counted: move a scenery block at height t to an open place
         at a height still left, so a top piece can take t; failing that, a body piece to another
@@ -290,7 +280,8 @@ def lay_by_role(stage, facts, rows, coll, frames):
                     return True
         return False
 
-    for i in left:
+    def lay_left(i):
+        """Lays a block left over: a top piece on a tile of its size, scenery in the open."""
         x0, y0, k = rows[i]
         cls = top_class(frames[k])
         lo, hi = window(k)
@@ -356,6 +347,26 @@ def lay_by_role(stage, facts, rows, coll, frames):
         heights[y] -= 1
         if unique or not cls:
             taken.add((x, y))
+
+    # a piece wider than any tile finds few places to lie: it takes them before the body pieces
+    # take their heights
+    for c in [c for c in pieces if c[0] in SPAN_WIDTHS]:
+        while pieces[c]:
+            lay_left(pieces[c].pop(0))
+
+    holes = fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                       (y_lo, y_hi), keep_height)
+    fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                (y_lo, y_hi), keep_height, holes, UNLIT.get(stage, (0, 0)))
+
+    # what is left: top pieces stack on a tile of their size, scenery goes into the open
+    # scenery first, so a top piece may still trade heights with it
+    left = [i for lst in pieces.values() for i in lst] + [i for lst in body.values() for i in lst] + scenery
+    left.sort(key=lambda i: (top_class(frames[rows[i][2]]) is not None,
+                             window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
+
+    for i in left:
+        lay_left(i)
     out = [r if i not in laid else (laid[i][0], laid[i][1], r[2]) for i, r in enumerate(rows)]
     # by x, then by the stretch each row counts in, a pinned row after the free rows level with it
     order = sorted(range(len(out)), key=lambda i: (out[i][0], slot.get(i, fence_of(out[i][:2])),
