@@ -11,6 +11,10 @@ narrow as the wall and deeper than 128 goes down the wall's bare sides under its
 And a floor whose middle lies between two pinned rows, where no free block may stand: a 384-wide top
 piece stands level in x with the first pinned row, counted before it, and draws the floor across.
 
+And a platform right of the last spot its kinds' stretch allows: a top piece drawn 64 px right of
+its point stands on that spot and draws the platform, its lead in the open; where a pillar fills
+the lead's place, it is laid nowhere near the platform.
+
   block_roles_test.py [CLASS]
 """
 import os
@@ -26,6 +30,7 @@ TOP, SCENERY, BODY = 1, 2, 3
 FLOOR = (0, 256, 512, 384)
 PILLAR = (192, 192, 256, 256)
 UNDER_PILLAR = (192, 256, 256, 320)  # the floor's face band the pillar's own piece leaves bare
+PILLAR_BY_PLATFORM = (192, 224, 256, 288)
 
 
 def frames(body_offset_y):
@@ -113,6 +118,32 @@ class WidePieceBetweenPinnedRows(unittest.TestCase):
         self.assertEqual(sorted(r[0] for r in out if r[2] == TOP and r[1] == 256),
                          [32 * n for n in range(8)] + [640 + 32 * n for n in range(4)])
         self.assertEqual([r[0] for r in out], sorted(r[0] for r in out))
+
+
+class LeadPieceBeforeAnUnreachedTop(unittest.TestCase):
+    LEAD = 4
+
+    def test_a_piece_drawn_past_its_point_covers_the_platform_from_the_open(self):
+        f = {**frames(0), self.LEAD: (64, 0, 256, 32)}
+        platform = (256, 256, 512, 288)
+        # the stretch of kinds 1-4 ends at x 192, left of the platform
+        facts = [{"form": "count", "table": "blocks", "rows": 3},
+                 {"form": "range", "table": "blocks", "of": {"kind": [[1, 4]]}, "field": "x", "min": 0, "max": 192}]
+        rows = [(0, 0, SCENERY), (192, 640, SCENERY), (96, 96, self.LEAD)]
+        for pillar in (False, True):
+            with self.subTest(pillar=pillar):
+                # shape 6 is 256 x 32, shape 2 is 64 x 64
+                coll = [(256, 256, 6)] + ([(192, 224, 2)] if pillar else [])
+                solids = block_roles.Solids([platform] + ([PILLAR_BY_PLATFORM] if pillar else []))
+                out = block_roles.lay_by_role(STAGE, facts, rows, coll, f)
+                self.assertEqual(sorted(r[2] for r in out), sorted(r[2] for r in rows))
+                (x, y, _), = [r for r in out if r[2] == self.LEAD]
+                if pillar:
+                    self.assertFalse(meets((x, y, x + 64, y + 32), PILLAR_BY_PLATFORM),
+                                     f"the piece at ({x}, {y}) draws its lead over the pillar")
+                else:
+                    self.assertEqual((x, y), (192, 256))
+                    self.assertTrue(solids.clear(x, y, x + 64, y + 32))
 
 
 if __name__ == "__main__":

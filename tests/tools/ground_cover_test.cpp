@@ -173,13 +173,12 @@ constexpr int kEnd = 1 << 30;
 constexpr double kGoal = 0.95;
 
 // Stretches where the layout facts allow no block to draw the ground: area 12's gap of the lifting
-// pads (no block between x 5984 and 6848) and the break between its last two stretches of kinds
-// (20544-20736).
+// pads (no block between x 5984 and 6848).
 struct Forced {
   int area;
   Span span;
 };
-constexpr Forced kForcedBare[] = {{12, {5984, 6848}}, {12, {20544, 20736}}};
+constexpr Forced kForcedBare[] = {{12, {5984, 6848}}};
 
 // Each stage part from its intro end. Area 12's unlit middle shows its rectangles instead of blocks;
 // the layout facts keep blocks out of area 12's stretches above and above area 4's y 32.
@@ -191,7 +190,7 @@ const std::vector<Measure>& stage_parts() {
       {6, 3616, kEnd, {}, 0},
       {8, 3808, kEnd, {}, 0},
       {10, 4352, kEnd, {}, 0},
-      {12, 4032, kEnd, {{9216, 15648}, kForcedBare[0].span, kForcedBare[1].span}, 0},
+      {12, 4032, kEnd, {{9216, 15648}, kForcedBare[0].span}, 0},
   };
   return parts;
 }
@@ -573,21 +572,6 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
                        m.x_from, left_out, [area](int x) { return camera_rows(area, x); });
 }
 
-// Where the rows the layout facts leave in a kind's stretch do not yet make enough body pieces for
-// every wall and underside the camera shows, the skin left dark is held where it stands; the goal
-// holds in every other stage part. Area 12's figure counts the switch yard (x 4480-4960) too, whose
-// ceiling box no body piece of the first stretch's kinds can reach yet.
-double skin_ceiling(int area) {
-  struct Ceiling {
-    int area;
-    double most;
-  };
-  constexpr Ceiling kNotYetFilled[] = {{12, 0.086}};
-  for (const Ceiling& c : kNotYetFilled)
-    if (c.area == area) return c.most;
-  return kSkinGoal;
-}
-
 void print_looks(const char* what, int area, const Looks& l) {
   std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld), "
               "holes %4.2f%% (%ld), skin left dark %5.1f%% (%ld of %ld)\n",
@@ -615,7 +599,7 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     EXPECT_LE(l.stray_share(), kStrayGoal) << "area " << m.area;
     EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;
     EXPECT_LE(l.hole_share(), kHoleGoal) << "area " << m.area;
-    EXPECT_LE(l.skin_share(), skin_ceiling(m.area)) << "area " << m.area;
+    EXPECT_LE(l.skin_share(), kSkinGoal) << "area " << m.area;
   }
 }
 

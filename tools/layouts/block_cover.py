@@ -22,6 +22,10 @@ UNLIT = {6: (9216, 15648)}
 # Blocks that take part in play stay where they are: the leaf blocks and door hints of stage 0, the
 # fading and the wide block of stage 4.
 IN_PLAY = {0: {40, 85, 86}, 4: {53, 74}}
+# Kinds whose top piece is drawn from this far right of the block's point: the frame's first part
+# hangs in the open before a top no block may stand over (area 12's break between its last two
+# stretches of kinds), so the free set paints it as backdrop.
+LEADS = {6: {28: 64}}
 
 
 BREAKABLE = 1004
@@ -34,13 +38,17 @@ def kept_in_place(stage, rows, coll):
 
 
 def frame_sizes(variant, tool=None):
-    """{frame: (offset x, offset y, w, h)} of the tile sheet's variant, language 0."""
+    """{frame: (offset x, offset y, w, h)} of the tile sheet's variant, language 0: the part drawn as
+    ground, less a kind's lead."""
     tool = tool or os.environ.get("QM_DATA_TOOL", os.path.join(ROOT, "build/release/quillmoor-data"))
     out = {}
     for line in subprocess.run([tool, "dump-frames"], check=True, capture_output=True, text=True).stdout.splitlines():
         p = line.split(",")
         if len(p) == 12 and p[0] == "0" and p[1] == "2" and p[2] == str(variant):
             out[int(p[3])] = (int(p[5]), int(p[6]), int(float(p[10])), int(float(p[11])))
+    for k, lead in LEADS.get(variant, {}).items():
+        ox, oy, w, h = out[k]
+        out[k] = (ox + lead, oy, w - lead, h)
     return out
 
 

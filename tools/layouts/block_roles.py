@@ -3,7 +3,8 @@ kind one way and every picture reads as what lies there:
 
 - a top piece (a frame 32 or 64 deep, drawn from its block's point) lies on an open solid top, as
   deep as the solid under it is (32 under a thin platform, 64 under thicker ground), so its light
-  edge is the walked-on surface and its bricks the face under it;
+  edge is the walked-on surface and its bricks the face under it; one drawn from past its point
+  (its lead, open air before the top) reaches a top right of the last spot its kind may take;
 - a body piece (a frame 96 wide, drawn down to 64 or more below its block's point, or one as narrow
   as a wall or pillar and deeper than 128) lies inside the ground where the faces leave solid cells
   bare between them, under a pillar standing on a floor or down a wall's sides, say;
@@ -41,9 +42,12 @@ WORLD = 24000  # beyond the right end of every stage part
 
 
 def top_class(frame):
-    """(w, h) of a frame that can be a top piece, or None."""
+    """(w, h) of a frame that can be a top piece; (w, h, lead) of one drawn from `lead` px right of
+    its block's point, laid only where what lies before it is open; else None."""
     ox, oy, w, h = frame
-    return (w, h) if ox == 0 and oy == 0 and w in WIDTHS + SPAN_WIDTHS and h in (32, FACE) else None
+    if oy != 0 or ox < 0 or ox % CELL or w not in WIDTHS + SPAN_WIDTHS or h not in (32, FACE):
+        return None
+    return (w, h, ox) if ox else (w, h)
 
 
 def body_class(frame):
@@ -182,13 +186,42 @@ def lay_by_role(stage, facts, rows, coll, frames):
         pieces[cls].remove(best[1])
         return best[1]
 
+    def lay_top(i, cls, f, px, t):
+        laid[i] = (px, t)
+        if f != fence_of((px, t)):
+            slot[i] = f
+        taken.add((px, t))
+        room[f] -= 1
+        heights[t] -= 1
+        tiles[(cls, f)].append((px, t))
+
+    def place(cls, px, t):
+        """Lays a free piece of the class at (px, t) if the facts let one stand there."""
+        if (px, t) in taken or not y_lo <= t <= y_hi or (keep_height and heights[t] <= 0):
+            return False
+        if any(a <= px < b for a, b in forbidden):
+            return False
+        f = next((g for g in slots((px, t)) if room[g] > 0), None)
+        i = None if f is None else take(cls, px, t)
+        if i is None:
+            return False
+        lay_top(i, cls, f, px, t)
+        return True
+
     runs = open_tops(solids, forbidden)
     intro = INTRO_END[stage]
     runs.sort(key=lambda r: (r[1] < intro, r[1], r[0]))
+    # where the other top pieces' kinds may stand
+    reach = {window(rows[i][2]) for c, lst in pieces.items() if len(c) == 2 for i in lst}
+    lead_cover = lay_leads(solids, runs, [c for c, lst in pieces.items() if len(c) == 3 and lst], reach, intro,
+                           place)
     why = collections.Counter()
     for (t, x0, x1, d) in runs:
         x = x0
         while x < x1:
+            x = next((b for (u, a, b) in lead_cover if u == t and a <= x < b), x)
+            if x >= x1:
+                break
             done = False
             if not (y_lo <= t <= y_hi and (not keep_height or heights[t] > 0)):
                 why["height" if x >= intro else "height, intro"] += 1
@@ -214,13 +247,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                         i = take((w, dd), px, t)
                         if i is None:
                             continue
-                        laid[i] = (px, t)
-                        if f != fence_of((px, t)):
-                            slot[i] = f
-                        taken.add((px, t))
-                        room[f] -= 1
-                        heights[t] -= 1
-                        tiles[((w, dd), f)].append((px, t))
+                        lay_top(i, (w, dd), f, px, t)
                         x = px + w
                         done = True
                         break
@@ -238,17 +265,6 @@ def lay_by_role(stage, facts, rows, coll, frames):
         print("windows:", {k: window(k) for k in sorted(every) if k in windows})
         print("kinds left (left/all):", {k: f"{n}/{every[k]}" for k, n in sorted(collections.Counter(
             rows[i][2] for v in pieces.values() for i in v).items())})
-
-    holes = fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
-                       (y_lo, y_hi), keep_height)
-    fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
-                (y_lo, y_hi), keep_height, holes, UNLIT.get(stage, (0, 0)))
-
-    # what is left: top pieces stack on a tile of their size, scenery goes into the open
-    # scenery first, so a top piece may still trade heights with it
-    left = [i for lst in pieces.values() for i in lst] + [i for lst in body.values() for i in lst] + scenery
-    left.sort(key=lambda i: (top_class(frames[rows[i][2]]) is not None,
-                             window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
 
     def trade_height(t, f):
         """Where the rows per height are counted: move a scenery block at height t to an open place
@@ -271,7 +287,8 @@ def lay_by_role(stage, facts, rows, coll, frames):
                     return True
         return False
 
-    for i in left:
+    def lay_left(i):
+        """Lays a block left over: a top piece on a tile of its size, scenery in the open."""
         x0, y0, k = rows[i]
         cls = top_class(frames[k])
         lo, hi = window(k)
@@ -284,7 +301,9 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # a body piece stays inside the ground, where its edgeless bricks belong, if need be at a
         # height a scenery block gives up
         body_modes = ("deep", "inside", "traded", "any")
-        modes = body_modes if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
+        # a piece drawn past its point has no tile of its size to stack on
+        top_modes = ("deep", "open", "any") if cls and len(cls) == 3 else ("runs", "deep", "open", "any")
+        modes = body_modes if body_class(frames[k]) else top_modes if cls else scenery_modes
         for mode in modes:
             for f in near:
                 if mode == "traded":
@@ -335,11 +354,57 @@ def lay_by_role(stage, facts, rows, coll, frames):
         heights[y] -= 1
         if unique or not cls:
             taken.add((x, y))
+
+    # a piece wider than any tile finds few places to lie: it takes them before the body pieces
+    # take their heights
+    for c in [c for c in pieces if c[0] in SPAN_WIDTHS]:
+        while pieces[c]:
+            lay_left(pieces[c].pop(0))
+
+    holes = fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                       (y_lo, y_hi), keep_height)
+    fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                (y_lo, y_hi), keep_height, holes, UNLIT.get(stage, (0, 0)))
+
+    # what is left: top pieces stack on a tile of their size, scenery goes into the open
+    # scenery first, so a top piece may still trade heights with it
+    left = [i for lst in pieces.values() for i in lst] + [i for lst in body.values() for i in lst] + scenery
+    left.sort(key=lambda i: (top_class(frames[rows[i][2]]) is not None,
+                             window(rows[i][2])[1] - window(rows[i][2])[0], rows[i][0], rows[i][1]))
+
+    for i in left:
+        lay_left(i)
     out = [r if i not in laid else (laid[i][0], laid[i][1], r[2]) for i, r in enumerate(rows)]
     # by x, then by the stretch each row counts in, a pinned row after the free rows level with it
     order = sorted(range(len(out)), key=lambda i: (out[i][0], slot.get(i, fence_of(out[i][:2])),
                                                     i in fixed and out[i][:2] in pinned_at, out[i][1]))
     return [out[i] for i in order]
+
+
+def lay_leads(solids, runs, leads, reach, intro, place):
+    """Lays the top pieces drawn from past their block's point, each at the start of an open top as
+    deep as it is, wide enough for it, with open air over the lead before it: first where the most
+    cells of that top lie outside every other top piece's stretch, then in the tiling's order.
+    [(top, x0, x1)]: the stretches of tops they draw."""
+    if not leads:
+        return []
+    depth = {(a, t): d for (t, x0, x1, d) in runs for a in range(x0, x1, CELL)}
+    spots = []
+    for cls in leads:
+        w, h, lead = cls
+        for (t, x0, x1, d) in runs:
+            cells = range(x0, x0 + w, CELL)
+            if any(depth.get((a, t), 0) < h for a in cells) or not solids.clear(x0 - lead, t, x0, t + h):
+                continue
+            alone = sum(1 for a in cells if not any(lo <= a <= hi for lo, hi in reach))
+            spots.append((-alone, x0 < intro, x0, t, cls))
+    out = []
+    for _, _, x0, t, cls in sorted(spots):
+        w, h, lead = cls
+        if any(u == t and a < x0 + w and x0 < b for (u, a, b) in out) or not place(cls, x0 - lead, t):
+            continue
+        out.append((t, x0, x0 + w))
+    return out
 
 
 def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden, y_range,
@@ -351,6 +416,7 @@ def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fe
     for i, (x, y) in list(laid.items()) + [(i, rows[i][:2]) for i in fixed]:
         c = top_class(frames[rows[i][2]])
         if c:
+            x += frames[rows[i][2]][0]
             covered |= {(a, b) for a in range(x, x + c[0], CELL) for b in range(y, y + c[1], CELL)}
 
     def solid_cell(x, y):
@@ -418,9 +484,9 @@ def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, f
     for i, (x, y) in list(laid.items()) + [(i, rows[i][:2]) for i in fixed]:
         ox, oy, w, h = frames[rows[i][2]]
         if top_class(frames[rows[i][2]]) or body_class(frames[rows[i][2]]):
-            covered |= {(a, b) for a in range(x, x + w, CELL) for b in range(y, y + oy + h, CELL)}
+            covered |= {(a, b) for a in range(x + ox, x + ox + w, CELL) for b in range(y, y + oy + h, CELL)}
         if top_class(frames[rows[i][2]]):
-            for a in range(x, x + w, CELL):
+            for a in range(x + ox, x + ox + w, CELL):
                 top_from[(a, y)] = max(top_from.get((a, y), (x, y)), (x, y))
 
     tops = collections.defaultdict(list)  # column -> solid tops
