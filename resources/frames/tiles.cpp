@@ -32,11 +32,11 @@ constexpr int kOwnCell = 32;
 
 // Our own frames sized to the one part each kind plays in the layouts: a top piece (its frame 32 or
 // 64 deep, drawn from its block's point) lies on an open solid top, 32 deep on a thin platform and
-// 64 on thicker ground, 32 to 256 wide (384 to reach past spots no block may take; stage 6's kind 28
-// starts with 64 px left in the open, reaching tops right of the last spot its kinds may take); a body
-// piece (96 wide, reaching 64 or more below its block's point, or 32 or 64 wide and deeper than 128)
-// fills the ground under a pillar standing on it or down a wall's sides; any other size (32 x 16
-// mostly) marks a scenery kind, laid where nothing is solid.
+// 64 on thicker ground, 32 to 256 wide (384 to reach past spots no block may take; stage 6's kinds 22
+// and 28 start with 96 and 64 px left in the open, reaching tops right of the last spot their kinds
+// may take); a body piece (96 wide, reaching 64 or more below its block's point, or 32 or 64 wide
+// and deeper than 128) fills the ground under a pillar standing on it or down a wall's sides; any
+// other size (32 x 16 mostly) marks a scenery kind, laid where nothing is solid.
 struct OwnSize {
   int frame, w, h;
 };
@@ -281,7 +281,7 @@ constexpr Link kLoopEnds6[] = {{44, 41}};
 constexpr OwnSize kSizes6[] = {
     {0, 32, 16}, {1, 32, 32}, {2, 96, 80}, {3, 256, 64}, {4, 128, 64}, {5, 32, 16}, {6, 32, 16}, {7, 32, 64},
     {8, 256, 32}, {9, 96, 80}, {10, 32, 16}, {11, 32, 16}, {12, 384, 64}, {13, 256, 64}, {14, 96, 80},
-    {17, 32, 16}, {19, 32, 16}, {20, 96, 80}, {21, 96, 80}, {22, 32, 64}, {23, 32, 32}, {24, 96, 80},
+    {17, 32, 16}, {19, 32, 16}, {20, 96, 80}, {21, 96, 80}, {22, 128, 32}, {23, 32, 32}, {24, 96, 80},
     {25, 96, 80}, {26, 256, 64}, {27, 64, 64}, {28, 320, 32}, {29, 128, 64}, {30, 64, 64}, {31, 32, 32},
     {33, 32, 64}, {34, 96, 64}, {35, 64, 32}, {36, 96, 64}, {37, 256, 32}, {38, 256, 64}, {39, 256, 64},
     {40, 256, 64}, {45, 128, 32}, {46, 96, 64}, {52, 128, 64}, {53, 256, 32}, {54, 128, 64}, {55, 256, 32},

@@ -145,6 +145,15 @@ class LeadPieceBeforeAnUnreachedTop(unittest.TestCase):
                     self.assertEqual((x, y), (192, 256))
                     self.assertTrue(solids.clear(x, y, x + 64, y + 32))
 
+    def test_a_second_piece_with_no_spot_of_its_own_stacks_on_the_first(self):
+        # anywhere else its picture would be voted open air, and the platform's top dark
+        f = {**frames(0), self.LEAD: (64, 0, 256, 32)}
+        facts = [{"form": "count", "table": "blocks", "rows": 4},
+                 {"form": "range", "table": "blocks", "of": {"kind": [[1, 4]]}, "field": "x", "min": 0, "max": 192}]
+        rows = [(0, 0, SCENERY), (192, 640, SCENERY), (96, 96, self.LEAD), (160, 96, self.LEAD)]
+        out = block_roles.lay_by_role(STAGE, facts, rows, [(256, 256, 6)], f)
+        self.assertEqual(sorted(r[:2] for r in out if r[2] == self.LEAD), [(192, 256), (192, 256)])
+
 
 if __name__ == "__main__":
     unittest.main()

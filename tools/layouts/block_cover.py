@@ -24,8 +24,9 @@ UNLIT = {6: (9216, 15648)}
 IN_PLAY = {0: {40, 85, 86}, 4: {53, 74}}
 # Kinds whose top piece is drawn from this far right of the block's point: the frame's first part
 # hangs in the open before a top no block may stand over (area 12's break between its last two
-# stretches of kinds), so the free set paints it as backdrop.
-LEADS = {6: {28: 64}}
+# stretches of kinds: its step and platform, and the box over them), so the free set paints it as
+# backdrop.
+LEADS = {6: {22: 96, 28: 64}}
 
 
 BREAKABLE = 1004
@@ -191,7 +192,8 @@ def cover_ground(stage, facts, rows, coll, frames=None):
                         return 0
         return 1
 
-    spare = [i for i in range(len(rows)) if i not in fixed and useless(i)]
+    # a piece drawn past its point is laid later, where its lead is open
+    spare = [i for i in range(len(rows)) if i not in fixed and useless(i) and rows[i][2] not in LEADS.get(stage, {})]
     spare.sort(key=lambda i: -useless(i))
     ys = [r[1] for r in rows]
     y_lo, y_hi = min(ys), max(ys)

@@ -301,8 +301,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # a body piece stays inside the ground, where its edgeless bricks belong, if need be at a
         # height a scenery block gives up
         body_modes = ("deep", "inside", "traded", "any")
-        # a piece drawn past its point has no tile of its size to stack on
-        top_modes = ("deep", "open", "any") if cls and len(cls) == 3 else ("runs", "deep", "open", "any")
+        top_modes = ("runs", "deep", "open", "any")
         modes = body_modes if body_class(frames[k]) else top_modes if cls else scenery_modes
         for mode in modes:
             for f in near:
@@ -321,7 +320,8 @@ def lay_by_role(stage, facts, rows, coll, frames):
                 if mode == "runs":
                     # on a tile of its size, or anywhere along an open top as deep as it is
                     spots = [] if unique else list(tiles.get((cls, f), ()))
-                    for (t, a, b, d) in runs:
+                    # a piece drawn past its point stacks only on one laid where its lead is open
+                    for (t, a, b, d) in runs if len(cls) == 2 else ():
                         if d >= cls[1] and y_lo <= t <= y_hi:
                             spots += [(x, t) for x in range(a, b - cls[0] + 1, CELL) if (x, t) not in taken]
                     short = []
