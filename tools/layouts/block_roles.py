@@ -301,8 +301,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # a body piece stays inside the ground, where its edgeless bricks belong, if need be at a
         # height a scenery block gives up
         body_modes = ("deep", "inside", "traded", "any")
-        top_modes = ("runs", "deep", "open", "any")
-        modes = body_modes if body_class(frames[k]) else top_modes if cls else scenery_modes
+        modes = body_modes if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
         for mode in modes:
             for f in near:
                 if mode == "traded":
