@@ -379,7 +379,11 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         return true;
       }
       return false;
-    case 13:  // the stage select's pointer under the chosen stage
+    case 13:  // the stage select's pointer under the chosen stage, and the light of the unlit stretch
+      if (f == 93) {
+        paint_light_circle(canvas, b);
+        return true;
+      }
       if (f == 77) {
         // Drawn 6 left of a 32-wide icon: the tip keeps to the icon's middle, 22 into the frame.
         const int k = b.w / 48;

@@ -2,6 +2,7 @@
 #include "tools/placeholder_paint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -110,6 +111,22 @@ void paint_light_gate(Canvas* canvas, const Box& frame) {
     const uint32_t colour = from_middle < 24 ? 0xFFF0FCFFu : 0xFF90D8FFu;
     for (int y = 0; y < frame.h; ++y) canvas->put(frame.x + x, frame.y + y, with_alpha(colour, alpha));
   }
+}
+
+// The light the player carries through the unlit stretch, stretched round him over the ground boxes:
+// clear in its middle, darkening from 60% of its radius to black at its edge, and black in the
+// corners so it meets the black the game fills the rest of the view with.
+void paint_light_circle(Canvas* canvas, const Box& frame) {
+  constexpr double kClear = 0.6;  // of the radius
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x) {
+      const double r = std::hypot((x + 0.5) / frame.w - 0.5, (y + 0.5) / frame.h - 0.5) * 2;
+      if (r <= kClear) continue;
+      // Smoothstep, so the light has no visible inner ring.
+      const double t = std::min(1.0, (r - kClear) / (1 - kClear));
+      const int alpha = static_cast<int>(std::lround(255 * t * t * (3 - 2 * t)));
+      canvas->put(frame.x + x, frame.y + y, with_alpha(0xFF000000u, alpha));
+    }
 }
 
 // ---- the player's attacks ------------------------------------------------------------------------

@@ -88,6 +88,7 @@ int largest_zoom(int sheet, int frame);
 void paint_burst(Canvas* canvas, const Box& frame, uint32_t h, int frame_number, int zoom);
 void paint_screen_flash(Canvas* canvas, const Box& frame, bool red);
 void paint_light_gate(Canvas* canvas, const Box& frame);
+void paint_light_circle(Canvas* canvas, const Box& frame);
 enum class Attack { kBolt, kStar, kFlame, kSword, kSlash, kFlash };
 
 struct AttackLook {

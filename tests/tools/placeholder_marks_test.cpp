@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -279,6 +280,34 @@ TEST(PlaceholderMarks, IntroGateIsLightThePlayerShowsThrough) {
     }
   EXPECT_GE(lit, gate.w * gate.h / 4) << "the gate hardly shows";
   for (int x = 0; x < gate.w; ++x) EXPECT_EQ(gate.at(x, 0), gate.at(x, gate.h - 1)) << "column " << x;
+}
+
+// The light stretched round the player in stage 7's unlit stretch: clear inside 60% of its radius,
+// black only, darkening steadily outward along the middle row, and opaque from its edge on, so the
+// corners meet the black the game fills the rest of the view with.
+TEST(PlaceholderMarks, UnlitStretchLightIsClearInTheMiddleAndBlackInTheCorners) {
+  Frames frames;
+  const Frame light = frames.get(13, 0, 93);
+  const double radius = light.w / 2.0;
+  for (int y = 0; y < light.h; ++y)
+    for (int x = 0; x < light.w; ++x) {
+      const uint32_t c = light.at(x, y), a = alpha_of(c);
+      const double r = std::hypot(x + 0.5 - radius, y + 0.5 - light.h / 2.0) / radius;
+      if (r < 0.58) {
+        ASSERT_EQ(a, 0u) << "shaded at " << x << ", " << y;
+      } else if (r > 1.0) {
+        ASSERT_EQ(a, 255u) << "not opaque at " << x << ", " << y;
+      }
+      if (a > 0) {
+        ASSERT_EQ(c & 0xFFFFFFu, 0u) << "not black at " << x << ", " << y;
+      }
+    }
+  uint32_t last = 0;
+  for (int x = light.w / 2; x < light.w; ++x) {
+    const uint32_t a = alpha_of(light.at(x, light.h / 2));
+    ASSERT_GE(a, last) << "lighter again at " << x;
+    last = a;
+  }
 }
 
 }  // namespace
