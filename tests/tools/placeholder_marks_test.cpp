@@ -258,6 +258,12 @@ TEST(PlaceholderMarks, BannersStandCentredOnWhatTheyGoWith) {
       {ink_middle(frames.get(13, 0, 30), white), 0, 48, "a stage icon's number"},
       {ink_middle(frames.get(13, 0, 77), gold), -18, 48, "the pointer under the chosen stage"},
       {ink_middle(frames.get(13, 0, 54), white), 39 / 2.0, 48, "a pair of marks under a stage"},
+      // Yes and No of the title menu's questions and the pause menu's, each the middle of its own frame:
+      // the screens centre them between side arrows by the frame's cut width.
+      {ink_middle(frames.get(40, 0, 22), white), 0, frames.get(40, 0, 22).w / 2.0, "the title menu's Yes"},
+      {ink_middle(frames.get(40, 0, 23), white), 0, frames.get(40, 0, 23).w / 2.0, "the title menu's No"},
+      {ink_middle(frames.get(40, 4, 0), white), 0, frames.get(40, 4, 0).w / 2.0, "the pause menu's Yes"},
+      {ink_middle(frames.get(40, 4, 1), white), 0, frames.get(40, 4, 1).w / 2.0, "the pause menu's No"},
   };
   for (const Case& c : cases) {
     ASSERT_GE(c.middle, 0) << c.what << ": nothing painted";
