@@ -26,10 +26,14 @@ using placeholder_frames::Frames;
 
 // ---- the side arrows, measured on the screen -------------------------------------------------------
 
-// Stage part 0 on the free set, the player standing, the pause menu open.
+// Stage part 0 on the free set, the player standing, the pause menu open on its main page. The menu
+// opens on the page it was left on, so a test before this one, left on another page, must not leak
+// it in.
 class PausedOnTheSet {
  public:
   PausedOnTheSet() {
+    g_pause_page = kPauseMain;
+    g_pause_cursor = 0;
     placeholder_fixture::link_shared_set(road_.harness().dir());
     road_.power_on();
     road_.step(240);
@@ -115,7 +119,7 @@ TEST(PlaceholderMarks, QuestionArrowsStandEvenlyRoundYesAndNo) {
   FrontEndRoad& road = paused.road();
   road.press(key::Down, 4);
   road.press(key::A);
-  ASSERT_EQ(g_pause_page % 2, 1) << "a confirmation";
+  ASSERT_EQ(g_pause_page, kPauseConfirmTitle);
   road.press(key::Right);
   ASSERT_EQ(g_pause_cursor, 1) << "page " << g_pause_page;
   road.step(1);
