@@ -166,6 +166,13 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // The pause menu's camera page: the row names at 70, the first value's side arrow reaching back to
   // 206. The names keep 6 short of it.
   if (s.sheet == 40 && s.variant == 4 && (s.frame == 37 || s.frame == 38)) return {b.x, b.y, std::min(b.w, 130 * k), b.h};
+  // The volume page: the row names at 70, the first level's side arrow reaching back to 194.
+  if (s.sheet == 40 && s.variant == 4 && s.frame >= 46 && s.frame <= 49) return {b.x, b.y, std::min(b.w, 118 * k), b.h};
+  // The trophy list draws its names (and the earned sign beside them) 22 apart from 10, in frames 25
+  // high, from three rows above the top to eight below, under the description window at 146. Their
+  // words keep to rows 4-11: the row drawn at -12 is then wholly off the screen and the one at 142
+  // wholly behind the window, so every name that shows is whole, and a clear row stays between two.
+  if ((s.sheet == 45 && s.frame <= 45) || (s.sheet == 8 && s.frame == 2)) return {b.x, b.y + 4 * k, b.w, 8 * k};
   // Large digits and signs keep to the left half of their cell: the manual draws the current page's
   // number with its cell half past the right edge of the screen, and the page's rim reaches 3 pixels
   // into it. Numbers and clock faces are laid out cell by cell, so every large cell keeps the same

@@ -37,7 +37,7 @@ void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locke
 // what a neighbour painted there.
 void clear_box(Canvas* canvas, const Box& b) { canvas->fill_rect(b.x, b.y, b.w, b.h, kGround); }
 
-// The notice that a power-up can be bought now stays over the top of the play field for seconds. The
+// The notice that the treasure now pays for a power-up stays over the top of the play field for seconds. The
 // game draws it 24 view pixels above the top edge, so its first 72 rows are never seen; it is a slim
 // translucent strip just under them and clear below, so the player and the enemies stay in sight.
 void paint_notice_banner(Canvas* canvas, const char* words) {

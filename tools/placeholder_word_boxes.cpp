@@ -32,15 +32,19 @@ constexpr WordsBox kWordsBoxes[] = {
     {40, 2, 18, 20}, {40, 2, 21, 23}, {40, 2, 24, 26}, {40, 2, 27, 29}, {40, 2, 30, 32}, {40, 2, 33, 35},
     {40, 2, 36, 38}, {40, 2, 39, 41}, {40, 2, 42, 44}, {40, 2, 45, 47}, {40, 2, 48, 50}, {40, 2, 51, 53},
     {40, 2, 54, 56}, {40, 2, 57, 59}, {40, 2, 60, 62}, {40, 2, 63, 65}, {40, 2, 66, 68},
-    // the pause menu: yes or no, the jump, camera and power-up pages' help, the camera page's row
-    // names, the power-up modes and the save-scope question's choices
+    // the pause menu: yes or no, the jump, camera and power-up pages' help, the camera and volume
+    // pages' row names, the power-up modes and the save-scope question's choices
     {40, 4, 0, 1}, {40, 4, 26, 27}, {40, 4, 28, 29}, {40, 4, 70, 72}, {40, 4, 73, 75}, {40, 4, 76, 78},
-    {40, 4, 79, 81}, {40, 4, 82, 84}, {40, 4, 37, 38}, {40, 4, 67, 69}, {40, 4, 62, 63},
+    {40, 4, 79, 81}, {40, 4, 82, 84}, {40, 4, 37, 38}, {40, 4, 46, 49}, {40, 4, 67, 69}, {40, 4, 62, 63},
     // the unlock shop's descriptions
     {41, 0, 8, 9}, {41, 0, 10, 11}, {41, 0, 12, 13}, {41, 0, 14, 15}, {41, 0, 16, 17}, {41, 0, 18, 19},
     {41, 0, 20, 21}, {41, 0, 22, 23}, {41, 0, 24, 25}, {41, 0, 26, 27}, {41, 0, 28, 29}, {41, 0, 30, 31},
     {41, 0, 32, 33}, {41, 0, 34, 35}, {41, 0, 36, 37}, {41, 0, 38, 39}, {41, 0, 40, 41}, {41, 0, 42, 43},
     {41, 0, 44, 45}, {41, 0, 46, 47}, {41, 0, 48, 49},
+    // the trophy list's names, plain and lit: one list, one size
+    {45, 0, 0, 45},
+    // the opening's caption on buying power-ups
+    {48, 0, 5, 7},
 };
 
 // Language, sheet, variant, frame, words: lines whose strip one language cuts too narrow for the

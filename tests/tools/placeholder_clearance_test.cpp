@@ -1,6 +1,6 @@
 // The free set's words and gauges keep clear of what the game draws beside and under them: the pause
-// menu's camera page, the camera pages' lines, and the glide gauge over the hearts; and the lines a
-// screen shows in one box share one letter size.
+// menu's camera and volume pages, the camera pages' lines, the trophy list's rows and the glide gauge
+// over the hearts; and the lines a screen shows in one box share one letter size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,21 +83,30 @@ ArrowReach arrow_reach() {
   return r;
 }
 
-// The camera page writes each row's name at 70 and its values at 220 + 48v, the chosen one between
-// side arrows round 228 + 48v: both names are drawn at one letter height, and each ends at least 6
-// short of the first value's left arrow.
-TEST(PlaceholderClearance, PauseCameraNamesStopShortOfTheirValues) {
-  const double first_arrow = 228 + arrow_reach().left_outer;
-  std::vector<int> heights;
-  for (int frame : {37, 38}) {
-    SCOPED_TRACE(frame);
-    const Painted name = painted(40, 4, frame);
-    ASSERT_GE(name.column(true), 0) << "nothing painted";
-    EXPECT_LE(70 + name.right() + 6, first_arrow) << "the name runs into the first value";
-    EXPECT_GE(name.last_row(), 3 * 10) << "the name shrank";
-    heights.push_back(name.ink_height());
+// Pages that write each row's name at 70 and its values to the right, the chosen one between side
+// arrows: the camera page's values at 220 + 48v, arrows round 228 + 48v; the volume page's levels at
+// 208 + 30v, arrows round 216 + 30v. A page's names are drawn at one letter height, and each ends at
+// least 6 short of the first value's left arrow.
+TEST(PlaceholderClearance, PauseRowNamesStopShortOfTheirValues) {
+  struct Page {
+    int first, last, first_value_middle;
+    const char* where;
+  };
+  const Page pages[] = {{37, 38, 228, "camera page"}, {46, 49, 216, "volume page"}};
+  for (const Page& page : pages) {
+    const double first_arrow = page.first_value_middle + arrow_reach().left_outer;
+    std::vector<int> heights;
+    for (int frame = page.first; frame <= page.last; ++frame) {
+      SCOPED_TRACE(std::string(page.where) + ", frame " + std::to_string(frame));
+      const Painted name = painted(40, 4, frame);
+      ASSERT_GE(name.column(true), 0) << "nothing painted";
+      EXPECT_LE(70 + name.right() + 6, first_arrow) << "the name runs into the first value";
+      EXPECT_GE(name.last_row(), 3 * 10) << "the name shrank";
+      heights.push_back(name.ink_height());
+    }
+    EXPECT_EQ(*std::min_element(heights.begin(), heights.end()), *std::max_element(heights.begin(), heights.end()))
+        << page.where << ": the names are drawn at different sizes";
   }
-  EXPECT_EQ(heights[0], heights[1]) << "the two names are drawn at different sizes";
 }
 
 // Lines the screens draw as one box, frames first..last of a sheet's variant. In every language each
@@ -152,6 +161,46 @@ TEST(PlaceholderClearance, LinesOfOneBoxShareOneLetterSize) {
           << "the lines are drawn at different sizes";
       EXPECT_TRUE(fills) << "the box is written smaller than its longest line allows";
     }
+}
+
+// The trophy list draws each name (sheet 45: frame 2t plain, 2t + 1 lit) and the earned sign beside it
+// (sheet 8, 2) at y 10 + 22d for the rows d = -3 to 8 round the five it scrolls through, over the
+// screen's top edge and under the description window from 146. In every language each of them shows
+// either whole between the two or not at all, at every row, and the ink of one row keeps a clear row
+// of the 400 above the next. The names share one letter size, the largest the list allows: some name
+// takes more than three quarters of its frame's width.
+TEST(PlaceholderClearance, TrophyListShowsWholeNamesOfOneSize) {
+  constexpr int kTop = 0, kWindow = 146, kPitch = 22;
+  for (int language = 0; language < 3; ++language) {
+    std::vector<std::pair<int, int>> frames{{8, 2}};
+    for (int f = 0; f <= 45; ++f) frames.push_back({45, f});
+    std::vector<int> heights;
+    bool fills = false;
+    double lowest_top = 1e9, deepest_bottom = -1e9;
+    for (const auto& [sheet, frame] : frames) {
+      SCOPED_TRACE("sheet " + std::to_string(sheet) + ", frame " + std::to_string(frame) + ", language " +
+                   std::to_string(language));
+      const Painted p = painted(sheet, 0, frame, language);
+      ASSERT_GE(p.first_row(), 0) << "nothing painted";
+      const double top = p.first_row() / 3.0, bottom = (p.last_row() + 1) / 3.0;
+      lowest_top = std::min(lowest_top, top);
+      deepest_bottom = std::max(deepest_bottom, bottom);
+      for (int d = -3; d <= 8; ++d) {
+        const double y0 = 10 + kPitch * d + top, y1 = 10 + kPitch * d + bottom;
+        const bool whole = y0 >= kTop && y1 <= kWindow, hidden = y1 <= kTop || y0 >= kWindow;
+        EXPECT_TRUE(whole || hidden) << "cut at row " << d << ": " << y0 << " to " << y1;
+      }
+      if (sheet == 45 && frame % 2 == 0) {
+        heights.push_back(p.ink_height());
+        fills = fills || 4 * (p.column(false) - p.column(true) + 1) > 3 * p.w;
+      }
+    }
+    SCOPED_TRACE("language " + std::to_string(language));
+    EXPECT_LE(std::ceil(deepest_bottom) + 1, kPitch + lowest_top) << "one row's ink touches the next";
+    EXPECT_EQ(*std::min_element(heights.begin(), heights.end()), *std::max_element(heights.begin(), heights.end()))
+        << "the names are drawn at different sizes";
+    EXPECT_TRUE(fills) << "the names are written smaller than the list allows";
+  }
 }
 
 // The camera pages draw their help lines 15 apart (title menu, from 147) and 16 apart (pause menu,

@@ -27,10 +27,14 @@ using placeholder_frames::Frames;
 
 // ---- the side arrows, measured on the screen -------------------------------------------------------
 
-// Stage part 0 on the free set, the player standing, the pause menu open.
+// Stage part 0 on the free set, the player standing, the pause menu open on its main page. The menu
+// opens on the page it was left on, so a test before this one, left on another page, must not leak
+// it in.
 class PausedOnTheSet {
  public:
   PausedOnTheSet() {
+    g_pause_page = kPauseMain;
+    g_pause_cursor = 0;
     placeholder_fixture::link_shared_set(road_.harness().dir());
     road_.power_on();
     road_.step(240);
@@ -116,7 +120,7 @@ TEST(PlaceholderMarks, QuestionArrowsStandEvenlyRoundYesAndNo) {
   FrontEndRoad& road = paused.road();
   road.press(key::Down, 4);
   road.press(key::A);
-  ASSERT_EQ(g_pause_page % 2, 1) << "a confirmation";
+  ASSERT_EQ(g_pause_page, kPauseConfirmTitle);
   road.press(key::Right);
   ASSERT_EQ(g_pause_cursor, 1) << "page " << g_pause_page;
   road.step(1);
@@ -259,6 +263,12 @@ TEST(PlaceholderMarks, BannersStandCentredOnWhatTheyGoWith) {
       {ink_middle(frames.get(13, 0, 30), white), 0, 48, "a stage icon's number"},
       {ink_middle(frames.get(13, 0, 77), gold), -18, 48, "the pointer under the chosen stage"},
       {ink_middle(frames.get(13, 0, 54), white), 39 / 2.0, 48, "a pair of marks under a stage"},
+      // Yes and No of the title menu's questions and the pause menu's, each the middle of its own frame:
+      // the screens centre them between side arrows by the frame's cut width.
+      {ink_middle(frames.get(40, 0, 22), white), 0, frames.get(40, 0, 22).w / 2.0, "the title menu's Yes"},
+      {ink_middle(frames.get(40, 0, 23), white), 0, frames.get(40, 0, 23).w / 2.0, "the title menu's No"},
+      {ink_middle(frames.get(40, 4, 0), white), 0, frames.get(40, 4, 0).w / 2.0, "the pause menu's Yes"},
+      {ink_middle(frames.get(40, 4, 1), white), 0, frames.get(40, 4, 1).w / 2.0, "the pause menu's No"},
   };
   for (const Case& c : cases) {
     ASSERT_GE(c.middle, 0) << c.what << ": nothing painted";

@@ -309,8 +309,8 @@ TEST(PlaceholderPictures, TrophyPicturesShowTheirOwnTrophy) {
       {"00/img/Omake00.jpg", {"Cleared: char 1"}},
       {"00/img/Omake01.jpg", {"Cleared: char 2"}},
       {"00/img/Omake05.jpg", {"No items"}},
-      {"00/img/Omake13.jpg", {"Boss 1", "no hit"}},
-      {"00/img/Omake21.jpg", {"Final", "char 2"}},
+      {"00/img/Omake13.jpg", {"No-hit 1"}},
+      {"00/img/Omake21.jpg", {"Final: char 2"}},
       {"00/img/Omake22.jpg", {"All trophies"}},
   };
   Pictures pictures;

@@ -186,7 +186,7 @@ const std::vector<Prompt>& prompts() {
       {48, 0, 1, "opening skip", {{"SPACE", kButtonStart}, {"Z", kButtonA}, {"X", kButtonB}}},
       {48, 0, 3, "in play", {{"Left", kButtonLeft}, {"Right", kButtonRight}}},
       {48, 0, 4, "in play", {{"X", kButtonB}, {"C", kButtonY}}},
-      {48, 0, 7, "in play", {{"Z", kButtonA}}},
+      {48, 0, 6, "in play", {{"Z", kButtonA}}},
       {48, 0, 8, "opening skip", {{"SPACE", kButtonStart}}},
       {48, 0, 9, "in play", {{"V", kButtonX}}},
       {48, 0, 10, "in play", {{"A", kButtonL}, {"S", kButtonR}}},
@@ -283,6 +283,94 @@ TEST(PlaceholderWords, TalkLinesNameSpeakerAndPageKey) {
   }
   EXPECT_EQ(frame_words(32, 0, 7), nullptr);  // past the last page
   EXPECT_EQ(frame_words(32, 9, 0), nullptr);  // an epilogue, not a talk window
+}
+
+// ---- words true wherever the game shows them ----------------------------------------------------
+
+// The lines of a frame's box joined (or the frame's own words), lower-cased.
+std::string lower_box_words(int sheet, int variant, int frame) {
+  const WordsBox* box = words_box_of(sheet, variant, frame);
+  std::string out;
+  for (int f = box ? box->first_frame : frame; f <= (box ? box->last_frame : frame); ++f)
+    if (const char* w = frame_words(sheet, variant, f)) out += std::string(w) + "\n";
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The jump pages' help. The title menu's Options > Jump shows one line for the page, chosen by the
+// stored setting, whichever row the cursor is on; the pause menu's jump page shows the help of the
+// row under the cursor. Each tells what its type does (type 1: full jumps; type 2: cut short by
+// letting go) and not the other's, and a line shown under both rows says which type it speaks of.
+TEST(PlaceholderWords, JumpHelpIsTrueUnderEveryRowItIsShown) {
+  struct Help {
+    int variant, frame, type;
+    bool under_both_rows;
+  };
+  const Help helps[] = {{0, 38, 1, true}, {0, 39, 2, true}, {4, 26, 1, false}, {4, 28, 2, false}};
+  const char* does[] = {"", "full", "let go"};
+  for (const Help& h : helps) {
+    const std::string words = lower_box_words(40, h.variant, h.frame);
+    SCOPED_TRACE("40/" + std::to_string(h.variant) + "/" + std::to_string(h.frame) + ": " + words);
+    const int other = 3 - h.type;
+    EXPECT_NE(words.find(does[h.type]), std::string::npos) << "does not tell what type " << h.type << " does";
+    EXPECT_EQ(words.find(does[other]), std::string::npos) << "tells what type " << other << " does";
+    if (!h.under_both_rows) continue;
+    EXPECT_NE(words.find("type " + std::to_string(h.type)), std::string::npos) << "does not say which type";
+    EXPECT_EQ(words.find("type " + std::to_string(other)), std::string::npos);
+  }
+}
+
+// Power-ups are bought in the purchase mode of the save: Automatic, which a new game starts with and
+// in which the power-up button buys nothing; Auto and button; Button only. Words that speak of buying
+// power-ups hold in every mode: they tell of the automatic buying too. Only a mode's own help, which
+// the character select and the pause menu show for that mode alone, speaks of one mode; a trophy's
+// condition counts the power-ups bought, however they were.
+TEST(PlaceholderWords, PowerUpBuyingWordsHoldInEveryMode) {
+  const auto mode_help = [](const FrameWords& r) {
+    return r.sheet == 40 && ((r.variant == 0 && r.first_frame >= 141 && r.last_frame <= 146) ||
+                             (r.variant == 4 && r.first_frame >= 76 && r.last_frame <= 84) || r.variant == 2);
+  };
+  int speaking = 0;
+  for (int i = 0; i < kFrameWordsCount; ++i) {
+    const FrameWords& r = kFrameWords[i];
+    if (mode_help(r) || r.variant < 0) continue;
+    const std::string words = lower_box_words(r.sheet, r.variant, r.first_frame);
+    const bool buying = words.find("power-up") != std::string::npos &&
+                        (words.find("buy") != std::string::npos || words.find("bought") != std::string::npos);
+    if (!buying) continue;
+    ++speaking;
+    EXPECT_NE(words.find("automatic"), std::string::npos)
+        << r.sheet << "/" << r.variant << "/" << r.first_frame << " speaks of one mode only: " << words;
+  }
+  EXPECT_GE(speaking, 3) << "the opening and the manual tell how power-ups are bought";
+}
+
+// A setting that two pages show bears one name on both: the sound levels on the title menu's Sound page
+// and the pause menu's volume page, the purchase modes at the character select and on the pause menu.
+TEST(PlaceholderWords, ASettingHasOneNameOnEveryPage) {
+  struct Pair {
+    int sheet, variant, frame, pause_frame;
+  };
+  const Pair pairs[] = {{11, 0, 55, 46},   {11, 0, 57, 47},   {11, 0, 59, 48},  {11, 0, 61, 49},
+                        {40, 0, 151, 67}, {40, 0, 152, 68}, {40, 0, 153, 69}};
+  for (const Pair& p : pairs)
+    EXPECT_EQ(words_of(40, 4, p.pause_frame), words_of(p.sheet, p.variant, p.frame))
+        << "40/4/" << p.pause_frame << " and " << p.sheet << "/" << p.variant << "/" << p.frame;
+}
+
+// Where one language holds a line to shorter words, the other languages keep the table's.
+TEST(PlaceholderWords, ALanguagesOwnWordsStayInThatLanguage) {
+  struct Case {
+    int language, frame;
+    const char* words;
+  };
+  const Case cases[] = {{0, 44, "Left/Right: 0 to 2."}, {1, 44, "Left/Right: 0 to 2."}, {2, 44, "0-2"},
+                        {2, 43, "the camera keeps the view."}};
+  for (const Case& c : cases) {
+    const char* words = frame_words_in(c.language, 40, 0, c.frame);
+    ASSERT_NE(words, nullptr);
+    EXPECT_STREQ(words, c.words) << "language " << c.language << ", 40/0/" << c.frame;
+  }
 }
 
 // ---- words fit their frames -----------------------------------------------------------------------
