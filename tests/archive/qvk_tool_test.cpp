@@ -251,6 +251,58 @@ TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
                    "\\x9b2\xc3\xa9\t1\t1\nc\\xc2\\x9b2J\\t/\n");
 }
 
+// An archive whose folders nest `depth` deep, one "a" in another, with a file in the deepest. Made
+// and taken apart a level at a time: a chain this deep would overflow the stack if freed by recursion.
+std::vector<uint8_t> nested_archive(int depth) {
+  qvk::PackNode node = fixture::file_node("f", fixture::bytes_of("x"));
+  for (int i = 0; i < depth; ++i) {
+    qvk::PackNode folder = fixture::folder_node("a", {});
+    folder.children.push_back(std::move(node));
+    node = std::move(folder);
+  }
+  qvk::PackNode root = fixture::folder_node("", {});
+  root.children.push_back(std::move(node));
+  const std::vector<uint8_t> bytes = fixture::build(root, 5, false);
+  while (!root.children.empty()) {
+    qvk::PackNode next = std::move(root.children.front());
+    root = std::move(next);
+  }
+  return bytes;
+}
+
+// Folders nested deeper than the tools walk refuse the whole archive or tree with status 1, before
+// anything is written, at any depth; the deepest they walk lists, extracts and packs as any other.
+TEST_F(QvkTool, FoldersNestedTooDeepAreRefusedAtAnyDepth) {
+  const std::string too_deep = "folders nest deeper than " + std::to_string(qvk::kMaxFolderDepth) + " levels";
+  std::string deepest;
+  for (int i = 0; i < qvk::kMaxFolderDepth; ++i) deepest += "a/";
+  for (const int depth : {qvk::kMaxFolderDepth, qvk::kMaxFolderDepth + 1, 20000}) {
+    SCOPED_TRACE(depth);
+    const bool walked = depth <= qvk::kMaxFolderDepth;
+    fixture::write_file("deep.qvk", nested_archive(depth));
+    const ToolRun listed = run_qvk("list deep.qvk");
+    EXPECT_EQ(listed.status, walked ? 0 : 1);
+    EXPECT_EQ(listed.err, walked ? "" : "qvk: archive " + too_deep + "\n");
+    EXPECT_EQ(listed.out.find(deepest + "f\t1\t1\n") != std::string::npos, walked);
+    const ToolRun extracted = run_qvk("extract deep.qvk out");
+    EXPECT_EQ(extracted.status, walked ? 0 : 1);
+    EXPECT_EQ(extracted.err, walked ? "" : "qvk: archive " + too_deep + "\n");
+    EXPECT_EQ(fs::exists("out/" + deepest + "f"), walked);
+    EXPECT_EQ(fs::exists("out"), walked);
+    // The tree extracted at the limit packs again; one more level, and the pack is refused.
+    if (walked) {
+      EXPECT_EQ(run_qvk("pack out again.qvk").status, 0);
+      EXPECT_EQ(run_qvk("list again.qvk").out, listed.out);
+      fs::create_directory("out/" + deepest + "a");
+      const ToolRun packed = run_qvk("pack out refused.qvk");
+      EXPECT_EQ(packed.status, 1);
+      EXPECT_EQ(packed.err, "qvk: refusing out/" + deepest + "a: " + too_deep + "\n");
+      EXPECT_FALSE(fs::exists("refused.qvk"));
+    }
+    fs::remove_all("out");
+  }
+}
+
 // What every message quotes of outside text: characters a terminal acts on and bytes that are not
 // UTF-8 written byte by byte, the backslash doubled, everything else as it is.
 TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
