@@ -62,6 +62,7 @@ TEST(CommandLine, EveryProgramAnswersHelpOnStdout) {
 
 TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
   TempWorkDir dir;
+  std::ofstream("evil.txt") << "1 2 \x1b]2;owned\x07 \x1b[2J\n";
   struct Case {
     const char* name;
     const char* args;
@@ -98,29 +99,7 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-data", "check-layouts 8", 2, "no stage 8"},
       {"quillmoor-data", "check-layouts --facts", 2, "missing value after --facts"},
       {"quillmoor-data", "build-placeholder never-built --frobnicate", 2, "unknown option --frobnicate"},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun r = run(c.name, c.args);
-    EXPECT_EQ(r.status, c.status) << c.name << " " << c.args;
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << " " << c.args << " said: " << r.err;
-    EXPECT_EQ(r.out, "") << c.name << " " << c.args;
-  }
-  EXPECT_FALSE(fs::exists("g"));
-  EXPECT_FALSE(fs::exists("never-built"));
-}
-
-// Outside text in a message (a script's word, a path, a stray argument) is quoted escaped by every
-// program, so nothing on the command line or in a file can drive the terminal through stderr.
-TEST(CommandLine, MessagesQuoteOutsideTextEscaped) {
-  TempWorkDir dir;
-  std::ofstream("evil.txt") << "1 2 \x1b]2;owned\x07 \x1b[2J\n";
-  std::ofstream("evil-run.txt") << "# run: --frames 5\n1 2 \x1b]2;owned\x07\n";
-  const struct {
-    const char* name;
-    std::string args;
-    int status;
-    std::string said;
-  } cases[] = {
+      // Outside text in a message (a script's word, a path, a stray argument) is quoted escaped.
       {"quillmoor-headless", "--dir g --frames 3 --script evil.txt", 2,
        "evil.txt: line 1: unknown key '\\x1b]2;owned\\x07'"},
       {"quillmoor", "--script evil.txt", 2, "evil.txt: line 1: unknown key '\\x1b]2;owned\\x07'"},
@@ -134,13 +113,16 @@ TEST(CommandLine, MessagesQuoteOutsideTextEscaped) {
       {"qvk", "'li\\st'", 2, "unknown command \"li\\\\st\""},
       {"qvk", "list 'a\x1b[2J.qvk'", 1, "cannot open archive a\\x1b[2J.qvk"},
   };
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
     const ProgramRun r = run(c.name, c.args);
     EXPECT_EQ(r.status, c.status) << c.name << " " << c.args;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << " " << c.args << " said: " << r.err;
+    EXPECT_EQ(r.out, "") << c.name << " " << c.args;
+    // Nothing on the command line or in a file drives the terminal through stderr.
     EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << c.name << " " << c.args;
   }
   EXPECT_FALSE(fs::exists("g"));
+  EXPECT_FALSE(fs::exists("never-built"));
 }
 
 // Every option the game and the runner share lands where it belongs, --seed too.

@@ -72,6 +72,34 @@ void watching_hook(int passes_done) {
   g_replay_hook(passes_done);
 }
 
+// A fresh run in area 0 replayed from the script for `frames` passes, with the seed the runner is given.
+ReplayOptions area_0_replay(long character, long difficulty, const char* script, long frames) {
+  ReplayOptions options;
+  options.play_area = 0;
+  options.character = character;
+  options.difficulty = difficulty;
+  options.seed = 7;
+  options.script_path = script;
+  options.frames = frames;
+  return options;
+}
+
+// Plays the replay in the game's window (SDL's dummy driver) in folder; watch, when given, runs each
+// pass before the replay's own hook.
+void replay_in_window(const ReplayOptions& options, const char* folder, void (*watch)(int) = nullptr) {
+  std::string why;
+  ASSERT_TRUE(start_replay(options, nullptr, why)) << why;
+  if (watch) {
+    g_replay_hook = g_loop_frame_hook;
+    g_loop_frame_hook = watch;
+  }
+  window_drivers();
+  fs::current_path(folder);
+  SetHeadlessMode(0);
+  EXPECT_EQ(WinMain(), 0);
+  fs::current_path("..");
+}
+
 TEST(Replay, AWindowReplaysAsTheHeadlessRunnerThenTheKeyboardPlaysOn) {
   TempWorkDir dir;
   make_data("window");
@@ -84,22 +112,7 @@ TEST(Replay, AWindowReplaysAsTheHeadlessRunnerThenTheKeyboardPlaysOn) {
   std::stringstream dump;
   dump << std::ifstream("headless.json").rdbuf();
 
-  ReplayOptions options;
-  options.play_area = 0;
-  options.character = 1;
-  options.difficulty = 2;
-  options.seed = 7;
-  options.script_path = "keys.txt";
-  options.frames = kFrames;
-  std::string why;
-  ASSERT_TRUE(start_replay(options, nullptr, why)) << why;
-  g_replay_hook = g_loop_frame_hook;
-  g_loop_frame_hook = watching_hook;
-  window_drivers();
-  fs::current_path("window");
-  SetHeadlessMode(0);
-  EXPECT_EQ(WinMain(), 0);
-  fs::current_path("..");
+  replay_in_window(area_0_replay(1, 2, "keys.txt", kFrames), "window", watching_hook);
 
   EXPECT_EQ(g_at_script_end.game_count, kScriptEnd);
   EXPECT_EQ(g_at_script_end.cx, player_field(dump.str(), "cx"));
@@ -132,18 +145,7 @@ TEST(Replay, TheScriptsLastPassIsTheScriptsInAWindow) {
   ASSERT_GT(player_field(dumps[0], "cx"), player_field(dumps[1], "cx")) << "the last pass's step shows";
 
   make_data("window");
-  ReplayOptions options;
-  options.play_area = 0;
-  options.seed = 7;
-  options.script_path = "keys.txt";
-  options.frames = kFramesRun;
-  std::string why;
-  ASSERT_TRUE(start_replay(options, nullptr, why)) << why;
-  window_drivers();
-  fs::current_path("window");
-  SetHeadlessMode(0);
-  EXPECT_EQ(WinMain(), 0);
-  fs::current_path("..");
+  replay_in_window(area_0_replay(0, 0, "keys.txt", kFramesRun), "window");
   EXPECT_EQ(GameCount, kFramesRun);
   EXPECT_EQ(g_objects[0].cx, player_field(dumps[0], "cx"));
   EXPECT_EQ(g_objects[0].cy, player_field(dumps[0], "cy"));
