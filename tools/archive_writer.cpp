@@ -149,7 +149,8 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
   auto add_name = [&](const std::string& name, uint64_t* offset) {
     ArchiveSearchKey key;
     size_t consumed = 0;
-    if (name.empty() || name.find('\0') != std::string::npos ||
+    // A name said to be UTF-8 is UTF-8: extract would refuse it, and no listing could show it as it is.
+    if (name.empty() || name.find('\0') != std::string::npos || (code_page == 65001 && !is_utf8(name)) ||
         make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0 || consumed != name.size()) {
       *error = "bad name: " + printable_name(name);
       return false;

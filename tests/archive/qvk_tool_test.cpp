@@ -303,6 +303,30 @@ TEST_F(QvkTool, FoldersNestedTooDeepAreRefusedAtAnyDepth) {
   }
 }
 
+// A name the archive would say is UTF-8 and is not is refused by the packer, as extract refuses it.
+TEST(QvkPack, NamesThatAreNotUTF8AreRefused) {
+  const struct {
+    std::string name;
+    int format;
+    std::string error;
+  } cases[] = {
+      {"c\x9b" "2J", 5, "bad name: c\\x9b2J"},
+      {"\xc3", 6, "bad name: \\xc3"},
+      {"\xed\xa0\x80", 4, "bad name: \\xed\\xa0\\x80"},
+      {"caf\xc3\xa9", 5, ""},
+      {"caf\xc3\xa9", 6, ""},
+  };
+  for (const auto& c : cases) {
+    qvk::PackOptions options;
+    options.format = c.format;
+    std::vector<uint8_t> out;
+    std::string error;
+    const qvk::PackNode root = fixture::folder_node("", {fixture::file_node(c.name, fixture::bytes_of("x"))});
+    EXPECT_EQ(qvk::build_archive(root, options, &out, &error), c.error.empty()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // What every message quotes of outside text: characters a terminal acts on and bytes that are not
 // UTF-8 written byte by byte, the backslash doubled, everything else as it is.
 TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
