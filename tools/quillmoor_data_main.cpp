@@ -54,7 +54,7 @@ int run_check_layouts(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "quillmoor-data check-layouts: %s\n",
                    command_line::is_option(argv[i]) ? command_line::unknown(argv[i]).c_str()
-                                                    : ("no stage " + std::string(argv[i]) + " (0-7)").c_str());
+                                                    : ("no stage " + printable_name(argv[i]) + " (0-7)").c_str());
       return 2;
     }
   }

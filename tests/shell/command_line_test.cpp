@@ -110,6 +110,7 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-headless", "--dir 'g\x1b[2J' --frames 3", 1, "g\\x1b[2J: it does not exist"},
       {"quillmoor-data", "'\x9b" "2J'", 2, "unknown command \"\\x9b2J\""},
       {"quillmoor-data", "build-placeholder g 'h\nx'", 2, "unknown argument \"h\\nx\""},
+      {"quillmoor-data", "check-layouts '8\x1b[2J'", 2, "no stage 8\\x1b[2J (0-7)"},
       {"qvk", "'li\\st'", 2, "unknown command \"li\\\\st\""},
       {"qvk", "list 'a\x1b[2J.qvk'", 1, "cannot open archive a\\x1b[2J.qvk"},
   };
@@ -121,6 +122,12 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
     // Nothing on the command line or in a file drives the terminal through stderr.
     EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << c.name << " " << c.args;
   }
+  // The layout check reports on stdout, a facts folder it cannot read as well.
+  const ProgramRun facts = run("quillmoor-data", "check-layouts 0 --facts 'f\x1b[2J'");
+  EXPECT_EQ(facts.status, 2);
+  EXPECT_NE(facts.out.find("stage 0: "), std::string::npos) << facts.out;
+  EXPECT_NE(facts.out.find("f\\x1b[2J/stage0.json"), std::string::npos) << facts.out;
+  EXPECT_EQ(facts.out.find('\x1b'), std::string::npos) << facts.out;
   EXPECT_FALSE(fs::exists("g"));
   EXPECT_FALSE(fs::exists("never-built"));
 }
