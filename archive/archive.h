@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Called by InitGameLibrary / EndGameLibrary: start the archive layer, install the stream
 // functions and hand the platform's picture and sound loaders a file source that reads through them.
@@ -111,6 +112,16 @@ void log_unreadable_data(const char* what, const char* why);
 // Whether the archive file at path opens with key_string (nullptr: no key string); why receives
 // what is wrong when it does not.
 bool archive_file_readable(const char* path, const char* key_string, std::string* why);
+
+// ---- outside text in messages --------------------------------------------------------------------
+
+// Outside text (a name in an archive, a script's word, a path) as a message quotes it: control
+// characters (below 0x20, 0x7f, U+0080 to U+009F) written byte by byte as \n, \t, \r or \xHH, each
+// byte that is not part of a UTF-8 character as \xHH, and the backslash as \\. So no quoted text can
+// move the cursor, retitle the terminal or begin a false line, and no two texts are shown alike.
+std::string printable_name(std::string_view text);
+// Whether text is UTF-8 throughout (no overlong form, surrogate or sequence cut short).
+bool is_utf8(std::string_view text);
 
 // ---- what stands at a path -------------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "archive/archive.h"
+
 namespace command_line {
 
 inline bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
@@ -76,9 +78,10 @@ inline bool parse_decimal(const char* text, double lo, double hi, double* value)
   return true;
 }
 
-// The message for an argument that is not one of a program's options.
+// The message for an argument that is not one of a program's options, quoted as outside text.
 inline std::string unknown(const char* arg) {
-  return is_option(arg) ? std::string("unknown option ") + arg : std::string("unknown argument \"") + arg + "\"";
+  const std::string shown = printable_name(arg);
+  return is_option(arg) ? "unknown option " + shown : "unknown argument \"" + shown + "\"";
 }
 
 // A bad command line: what is wrong and the usage on stderr, and the status that says so.

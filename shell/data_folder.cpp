@@ -93,10 +93,10 @@ bool entry_readable(const std::filesystem::path& path, bool archive, bool langua
 std::string shown_path(const char* dir) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(dir, ec).lexically_normal();
-  if (ec) return dir;
+  if (ec) return printable_name(dir);
   // "/data/." normalises to "/data/"
-  return absolute.has_relative_path() && !absolute.has_filename() ? absolute.parent_path().string()
-                                                                  : absolute.string();
+  return printable_name(absolute.has_relative_path() && !absolute.has_filename() ? absolute.parent_path().string()
+                                                                                 : absolute.string());
 }
 
 // How to get to play, the same whatever was wrong. Each line fits the notice window.

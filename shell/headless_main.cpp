@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
   // something read it.
   if (!g_options.screenshot.empty()) {
     if (const std::string why = write_problem(g_options.screenshot.c_str()); !why.empty()) {
-      std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s: %s\n", g_options.screenshot.c_str(),
-                   why.c_str());
+      std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s: %s\n",
+                   printable_name(g_options.screenshot).c_str(), printable_name(why).c_str());
       return 1;
     }
   }
@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     return refused;
   }
   if (chdir(g_options.dir.c_str()) != 0) {
-    std::fprintf(stderr, "quillmoor-headless: cannot enter %s: %s\n", g_options.dir.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "quillmoor-headless: cannot enter %s: %s\n", printable_name(g_options.dir).c_str(),
+                 std::strerror(errno));
     return 1;
   }
 
@@ -160,12 +161,12 @@ int main(int argc, char** argv) {
   WinMain();
 
   if (!g_dump_failure.empty()) {
-    std::fprintf(stderr, "quillmoor-headless: cannot write the state to %s: %s\n", g_options.dump.c_str(),
+    std::fprintf(stderr, "quillmoor-headless: cannot write the state to %s: %s\n", printable_name(g_options.dump).c_str(),
                  g_dump_failure.c_str());
     return 1;
   }
   if (g_screenshot_failed) {
-    std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s\n", g_options.screenshot.c_str());
+    std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s\n", printable_name(g_options.screenshot).c_str());
     return 1;
   }
   return 0;

@@ -79,7 +79,7 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
       long number_code = 0;
       if (code < 0 && parse_decimal(parts[i], 255, number_code)) code = static_cast<int>(number_code);
       if (code < 0) {
-        error = where + "unknown key '" + parts[i] + "'";
+        error = where + "unknown key '" + printable_name(parts[i]) + "'";
         return false;
       }
       entry.codes.push_back(code);
@@ -89,16 +89,17 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
   return true;
 }
 
-bool load_key_script(const std::string& path, KeyScript& out, std::string& error) {
+bool load_key_script(const std::string& path, KeyScript& out, std::string& error, std::string* text_read) {
   out.clear();
   // Only a plain file: /dev/zero would be read forever, a pipe would hold the start.
+  const std::string shown = printable_name(path);
   if (const std::string problem = entry_kind_problem(path.c_str(), EntryKind::kFile); !problem.empty()) {
-    error = "cannot read " + path + ": " + problem;
+    error = "cannot read " + shown + ": " + problem;
     return false;
   }
   // The size is looked at first, so a file too long is refused unopened; the read below still stops
   // at the limit should the file grow in between.
-  const std::string too_long = path + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)";
+  const std::string too_long = shown + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)";
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && static_cast<uintmax_t>(st.st_size) > kMaxKeyScriptBytes) {
     error = too_long;
@@ -106,7 +107,7 @@ bool load_key_script(const std::string& path, KeyScript& out, std::string& error
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+    error = "cannot read " + shown + ": " + std::strerror(errno);
     return false;
   }
   std::string text;
@@ -118,10 +119,37 @@ bool load_key_script(const std::string& path, KeyScript& out, std::string& error
     return false;
   }
   if (!parse_key_script(text, out, error)) {
-    error = path + ": " + error;
+    error = shown + ": " + error;
     return false;
   }
+  if (text_read) *text_read = std::move(text);
   return true;
+}
+
+bool movie_run_passes(const std::string& text, long* passes, std::string& why) {
+  constexpr char kRunLine[] = "# run: ";
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line) && line.rfind(kRunLine, 0) != 0) {
+  }
+  if (line.rfind(kRunLine, 0) != 0) {
+    why = "no '# run:' line says how many passes it covers";
+    return false;
+  }
+  std::istringstream words(line.substr(sizeof kRunLine - 1));
+  bool found = false;
+  for (std::string word; words >> word;) {
+    if (word != "--frames") continue;
+    std::string count;
+    // Read as the runner reads --frames: the last one given counts.
+    if (!(words >> count) || !parse_decimal(count, 0x7fffffff, *passes)) {
+      why = "its '# run:' line needs a whole number of passes up to 2147483647 after --frames";
+      return false;
+    }
+    found = true;
+  }
+  if (!found) why = "its '# run:' line has no --frames";
+  return found;
 }
 
 void key_script_keys_for_pass(const KeyScript& script, int pass, uint8_t keys[256]) {

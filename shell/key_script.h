@@ -21,8 +21,13 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
 // The longest script file taken: the longest movie is well under a megabyte.
 constexpr size_t kMaxKeyScriptBytes = size_t{16} << 20;
 // Refuses anything but a plain file (a pipe, a device, a folder) without opening it, and a file
-// longer than kMaxKeyScriptBytes, with a message naming the path.
-bool load_key_script(const std::string& path, KeyScript& out, std::string& error);
+// longer than kMaxKeyScriptBytes, with a message naming the path. text, when given, receives the
+// file as read.
+bool load_key_script(const std::string& path, KeyScript& out, std::string& error, std::string* text = nullptr);
+// The passes a stored movie covers: the --frames of its "# run: ARGS" line (the first line that
+// starts so; the runner's other arguments beside it), 0 to 2^31 - 1. Nothing else in the text counts,
+// a comment that mentions --frames included. False with why when there is no such line or number.
+bool movie_run_passes(const std::string& text, long* passes, std::string& why);
 // The keyboard state of pass `pass`: every key of every line covering it is down.
 void key_script_keys_for_pass(const KeyScript& script, int pass, uint8_t keys[256]);
 // Scan code of a key name, or -1.

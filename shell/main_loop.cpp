@@ -121,7 +121,7 @@ int start_up_game() {
   InitGameLibrary();
   SetDrawTarget(kDrawTargetBack);
 
-  mkdir("SaveData", 0777);
+  if (!g_saves_left_alone) mkdir("SaveData", 0777);
 
   init_common_defaults();
   load_common_data();

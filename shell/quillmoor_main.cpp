@@ -21,6 +21,7 @@ constexpr char kUsage[] =
     "  --script FILE      keys the game sees, in place of the keyboard, through the script's last\n"
     "                     frame: lines FROM TO KEY... (# starts a comment)\n"
     "  --frames N         closes the window after N frames\n"
+    "A replay (--play or --script) writes no save file.\n"
     "Exit status: 0 done, 1 the folder holds no readable game data, 2 bad arguments.\n";
 
 int usage(const std::string& message) { return command_line::refuse("quillmoor", message, kUsage); }
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     if (std::string why; !start_replay(replay, nullptr, why)) return usage(why);
   }
+  // A replay is not the player's game: whatever it plays, the player's saves stay as they were.
+  g_saves_left_alone = replay.play_area >= 0 || !replay.script_path.empty();
   if (const int refused = refuse_unreadable_data_folder("quillmoor", ".", true)) return refused;
   return WinMain();
 }

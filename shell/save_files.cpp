@@ -21,6 +21,7 @@ SaveSlot g_save_slots[kSaveSlotRecords];
 int g_trophy_flags[kTrophyFlagCount];
 int g_current_save_slot;
 int g_shop_prices[10][4];
+bool g_saves_left_alone;
 
 const char* const kSlotSaveFailedMessage = "セーブに失敗しています。詳しくはReadMeをご覧下さい\n";
 const char* const kCommonSaveFailedMessage =
@@ -158,7 +159,7 @@ void report_save_failure(SaveKind kind, const char* path, const char* doing, con
   PrintScreenLog(failure_message(kind));
   char folder[4096];
   const std::string where = getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : std::string(path);
-  std::fprintf(stderr, "quillmoor: cannot %s the save file %s: %s\n", doing, where.c_str(), reason);
+  std::fprintf(stderr, "quillmoor: cannot %s the save file %s: %s\n", doing, printable_name(where).c_str(), reason);
 }
 
 void report_write(SaveKind kind, const char* path, bool kept, const std::string& why) {
@@ -229,7 +230,7 @@ void load_save_slot(int slot) {
 }
 
 void write_save_slot(int slot) {
-  if (slot < 0 || slot >= kSavedSlots) return;
+  if (slot < 0 || slot >= kSavedSlots || g_saves_left_alone) return;
   const std::string path = slot_path(slot);
   const bool kept = g_slot_file_kept[slot];
   report_write(kSlotSave, path.c_str(), kept,
@@ -237,6 +238,7 @@ void write_save_slot(int slot) {
 }
 
 void write_common_data() {
+  if (g_saves_left_alone) return;
   report_write(kCommonSave, kCommonDataPath, g_common_file_kept,
                g_common_file_kept ? "" : write_file_atomically(kCommonDataPath, &g_common_data, sizeof g_common_data));
 }
@@ -257,6 +259,7 @@ void load_trophies() {
 }
 
 void write_trophies() {
+  if (g_saves_left_alone) return;
   report_write(kTrophySave, kTrophyPath, g_trophy_file_kept,
                g_trophy_file_kept ? "" : write_file_atomically(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags));
 }

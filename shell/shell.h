@@ -173,6 +173,10 @@ extern const char* const kSlotSaveFailedMessage;
 extern const char* const kCommonSaveFailedMessage;
 extern const char* const kTrophySaveFailedMessage;
 
+// Set for a run replayed in the window: the saves in the folder are read as usual, but no save file
+// (nor SaveData itself) is made or written, so the player's own saves stay as they were.
+extern bool g_saves_left_alone;
+
 void init_common_defaults();
 void clear_save_slot(int slot);
 void load_common_data();  // start-up read of CommonData.dat over the defaults

@@ -149,7 +149,8 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
   auto add_name = [&](const std::string& name, uint64_t* offset) {
     ArchiveSearchKey key;
     size_t consumed = 0;
-    if (name.empty() || name.find('\0') != std::string::npos ||
+    // A name said to be UTF-8 is UTF-8: extract would refuse it, and no listing could show it as it is.
+    if (name.empty() || name.find('\0') != std::string::npos || (code_page == 65001 && !is_utf8(name)) ||
         make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0 || consumed != name.size()) {
       *error = "bad name: " + printable_name(name);
       return false;
@@ -291,17 +292,6 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
 
 namespace {
 
-// The length of the control character at name[i]: 1 for a byte below 0x20 or 0x7f, 2 for a C1
-// control (U+0080 to U+009F) written in UTF-8, else 0.
-size_t control_char_size(const std::string& name, size_t i) {
-  const uint8_t c = static_cast<uint8_t>(name[i]);
-  if (c < 0x20 || c == 0x7f) return 1;
-  if (c == 0xc2 && i + 1 < name.size() && static_cast<uint8_t>(name[i + 1]) >= 0x80 &&
-      static_cast<uint8_t>(name[i + 1]) <= 0x9f)
-    return 2;
-  return 0;
-}
-
 // What a folder entry that is neither a file nor a folder is, in words, told without following it.
 const char* unpackable_kind(mode_t mode) {
   if (S_ISLNK(mode)) return "a link";
@@ -335,10 +325,17 @@ bool read_whole(int fd, const std::string& path, std::vector<uint8_t>* data, std
   }
 }
 
-// Reads the folder open at fd (taken over and closed) into node. Entries are looked at and opened
-// relative to their folder without following links, so an entry swapped for a link or a pipe
-// after it was looked at fails to open instead of being read through.
-bool read_folder(int fd, const std::string& path, PackNode* node, std::string* error) {
+const std::string kTooDeep = "folders nest deeper than " + std::to_string(kMaxFolderDepth) + " levels";
+
+// Reads the folder open at fd (taken over and closed), `depth` folders below the one packed, into
+// node. Entries are looked at and opened relative to their folder without following links, so an
+// entry swapped for a link or a pipe after it was looked at fails to open instead of being read through.
+bool read_folder(int fd, const std::string& path, PackNode* node, std::string* error, int depth = 0) {
+  if (depth > kMaxFolderDepth) {
+    ::close(fd);
+    *error = "refusing " + printable_name(path) + ": " + kTooDeep;
+    return false;
+  }
   DIR* d = ::fdopendir(fd);
   if (!d) {
     const int why = errno;
@@ -375,7 +372,7 @@ bool read_folder(int fd, const std::string& path, PackNode* node, std::string* e
     child.name = name;
     child.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
     if (S_ISDIR(st.st_mode)) {
-      ok = read_folder(child_fd, child_path, &child, error);
+      ok = read_folder(child_fd, child_path, &child, error, depth + 1);
     } else {
       struct stat opened;
       if (::fstat(child_fd, &opened) != 0) {
@@ -396,23 +393,6 @@ bool read_folder(int fd, const std::string& path, PackNode* node, std::string* e
 
 }  // namespace
 
-std::string printable_name(const std::string& name) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    const size_t n = control_char_size(name, i);
-    if (n == 0) out += name[i++];
-    for (const size_t end = i + n; i < end; ++i) {
-      const uint8_t c = static_cast<uint8_t>(name[i]);
-      if (c == '\n') out += "\\n";
-      else if (c == '\t') out += "\\t";
-      else if (c == '\r') out += "\\r";
-      else out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   // The folder named on the command line may itself be reached through a link.
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -429,7 +409,7 @@ bool write_afresh(const std::string& path, const std::vector<uint8_t>& bytes, co
   std::string why;
   FILE* f = create_file_afresh(path.c_str(), &why);
   if (!f) {
-    *error = "cannot write " + why;  // the file being made is named, the temporary one included
+    *error = "cannot write " + printable_name(why);  // the file being made is named, the temporary one included
     return false;
   }
   const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -444,7 +424,7 @@ bool write_afresh(const std::string& path, const std::vector<uint8_t>& bytes, co
 
 bool renamed(const std::string& from, const std::string& to, std::string* error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  *error = "cannot write " + to + ": " + std::strerror(errno);
+  *error = "cannot write " + printable_name(to) + ": " + std::strerror(errno);
   std::remove(from.c_str());
   return false;
 }
@@ -480,10 +460,14 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
 namespace {
 
 // Visits every entry of the archive, folders first-in-table order, depth first. Guards against
-// folder tables that loop back on themselves.
+// folder tables that loop back on themselves, and against folders nested too deep to walk.
 template <typename Visit>
 bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
-                  std::string* error, Visit visit) {
+                  std::string* error, Visit visit, int depth = 0) {
+  if (depth > kMaxFolderDepth) {
+    *error = "archive " + kTooDeep;
+    return false;
+  }
   if (!seen->insert(dir_offset).second) {
     *error = "archive folders loop";
     return false;
@@ -505,16 +489,9 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
     if (!code_page_to_utf8(raw, context->code_page, &name)) name = raw;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
     if (!visit(entry, name, path)) return false;
-    if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit)) return false;
+    if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit, depth + 1)) return false;
   }
   return true;
-}
-
-bool has_control_char(const std::string& name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (control_char_size(name, i) != 0) return true;
-  }
-  return false;
 }
 
 // Why an entry's name may not be made below dir: one that would leave the folder, that a terminal
@@ -522,7 +499,8 @@ bool has_control_char(const std::string& name) {
 std::string name_problem(const std::string& name, const std::string& target) {
   if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
     return "its name leaves the folder";
-  if (has_control_char(name)) return "its name holds a control character";
+  if (!is_utf8(name)) return "its name is not UTF-8";
+  if (printable_name(name) != name) return "its name holds a control character";
   if (name.size() > NAME_MAX) return "its name is too long for the file system";
   if (target.size() >= PATH_MAX) return "its path is too long for the file system";
   return "";

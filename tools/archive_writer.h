@@ -8,9 +8,9 @@
 
 namespace qvk {
 
-// The name as printed: control characters written as \n, \t, \r or \xHH, so that a name cannot
-// move the cursor, retitle the terminal or begin a false line.
-std::string printable_name(const std::string& name);
+// The deepest folders pack, list and extract walk: folders nested deeper refuse the whole tree or
+// archive, so no hostile one can exhaust the stack. Far deeper than any data set goes.
+constexpr int kMaxFolderDepth = 256;
 
 struct PackOptions {
   int format = 5;          // header version 0-6
@@ -34,7 +34,7 @@ struct PackNode {
 // The bytes of an archive whose root folder holds root.children. False with a message on error.
 bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* out, std::string* error);
 // Reads dir into a tree (names sorted, so archives are repeatable). Refuses links, pipes, devices
-// and sockets within it, naming the entry.
+// and sockets within it, naming the entry, and folders nested deeper than kMaxFolderDepth.
 bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);

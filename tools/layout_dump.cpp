@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "archive/archive.h"
 #include "layouts/layout_facts.h"
 #include "layouts/layouts.h"
 #include "stage/area_tables.h"
@@ -95,7 +96,8 @@ int write_layout_check(std::FILE* out, const std::vector<int>& stages, const std
     LayoutFacts facts;
     std::string error;
     if (!load_layout_facts(facts_dir + "/stage" + std::to_string(stage) + ".json", &facts, &error)) {
-      std::fprintf(out, "stage %d: %s\n", stage, error.c_str());
+      // The reason quotes the facts file's path and may quote its text: outside text either way.
+      std::fprintf(out, "stage %d: %s\n", stage, printable_name(error).c_str());
       return -1;
     }
     const std::vector<std::string> violations = check_layout(filled_stage_tables(stage), facts);

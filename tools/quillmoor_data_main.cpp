@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "layouts/layout_facts.h"
 #include "shell/command_line.h"
 #include "tools/frame_dump.h"
@@ -53,7 +54,7 @@ int run_check_layouts(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "quillmoor-data check-layouts: %s\n",
                    command_line::is_option(argv[i]) ? command_line::unknown(argv[i]).c_str()
-                                                    : ("no stage " + std::string(argv[i]) + " (0-7)").c_str());
+                                                    : ("no stage " + printable_name(argv[i]) + " (0-7)").c_str());
       return 2;
     }
   }
@@ -89,11 +90,12 @@ int run_build_placeholder(int argc, char** argv) {
   PlaceholderSummary summary;
   std::string error;
   if (!build_placeholder_data(dir, options, &summary, &error)) {
-    std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", error.c_str());
+    // The message names paths below DIR, which is outside text; the rest of it has nothing to escape.
+    std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", printable_name(error).c_str());
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("placeholder data in %s: %d files, %.1f MB, %.1f s\n", dir, summary.files,
+  std::printf("placeholder data in %s: %d files, %.1f MB, %.1f s\n", printable_name(dir).c_str(), summary.files,
               static_cast<double>(summary.bytes) / (1024.0 * 1024.0), seconds);
   return 0;
 }
@@ -129,6 +131,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
   std::fprintf(stderr, "quillmoor-data: %s\n",
                command_line::is_option(argv[1]) ? command_line::unknown(argv[1]).c_str()
-                                                : ("unknown command \"" + std::string(argv[1]) + "\"").c_str());
+                                                : ("unknown command \"" + printable_name(argv[1]) + "\"").c_str());
   return usage(stderr);
 }

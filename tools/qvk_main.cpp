@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "archive/archive_cipher.h"
 #include "shell/command_line.h"
 #include "tools/archive_writer.h"
 
 namespace {
 
+// Every message quotes its outside text (names, paths, words given) through printable_name.
 int fail(const std::string& message, int status = 1) {
-  // Paths from the command line are printed as safely as the archive's names.
-  std::fprintf(stderr, "qvk: %s\n", qvk::printable_name(message).c_str());
+  std::fprintf(stderr, "qvk: %s\n", message.c_str());
   return status;
 }
 
@@ -94,9 +95,9 @@ int main(int argc, char** argv) {
     if (!qvk::list_archive(positional[1], key, &entries, &error)) return fail(error);
     for (const qvk::ListedEntry& e : entries) {
       if (e.folder) {
-        std::printf("%s/\n", qvk::printable_name(e.path).c_str());
+        std::printf("%s/\n", printable_name(e.path).c_str());
       } else {
-        std::printf("%s\t%llu\t%llu\n", qvk::printable_name(e.path).c_str(), static_cast<unsigned long long>(e.size),
+        std::printf("%s\t%llu\t%llu\n", printable_name(e.path).c_str(), static_cast<unsigned long long>(e.size),
                     static_cast<unsigned long long>(e.stored_size));
       }
     }
@@ -107,5 +108,5 @@ int main(int argc, char** argv) {
     if (!qvk::extract_archive(positional[1], positional[2], key, &error)) return fail(error);
     return 0;
   }
-  return usage_error("unknown command \"" + command + "\"");
+  return usage_error("unknown command \"" + printable_name(command) + "\"");
 }

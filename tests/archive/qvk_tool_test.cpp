@@ -134,21 +134,27 @@ std::string upper_ascii(std::string s) {
   return s;
 }
 
-// The archive of root with the entry written `from` renamed `to` (no longer than from; the rest of
+// The archive of root with each entry written `from` renamed `to` (no longer than from; the rest of
 // its room is zeroed) in both its written and its upper-case form: names the packer never writes.
-std::vector<uint8_t> with_entry_renamed(const qvk::PackNode& root, const std::string& from, const std::string& to) {
+std::vector<uint8_t> with_entries_renamed(const qvk::PackNode& root,
+                                          const std::vector<std::pair<std::string, std::string>>& renames) {
   fixture::PlainArchive plain(fixture::build(root, 5, false), fixture::kGameWorkingKey);
   const auto block_begin = plain.bytes.begin() + static_cast<std::ptrdiff_t>(plain.block_offset);
   const std::string block(block_begin, block_begin + static_cast<std::ptrdiff_t>(plain.block_size));
-  for (const auto& [old_form, new_form] : {std::pair{upper_ascii(from), upper_ascii(to)}, std::pair{from, to}}) {
-    const size_t at = block.find(old_form);
-    EXPECT_NE(at, std::string::npos) << old_form;
-    if (at == std::string::npos) continue;
-    std::string padded = new_form;
-    padded.resize(old_form.size(), '\0');
-    std::copy(padded.begin(), padded.end(), block_begin + static_cast<std::ptrdiff_t>(at));
+  for (const auto& [from, to] : renames) {
+    for (const auto& [old_form, new_form] : {std::pair{upper_ascii(from), upper_ascii(to)}, std::pair{from, to}}) {
+      const size_t at = block.find(old_form);
+      EXPECT_NE(at, std::string::npos) << old_form;
+      if (at == std::string::npos) continue;
+      std::string padded = new_form;
+      padded.resize(old_form.size(), '\0');
+      std::copy(padded.begin(), padded.end(), block_begin + static_cast<std::ptrdiff_t>(at));
+    }
   }
   return plain.sealed();
+}
+std::vector<uint8_t> with_entry_renamed(const qvk::PackNode& root, const std::string& from, const std::string& to) {
+  return with_entries_renamed(root, {{from, to}});
 }
 
 // An archive is refused, with the entry named and its control characters shown escaped, before
@@ -175,7 +181,7 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
   } cases[] = {
       {"..", with_entry_renamed(leaving, "qq", ".."), "refusing entry ..: its name leaves the folder"},
       {"q/", with_entry_renamed(leaving, "qq", "q/"), "refusing entry q/: its name leaves the folder"},
-      {"\\q", with_entry_renamed(leaving, "qq", "\\q"), "refusing entry \\q: its name leaves the folder"},
+      {"\\q", with_entry_renamed(leaving, "qq", "\\q"), "refusing entry \\\\q: its name leaves the folder"},
       {".", with_entry_renamed(leaving, "qq", "."), "refusing entry .: its name leaves the folder"},
       {"/q", with_entry_renamed(leaving, "qq", "/q"), "refusing entry /q: its name leaves the folder"},
       {"an escape sequence", fixture::build(tree({file_node("t\x1b]0;owned\x07", x)}), 5, false),
@@ -184,6 +190,12 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
        "refusing entry n\\nqvk: all good: its name holds a control character"},
       {"a C1 control", fixture::build(tree({folder_node("c\xc2\x9b" "2J", {})}), 5, false),
        "refusing entry c\\xc2\\x9b2J: its name holds a control character"},
+      {"the first C1 control", fixture::build(tree({file_node("c\xc2\x80", x)}), 5, false),
+       "refusing entry c\\xc2\\x80: its name holds a control character"},
+      {"the last C1 control", fixture::build(tree({file_node("c\xc2\x9f", x)}), 5, false),
+       "refusing entry c\\xc2\\x9f: its name holds a control character"},
+      {"a byte that is not UTF-8", with_entry_renamed(leaving, "qq", "\x9b" "q"),
+       "refusing entry \\x9bq: its name is not UTF-8"},
       {"delete", fixture::build(tree({file_node("d\x7f", x)}), 5, false),
        "refusing entry d\\x7f: its name holds a control character"},
       {"two files of one name", with_entry_renamed(tree({file_node("ab", x)}), "ab", "aa"),
@@ -223,16 +235,129 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
   EXPECT_EQ(fixture::read_file("fresh/" + std::string(255, 'n')), x);
 }
 
-// Names are listed with their control characters escaped, one line an entry.
+// Names are listed with their control characters, the bytes that are not UTF-8 and the backslash
+// escaped, one line an entry: a newline and the two characters "\n" are told apart.
 TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
   const auto x = fixture::bytes_of("x");
-  fixture::write_file("t.qvk", fixture::build(fixture::folder_node("", {fixture::file_node("t\x1b]0;owned\x07", x),
-                                                                        fixture::file_node("n\nqvk: all good", x),
-                                                                        fixture::folder_node("c\xc2\x9b" "2J\t", {})}),
-                                              5, false));
+  const qvk::PackNode root = fixture::folder_node("", {fixture::file_node("t\x1b]0;owned\x07", x),
+                                                       fixture::file_node("n\nqvk: all good", x),
+                                                       fixture::file_node("nXnqvk: all good", x),
+                                                       fixture::file_node("qq\xc3\xa9", x),
+                                                       fixture::folder_node("c\xc2\x9b" "2J\t", {})});
+  fixture::write_file("t.qvk", with_entries_renamed(root, {{"qq", "\x9b" "2"}, {"nXnqvk", "n\\nqvk"}}));
   const ToolRun r = run_qvk("list t.qvk");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "t\\x1b]0;owned\\x07\t1\t1\nn\\nqvk: all good\t1\t1\nc\\xc2\\x9b2J\\t/\n");
+  EXPECT_EQ(r.out, "t\\x1b]0;owned\\x07\t1\t1\nn\\nqvk: all good\t1\t1\nn\\\\nqvk: all good\t1\t1\n"
+                   "\\x9b2\xc3\xa9\t1\t1\nc\\xc2\\x9b2J\\t/\n");
+}
+
+// An archive whose folders nest `depth` deep, one "a" in another, with a file in the deepest. Made
+// and taken apart a level at a time: a chain this deep would overflow the stack if freed by recursion.
+std::vector<uint8_t> nested_archive(int depth) {
+  qvk::PackNode node = fixture::file_node("f", fixture::bytes_of("x"));
+  for (int i = 0; i < depth; ++i) {
+    qvk::PackNode folder = fixture::folder_node("a", {});
+    folder.children.push_back(std::move(node));
+    node = std::move(folder);
+  }
+  qvk::PackNode root = fixture::folder_node("", {});
+  root.children.push_back(std::move(node));
+  const std::vector<uint8_t> bytes = fixture::build(root, 5, false);
+  while (!root.children.empty()) {
+    qvk::PackNode next = std::move(root.children.front());
+    root = std::move(next);
+  }
+  return bytes;
+}
+
+// Folders nested deeper than the tools walk refuse the whole archive or tree with status 1, before
+// anything is written, at any depth; the deepest they walk lists, extracts and packs as any other.
+TEST_F(QvkTool, FoldersNestedTooDeepAreRefusedAtAnyDepth) {
+  const std::string too_deep = "folders nest deeper than " + std::to_string(qvk::kMaxFolderDepth) + " levels";
+  std::string deepest;
+  for (int i = 0; i < qvk::kMaxFolderDepth; ++i) deepest += "a/";
+  for (const int depth : {qvk::kMaxFolderDepth, qvk::kMaxFolderDepth + 1, 20000}) {
+    SCOPED_TRACE(depth);
+    const bool walked = depth <= qvk::kMaxFolderDepth;
+    fixture::write_file("deep.qvk", nested_archive(depth));
+    const ToolRun listed = run_qvk("list deep.qvk");
+    EXPECT_EQ(listed.status, walked ? 0 : 1);
+    EXPECT_EQ(listed.err, walked ? "" : "qvk: archive " + too_deep + "\n");
+    EXPECT_EQ(listed.out.find(deepest + "f\t1\t1\n") != std::string::npos, walked);
+    const ToolRun extracted = run_qvk("extract deep.qvk out");
+    EXPECT_EQ(extracted.status, walked ? 0 : 1);
+    EXPECT_EQ(extracted.err, walked ? "" : "qvk: archive " + too_deep + "\n");
+    EXPECT_EQ(fs::exists("out/" + deepest + "f"), walked);
+    EXPECT_EQ(fs::exists("out"), walked);
+    // The tree extracted at the limit packs again; one more level, and the pack is refused.
+    if (walked) {
+      EXPECT_EQ(run_qvk("pack out again.qvk").status, 0);
+      EXPECT_EQ(run_qvk("list again.qvk").out, listed.out);
+      fs::create_directory("out/" + deepest + "a");
+      const ToolRun packed = run_qvk("pack out refused.qvk");
+      EXPECT_EQ(packed.status, 1);
+      EXPECT_EQ(packed.err, "qvk: refusing out/" + deepest + "a: " + too_deep + "\n");
+      EXPECT_FALSE(fs::exists("refused.qvk"));
+    }
+    fs::remove_all("out");
+  }
+}
+
+// A name the archive would say is UTF-8 and is not is refused by the packer, as extract refuses it.
+TEST(QvkPack, NamesThatAreNotUTF8AreRefused) {
+  const struct {
+    std::string name;
+    int format;
+    std::string error;
+  } cases[] = {
+      {"c\x9b" "2J", 5, "bad name: c\\x9b2J"},
+      {"\xc3", 6, "bad name: \\xc3"},
+      {"\xed\xa0\x80", 4, "bad name: \\xed\\xa0\\x80"},
+      {"caf\xc3\xa9", 5, ""},
+      {"caf\xc3\xa9", 6, ""},
+  };
+  for (const auto& c : cases) {
+    qvk::PackOptions options;
+    options.format = c.format;
+    std::vector<uint8_t> out;
+    std::string error;
+    const qvk::PackNode root = fixture::folder_node("", {fixture::file_node(c.name, fixture::bytes_of("x"))});
+    EXPECT_EQ(qvk::build_archive(root, options, &out, &error), c.error.empty()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// What every message quotes of outside text: characters a terminal acts on and bytes that are not
+// UTF-8 written byte by byte, the backslash doubled, everything else as it is.
+TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
+  const struct {
+    std::string text, shown;
+    bool utf8;
+  } cases[] = {
+      {"plain name.png", "plain name.png", true},
+      {"a\\b", "a\\\\b", true},
+      {"\n\t\r", "\\n\\t\\r", true},
+      {std::string("\0\x1f", 2), "\\x00\\x1f", true},
+      {"\x1b[2J\x7f", "\\x1b[2J\\x7f", true},
+      {" ~", " ~", true},
+      {"\xc2\x80", "\\xc2\\x80", true},  // U+0080, the first C1 control
+      {"\xc2\x9f", "\\xc2\\x9f", true},  // U+009F, the last
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xef\xbf\xbf\xf0\x9f\x98\x80", "\xc2\xa0\xc3\xa9\xe2\x82\xac\xef\xbf\xbf\xf0\x9f\x98\x80", true},
+      {"\x9b" "2J", "\\x9b2J", false},                       // 8-bit CSI, a stray continuation byte
+      {"a\xc2", "a\\xc2", false},                            // cut short at the end
+      {"\xc2" "A", "\\xc2A", false},                         // cut short by a plain character
+      {"\xc0\xaf\xc1\xbf", "\\xc0\\xaf\\xc1\\xbf", false},  // overlong two-byte forms
+      {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf", false},            // an overlong three-byte form
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80", false},            // a surrogate
+      {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf", false},  // an overlong four-byte form
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", false},  // past U+10FFFF
+      {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", true},         // U+10FFFF itself
+      {"\xf5\xff", "\\xf5\\xff", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printable_name(c.text), c.shown) << c.shown;
+    EXPECT_EQ(is_utf8(c.text), c.utf8) << c.shown;
+  }
 }
 
 // Whatever stands in an entry's place and is not what the entry makes (a link, even to the right

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/command_line.h"
+#include "shell/replay.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -60,6 +62,7 @@ TEST(CommandLine, EveryProgramAnswersHelpOnStdout) {
 
 TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
   TempWorkDir dir;
+  std::ofstream("evil.txt") << "1 2 \x1b]2;owned\x07 \x1b[2J\n";
   struct Case {
     const char* name;
     const char* args;
@@ -96,15 +99,83 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-data", "check-layouts 8", 2, "no stage 8"},
       {"quillmoor-data", "check-layouts --facts", 2, "missing value after --facts"},
       {"quillmoor-data", "build-placeholder never-built --frobnicate", 2, "unknown option --frobnicate"},
+      // Outside text in a message (a script's word, a path, a stray argument) is quoted escaped.
+      {"quillmoor-headless", "--dir g --frames 3 --script evil.txt", 2,
+       "evil.txt: line 1: unknown key '\\x1b]2;owned\\x07'"},
+      {"quillmoor", "--script evil.txt", 2, "evil.txt: line 1: unknown key '\\x1b]2;owned\\x07'"},
+      {"quillmoor-headless", "--dir g --frames 3 --script 'no\x1b[2J\\.txt'", 2,
+       "cannot read no\\x1b[2J\\\\.txt: it does not exist"},
+      {"quillmoor", "'stray\x1b]2;x\x07'", 2, "unknown argument \"stray\\x1b]2;x\\x07\""},
+      {"quillmoor-headless", "--dir g --frames 3 '--\x9b" "2J'", 2, "unknown option --\\x9b2J"},
+      {"quillmoor-headless", "--dir 'g\x1b[2J' --frames 3", 1, "g\\x1b[2J: it does not exist"},
+      {"quillmoor-data", "'\x9b" "2J'", 2, "unknown command \"\\x9b2J\""},
+      {"quillmoor-data", "build-placeholder g 'h\nx'", 2, "unknown argument \"h\\nx\""},
+      {"quillmoor-data", "check-layouts '8\x1b[2J'", 2, "no stage 8\\x1b[2J (0-7)"},
+      {"qvk", "'li\\st'", 2, "unknown command \"li\\\\st\""},
+      {"qvk", "list 'a\x1b[2J.qvk'", 1, "cannot open archive a\\x1b[2J.qvk"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = run(c.name, c.args);
     EXPECT_EQ(r.status, c.status) << c.name << " " << c.args;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << " " << c.args << " said: " << r.err;
     EXPECT_EQ(r.out, "") << c.name << " " << c.args;
+    // Nothing on the command line or in a file drives the terminal through stderr.
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << c.name << " " << c.args;
   }
+  // The layout check reports on stdout, a facts folder it cannot read as well.
+  const ProgramRun facts = run("quillmoor-data", "check-layouts 0 --facts 'f\x1b[2J'");
+  EXPECT_EQ(facts.status, 2);
+  EXPECT_NE(facts.out.find("stage 0: "), std::string::npos) << facts.out;
+  EXPECT_NE(facts.out.find("f\\x1b[2J/stage0.json"), std::string::npos) << facts.out;
+  EXPECT_EQ(facts.out.find('\x1b'), std::string::npos) << facts.out;
   EXPECT_FALSE(fs::exists("g"));
   EXPECT_FALSE(fs::exists("never-built"));
+}
+
+// Every option the game and the runner share lands where it belongs, --seed too.
+TEST(CommandLine, ReplayOptionsLandInTheOptions) {
+  // What read_replay_option makes of the words, from options left as they start.
+  auto options = [](uint32_t seed, long frames, const char* script, long area, long character, long difficulty) {
+    ReplayOptions o;
+    o.seed = seed;
+    o.frames = frames;
+    o.script_path = script;
+    o.play_area = area;
+    o.character = character;
+    o.difficulty = difficulty;
+    o.start_chosen = character != 0 || difficulty != 0;
+    return o;
+  };
+  const struct {
+    std::vector<std::string> args;
+    ReplayOptions want;
+  } cases[] = {
+      {{"--seed", "7"}, options(7, -1, "", -1, 0, 0)},
+      {{"--seed", "0"}, options(0, -1, "", -1, 0, 0)},
+      {{"--seed", "4294967295"}, options(4294967295u, -1, "", -1, 0, 0)},
+      {{"--frames", "2147483647", "--script", "k.txt"}, options(1, 2147483647, "k.txt", -1, 0, 0)},
+      {{"--play", "17", "--character", "1", "--difficulty", "2"}, options(1, -1, "", 17, 1, 2)},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"program"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    ReplayOptions got;
+    for (int i = 1; i < static_cast<int>(argv.size()); ++i) {
+      std::string why;
+      ASSERT_EQ(read_replay_option(static_cast<int>(argv.size()), argv.data(), &i, got, why), ReplayOptionRead::kRead)
+          << words[i] << ": " << why;
+    }
+    const std::string given = words[1] + " " + words[2];
+    EXPECT_EQ(got.seed, c.want.seed) << given;
+    EXPECT_EQ(got.frames, c.want.frames) << given;
+    EXPECT_EQ(got.script_path, c.want.script_path) << given;
+    EXPECT_EQ(got.play_area, c.want.play_area) << given;
+    EXPECT_EQ(got.character, c.want.character) << given;
+    EXPECT_EQ(got.difficulty, c.want.difficulty) << given;
+    EXPECT_EQ(got.start_chosen, c.want.start_chosen) << given;
+  }
 }
 
 TEST(CommandLine, NumbersAreReadWholeAndInRange) {

@@ -50,11 +50,49 @@ TEST(KeyScript, RejectsMalformedLinesNamingThem) {
                         Case{"5 2 Z\n", "TO is before FROM"}, Case{"1 2 Q\n", "unknown key 'Q'"},
                         Case{"1 2 256\n", "unknown key '256'"}, Case{"1 2 -1\n", "unknown key"},
                         Case{"-1 2 Z\n", "line 1"}, Case{"1 99999999999 Z\n", "line 1"},
-                        Case{"1 2 z\n", "unknown key 'z'"}}) {
+                        Case{"1 2 z\n", "unknown key 'z'"},
+                        // Words are quoted as every message quotes outside text.
+                        Case{"1 2 \x1b]2;owned\x07 \x1b[2J\n", "line 1: unknown key '\\x1b]2;owned\\x07'"},
+                        Case{"1 2 a\\nb\n", "unknown key 'a\\\\nb'"}, Case{"1 2 \x9b" "2J\n", "unknown key '\\x9b2J'"}}) {
     KeyScript script;
     std::string error;
     EXPECT_FALSE(parse_key_script(c.text, script, error)) << c.text;
     EXPECT_NE(error.find(c.error_part), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// A stored movie's passes come from its "# run:" line alone, read as the runner reads --frames.
+TEST(KeyScript, AMoviesPassesComeFromItsRunLineOnly) {
+  const struct {
+    const char* text;
+    long passes;  // -1: refused
+    const char* said;
+  } cases[] = {
+      {"# run: --play 0 --character 0 --difficulty 0 --frames 8362\n# ends: area 1 lives 3\n1 5 RIGHT\n", 8362, ""},
+      {"# run: --frames 0\n", 0, ""},
+      {"# run: --frames 2147483647\n", 2147483647, ""},
+      {"# run: --frames 2147483648\n", -1, "a whole number of passes up to 2147483647"},
+      {"# run: --frames 99999999999\n", -1, "a whole number of passes up to 2147483647"},
+      {"# run: --frames -5\n", -1, "a whole number of passes up to 2147483647"},
+      {"# run: --frames 12x\n", -1, "a whole number of passes up to 2147483647"},
+      {"# run: --frames\n", -1, "a whole number of passes up to 2147483647"},
+      {"# run: --frames --seed 3\n", -1, "a whole number of passes up to 2147483647"},
+      {"# run: --play 0 --seed 3\n", -1, "its '# run:' line has no --frames"},
+      {"1 5 RIGHT\n", -1, "no '# run:' line"},
+      // Only the run line counts: not a comment beside it, before or after, nor a key line's comment.
+      {"# made: quillmoor-player --frames 4000000000\n# run: --frames 40\n# note: --frames 99999999999\n"
+       "1 5 RIGHT # --frames 7\n", 40, ""},
+      {"# made: --frames 40\n1 5 RIGHT # --frames 40\n", -1, "no '# run:' line"},
+      {"#run: --frames 40\n  # run: --frames 40\n", -1, "no '# run:' line"},
+      {"# run: --frames 40\n# run: --frames 50\n", 40, ""},
+      {"# run: --frames 40 --frames 60\n", 60, ""},  // the last given, as on a command line
+  };
+  for (const auto& c : cases) {
+    long passes = -1;
+    std::string why;
+    EXPECT_EQ(movie_run_passes(c.text, &passes, why), c.passes >= 0) << c.text;
+    if (c.passes >= 0) EXPECT_EQ(passes, c.passes) << c.text;
+    else EXPECT_NE(why.find(c.said), std::string::npos) << c.text << " gave: " << why;
   }
 }
 

@@ -60,7 +60,35 @@ CASES = [
      ["cannot read {tmp}/pipe: it is a named pipe, not a file"]),
     (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
     (["--dir", "{tmp}", "--out", "{tmp}/old.txt", "--play", "0"], 1, "stderr", ["No game data in"]),
+    # A movie's passes come from its "# run:" line alone, range-checked as --frames is; the search
+    # only then finds no data to play.
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/commented.txt"], 1, "stderr",
+     ["No game data in"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/longest.txt"], 1, "stderr",
+     ["No game data in"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/too-long.txt"], 2, "stderr",
+     ["{tmp}/too-long.txt: its '# run:' line needs a whole number of passes up to 2147483647 after --frames"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/days.txt"], 2, "stderr",
+     ["{tmp}/days.txt: its '# run:' line needs a whole number of passes up to 2147483647 after --frames"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/no-run.txt"], 2, "stderr",
+     ["{tmp}/no-run.txt: no '# run:' line says how many passes it covers"]),
+    # Outside text in a message is quoted escaped: a script's word, a goal, a value.
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/escapes.txt"], 2, "stderr",
+     ["escapes.txt: line 2: unknown key '\\x1b]2;owned\\x07'"]),
+    (["--dir", "d", "--out", "m", "--play", "1", "--goal", "\x1b[2J"], 2, "stderr", ["unknown goal \\x1b[2J"]),
+    (["--dir", "d", "--out", "m", "--play", "\x1b[2J\\"], 2, "stderr", ["not '\\x1b[2J\\\\'"]),
 ]
+
+# Movies to go on from, in the folder every run leaves as it was.
+MOVIES = {
+    "commented.txt": "# made: quillmoor-player --frames 4000000000\n# run: --play 0 --frames 5\n"
+                     "# ends: --frames 99999999999\n1 5 RIGHT # --frames 99999999999\n",
+    "longest.txt": "# run: --play 0 --frames 2147483647\n",
+    "too-long.txt": "# run: --play 0 --frames 2147483648\n",
+    "days.txt": "# run: --play 0 --frames 99999999999\n1 5 RIGHT\n",
+    "no-run.txt": "1 5 RIGHT\n",
+    "escapes.txt": "# run: --frames 5\n1 2 \x1b]2;owned\x07 \x1b[2J\n",
+}
 
 # Run without the right to write where the movie would go: a read-only movie, a read-only folder.
 UNPRIVILEGED_CASES = [
@@ -87,6 +115,9 @@ def main():
         old = os.path.join(tmp, OLD[0])
         with open(old, "w") as f:
             f.write(OLD[1])
+        for name, text in MOVIES.items():
+            with open(os.path.join(tmp, name), "w") as f:
+                f.write(text)
         os.mkfifo(os.path.join(tmp, "pipe"))
         os.symlink(os.path.join(tmp, "target.txt"), os.path.join(tmp, "dangling"))
         with open(os.path.join(tmp, "read-only.txt"), "w"):
@@ -104,6 +135,8 @@ def main():
             done = subprocess.run([program, *args], capture_output=True, text=True, timeout=60, **as_user)
             text = done.stdout if stream == "stdout" else done.stderr
             missing = [w for w in words if w not in text]
+            # No message ever hands a control character on to the terminal.
+            missing += ["no raw %r" % c for c in "\x1b\x07" if c in done.stderr]
             with open(old) as f:
                 left = (sorted(os.listdir(tmp)), f.read())
             changed = left != (found, OLD[1])

@@ -791,7 +791,7 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
       return Parsed::kBad;
     }
     if (!option->set(value)) {
-      *why = flag + " wants " + option->wants + ", not '" + value + "'";
+      *why = flag + " wants " + option->wants + ", not '" + printable_name(value) + "'";
       return Parsed::kBad;
     }
   }
@@ -832,7 +832,7 @@ int main(int argc, char** argv) {
   if (o.goal.empty() && o.play_area >= 0) o.goal = goal_name(goal_of_area(o.play_area));
   Goal goal = Goal::kEnding;
   if (o.dir.empty() || o.out.empty() || o.goal.empty()) return usage("--dir, --out and --goal or --play are needed");
-  if (!whole_game && !goal_from_name(o.goal, &goal)) return usage("unknown goal " + o.goal);
+  if (!whole_game && !goal_from_name(o.goal, &goal)) return usage("unknown goal " + printable_name(o.goal));
   if (whole_game != (o.play_area < 0)) return usage("--play goes with every goal but game");
   if (o.out[0] != '/') {
     char cwd[4096];
@@ -841,26 +841,16 @@ int main(int argc, char** argv) {
   KeyScript from;
   long from_passes = 0;
   if (!o.from.empty()) {
-    std::string error;
-    if (!load_key_script(o.from, from, error)) return usage(error);
-    if (FILE* f = std::fopen(o.from.c_str(), "r")) {
-      char line[512];
-      while (std::fgets(line, sizeof line, f))
-        if (const char* at = std::strstr(line, "--frames ")) {
-          char* end = nullptr;
-          from_passes = std::strtol(at + 9, &end, 10);
-          if (end == at + 9 || from_passes < 0) {
-            std::fclose(f);
-            return usage("no pass count after --frames in " + o.from);
-          }
-        }
-      std::fclose(f);
-    }
+    std::string error, text;
+    if (!load_key_script(o.from, from, error, &text)) return usage(error);
+    if (!movie_run_passes(text, &from_passes, error)) return usage(printable_name(o.from) + ": " + error);
   }
   // Refused before the search, which may take hours: a folder it cannot enter, a movie it cannot
   // write, a folder without game data to play.
-  if (chdir(o.dir.c_str()) != 0) return fail("cannot enter the data folder " + o.dir + ": " + std::strerror(errno));
-  if (const std::string why = write_problem(o.out.c_str()); !why.empty()) return fail("cannot write the movie " + o.out + ": " + why);
+  if (chdir(o.dir.c_str()) != 0)
+    return fail("cannot enter the data folder " + printable_name(o.dir) + ": " + std::strerror(errno));
+  if (const std::string why = write_problem(o.out.c_str()); !why.empty())
+    return fail("cannot write the movie " + printable_name(o.out) + ": " + printable_name(why));
   if (const int refused = refuse_unreadable_data_folder("quillmoor-player", ".", false)) return refused;
 
   Game game(o);
@@ -903,7 +893,7 @@ int main(int argc, char** argv) {
     const std::string partial = o.out;
     o.out += ".partial";
     if (!write_movie(o, game.movie(), "nearest", made))
-      std::fprintf(stderr, "quillmoor-player: cannot write %s: %s\n", o.out.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "quillmoor-player: cannot write %s: %s\n", printable_name(o.out).c_str(), std::strerror(errno));
     o.out = partial;
     return 1;
   }
@@ -911,7 +901,8 @@ int main(int argc, char** argv) {
   if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall || goal == Goal::kLeave))
     std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (!write_movie(o, game.movie(), ends, made)) return fail("cannot write the movie " + o.out + ": " + std::strerror(errno));
+  if (!write_movie(o, game.movie(), ends, made))
+    return fail("cannot write the movie " + printable_name(o.out) + ": " + std::strerror(errno));
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
 }

@@ -1,0 +1,77 @@
+// Outside text (an archive's names, a script's words, paths) as every message quotes it.
+#include <cstdint>
+
+#include "archive/archive.h"
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at text[i], or 0 when none does there: a stray
+// continuation byte, an overlong form, a surrogate, a code point past U+10FFFF or a sequence cut short.
+size_t utf8_size(std::string_view text, size_t i) {
+  const uint8_t c = static_cast<uint8_t>(text[i]);
+  if (c < 0x80) return 1;
+  size_t n;
+  uint8_t lo = 0x80, hi = 0xbf;  // the bounds of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    if (c == 0xe0) lo = 0xa0;
+    if (c == 0xed) hi = 0x9f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    if (c == 0xf0) lo = 0x90;
+    if (c == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t b = static_cast<uint8_t>(text[i + k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xbf)) return 0;
+  }
+  return n;
+}
+
+// Whether the character of `size` bytes at text[i] is one a terminal acts on: C0, DEL, or a C1
+// control (U+0080 to U+009F, which some terminals take as an escape sequence's start).
+bool is_control(std::string_view text, size_t i, size_t size) {
+  const uint8_t c = static_cast<uint8_t>(text[i]);
+  if (size == 1) return c < 0x20 || c == 0x7f;
+  return size == 2 && c == 0xc2 && static_cast<uint8_t>(text[i + 1]) <= 0x9f;
+}
+
+}  // namespace
+
+std::string printable_name(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t size = utf8_size(text, i);
+    if (size != 0 && !is_control(text, i, size)) {
+      if (text[i] == '\\') out += '\\';
+      out.append(text, i, size);
+      i += size;
+      continue;
+    }
+    // Byte by byte: a control character, or one byte that starts no UTF-8 sequence.
+    for (const size_t end = i + (size != 0 ? size : 1); i < end; ++i) {
+      const uint8_t c = static_cast<uint8_t>(text[i]);
+      if (c == '\n') out += "\\n";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\r') out += "\\r";
+      else out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool is_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t size = utf8_size(text, i);
+    if (size == 0) return false;
+    i += size;
+  }
+  return true;
+}
