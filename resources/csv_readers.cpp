@@ -165,14 +165,22 @@ void LoadCollision() {
   derive_block_coll_edges(g_block_coll_count);
 }
 
-// At most 31 pages, so the -1 row after the last one always fits; a missing file leaves every row
+// At most 31 pages, so the -1 row after the last one always fits. A language without the table
+// reads language 0's, whose strips its talk pictures fall back to; with neither, every row stays
 // zero, with no end mark.
 void LoadTalkTextCSV(int n) {
   for (TalkPage& page : g_talk_pages) page = TalkPage{0, 0};
   char path[64];
   std::snprintf(path, sizeof path, "%02d/csv/text%02d.csv", g_language, n);
-  const int file = open_or_log(path, "LoadTalkTextCSV error\n");
-  if (file == 0) return;
+  int file = OpenReadFile(path, 0);
+  if (file == 0 && g_language != 0) {
+    std::snprintf(path, sizeof path, "00/csv/text%02d.csv", n);
+    file = OpenReadFile(path, 0);
+  }
+  if (file == 0) {
+    PrintScreenLog("LoadTalkTextCSV error\n");
+    return;
+  }
   const int pages = read_csv_rows(path, file, 2, kTalkPageRows - 1, talk_field);
   g_talk_pages[pages].page_kind = -1;
   CloseReadFile(file);

@@ -2,8 +2,12 @@
 // it can read would only show a black screen, so it is refused before anything is written to it.
 #include "shell/data_folder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -188,4 +192,13 @@ std::vector<std::string> data_folder_refusal(const char* dir) {
 int refuse_unreadable_data_folder(const char* program, const char* dir, bool in_window) {
   const std::vector<std::string> lines = data_folder_refusal(dir);
   return lines.empty() ? 0 : report(program, lines, in_window);
+}
+
+int enter_data_folder(const char* program, const char* dir, bool in_window) {
+  if (const int refused = refuse_unreadable_data_folder(program, dir, in_window)) return refused;
+  if (chdir(dir) != 0) {
+    std::fprintf(stderr, "%s: cannot enter %s: %s\n", program, printable_name(dir).c_str(), std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

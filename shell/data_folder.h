@@ -22,3 +22,7 @@ std::vector<std::string> data_folder_refusal(const char* dir);
 // 0 when the game may start in dir; otherwise says why on stderr (each line after `program: `),
 // with in_window also in a window until the player has read it, and returns the exit status 1.
 int refuse_unreadable_data_folder(const char* program, const char* dir, bool in_window);
+
+// The same check, then dir made the working folder the game reads and saves in: 0 once it is, else
+// why on stderr and the exit status 1.
+int enter_data_folder(const char* program, const char* dir, bool in_window);

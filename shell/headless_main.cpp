@@ -27,7 +27,6 @@
 namespace {
 
 struct RunnerOptions {
-  std::string dir;
   std::string screenshot;
   std::string dump;
   ReplayOptions replay;
@@ -119,18 +118,16 @@ int main(int argc, char** argv) {
     if (read == ReplayOptionRead::kBad) return usage(why);
     if (read == ReplayOptionRead::kRead) continue;
     const std::string flag = argv[i];
-    if (flag != "--dir" && flag != "--screenshot" && flag != "--dump") return usage(command_line::unknown(argv[i]));
+    if (flag != "--screenshot" && flag != "--dump") return usage(command_line::unknown(argv[i]));
     const char* value = command_line::take_value(argc, argv, &i);
     if (!value) return usage("missing value after " + flag);
-    if (flag == "--dir") {
-      g_options.dir = value;
-    } else if (flag == "--screenshot") {
+    if (flag == "--screenshot") {
       g_options.screenshot = absolute(value);
     } else {
       g_options.dump = absolute(value);
     }
   }
-  if (g_options.dir.empty()) return usage("--dir is required");
+  if (g_options.replay.dir.empty()) return usage("--dir is required");
   if (g_options.replay.frames < 0) return usage("--frames is required");
   if (const std::string problem = replay_options_problem(g_options.replay); !problem.empty()) return usage(problem);
   if (std::string why; !start_replay(g_options.replay, write_outputs, why)) return usage(why);
@@ -146,14 +143,7 @@ int main(int argc, char** argv) {
   }
   // Checked before anything is written there: a folder without readable data would run on into a
   // black screen.
-  if (const int refused = refuse_unreadable_data_folder("quillmoor-headless", g_options.dir.c_str(), false)) {
-    return refused;
-  }
-  if (chdir(g_options.dir.c_str()) != 0) {
-    std::fprintf(stderr, "quillmoor-headless: cannot enter %s: %s\n", printable_name(g_options.dir).c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
+  if (const int refused = enter_data_folder("quillmoor-headless", g_options.replay.dir.c_str(), false)) return refused;
 
   SetHeadlessMode(1);
   // With no picture asked for, nothing is drawn: play reads no pixels, and replays run far faster.

@@ -65,14 +65,14 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
   const Number* number = nullptr;
   for (const Number& n : numbers)
     if (flag == n.flag) number = &n;
-  if (!number && flag != "--script") return ReplayOptionRead::kNotOne;
+  if (!number && flag != "--script" && flag != "--dir") return ReplayOptionRead::kNotOne;
   const char* value = command_line::take_value(argc, argv, i);
   if (!value) {
     why = "missing value after " + flag;
     return ReplayOptionRead::kBad;
   }
   if (!number) {
-    options.script_path = value;
+    (flag == "--dir" ? options.dir : options.script_path) = value;
     return ReplayOptionRead::kRead;
   }
   if (!read_number(value, number->max, number->to)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 struct ReplayOptions {
+  std::string dir;   // the data folder played in; "": the working folder
   long frames = -1;  // passes to run; -1: until the window is closed
   std::string script_path;
   uint32_t seed = 1;
@@ -18,8 +19,8 @@ struct ReplayOptions {
 
 enum class ReplayOptionRead { kNotOne, kRead, kBad };
 
-// Reads argv[*i] when it is one of the options above, and the value after it (*i then stands on
-// the value). kBad: why names what is wrong, as a usage message would.
+// Reads argv[*i] when it is one of the options above (--dir DIR among them), and the value after it
+// (*i then stands on the value). kBad: why names what is wrong, as a usage message would.
 ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions& options, std::string& why);
 // What is wrong with the options read as a whole (a character or difficulty without --play), or "".
 std::string replay_options_problem(const ReplayOptions& options);

@@ -358,7 +358,7 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
       else if (s.sheet == 36 && (f == 186 || f == 181 || f == 191))
         paint_screen_flash(canvas, b, f != 186);
       else if (s.sheet == 36 && f == 21)
-        paint_pointer(canvas, b, 2, 0xFFFFE040u);
+        paint_warning_sign(canvas, b);
       else if (s.sheet == 36 && (f == 206 || f == 207))
         paint_pointer(canvas, b, -2, f == 206 ? 0xFFFFE040u : 0xFFFFFFFFu);
       else
@@ -624,7 +624,8 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
   if (look == Look::kLit) paint_lit_marks(canvas, lit_space(spot));
-  const uint32_t ink = look == Look::kLit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
+  const bool lit = look == Look::kLit || look == Look::kLitBare;
+  const uint32_t ink = lit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
   const Box room = words_space(spot);
   if (words && room.w >= 3 && room.h >= 3) {
     const TextLayout t = frame_layout(spot, words, room, largest);

@@ -107,7 +107,9 @@ bool paint_menu_window_piece(Canvas* canvas, const Box& b, int frame);
 void paint_scroll_arrow(Canvas* canvas, const Box& frame, int dir);
 void paint_hollow(Canvas* canvas, const Box& b, uint32_t rim);
 void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour, bool glow = false);
-enum class Look { kOrdinary, kPlain, kLit };
+void paint_warning_sign(Canvas* canvas, const Box& frame);
+// kLitBare: the lit ink with no band behind it.
+enum class Look { kOrdinary, kPlain, kLit, kLitBare };
 inline constexpr uint32_t kLitInk = 0xFFFFD040u;
 inline constexpr uint32_t kLitMark = 0xFFFFB020u;
 inline constexpr uint32_t kPlainInk = 0xFF8890A8u;

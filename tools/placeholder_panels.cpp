@@ -109,6 +109,25 @@ void paint_pointer(Canvas* canvas, const Box& frame, int dir, uint32_t colour, b
     }
 }
 
+// The warning of a danger above or below the view, drawn from 24 above the play field's top edge
+// and from 60 above its bottom edge: a sign, an outlined triangle holding "!", within the rows both
+// show (24-59 of the 64), small enough not to read as the spikes or ground it is drawn over.
+void paint_warning_sign(Canvas* canvas, const Box& frame) {
+  constexpr uint32_t kSign = 0xFFFFD030u;
+  const int h = frame.h * 15 / 32, w = h * 8 / 7, t = std::max(2, h / 8);
+  const Box b{frame.x + (frame.w - w) / 2, frame.y + frame.h * 3 / 8 + (frame.h * 9 / 16 - h) / 2, w, h};
+  triangle(canvas, b, -2, kSign);
+  // The inside is a dark see-through panel, so the "!" reads over bright ground as over the sky.
+  const int inner_h = h - 3 * t, inner_w = w * inner_h / h;
+  const Box inner{b.x + (w - inner_w) / 2, b.y + 2 * t, inner_w, inner_h};
+  triangle(canvas, inner, -2, with_alpha(0xFF181820u, 200));
+  const int bar = t, x = b.x + (w - bar) / 2, bottom = inner.y + inner_h - 1;
+  const int dot_y = bottom - bar, bar_y = inner.y + inner_h / 4;
+  canvas->fill_rect(x, bar_y, bar, dot_y - 1 - bar_y, kSign);
+  canvas->fill_rect(x, dot_y, bar, bar, kSign);
+  outline(canvas, frame, kEdge);
+}
+
 // ---- highlighted and plain frames -------------------------------------------------------------
 
 // A cursor's row and a chosen value are drawn with their own frames, often right over the plain
@@ -128,7 +147,10 @@ Look look_of(const FrameSpot& s) {
       }
       return Look::kOrdinary;
     case 28:  // value digits: 16 + k the chosen one, 48 + k the others
-      if (s.frame >= 16 && s.frame <= 25) return Look::kLit;
+      // The chosen 0 is also the HUD's lives count once none are left, beside the plain white
+      // counts: it keeps the gold of a choice but no band, so it reads there as a count, not a cursor.
+      if (s.frame == 16) return Look::kLitBare;
+      if (s.frame >= 17 && s.frame <= 25) return Look::kLit;
       if (s.frame >= 48 && s.frame <= 57) return Look::kPlain;
       return Look::kOrdinary;
     default:

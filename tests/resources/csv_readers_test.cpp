@@ -233,6 +233,36 @@ TEST(TalkTextCsv, MissingFileLeavesEveryRowZeroAndLogs) {
   EXPECT_TRUE(screen_log_has("LoadTalkTextCSV error\n"));
 }
 
+// A language whose folder lacks the table reads language 0's, as its talk pictures do; its own table
+// wins when it has one, and with neither (or in language 0 itself) the table stays zero and the
+// error shows.
+TEST(TalkTextCsv, ALanguageWithoutTheTableReadsLanguageZeros) {
+  struct Case {
+    int language;
+    bool own, zero;
+    std::vector<int> kinds;  // the first three rows' page kinds
+    bool error;
+  };
+  const Case cases[] = {
+      {1, true, true, {0, -1, 0}, false},   {2, false, true, {1, 0, -1}, false},
+      {1, false, false, {0, 0, 0}, true},   {0, false, false, {0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << (c.own ? ", own table" : "")
+                                    << (c.zero ? ", language 0's" : ""));
+    TempWorkDir dir;
+    std::vector<std::string> log;
+    SwapScreenLog(log);
+    g_language = c.language;
+    if (c.zero) write_text("00/csv/text04.csv", "1,2\n0,1\n");
+    if (c.own) write_text("0" + std::to_string(c.language) + "/csv/text04.csv", "0,3\n");
+    LoadTalkTextCSV(4);
+    EXPECT_EQ(page_kinds(3), c.kinds);
+    EXPECT_EQ(screen_log_has("LoadTalkTextCSV error\n"), c.error);
+  }
+  g_language = 0;
+}
+
 }  // namespace
 
 // Tables that once crashed a room run (found by fuzzing; the names say what was wrong), read and

@@ -80,7 +80,7 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor", "--seed 4294967296", 2, "--seed needs a whole number below 2^32"},
       {"quillmoor", "--play 0 --script", 2, "missing value after --script"},
       {"quillmoor", "--script no-such.txt", 2, "cannot read no-such.txt: it does not exist"},
-      {"quillmoor", "--play 0 --dir g", 2, "unknown option --dir"},
+      {"quillmoor", "--play 0 --dir", 2, "missing value after --dir"},
       {"quillmoor-headless", "--dir g --frames 3 --frobnicate", 2, "unknown option --frobnicate"},
       {"quillmoor-headless", "--dir g --frames 3 stray", 2, "unknown argument \"stray\""},
       {"quillmoor-headless", "--dir g --frames", 2, "missing value after --frames"},

@@ -201,4 +201,32 @@ TEST(Replay, TheGameReplaysAScriptAndClosesAfterItsFramesLeavingTheSavesAlone) {
   EXPECT_FALSE(fs::exists("SaveData"));
 }
 
+// Started from elsewhere (the project folder, say) with --dir, the game reads the script from where
+// it was named and plays in DIR, which is checked as the working folder is: a folder that is not
+// there is refused, and nothing is written where the game was started.
+TEST(Replay, TheGamePlaysInTheFolderDirNames) {
+  struct Case {
+    const char* dir;
+    int status;
+    const char* said;  // on stderr
+  };
+  const Case cases[] = {{"data", 0, ""}, {"nowhere", 1, "nowhere"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    TempWorkDir dir;
+    make_data("data");
+    std::ofstream("keys.txt") << "1 20 RIGHT\n";
+    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program("quillmoor") +
+                            " --dir " + c.dir + " --play 0 --script keys.txt --frames 30 >out.txt 2>err.txt </dev/null";
+    const int raw = std::system(run.c_str());
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << said.str();
+    EXPECT_NE(said.str().find(c.said), std::string::npos) << said.str();
+    EXPECT_EQ(fs::exists("data/Log.txt"), c.status == 0) << "the files the data lacks, named where it is";
+    EXPECT_FALSE(fs::exists("Log.txt"));
+    EXPECT_FALSE(fs::exists("SaveData"));
+  }
+}
+
 }  // namespace

@@ -179,6 +179,31 @@ TEST(PlaceholderLoad, PlayOnTheSetNamesNoFileInTheLog) {
   EXPECT_EQ(log.find("cannot open"), std::string::npos) << log;
 }
 
+// A set built with language 0 alone (its 00 archive is the full set's) played in the language a
+// first start picks, 1: each character's boss rooms talk from language 0's tables, with no error on
+// the screen.
+TEST(PlaceholderLoad, ASetOfLanguageZeroAloneTalksWithoutAnError) {
+  FrontEndRoad road;
+  for (const char* name : {"00.qvk", "script.qvk", "sound.qvk"})
+    fs::create_symlink(fs::path(placeholder_fixture::shared_set()) / name, fs::path(road.harness().dir()) / name);
+  HeadlessSkipPixels(1);
+  road.power_on();
+  road.step(240);
+  ASSERT_EQ(g_language, 1);
+  for (int character : {0, 1})
+    for (int area : {1, 13}) {
+      SCOPED_TRACE(testing::Message() << "character " << character << ", area " << area);
+      start_fresh_run(area, character, 1);
+      road.step(30);
+      ASSERT_EQ(g_main_mode, 1);
+      int pages = 0;
+      while (pages < kTalkPageRows && g_talk_pages[pages].page_kind != -1) ++pages;
+      EXPECT_GT(pages, 0);
+      EXPECT_LT(pages, kTalkPageRows) << "no end mark: the table was not read";
+    }
+  for (size_t i = 0; i < ScreenLogLineCount(); ++i) ADD_FAILURE() << "on the screen: " << ScreenLogLine(i);
+}
+
 // The first character's attack at level 0, fired in stage 0 with C held: on screen its shot is a
 // solid, bright mark in the character's cool colours, as large as a hand at least, in the band in
 // front of the player where it flies (the player's own blue stays behind that band).

@@ -1,8 +1,9 @@
 // The free set's marks where the game places them: the side arrows stand evenly round the chosen
-// value on the pause menu's screens, the HUD's lives digit stands clear of the portrait's face,
-// banners stand centred on what they go with, the intro's gate is light the player shows through, and
-// the front end's window style 1 shows its top on the character select with the options pages'
-// words clear of it.
+// value on the pause menu's screens, the HUD's lives digit stands clear of the portrait's face and
+// is a plain digit at every count, the warning of a danger out of view is a sign both edges show
+// whole, banners stand centred on what they go with, the intro's gate is light the player shows
+// through, and the front end's window style 1 shows its top on the character select with the
+// options pages' words clear of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +224,61 @@ TEST(PlaceholderMarks, LivesDigitStandsClearOfThePortraitsFace) {
         }
     }
   }
+}
+
+// The lives count reads the same way at every count: each frame the HUD draws for it (16 when none
+// are left, which the option pages also draw for a chosen 0) is a digit alone, opaque letters and
+// their edge on a clear ground, no band or bar behind it like a menu's highlight; its ink stands out
+// from the portrait it is drawn over; and the mark for none is the digit 0's shape in the same place.
+TEST(PlaceholderMarks, LivesCountIsADigitAloneAtEveryCount) {
+  Frames frames;
+  const Frame portrait = frames.get(27, 0, 159);
+  const uint32_t ground = portrait.at(portrait.w / 2, portrait.h - 2);
+  const auto distance = [](uint32_t a, uint32_t b) {
+    double d = 0;
+    for (int shift : {0, 8, 16}) d += std::pow(placeholder_frames::channel(a, shift) - placeholder_frames::channel(b, shift), 2);
+    return std::sqrt(d);
+  };
+  const Frame zero = frames.get(28, 0, 0);
+  for (int frame : {16, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+    SCOPED_TRACE("lives frame " + std::to_string(frame));
+    const Frame d = frames.get(28, 0, frame);
+    uint32_t ink = 0;
+    for (int y = 0; y < d.h; ++y)
+      for (int x = 0; x < d.w; ++x) {
+        const uint32_t c = d.at(x, y), a = alpha_of(c);
+        ASSERT_TRUE(a == 0 || a == 255) << "see-through paint at " << x << ", " << y;
+        if (a == 255 && placeholder_frames::luminance(c) > placeholder_frames::luminance(ink)) ink = c;
+        if (frame == 16) {
+          ASSERT_EQ(a, alpha_of(zero.at(x, y))) << "not the 0's shape at " << x << ", " << y;
+        }
+      }
+    EXPECT_GE(distance(ink, ground), 100) << "ink melts into the portrait";
+  }
+}
+
+// The warning of a danger above or below the view (effect frame 21, 64 high, drawn from 24 above the
+// play field's top and from 60 above its bottom) stands whole in the rows both edges show, and is a
+// sign, not a wedge: down its middle column light and dark alternate (rim, inside, the "!" bar, the
+// gap, its dot, inside, rim).
+TEST(PlaceholderMarks, OffscreenWarningIsASignBothEdgesShowWhole) {
+  Frames frames;
+  const Frame mark = frames.get(36, 0, 21);
+  ASSERT_EQ(mark.h, 64);
+  for (int y = 0; y < mark.h; ++y)
+    for (int x = 0; x < mark.w; ++x)
+      if (y < 24 || y >= 60) {
+        ASSERT_EQ(alpha_of(mark.at(x, y)), 0u) << "cut off at an edge: " << x << ", " << y;
+      }
+  int runs = 0;
+  bool light = false;
+  for (int y = 0; y < mark.h; ++y) {
+    const uint32_t c = mark.at(mark.w / 2, y);
+    const bool now = alpha_of(c) == 255 && placeholder_frames::luminance(c) >= 150;
+    runs += now && !light;
+    light = now;
+  }
+  EXPECT_GE(runs, 3) << "light runs down the middle: a solid shape has one";
 }
 
 // The middle of the columns holding ink of the given kind, in the picture's pixels; -1 for none.
