@@ -733,6 +733,10 @@ TEST(StageLooks, SkinCountsWallsAndUndersidesLeftDark) {
   }
   wall_body = {{192, 64, kTop}, {192, 128, kBody}, {192, 192, kBody}};
   const ViewLimits low_view = [](int) { return CameraRows{200, 200}; };
+  // the view shows the slab only with the player right of x 700 or left of x -200: from 416 px
+  // either way of it, slab columns right of 284 and left of 216
+  const ViewLimits whole_right = [](int x) { return x < 700 ? CameraRows{200, 200} : CameraRows{-1000, 1000}; };
+  const ViewLimits whole_left = [](int x) { return x < -200 ? CameraRows{-1000, 1000} : CameraRows{200, 200}; };
   struct Case {
     const char* what;
     std::vector<Rect> solids;
@@ -751,6 +755,8 @@ TEST(StageLooks, SkinCountsWallsAndUndersidesLeftDark) {
       {"a slab with a dark underside", {floor, slab}, {on_floor, on_slab}, {}, 1024 + 2048, 1024},
       {"a slab drawn to its underside", {floor, slab}, {on_floor, on_slab, slab_underside}, {}, 1024 + 2048, 0},
       {"a slab out of view", {floor, slab}, {on_floor, on_slab}, low_view, 1024, 0},
+      {"a slab shown right of x 284", {floor, slab}, {on_floor, on_slab}, whole_right, 1024 + 57 * 16, 57 * 8},
+      {"a slab shown left of x 216", {floor, slab}, {on_floor, on_slab}, whole_left, 1024 + 54 * 16, 54 * 8},
   };
   for (const Case& c : cases) {
     Scenery s;
