@@ -328,6 +328,8 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
 //   open cell with a solid at most 480 px below it) on any side, faces, undersides and walls alike,
 //   those left dark or bare. The view's top edge keeps to the limits of the zone the player stands
 //   in, the view is 240 px tall and reaches 416 px either way of the player.
+// - unpainted: of the solid cells the play field (220 px tall, as far either way) can show, at any
+//   depth, those no block paints, where the backdrop shows through the ground.
 
 constexpr int kCell = 4;
 constexpr int kOverFloor = 160;
@@ -338,8 +340,10 @@ constexpr int kHoleReach = 64;
 constexpr int kSkinReach = 32;
 constexpr int kPlayDepth = 480;
 constexpr int kViewHeight = 240;
+constexpr int kFieldHeight = 220;  // the play field
 constexpr int kViewReach = 416;
-constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01, kSkinGoal = 0.05;
+constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01, kSkinGoal = 0.05,
+                 kUnpaintedGoal = 0.05;
 
 bool bright(uint32_t c) { return ((c >> 16) & 255) > 100 || ((c >> 8) & 255) > 100 || (c & 255) > 100; }
 // The backdrop and the scenery lean to blue, the ground's bricks and their mortar to red.
@@ -387,8 +391,10 @@ struct Looks {
   long face = 0, dark_face = 0;
   long holes = 0;
   long skin = 0, dark_skin = 0;
+  long shown_solid = 0, unpainted = 0;
   std::map<std::pair<int, int>, long> hole_spots;  // cells per 64-px square
   std::map<std::pair<int, int>, long> dark_skin_spots;  // cells per 64-px square
+  std::map<std::pair<int, int>, long> unpainted_spots;  // cells per 64-px square
   std::map<int, std::array<long, 4>> blame;  // per kind (-1: bare): open bright, stray edge, dark face, dark skin
   static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
   double open_share() const { return share(open_bright, open); }
@@ -396,6 +402,7 @@ struct Looks {
   double dark_share() const { return share(dark_face, face); }
   double hole_share() const { return share(holes, face); }
   double skin_share() const { return share(dark_skin, skin); }
+  double unpainted_share() const { return share(unpainted, shown_solid); }
 };
 
 // The rows the view's top edge may take with the player at a given x; none given: every row shows.
@@ -451,7 +458,6 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
 
   // Open cells in the playing space, and the rows the camera can show in each column.
   std::vector<std::vector<char>> air(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), 0));
-  std::vector<std::vector<char>> shown(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), 1));
   for (int cx = 0; cx < w; ++cx)
     for (int cy = 0; cy < h; ++cy) {
       const int y = y0 + cy * kCell;
@@ -459,21 +465,23 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
       for (const Rect& r : column[static_cast<size_t>(cx)])
         if (r.top > y && r.top - y <= kPlayDepth) air[cx][cy] = 1;
     }
-  if (view) {
-    std::vector<CameraRows> at(static_cast<size_t>(w + 2 * kViewReach / kCell));
-    for (size_t i = 0; i < at.size(); ++i) at[i] = view(x0 - kViewReach + static_cast<int>(i) * kCell);
-    for (int cx = 0; cx < w; ++cx) {
-      std::vector<char>& rows = shown[static_cast<size_t>(cx)];
-      std::fill(rows.begin(), rows.end(), 0);
+  std::vector<CameraRows> at(view ? static_cast<size_t>(w + 2 * kViewReach / kCell) : 0);
+  for (size_t i = 0; i < at.size(); ++i) at[i] = view(x0 - kViewReach + static_cast<int>(i) * kCell);
+  auto rows_shown = [&](int view_height) {
+    std::vector<std::vector<char>> out(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), !view));
+    for (int cx = 0; cx < w && view; ++cx) {
+      std::vector<char>& rows = out[static_cast<size_t>(cx)];
       for (size_t i = static_cast<size_t>(cx); i <= static_cast<size_t>(cx + 2 * kViewReach / kCell); ++i) {
         if (i > static_cast<size_t>(cx) && at[i].top == at[i - 1].top && at[i].bottom == at[i - 1].bottom) continue;
         for (int cy = 0; cy < h; ++cy) {
           const int y = y0 + cy * kCell;
-          rows[static_cast<size_t>(cy)] |= at[i].top <= y && y < at[i].bottom + kViewHeight;
+          rows[static_cast<size_t>(cy)] |= at[i].top <= y && y < at[i].bottom + view_height;
         }
       }
     }
-  }
+    return out;
+  };
+  const std::vector<std::vector<char>> shown = rows_shown(kViewHeight), in_field = rows_shown(kFieldHeight);
   auto open_within = [&](int cx, int cy) {
     for (int n = 1; n <= kSkinReach / kCell; ++n)
       for (const auto& [dx, dy] : {std::pair{-n, 0}, std::pair{n, 0}, std::pair{0, -n}, std::pair{0, n}}) {
@@ -514,6 +522,13 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
           }
         }
 
+      }
+      if (solid(cx, y) && in_field[static_cast<size_t>(cx)][static_cast<size_t>(cy)]) {
+        out.shown_solid += 1;
+        if (c == 0) {
+          out.unpainted += 1;
+          out.unpainted_spots[{x - x % 64, y - y % 64}] += 1;
+        }
       }
       if (solid(cx, y) && shown[static_cast<size_t>(cx)][static_cast<size_t>(cy)] && open_within(cx, cy)) {
         out.skin += 1;
@@ -574,10 +589,10 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
 
 void print_looks(const char* what, int area, const Looks& l) {
   std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld), "
-              "holes %4.2f%% (%ld), skin left dark %5.1f%% (%ld of %ld)\n",
+              "holes %4.2f%% (%ld), skin left dark %5.1f%% (%ld of %ld), solid shown unpainted %5.1f%% (%ld of %ld)\n",
               area, what, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
               100 * l.dark_share(), l.dark_face, l.face, 100 * l.hole_share(), l.holes, 100 * l.skin_share(),
-              l.dark_skin, l.skin);
+              l.dark_skin, l.skin, 100 * l.unpainted_share(), l.unpainted, l.shown_solid);
 }
 
 TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
@@ -593,6 +608,9 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     if (std::getenv("QM_LOOKS_DETAIL"))
       for (const auto& [at, n] : whole.dark_skin_spots)
         std::printf("  dark skin at (%d, %d): %ld cells\n", at.first, at.second, n);
+    if (std::getenv("QM_LOOKS_DETAIL"))
+      for (const auto& [at, n] : whole.unpainted_spots)
+        std::printf("  unpainted at (%d, %d): %ld cells\n", at.first, at.second, n);
     const Looks l = stage_part_looks(m, true);
     if (l.face != whole.face) print_looks(", less what the facts keep bare", m.area, l);
     EXPECT_LE(l.open_share(), kOpenGoal) << "area " << m.area;
@@ -603,8 +621,8 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
   }
 }
 
-// A made-up floor 128 px deep under a row of 64-px top pieces (a light edge over bricks), and what
-// one wrong block does to each figure.
+// A made-up floor 128 px deep under a row of 64-px top pieces (a light edge over bricks) and body
+// pieces below them, and what one wrong block does to each figure.
 TEST(StageLooks, EachFigureCountsItsOwnFault) {
   constexpr uint32_t kBrick = 0xFF8C6A48u, kDark = 0xFF242838u;
   auto piece = [](uint32_t body, bool edge) {
@@ -617,31 +635,36 @@ TEST(StageLooks, EachFigureCountsItsOwnFault) {
                            {kSeeThrough, piece(kPlaceholderGround, false)}};
   Scenery floor;
   floor.solids = {{0, 256, 512, 384}};
-  for (int x = 0; x < 512; x += 64) floor.blocks.push_back({x, 256, kTop});
+  for (int x = 0; x < 512; x += 64) {
+    floor.blocks.push_back({x, 256, kTop});
+    floor.blocks.push_back({x, 320, kBody});
+  }
 
   struct Case {
     const char* what;
     std::vector<Block> added;
-    int removed_at;  // x of a top piece taken away, or -1
+    Block removed;  // a piece taken away, or kind 0
     bool back_behind;
-    long open_bright, stray, dark;
+    long open_bright, stray, dark, unpainted;
   };
+  const Block none{0, 0, 0};
   const Case cases[] = {
-      {"the floor as laid", {}, -1, false, 0, 0, 0},
-      {"a stub floating over the floor", {{128, 128, kBody}}, -1, false, 256, 0, 0},
-      {"a dark piece in the open", {{128, 128, kBack}}, -1, false, 0, 0, 0},
-      {"a stub above the 160 px band", {{128, 32, kBody}}, -1, false, 0, 0, 0},
-      {"an edge inside the floor", {{256, 320, kTop}}, -1, false, 0, 16, 0},
-      {"an edge 8 px under the top", {{256, 264, kTop}}, -1, false, 0, 0, 0},
-      {"an edge 12 px under the top", {{256, 268, kTop}}, -1, false, 0, 16, 0},
-      {"a hole in the face", {}, 384, false, 0, 0, 256},
-      {"a see-through piece over the face", {{384, 256, kSeeThrough}}, -1, false, 0, 0, 0},
-      {"a dark piece drawn over the face", {{384, 256, kBack}}, -1, false, 0, 0, 256},
-      {"a dark piece drawn behind the face", {{384, 256, kBack}}, -1, true, 0, 0, 0},
+      {"the floor as laid", {}, none, false, 0, 0, 0, 0},
+      {"a stub floating over the floor", {{128, 128, kBody}}, none, false, 256, 0, 0, 0},
+      {"a dark piece in the open", {{128, 128, kBack}}, none, false, 0, 0, 0, 0},
+      {"a stub above the 160 px band", {{128, 32, kBody}}, none, false, 0, 0, 0, 0},
+      {"an edge inside the floor", {{256, 320, kTop}}, none, false, 0, 16, 0, 0},
+      {"an edge 8 px under the top", {{256, 264, kTop}}, none, false, 0, 0, 0, 0},
+      {"an edge 12 px under the top", {{256, 268, kTop}}, none, false, 0, 16, 0, 0},
+      {"a hole in the face", {}, {384, 256, kTop}, false, 0, 0, 256, 256},
+      {"a hole under the face", {}, {384, 320, kBody}, false, 0, 0, 0, 256},
+      {"a see-through piece over the face", {{384, 256, kSeeThrough}}, none, false, 0, 0, 0, 0},
+      {"a dark piece drawn over the face", {{384, 256, kBack}}, none, false, 0, 0, 256, 0},
+      {"a dark piece drawn behind the face", {{384, 256, kBack}}, none, true, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Scenery s = floor;
-    if (c.removed_at >= 0) std::erase_if(s.blocks, [&](const Block& b) { return b.x == c.removed_at; });
+    std::erase_if(s.blocks, [&](const Block& b) { return b.x == c.removed.x && b.y == c.removed.y && b.kind == c.removed.kind; });
     // the added blocks come last in the table: only the stage's drawing order puts one behind
     s.blocks.insert(s.blocks.end(), c.added.begin(), c.added.end());
     const bool back_behind = c.back_behind;
@@ -651,8 +674,12 @@ TEST(StageLooks, EachFigureCountsItsOwnFault) {
     EXPECT_EQ(l.open_bright, c.open_bright) << c.what;
     EXPECT_EQ(l.stray_edges, c.stray) << c.what;
     EXPECT_EQ(l.dark_face, c.dark) << c.what;
-    const bool faulty = c.open_bright + c.stray + c.dark > 0;
-    EXPECT_EQ(l.open_share() > kOpenGoal || l.stray_share() > kStrayGoal || l.dark_share() > kDarkGoal, faulty)
+    EXPECT_EQ(l.shown_solid, 128 * 32) << c.what;
+    EXPECT_EQ(l.unpainted, c.unpainted) << c.what;
+    const bool faulty = c.open_bright + c.stray + c.dark + c.unpainted > 0;
+    EXPECT_EQ(l.open_share() > kOpenGoal || l.stray_share() > kStrayGoal || l.dark_share() > kDarkGoal ||
+                  l.unpainted_share() > kUnpaintedGoal,
+              faulty)
         << c.what;
   }
   // A piece with nothing solid near it is no floor: its cells count for none of the figures.
