@@ -55,6 +55,9 @@ TEST(CameraZones, RowsTheViewMayTakeComeLesserFirst) {
     EXPECT_EQ(std::vector<int>({rows.top, rows.bottom}), std::vector<int>({c.top, c.bottom}))
         << "area " << c.area << " x " << c.x;
   }
+  const CameraColumns area0 = camera_columns(0), area16 = camera_columns(16), room = camera_columns(1);
+  EXPECT_EQ(std::vector<int>({area0.left, area0.right, area16.left, area16.right, room.left, room.right}),
+            std::vector<int>({128, 18288, 96, 272, 0, 0}));
 }
 
 class Spawner : public ::testing::Test {

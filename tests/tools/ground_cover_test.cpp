@@ -328,8 +328,9 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
 //   open cell with a solid at most 480 px below it) on any side, faces, undersides and walls alike,
 //   those left dark or bare. The view's top edge keeps to the limits of the zone the player stands
 //   in, the view is 240 px tall and reaches 416 px either way of the player.
-// - unpainted: of the solid cells the play field (220 px tall, as far either way) can show, at any
-//   depth, those no block paints, where the backdrop shows through the ground.
+// - unpainted: of the solid cells the play field (400 x 220, as far either way of the player, its
+//   left edge within the area's camera travel) can show, at any depth, those no block paints, where
+//   the backdrop shows through the ground.
 
 constexpr int kCell = 4;
 constexpr int kOverFloor = 160;
@@ -407,11 +408,14 @@ struct Looks {
 
 // The rows the view's top edge may take with the player at a given x; none given: every row shows.
 using ViewLimits = std::function<CameraRows(int)>;
+constexpr int kFieldWidth = 400;
+constexpr CameraColumns kAnyColumn{-(1 << 30), 1 << 29};
 
 // Blocks drawn in table order, those the stage keeps behind the others first; a block paints the
 // cells whose corner pixel its frame covers with a colour that is not the see-through green.
 Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::function<bool(int)>& behind, int x_from,
-                    const std::vector<Span>& left_out, const ViewLimits& view = {}) {
+                    const std::vector<Span>& left_out, const ViewLimits& view = {},
+                    CameraColumns columns = kAnyColumn) {
   const int x0 = x_from - x_from % kCell - 2 * kEdgeReach;
   int x1 = x0, y0 = 0, y1 = 0;
   for (const Rect& r : s.solids) {
@@ -523,7 +527,8 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
         }
 
       }
-      if (solid(cx, y) && in_field[static_cast<size_t>(cx)][static_cast<size_t>(cy)]) {
+      if (solid(cx, y) && in_field[static_cast<size_t>(cx)][static_cast<size_t>(cy)] && columns.left <= x &&
+          x < columns.right + kFieldWidth) {
         out.shown_solid += 1;
         if (c == 0) {
           out.unpainted += 1;
@@ -584,7 +589,7 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
       if (f.area == m.area) left_out.push_back(f.span);
   const int area = m.area;
   return measure_looks(layout_scenery().at(m.area), free_set_looks(tile_variant(m.area)), drawn_behind(m.area),
-                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); });
+                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); }, camera_columns(area));
 }
 
 void print_looks(const char* what, int area, const Looks& l) {
@@ -686,6 +691,12 @@ TEST(StageLooks, EachFigureCountsItsOwnFault) {
   Scenery left_out = floor;
   left_out.blocks.push_back({640, 128, kBody});
   EXPECT_EQ(measure_looks(left_out, looks, [](int) { return false; }, 0, {{0, 512}}).open, 0);
+  // The play field shows the columns up to its width right of the camera's travel, and none past.
+  Scenery hole = floor;
+  std::erase_if(hole.blocks, [](const Block& b) { return b.x == 384 && b.y == 320; });
+  const Looks cut = measure_looks(hole, looks, [](int) { return false; }, 0, {}, {}, CameraColumns{-400, 0});
+  EXPECT_EQ(cut.shown_solid, 100 * 32);
+  EXPECT_EQ(cut.unpainted, 4 * 16);
 }
 
 // A pillar 64 wide standing on a floor 128 deep: its own top piece draws the 64 px under its top,
