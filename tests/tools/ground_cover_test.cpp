@@ -623,6 +623,7 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;
     EXPECT_LE(l.hole_share(), kHoleGoal) << "area " << m.area;
     EXPECT_LE(l.skin_share(), kSkinGoal) << "area " << m.area;
+    EXPECT_LE(l.unpainted_share(), kUnpaintedGoal) << "area " << m.area;
   }
 }
 
