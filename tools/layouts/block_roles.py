@@ -208,6 +208,10 @@ def lay_by_role(stage, facts, rows, coll, frames):
         lay_top(i, cls, f, px, t)
         return True
 
+    # a top piece may lie on the point of a scenery block kept in place, drawn over it, where the
+    # facts let two blocks share a point
+    shared = set() if unique else {rows[i][:2] for i in fixed if not top_class(frames[rows[i][2]])
+                                   and not body_class(frames[rows[i][2]])}
     runs = open_tops(solids, forbidden)
     intro = INTRO_END[stage]
     runs.sort(key=lambda r: (r[1] < intro, r[1], r[0]))
@@ -239,7 +243,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                 for dd in (d, CELL) if d > CELL else (d,):
                     for w in widths:
                         px = x if x + w <= x1 else x1 - w
-                        if px < x0 or (px, t) in taken:
+                        if px < x0 or ((px, t) in taken and (px, t) not in shared):
                             continue
                         f = next((g for g in slots((px, t)) if room[g] > 0), None)
                         if f is None:
@@ -248,6 +252,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                         if i is None:
                             continue
                         lay_top(i, (w, dd), f, px, t)
+                        shared.discard((px, t))
                         x = px + w
                         done = True
                         break
