@@ -116,6 +116,11 @@ void update_camera_zones() {
   }
 }
 
+CameraColumns camera_columns(int area) {
+  const AreaCamera* camera = camera_of(area);
+  return camera ? CameraColumns{camera->min_x, camera->max_x} : CameraColumns{0, 0};
+}
+
 CameraRows camera_rows(int area, int player_x) {
   const AreaCamera* camera = camera_of(area);
   if (!camera) return {0, 0};

@@ -111,6 +111,11 @@ struct CameraRows {
   int top, bottom;
 };
 CameraRows camera_rows(int area, int player_x);
+// How far the view's left edge may travel in the same areas; {0, 0} for any other.
+struct CameraColumns {
+  int left, right;
+};
+CameraColumns camera_columns(int area);
 
 // ---- upgrade rows and the power meter ----------------------------------------------------------
 

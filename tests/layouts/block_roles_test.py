@@ -13,7 +13,8 @@ piece stands level in x with the first pinned row, counted before it, and draws 
 
 And a platform right of the last spot its kinds' stretch allows: a top piece drawn 64 px right of
 its point stands on that spot and draws the platform, its lead in the open; where a pillar fills
-the lead's place, it is laid nowhere near the platform.
+the lead's place, it is laid nowhere near the platform. Laid on thick ground beside top pieces, such a
+piece draws its top where it is drawn, not at its point: no body piece goes over its light edge.
 
   block_roles_test.py [CLASS]
 """
@@ -153,6 +154,22 @@ class LeadPieceBeforeAnUnreachedTop(unittest.TestCase):
         rows = [(0, 0, SCENERY), (192, 640, SCENERY), (96, 96, self.LEAD), (160, 96, self.LEAD)]
         out = block_roles.lay_by_role(STAGE, facts, rows, [(256, 256, 6)], f)
         self.assertEqual(sorted(r[:2] for r in out if r[2] == self.LEAD), [(192, 256), (192, 256)])
+
+    def test_no_body_piece_hides_the_top_a_piece_draws_past_its_point(self):
+        # a 128-wide top drawn 96 px right of its point, then 32-px top pieces to the floor's end
+        f = {**frames(0), self.LEAD: (96, 0, 128, 64)}
+        floor = (256, 256, 768, 384)
+        coll = [(x, y, 10) for x in (256, 512) for y in (256, 320)]  # shape 10 is 256 x 64
+        rows = [(0, 0, SCENERY), (1024, 640, SCENERY), (96, 96, self.LEAD), (640, 96, BODY)]
+        rows += [(1024 + 32 * n, 96, TOP) for n in range(12)]
+        facts = [{"form": "count", "table": "blocks", "rows": len(rows)}]
+        out = block_roles.lay_by_role(STAGE, facts, rows, coll, f)
+        (x, y, _), = [r for r in out if r[2] == self.LEAD]
+        self.assertEqual((x, y), (160, 256))
+        (bx, by, _), = [r for r in out if r[2] == BODY]
+        self.assertTrue(inside((bx, by, bx + 96, by + 64), floor), f"the body piece at ({bx}, {by}) is not in the floor")
+        self.assertFalse(meets((bx, by, bx + 96, by + 64), (256, 256, 384, 260)),
+                         f"the body piece at ({bx}, {by}) hides the light edge drawn from ({x}, {y})")
 
 
 if __name__ == "__main__":

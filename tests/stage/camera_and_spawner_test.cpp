@@ -38,6 +38,28 @@ TEST(CameraZones, LimitsByAreaAndPlayerPosition) {
   EXPECT_EQ(g_camera_bottom_limit, 324);
 }
 
+// The rows the view's top edge may take, lesser first even where a zone lists its top below its
+// bottom; rooms and odd areas have none.
+TEST(CameraZones, RowsTheViewMayTakeComeLesserFirst) {
+  struct Case {
+    int area, x, top, bottom;
+  };
+  const Case cases[] = {
+      {8, 6495, 192, 356},   {8, 6496, 356, 416},   {8, 7200, 192, 356},  {10, 8277, 288, 292},
+      {10, 8278, 132, 288},  {10, 8288, 96, 132},   {12, 22176, 164, 192}, {0, 100, 384, 420},
+      {0, 6272, 256, 420},   {16, 5000, 64, 260},   {14, 2720, 32, 420},   {14, 100, 420, 640},
+      {1, 264, 0, 0},        {18, 264, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const CameraRows rows = camera_rows(c.area, c.x);
+    EXPECT_EQ(std::vector<int>({rows.top, rows.bottom}), std::vector<int>({c.top, c.bottom}))
+        << "area " << c.area << " x " << c.x;
+  }
+  const CameraColumns area0 = camera_columns(0), area16 = camera_columns(16), room = camera_columns(1);
+  EXPECT_EQ(std::vector<int>({area0.left, area0.right, area16.left, area16.right, room.left, room.right}),
+            std::vector<int>({128, 18288, 96, 272, 0, 0}));
+}
+
 class Spawner : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -328,6 +328,9 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
 //   open cell with a solid at most 480 px below it) on any side, faces, undersides and walls alike,
 //   those left dark or bare. The view's top edge keeps to the limits of the zone the player stands
 //   in, the view is 240 px tall and reaches 416 px either way of the player.
+// - unpainted: of the solid cells the play field (400 x 220, as far either way of the player, its
+//   left edge within the area's camera travel) can show, at any depth, those no block paints, where
+//   the backdrop shows through the ground.
 
 constexpr int kCell = 4;
 constexpr int kOverFloor = 160;
@@ -338,8 +341,10 @@ constexpr int kHoleReach = 64;
 constexpr int kSkinReach = 32;
 constexpr int kPlayDepth = 480;
 constexpr int kViewHeight = 240;
+constexpr int kFieldHeight = 220;  // the play field
 constexpr int kViewReach = 416;
-constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01, kSkinGoal = 0.05;
+constexpr double kOpenGoal = 0.03, kStrayGoal = 0.03, kDarkGoal = 0.10, kHoleGoal = 0.01, kSkinGoal = 0.05,
+                 kUnpaintedGoal = 0.05;
 
 bool bright(uint32_t c) { return ((c >> 16) & 255) > 100 || ((c >> 8) & 255) > 100 || (c & 255) > 100; }
 // The backdrop and the scenery lean to blue, the ground's bricks and their mortar to red.
@@ -387,8 +392,10 @@ struct Looks {
   long face = 0, dark_face = 0;
   long holes = 0;
   long skin = 0, dark_skin = 0;
+  long shown_solid = 0, unpainted = 0;
   std::map<std::pair<int, int>, long> hole_spots;  // cells per 64-px square
   std::map<std::pair<int, int>, long> dark_skin_spots;  // cells per 64-px square
+  std::map<std::pair<int, int>, long> unpainted_spots;  // cells per 64-px square
   std::map<int, std::array<long, 4>> blame;  // per kind (-1: bare): open bright, stray edge, dark face, dark skin
   static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
   double open_share() const { return share(open_bright, open); }
@@ -396,15 +403,19 @@ struct Looks {
   double dark_share() const { return share(dark_face, face); }
   double hole_share() const { return share(holes, face); }
   double skin_share() const { return share(dark_skin, skin); }
+  double unpainted_share() const { return share(unpainted, shown_solid); }
 };
 
 // The rows the view's top edge may take with the player at a given x; none given: every row shows.
 using ViewLimits = std::function<CameraRows(int)>;
+constexpr int kFieldWidth = 400;
+constexpr CameraColumns kAnyColumn{-(1 << 30), 1 << 29};
 
 // Blocks drawn in table order, those the stage keeps behind the others first; a block paints the
 // cells whose corner pixel its frame covers with a colour that is not the see-through green.
 Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::function<bool(int)>& behind, int x_from,
-                    const std::vector<Span>& left_out, const ViewLimits& view = {}) {
+                    const std::vector<Span>& left_out, const ViewLimits& view = {},
+                    CameraColumns columns = kAnyColumn) {
   const int x0 = x_from - x_from % kCell - 2 * kEdgeReach;
   int x1 = x0, y0 = 0, y1 = 0;
   for (const Rect& r : s.solids) {
@@ -451,7 +462,6 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
 
   // Open cells in the playing space, and the rows the camera can show in each column.
   std::vector<std::vector<char>> air(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), 0));
-  std::vector<std::vector<char>> shown(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), 1));
   for (int cx = 0; cx < w; ++cx)
     for (int cy = 0; cy < h; ++cy) {
       const int y = y0 + cy * kCell;
@@ -459,21 +469,23 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
       for (const Rect& r : column[static_cast<size_t>(cx)])
         if (r.top > y && r.top - y <= kPlayDepth) air[cx][cy] = 1;
     }
-  if (view) {
-    std::vector<CameraRows> at(static_cast<size_t>(w + 2 * kViewReach / kCell));
-    for (size_t i = 0; i < at.size(); ++i) at[i] = view(x0 - kViewReach + static_cast<int>(i) * kCell);
-    for (int cx = 0; cx < w; ++cx) {
-      std::vector<char>& rows = shown[static_cast<size_t>(cx)];
-      std::fill(rows.begin(), rows.end(), 0);
+  std::vector<CameraRows> at(view ? static_cast<size_t>(w + 2 * kViewReach / kCell) : 0);
+  for (size_t i = 0; i < at.size(); ++i) at[i] = view(x0 - kViewReach + static_cast<int>(i) * kCell);
+  auto rows_shown = [&](int view_height) {
+    std::vector<std::vector<char>> out(static_cast<size_t>(w), std::vector<char>(static_cast<size_t>(h), !view));
+    for (int cx = 0; cx < w && view; ++cx) {
+      std::vector<char>& rows = out[static_cast<size_t>(cx)];
       for (size_t i = static_cast<size_t>(cx); i <= static_cast<size_t>(cx + 2 * kViewReach / kCell); ++i) {
         if (i > static_cast<size_t>(cx) && at[i].top == at[i - 1].top && at[i].bottom == at[i - 1].bottom) continue;
         for (int cy = 0; cy < h; ++cy) {
           const int y = y0 + cy * kCell;
-          rows[static_cast<size_t>(cy)] |= at[i].top <= y && y < at[i].bottom + kViewHeight;
+          rows[static_cast<size_t>(cy)] |= at[i].top <= y && y < at[i].bottom + view_height;
         }
       }
     }
-  }
+    return out;
+  };
+  const std::vector<std::vector<char>> shown = rows_shown(kViewHeight), in_field = rows_shown(kFieldHeight);
   auto open_within = [&](int cx, int cy) {
     for (int n = 1; n <= kSkinReach / kCell; ++n)
       for (const auto& [dx, dy] : {std::pair{-n, 0}, std::pair{n, 0}, std::pair{0, -n}, std::pair{0, n}}) {
@@ -514,6 +526,14 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
           }
         }
 
+      }
+      if (solid(cx, y) && in_field[static_cast<size_t>(cx)][static_cast<size_t>(cy)] && columns.left <= x &&
+          x < columns.right + kFieldWidth) {
+        out.shown_solid += 1;
+        if (c == 0) {
+          out.unpainted += 1;
+          out.unpainted_spots[{x - x % 64, y - y % 64}] += 1;
+        }
       }
       if (solid(cx, y) && shown[static_cast<size_t>(cx)][static_cast<size_t>(cy)] && open_within(cx, cy)) {
         out.skin += 1;
@@ -569,15 +589,15 @@ Looks stage_part_looks(const Measure& m, bool less_forced) {
       if (f.area == m.area) left_out.push_back(f.span);
   const int area = m.area;
   return measure_looks(layout_scenery().at(m.area), free_set_looks(tile_variant(m.area)), drawn_behind(m.area),
-                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); });
+                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); }, camera_columns(area));
 }
 
 void print_looks(const char* what, int area, const Looks& l) {
   std::printf("area %2d%s: bright in open air %5.1f%% (%ld of %ld), stray edges %5.1f%% (%ld of %ld), dark face %5.1f%% (%ld of %ld), "
-              "holes %4.2f%% (%ld), skin left dark %5.1f%% (%ld of %ld)\n",
+              "holes %4.2f%% (%ld), skin left dark %5.1f%% (%ld of %ld), solid shown unpainted %5.1f%% (%ld of %ld)\n",
               area, what, 100 * l.open_share(), l.open_bright, l.open, 100 * l.stray_share(), l.stray_edges, l.edges,
               100 * l.dark_share(), l.dark_face, l.face, 100 * l.hole_share(), l.holes, 100 * l.skin_share(),
-              l.dark_skin, l.skin);
+              l.dark_skin, l.skin, 100 * l.unpainted_share(), l.unpainted, l.shown_solid);
 }
 
 TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
@@ -593,6 +613,9 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     if (std::getenv("QM_LOOKS_DETAIL"))
       for (const auto& [at, n] : whole.dark_skin_spots)
         std::printf("  dark skin at (%d, %d): %ld cells\n", at.first, at.second, n);
+    if (std::getenv("QM_LOOKS_DETAIL"))
+      for (const auto& [at, n] : whole.unpainted_spots)
+        std::printf("  unpainted at (%d, %d): %ld cells\n", at.first, at.second, n);
     const Looks l = stage_part_looks(m, true);
     if (l.face != whole.face) print_looks(", less what the facts keep bare", m.area, l);
     EXPECT_LE(l.open_share(), kOpenGoal) << "area " << m.area;
@@ -600,11 +623,12 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     EXPECT_LE(l.dark_share(), kDarkGoal) << "area " << m.area;
     EXPECT_LE(l.hole_share(), kHoleGoal) << "area " << m.area;
     EXPECT_LE(l.skin_share(), kSkinGoal) << "area " << m.area;
+    EXPECT_LE(l.unpainted_share(), kUnpaintedGoal) << "area " << m.area;
   }
 }
 
-// A made-up floor 128 px deep under a row of 64-px top pieces (a light edge over bricks), and what
-// one wrong block does to each figure.
+// A made-up floor 128 px deep under a row of 64-px top pieces (a light edge over bricks) and body
+// pieces below them, and what one wrong block does to each figure.
 TEST(StageLooks, EachFigureCountsItsOwnFault) {
   constexpr uint32_t kBrick = 0xFF8C6A48u, kDark = 0xFF242838u;
   auto piece = [](uint32_t body, bool edge) {
@@ -617,31 +641,36 @@ TEST(StageLooks, EachFigureCountsItsOwnFault) {
                            {kSeeThrough, piece(kPlaceholderGround, false)}};
   Scenery floor;
   floor.solids = {{0, 256, 512, 384}};
-  for (int x = 0; x < 512; x += 64) floor.blocks.push_back({x, 256, kTop});
+  for (int x = 0; x < 512; x += 64) {
+    floor.blocks.push_back({x, 256, kTop});
+    floor.blocks.push_back({x, 320, kBody});
+  }
 
   struct Case {
     const char* what;
     std::vector<Block> added;
-    int removed_at;  // x of a top piece taken away, or -1
+    Block removed;  // a piece taken away, or kind 0
     bool back_behind;
-    long open_bright, stray, dark;
+    long open_bright, stray, dark, unpainted;
   };
+  const Block none{0, 0, 0};
   const Case cases[] = {
-      {"the floor as laid", {}, -1, false, 0, 0, 0},
-      {"a stub floating over the floor", {{128, 128, kBody}}, -1, false, 256, 0, 0},
-      {"a dark piece in the open", {{128, 128, kBack}}, -1, false, 0, 0, 0},
-      {"a stub above the 160 px band", {{128, 32, kBody}}, -1, false, 0, 0, 0},
-      {"an edge inside the floor", {{256, 320, kTop}}, -1, false, 0, 16, 0},
-      {"an edge 8 px under the top", {{256, 264, kTop}}, -1, false, 0, 0, 0},
-      {"an edge 12 px under the top", {{256, 268, kTop}}, -1, false, 0, 16, 0},
-      {"a hole in the face", {}, 384, false, 0, 0, 256},
-      {"a see-through piece over the face", {{384, 256, kSeeThrough}}, -1, false, 0, 0, 0},
-      {"a dark piece drawn over the face", {{384, 256, kBack}}, -1, false, 0, 0, 256},
-      {"a dark piece drawn behind the face", {{384, 256, kBack}}, -1, true, 0, 0, 0},
+      {"the floor as laid", {}, none, false, 0, 0, 0, 0},
+      {"a stub floating over the floor", {{128, 128, kBody}}, none, false, 256, 0, 0, 0},
+      {"a dark piece in the open", {{128, 128, kBack}}, none, false, 0, 0, 0, 0},
+      {"a stub above the 160 px band", {{128, 32, kBody}}, none, false, 0, 0, 0, 0},
+      {"an edge inside the floor", {{256, 320, kTop}}, none, false, 0, 16, 0, 0},
+      {"an edge 8 px under the top", {{256, 264, kTop}}, none, false, 0, 0, 0, 0},
+      {"an edge 12 px under the top", {{256, 268, kTop}}, none, false, 0, 16, 0, 0},
+      {"a hole in the face", {}, {384, 256, kTop}, false, 0, 0, 256, 256},
+      {"a hole under the face", {}, {384, 320, kBody}, false, 0, 0, 0, 256},
+      {"a see-through piece over the face", {{384, 256, kSeeThrough}}, none, false, 0, 0, 0, 0},
+      {"a dark piece drawn over the face", {{384, 256, kBack}}, none, false, 0, 0, 256, 0},
+      {"a dark piece drawn behind the face", {{384, 256, kBack}}, none, true, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Scenery s = floor;
-    if (c.removed_at >= 0) std::erase_if(s.blocks, [&](const Block& b) { return b.x == c.removed_at; });
+    std::erase_if(s.blocks, [&](const Block& b) { return b.x == c.removed.x && b.y == c.removed.y && b.kind == c.removed.kind; });
     // the added blocks come last in the table: only the stage's drawing order puts one behind
     s.blocks.insert(s.blocks.end(), c.added.begin(), c.added.end());
     const bool back_behind = c.back_behind;
@@ -651,14 +680,24 @@ TEST(StageLooks, EachFigureCountsItsOwnFault) {
     EXPECT_EQ(l.open_bright, c.open_bright) << c.what;
     EXPECT_EQ(l.stray_edges, c.stray) << c.what;
     EXPECT_EQ(l.dark_face, c.dark) << c.what;
-    const bool faulty = c.open_bright + c.stray + c.dark > 0;
-    EXPECT_EQ(l.open_share() > kOpenGoal || l.stray_share() > kStrayGoal || l.dark_share() > kDarkGoal, faulty)
+    EXPECT_EQ(l.shown_solid, 128 * 32) << c.what;
+    EXPECT_EQ(l.unpainted, c.unpainted) << c.what;
+    const bool faulty = c.open_bright + c.stray + c.dark + c.unpainted > 0;
+    EXPECT_EQ(l.open_share() > kOpenGoal || l.stray_share() > kStrayGoal || l.dark_share() > kDarkGoal ||
+                  l.unpainted_share() > kUnpaintedGoal,
+              faulty)
         << c.what;
   }
   // A piece with nothing solid near it is no floor: its cells count for none of the figures.
   Scenery left_out = floor;
   left_out.blocks.push_back({640, 128, kBody});
   EXPECT_EQ(measure_looks(left_out, looks, [](int) { return false; }, 0, {{0, 512}}).open, 0);
+  // The play field shows the columns up to its width right of the camera's travel, and none past.
+  Scenery hole = floor;
+  std::erase_if(hole.blocks, [](const Block& b) { return b.x == 384 && b.y == 320; });
+  const Looks cut = measure_looks(hole, looks, [](int) { return false; }, 0, {}, {}, CameraColumns{-400, 0});
+  EXPECT_EQ(cut.shown_solid, 100 * 32);
+  EXPECT_EQ(cut.unpainted, 4 * 16);
 }
 
 // A pillar 64 wide standing on a floor 128 deep: its own top piece draws the 64 px under its top,
@@ -733,6 +772,10 @@ TEST(StageLooks, SkinCountsWallsAndUndersidesLeftDark) {
   }
   wall_body = {{192, 64, kTop}, {192, 128, kBody}, {192, 192, kBody}};
   const ViewLimits low_view = [](int) { return CameraRows{200, 200}; };
+  // the view shows the slab only with the player right of x 700 or left of x -200: from 416 px
+  // either way of it, slab columns right of 284 and left of 216
+  const ViewLimits whole_right = [](int x) { return x < 700 ? CameraRows{200, 200} : CameraRows{-1000, 1000}; };
+  const ViewLimits whole_left = [](int x) { return x < -200 ? CameraRows{-1000, 1000} : CameraRows{200, 200}; };
   struct Case {
     const char* what;
     std::vector<Rect> solids;
@@ -751,6 +794,8 @@ TEST(StageLooks, SkinCountsWallsAndUndersidesLeftDark) {
       {"a slab with a dark underside", {floor, slab}, {on_floor, on_slab}, {}, 1024 + 2048, 1024},
       {"a slab drawn to its underside", {floor, slab}, {on_floor, on_slab, slab_underside}, {}, 1024 + 2048, 0},
       {"a slab out of view", {floor, slab}, {on_floor, on_slab}, low_view, 1024, 0},
+      {"a slab shown right of x 284", {floor, slab}, {on_floor, on_slab}, whole_right, 1024 + 57 * 16, 57 * 8},
+      {"a slab shown left of x 216", {floor, slab}, {on_floor, on_slab}, whole_left, 1024 + 54 * 16, 54 * 8},
   };
   for (const Case& c : cases) {
     Scenery s;

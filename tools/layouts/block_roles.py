@@ -208,6 +208,10 @@ def lay_by_role(stage, facts, rows, coll, frames):
         lay_top(i, cls, f, px, t)
         return True
 
+    # a top piece may lie on the point of a scenery block kept in place, drawn over it, where the
+    # facts let two blocks share a point
+    shared = set() if unique else {rows[i][:2] for i in fixed if not top_class(frames[rows[i][2]])
+                                   and not body_class(frames[rows[i][2]])}
     runs = open_tops(solids, forbidden)
     intro = INTRO_END[stage]
     runs.sort(key=lambda r: (r[1] < intro, r[1], r[0]))
@@ -239,7 +243,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                 for dd in (d, CELL) if d > CELL else (d,):
                     for w in widths:
                         px = x if x + w <= x1 else x1 - w
-                        if px < x0 or (px, t) in taken:
+                        if px < x0 or ((px, t) in taken and (px, t) not in shared):
                             continue
                         f = next((g for g in slots((px, t)) if room[g] > 0), None)
                         if f is None:
@@ -248,6 +252,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
                         if i is None:
                             continue
                         lay_top(i, (w, dd), f, px, t)
+                        shared.discard((px, t))
                         x = px + w
                         done = True
                         break
@@ -299,8 +304,8 @@ def lay_by_role(stage, facts, rows, coll, frames):
         # and so does scenery of a breakable block's kind, whose picture is painted by the breakables
         scenery_modes = ("deep", "open", "any") if k in breakable_kinds else ("open", "deep", "any")
         # a body piece stays inside the ground, where its edgeless bricks belong, if need be at a
-        # height a scenery block gives up
-        body_modes = ("deep", "inside", "traded", "any")
+        # height a scenery block gives up, or over one of its size already laid
+        body_modes = ("deep", "inside", "traded", "stacked", "any")
         modes = body_modes if body_class(frames[k]) else ("runs", "deep", "open", "any") if cls else scenery_modes
         for mode in modes:
             for f in near:
@@ -313,6 +318,15 @@ def lay_by_role(stage, facts, rows, coll, frames):
                         if spot and trade_height(y, f):
                             best = (0, spot[0], spot[1], f)
                             break
+                    if best:
+                        break
+                    continue
+                if mode == "stacked":
+                    for (x, y) in () if unique else sorted(p for j, p in laid.items() if frames[rows[j][2]] == frames[k]):
+                        if lo <= x <= hi and fence_of((x, y)) == f and (not keep_height or heights[y] > 0):
+                            d = abs(x - x0) + abs(y - y0)
+                            if best is None or d < best[0]:
+                                best = (d, x, y, f)
                     if best:
                         break
                     continue
@@ -364,6 +378,9 @@ def lay_by_role(stage, facts, rows, coll, frames):
                        (y_lo, y_hi), keep_height)
     fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
                 (y_lo, y_hi), keep_height, holes, UNLIT.get(stage, (0, 0)))
+    # the pieces left then draw the ground the view shows deeper in, under thick floors and slabs
+    fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden,
+                (y_lo, y_hi), keep_height, set(), UNLIT.get(stage, (0, 0)), SHOWN_DEPTH)
 
     # what is left: top pieces stack on a tile of their size, scenery goes into the open
     # scenery first, so a top piece may still trade heights with it
@@ -466,14 +483,16 @@ def fill_holes(solids, rows, frames, fixed, laid, body, taken, room, heights, fe
 
 
 PLAY_DEPTH = 480  # open air counts where a solid lies at most this far below it
+SHOWN_DEPTH = 192  # how deep into the ground the view reaches from the open
 
 
 def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, fence_of, window, forbidden, y_range,
-                keep_height, holes, unlit):
-    """Lays the body pieces left over on the solid cells next to the open that no piece draws yet:
-    wall sides under the wall's top, the ground under a thick top's face, ceiling undersides. A piece
-    lies wholly inside the solid, over no open top (whose light edge it would hide), and where it
-    covers the most such cells first. The unlit middle of a stage part shows no blocks."""
+                keep_height, holes, unlit, depth=CELL):
+    """Lays the body pieces left over on the solid cells next to the open (or, with a depth, that
+    far from it) that no piece draws yet: wall sides under the wall's top, the ground under a thick
+    top's face, ceiling undersides. A piece lies wholly inside the solid, over no open top (whose
+    light edge it would hide), and where it covers the most such cells first. The unlit middle of a
+    stage part shows no blocks."""
 
     def solid_cell(x, y):
         return solids.at(x + CELL // 2, y + CELL // 2)
@@ -500,8 +519,8 @@ def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, f
     for c in solids.cells:
         if solid_cell(*c) and (c not in covered):
             x, y = c
-            if not unlit[0] <= x < unlit[1] and any(air(a, b) for a, b in ((x - CELL, y), (x + CELL, y),
-                                                                            (x, y - CELL), (x, y + CELL))):
+            if not unlit[0] <= x < unlit[1] and any(air(x + dx * n, y + dy * n) for n in range(CELL, depth + 1, CELL)
+                                                    for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))):
                 seen.add(c)
     if not seen or not any(body.values()):
         return
