@@ -1,5 +1,7 @@
-// Files the game and its tools write: each looked at before it is written, and made afresh where a
-// link or a pipe could stand in its place.
+// Every file the game and its tools write goes through here. A file is written to a temporary
+// name beside it, made exclusively with its final mode and owner, synced, and renamed over the old
+// one, so a failed write leaves the old file as it was. Everything happens relative to an open
+// folder, never through a link, and nothing is opened that could hold the program up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,40 @@
 #include <cerrno>
 #include <cstring>
 
-#include "archive/archive.h"
+#include "archive/archive_internal.h"
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+// Why the element name of the folder open at dir would not open as a folder, once the open failed
+// with error: what stands there in the words of entry_kind_problem, a link as "it is a link".
+std::string folder_open_problem(int dir, const char* name, int error) {
+  struct stat st;
+  if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode)) return "it is a link";
+    if (!S_ISDIR(st.st_mode)) return entry_kind_problem(entry_kind_of_mode(st.st_mode), 0, EntryKind::kFolder);
+  }
+  return std::strerror(error);
+}
+
+// Writes all of size bytes to fd; false with errno set when it cannot.
+bool write_all(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string plain_file_problem(const char* path) {
   struct stat st;
@@ -28,6 +63,150 @@ std::string write_problem(const char* path) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
 }
 
+int open_named_folder(const std::string& path, std::string* why) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), kFolderFlags);
+  if (fd < 0 && why) *why = entry_kind_problem(path.c_str(), EntryKind::kFolder);
+  if (fd < 0 && why && why->empty()) *why = std::strerror(errno);
+  return fd;
+}
+
+int open_folder_below(int dir, const std::string& relative, bool make, std::string* failed_at, std::string* why) {
+  int fd = dir == AT_FDCWD ? ::open(".", kFolderFlags) : ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return -1;
+  }
+  for (size_t start = 0; start < relative.size();) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string name = relative.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (make && ::mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      const int error = errno;
+      ::close(fd);
+      if (failed_at) *failed_at = relative.substr(0, end);
+      *why = std::strerror(error);
+      return -1;
+    }
+    const int next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (next < 0) {
+      *why = folder_open_problem(fd, name.c_str(), errno);
+      if (failed_at) *failed_at = relative.substr(0, end);
+      ::close(fd);
+      return -1;
+    }
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+FileWrite write_file_at(int dir, const std::string& name, const void* data, size_t size, InThePlace policy,
+                        const std::string& shown) {
+  FileWrite result;
+  auto fail = [&result](std::string why, int error, bool temporary = false) {
+    result.why = std::move(why);
+    result.error = error;
+    result.at_temporary = temporary;
+    return result;
+  };
+  const bool keep = policy == InThePlace::kKeepAllButAFile;
+  const std::string left = keep ? ", so it is left as it is" : "";
+  struct stat old;
+  bool replacing = false;
+  if (::fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISREG(old.st_mode)) {
+      // A rename replaces a file whatever its mode: one made read-only is refused here, as opening
+      // it for writing would refuse it.
+      if (keep && ::faccessat(dir, name.c_str(), W_OK, 0) != 0) return fail(std::strerror(errno), errno);
+      replacing = true;
+    } else if (S_ISDIR(old.st_mode)) {
+      // A folder is never removed: it is named as what stands in the way.
+      return fail(entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile) + left, EISDIR);
+    } else if (keep) {
+      return fail((S_ISLNK(old.st_mode) ? std::string("it is a link")
+                                        : entry_kind_problem(entry_kind_of_mode(old.st_mode), 0, EntryKind::kFile)) +
+                      left,
+                  0);
+    }
+  } else if (errno != ENOENT) {
+    return fail(std::strerror(errno), errno);
+  }
+
+  // A stale temporary entry (a link, a pipe, a file left by a crash) is removed, and the new one is
+  // made exclusively without following a link, so nothing that comes back in between is written
+  // through or waited on.
+  const std::string temp = name + ".tmp";
+  const std::string shown_temp = shown + ".tmp: ";
+  struct stat st;
+  if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return fail(shown_temp + entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile), EISDIR, true);
+    if (::unlinkat(dir, temp.c_str(), 0) != 0 && errno != ENOENT) return fail(shown_temp + std::strerror(errno), errno, true);
+  }
+  // The replaced file's permission bits (never a set-id bit left by someone else) from the start, so
+  // a private file is never readable by others while it is being written.
+  const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
+  const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                          mode);
+  if (fd < 0) return fail(shown_temp + std::strerror(errno), errno, true);
+
+  // The reason of the first step that failed: the steps after it tend to fail for reasons of their own.
+  int error = 0;
+  auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+  };
+  if (replacing) {
+    // The old owner and group where the process may give them (root replacing a user's file), so
+    // the user can still replace it in turn; the owner first, as a change of owner drops mode bits.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Another user's file: the new one is the writer's, as any file it makes.
+    }
+    step(::fchmod(fd, mode) == 0);
+  }
+  errno = 0;
+  if (error == 0) step(write_all(fd, data, size));
+  if (error == 0) step(::fsync(fd) == 0);
+  step(::close(fd) == 0);
+  if (error == 0) step(::renameat(dir, temp.c_str(), dir, name.c_str()) == 0);
+  if (error != 0) {
+    ::unlinkat(dir, temp.c_str(), 0);
+    return fail(std::strerror(error), error);
+  }
+  return result;
+}
+
+FileWrite write_named_file(const std::string& path, const void* data, size_t size) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  FileWrite result;
+  if (name.empty() || name == "." || name == "..") {
+    result.why = entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile);
+    result.error = EISDIR;
+    return result;
+  }
+  // The folder is the one the user named, a link to it included.
+  const int dir = open_named_folder(folder, &result.why);
+  if (dir < 0) {
+    result.error = errno;
+    result.why = folder + ": " + result.why;
+    return result;
+  }
+  result = write_file_at(dir, name, data, size, InThePlace::kReplace, path);
+  ::close(dir);
+  return result;
+}
+
+int open_file_to_append(int dir, const char* name) {
+  const int fd = ::openat(dir, name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat st;
+  // A file with a second name may be one kept outside.
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
 FILE* create_file_afresh(const char* path, std::string* why) {
   auto fail = [path, why](int error) -> FILE* {
     if (why) *why = std::string(path) + ": " + std::strerror(error);
