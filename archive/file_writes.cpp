@@ -87,13 +87,16 @@ int open_folder_below(int dir, const std::string& relative, bool make, std::stri
       ::close(fd);
       if (failed_at) *failed_at = relative.substr(0, end);
       *why = std::strerror(error);
+      errno = error;
       return -1;
     }
     const int next = ::openat(fd, name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (next < 0) {
-      *why = folder_open_problem(fd, name.c_str(), errno);
+      const int error = errno;
+      *why = folder_open_problem(fd, name.c_str(), error);
       if (failed_at) *failed_at = relative.substr(0, end);
       ::close(fd);
+      errno = error;
       return -1;
     }
     ::close(fd);
@@ -123,7 +126,7 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
       replacing = true;
     } else if (S_ISDIR(old.st_mode)) {
       // A folder is never removed: it is named as what stands in the way.
-      return fail(entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile) + left, EISDIR);
+      return fail(entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile) + left, 0);
     } else if (keep) {
       return fail((S_ISLNK(old.st_mode) ? std::string("it is a link")
                                         : entry_kind_problem(entry_kind_of_mode(old.st_mode), 0, EntryKind::kFile)) +
@@ -142,7 +145,7 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
   struct stat st;
   if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode))
-      return fail(shown_temp + entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile), EISDIR, true);
+      return fail(shown_temp + entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile), 0, true);
     if (::unlinkat(dir, temp.c_str(), 0) != 0 && errno != ENOENT) return fail(shown_temp + std::strerror(errno), errno, true);
   }
   // The replaced file's permission bits (never a set-id bit left by someone else) from the start, so
@@ -200,8 +203,10 @@ FileWrite write_named_file(const std::string& path, const void* data, size_t siz
 }
 
 int open_file_to_append(int dir, const char* name) {
-  const int fd = ::openat(dir, name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // Looked at first, so a device is never opened at all; the checks once open catch a swap.
   struct stat st;
+  if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) return -1;
+  const int fd = ::openat(dir, name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   // A file with a second name may be one kept outside.
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) return fd;
   if (fd >= 0) ::close(fd);
