@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "archive/archive_internal.h"
@@ -140,10 +142,21 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
   // A stale temporary entry (a link, a pipe, a file left by a crash) is removed, and the new one is
   // made exclusively without following a link, so nothing that comes back in between is written
   // through or waited on.
-  const std::string temp = name + ".tmp";
-  const std::string shown_temp = shown + ".tmp: ";
+  std::string temp = name + ".tmp";
+  std::string shown_temp = shown + ".tmp: ";
+  // A name too long to take the suffix gets a short one that stands for nothing else: another
+  // entry is never removed for it.
+  const bool long_name = temp.size() > NAME_MAX;
+  for (int tries = 0; long_name && tries < 100; ++tries) {
+    char unique[32];
+    std::snprintf(unique, sizeof unique, ".%d-%d.tmp", static_cast<int>(::getpid()), tries);
+    temp = unique;
+    shown_temp = shown.substr(0, shown.size() - name.size()) + temp + ": ";
+    struct stat st;
+    if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
+  }
   struct stat st;
-  if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (!long_name && ::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode))
       return fail(shown_temp + entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile), 0, true);
     if (::unlinkat(dir, temp.c_str(), 0) != 0 && errno != ENOENT) return fail(shown_temp + std::strerror(errno), errno, true);
