@@ -176,8 +176,6 @@ int open_named_file(const char* path, std::string* why, uint64_t max_size = UINT
 // Reads such a file whole into bytes; false with why (too_long set past max_size) when it cannot.
 bool read_named_file(const char* path, uint64_t max_size, std::string* bytes, std::string* why,
                      bool* too_long = nullptr);
-FILE* create_file_afresh(const char* path, std::string* why = nullptr);
-
 // ---- archive layer lifetime ------------------------------------------------------------------------
 
 int init_archive_layer();

@@ -225,31 +225,3 @@ int open_file_to_append(int dir, const char* name) {
   if (fd >= 0) ::close(fd);
   return -1;
 }
-FILE* create_file_afresh(const char* path, std::string* why) {
-  auto fail = [path, why](int error) -> FILE* {
-    if (why) *why = std::string(path) + ": " + std::strerror(error);
-    errno = error;
-    return nullptr;
-  };
-  struct stat st;
-  if (::lstat(path, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      // A folder is never removed: it is named as what stands in the way.
-      if (why) *why = std::string(path) + ": " + entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile);
-      errno = EISDIR;
-      return nullptr;
-    }
-    if (::unlink(path) != 0 && errno != ENOENT) return fail(errno);
-  }
-  // O_EXCL with O_NOFOLLOW: should a link or a pipe come back before the open, it fails instead.
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(errno);
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(path);
-    return fail(error);
-  }
-  return f;
-}
