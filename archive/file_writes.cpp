@@ -151,7 +151,8 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
     char unique[32];
     std::snprintf(unique, sizeof unique, ".%d-%d.tmp", static_cast<int>(::getpid()), tries);
     temp = unique;
-    shown_temp = shown.substr(0, shown.size() - name.size()) + temp + ": ";
+    const bool ends_in_name = shown.size() >= name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0;
+    shown_temp = (ends_in_name ? shown.substr(0, shown.size() - name.size()) : shown + "/") + temp + ": ";
     struct stat st;
     if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
   }
