@@ -139,7 +139,7 @@ std::string entry_kind_problem(const char* path, EntryKind wanted);
 // The same for a kind already looked up, with the error entry_kind gave for it.
 std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted);
 
-// ---- writing files ----------------------------------------------------------------------------------
+// ---- writing and reading files ----------------------------------------------------------------
 
 // Why the entry at path may not be written in place, told by looking without following a link:
 // "" for a plain file or nothing; else "it is a link", or the words of entry_kind_problem.
@@ -148,12 +148,45 @@ std::string plain_file_problem(const char* path);
 // made or removed, and a pipe never holds it up): "" for a plain file that may be written, or for
 // nothing in a folder that may be written to; else the reason.
 std::string write_problem(const char* path);
-// Makes the file at path afresh and opens it for writing, never through a link: a stale entry there
-// (a file, a link, a pipe, anything but a folder) is removed first, and the new file is created
-// exclusively without following links. nullptr with errno set when it cannot (EISDIR for a folder);
-// why then receives the entry and the reason: "PATH: it is a folder, not a file", "PATH: Permission denied".
-FILE* create_file_afresh(const char* path, std::string* why = nullptr);
 
+// The folder path ("" for the working folder) as the user named it, a link to it included, opened
+// to write in; -1 with why ("it is a file, not a folder", "Permission denied") when it cannot be.
+int open_named_folder(const std::string& path, std::string* why);
+// The folder at relative ("a/b") below the folder open at dir, every element opened without following
+// a link, and made first where missing when make is set. -1 when it cannot be: failed_at receives the
+// elements up to the one at fault ("a"), why the reason ("it is a link", "Permission denied").
+int open_folder_below(int dir, const std::string& relative, bool make, std::string* failed_at, std::string* why);
+
+// What write_file_at does with an entry other than a plain file where it writes: a folder is always
+// left and named; anything else is replaced (kReplace: the outputs a user names), or left as it is
+// and named (kKeepAllButAFile: the game's own files, whose links and the like are the player's).
+enum class InThePlace { kReplace, kKeepAllButAFile };
+struct FileWrite {
+  std::string why;            // "" once written, else the reason
+  int error = 0;              // the failing call's errno; 0 when refused by looking
+  bool at_temporary = false;  // the temporary file could not be made; why then starts with its name
+};
+// Writes size bytes as the file name in the folder open at dir. The new file is made exclusively
+// as name.tmp, never through a link, with the permission bits, owner and group of the plain file
+// it replaces (as far as the process may give them) before a byte goes in; it is written, synced
+// and renamed over name. On failure the old file stays as it was and the temporary one is removed.
+// shown is name as messages show it ("SaveData/CommonData.dat").
+FileWrite write_file_at(int dir, const std::string& name, const void* data, size_t size, InThePlace policy,
+                        const std::string& shown);
+// The same for a path a user named, in its folder as named (kReplace).
+FileWrite write_named_file(const std::string& path, const void* data, size_t size);
+// The plain file name in the folder open at dir opened to append to (made when missing), never
+// through a link, into a pipe or into a file with a second name; -1 when it cannot be.
+int open_file_to_append(int dir, const char* name);
+
+// A file a user named opened to read: only a plain file, looked at first and checked again once
+// open without waiting on anything (O_NONBLOCK, then fstat). -1 with errno set when it cannot be;
+// why receives the reason in the words of entry_kind_problem ("it is a named pipe, not a file") or
+// errno's. One longer than max_size is refused unopened, with too_long set.
+int open_named_file(const char* path, std::string* why, uint64_t max_size = UINT64_MAX, bool* too_long = nullptr);
+// Reads such a file whole into bytes; false with why (too_long set past max_size) when it cannot.
+bool read_named_file(const char* path, uint64_t max_size, std::string* bytes, std::string* why,
+                     bool* too_long = nullptr);
 // ---- archive layer lifetime ------------------------------------------------------------------------
 
 int init_archive_layer();

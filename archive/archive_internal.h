@@ -3,6 +3,8 @@
 // machine player, tests and benchmarks reach in here.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,9 @@
 
 #include "archive/archive.h"
 #include "archive/archive_cipher.h"
+
+// The kind of entry a mode from stat names.
+EntryKind entry_kind_of_mode(mode_t mode);
 
 // ---- loose files --------------------------------------------------------------------------------
 

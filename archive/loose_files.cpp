@@ -106,12 +106,7 @@ EntryKind entry_kind(const char* path, int* error) {
     if (error) *error = failure;
     return EntryKind::kUnknown;
   }
-  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
-  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
-  if (S_ISFIFO(st.st_mode)) return EntryKind::kPipe;
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return EntryKind::kDevice;
-  if (S_ISSOCK(st.st_mode)) return EntryKind::kSocket;
-  return EntryKind::kUnknown;
+  return entry_kind_of_mode(st.st_mode);
 }
 
 const char* entry_kind_words(EntryKind kind) {
@@ -175,28 +170,15 @@ LooseFile* open_plain_file(const char* path, int /*use_cache*/, int /*block_read
   if (!path || !*path) return nullptr;
   std::string name = path;
   std::replace(name.begin(), name.end(), '\\', '/');
-  EntryKind kind = entry_kind(name.c_str());
-  if (kind == EntryKind::kNothing) {
-    name = resolve_path_nocase(name);
-    kind = entry_kind(name.c_str());
-  }
-  // Looked at before it is opened: a pipe or a device is never opened at all.
-  if (kind != EntryKind::kFile) {
-    errno = kind == EntryKind::kNothing ? ENOENT : EINVAL;
-    return nullptr;
-  }
-  // Should a pipe take the file's place between the look and the open, O_NONBLOCK keeps the open
-  // from waiting, and the fstat below turns it away.
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  const int fd = ::open(name.c_str(), kFlags);
+  if (entry_kind(name.c_str()) == EntryKind::kNothing) name = resolve_path_nocase(name);
+  std::string why;
+  const int fd = open_named_file(name.c_str(), &why);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
-    errno = EINVAL;
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   LooseFile* file = new (std::nothrow) LooseFile;
   if (!file) {
     ::close(fd);

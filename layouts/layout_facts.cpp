@@ -1,3 +1,4 @@
+#include "archive/archive.h"
 #include "layouts/layout_facts.h"
 
 #include <algorithm>
@@ -906,14 +907,14 @@ bool parse_layout_facts(std::string_view text, LayoutFacts* out, std::string* er
 }
 
 bool load_layout_facts(const std::string& path, LayoutFacts* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
+  // Only a plain file: a pipe would hold the check, /dev/zero would be read forever.
+  constexpr uint64_t kMaxFactsBytes = uint64_t{16} << 20;
+  std::string text, why;
+  if (!read_named_file(path.c_str(), kMaxFactsBytes, &text, &why)) {
+    *error = "cannot read " + path + ": " + why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!parse_layout_facts(text.str(), out, error)) {
+  if (!parse_layout_facts(text, out, error)) {
     *error = path + ": " + *error;
     return false;
   }

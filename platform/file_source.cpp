@@ -1,5 +1,7 @@
 // The file source the picture and sound loaders read through: plain files until the data-archive
 // layer installs its own.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,7 +9,16 @@
 #include "platform/internal.h"
 
 namespace {
-uintptr_t plain_open(const char* path) { return reinterpret_cast<uintptr_t>(std::fopen(path, "rb")); }
+// Only a plain file, opened without waiting on anything: a picture named on a command line may be
+// a pipe or a device.
+uintptr_t plain_open(const char* path) {
+  std::string why;
+  const int fd = open_named_file(path, &why);
+  if (fd < 0) return 0;
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return reinterpret_cast<uintptr_t>(f);
+}
 int plain_close(uintptr_t id) { return std::fclose(reinterpret_cast<FILE*>(id)) == 0 ? 0 : -1; }
 int64_t plain_tell(uintptr_t id) { return std::ftell(reinterpret_cast<FILE*>(id)); }
 int plain_seek(uintptr_t id, int64_t offset, int whence) {

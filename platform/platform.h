@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- library lifetime and window -------------------------------------------------------------
 
@@ -157,7 +158,9 @@ void HeadlessAdvanceClock(int64_t ms);  // time spent "working" within a frame
 // The 1280 x 720 back buffer and the last presented frame, as 0xAARRGGBB.
 const uint32_t* HeadlessBackBuffer();
 const uint32_t* HeadlessPresentedFrame();
-int HeadlessSaveScreenshot(const char* png_path);  // the last presented frame; 0 on success
+// The last presented frame as a PNG, written as every file is (a link or a pipe by its name is
+// replaced, never written through); 0 on success, else -1 with why, when given, saying why not.
+int HeadlessSaveScreenshot(const char* png_path, std::string* why = nullptr);
 // Window mode reads the keys and pads set above instead of the real ones while on (a replay in
 // a window); headless runs always read them.
 void SetScriptedInput(int on);

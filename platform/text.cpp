@@ -255,16 +255,10 @@ int AppendLogFile(const char* text) {
   // Looked at first: a pipe or a device in its place would hold the game at its first line, and a
   // link would write the lines wherever it leads, and so would a hard link: a file with a second
   // name may be one kept outside. Lines that cannot go there go to stderr.
-  if (plain_file_problem(kLogFile).empty()) {
-    const int fd = ::open(kLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
-      const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-      ::close(fd);
-      if (written) return 0;
-    } else if (fd >= 0) {
-      ::close(fd);
-    }
+  if (const int fd = open_file_to_append(AT_FDCWD, kLogFile); fd >= 0) {
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (written) return 0;
   }
   std::fputs(line.c_str(), stderr);
   return -1;

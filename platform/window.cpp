@@ -385,13 +385,27 @@ void SetHeadlessMode(int on) {
 int IsHeadlessMode() { return g_headless ? 1 : 0; }
 void HeadlessRequestClose() { g_close_requested = true; }
 
-int HeadlessSaveScreenshot(const char* png_path) {
-  if (!png_path) return -1;
+int HeadlessSaveScreenshot(const char* png_path, std::string* why) {
+  std::string reason = "no path";
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = kScreenWidth;
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_BGRA;  // the frame's 0xAARRGGBB words, alpha always full
-  return png_image_write_to_file(&image, png_path, 0, plat::presented_frame().data(), 0, nullptr) ? 0 : -1;
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> bytes;
+  const void* pixels = plat::presented_frame().data();
+  if (png_path && png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, nullptr)) {
+      reason = write_named_file(png_path, bytes.data(), size).why;
+    } else {
+      reason = image.message;
+    }
+  } else if (png_path) {
+    reason = image.message;
+  }
+  if (why) *why = reason;
+  return reason.empty() ? 0 : -1;
 }

@@ -33,7 +33,7 @@ struct RunnerOptions {
 };
 
 RunnerOptions g_options;
-bool g_screenshot_failed = false;
+std::string g_screenshot_failure;
 
 constexpr char kUsage[] =
     "usage: quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] [--screenshot FILE.png]\n"
@@ -100,9 +100,7 @@ std::string g_dump_failure;
 
 void write_outputs() {
   if (!g_options.dump.empty()) g_dump_failure = write_dump(g_options.dump);
-  if (!g_options.screenshot.empty() && HeadlessSaveScreenshot(g_options.screenshot.c_str()) != 0) {
-    g_screenshot_failed = true;
-  }
+  if (!g_options.screenshot.empty()) HeadlessSaveScreenshot(g_options.screenshot.c_str(), &g_screenshot_failure);
 }
 
 }  // namespace
@@ -155,8 +153,9 @@ int main(int argc, char** argv) {
                  g_dump_failure.c_str());
     return 1;
   }
-  if (g_screenshot_failed) {
-    std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s\n", printable_name(g_options.screenshot).c_str());
+  if (!g_screenshot_failure.empty()) {
+    std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s: %s\n",
+                 printable_name(g_options.screenshot).c_str(), g_screenshot_failure.c_str());
     return 1;
   }
   return 0;

@@ -91,31 +91,15 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
 
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error, std::string* text_read) {
   out.clear();
-  // Only a plain file: /dev/zero would be read forever, a pipe would hold the start.
+  // Only a plain file: /dev/zero would be read forever, a pipe would hold the start. Its size is
+  // looked at first, so a file too long is refused unopened; the read still stops past the limit
+  // should the file grow in between.
   const std::string shown = printable_name(path);
-  if (const std::string problem = entry_kind_problem(path.c_str(), EntryKind::kFile); !problem.empty()) {
-    error = "cannot read " + shown + ": " + problem;
-    return false;
-  }
-  // The size is looked at first, so a file too long is refused unopened; the read below still stops
-  // at the limit should the file grow in between.
-  const std::string too_long = shown + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)";
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && static_cast<uintmax_t>(st.st_size) > kMaxKeyScriptBytes) {
-    error = too_long;
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + shown + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string text;
-  char chunk[1 << 16];
-  while (text.size() <= kMaxKeyScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
-    text.append(chunk, static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxKeyScriptBytes) {
-    error = too_long;
+  std::string text, why;
+  bool too_long = false;
+  if (!read_named_file(path.c_str(), kMaxKeyScriptBytes, &text, &why, &too_long)) {
+    error = too_long ? shown + ": longer than a script may be (" + std::to_string(kMaxKeyScriptBytes >> 20) + " MiB)"
+                     : "cannot read " + shown + ": " + why;
     return false;
   }
   if (!parse_key_script(text, out, error)) {

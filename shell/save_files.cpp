@@ -2,6 +2,7 @@
 // Each file is the raw image of its record. Writes go to a temporary file beside the target and are
 // renamed over it only when every write and the close succeeded, so a failed save never leaves a
 // truncated file behind.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,24 +42,6 @@ std::string slot_path(int slot) {
   return name;
 }
 
-// Why the save file at path may not be replaced, told by looking alone; "" when it may. A rename
-// replaces a file whatever its mode, so one its owner made read-only is refused here, as opening it
-// for writing would refuse it; a link (to a save kept elsewhere, say) is never replaced nor written
-// through. `mode` receives the permissions of an existing file, or -1 when there is none.
-std::string replace_problem(const char* path, int* mode) {
-  *mode = -1;
-  const std::string why = plain_file_problem(path);
-  if (!why.empty()) return why + ", so it is left as it is";
-  struct stat st;
-  if (lstat(path, &st) != 0) return "";
-  if (access(path, W_OK) != 0) return std::strerror(errno);
-  *mode = static_cast<int>(st.st_mode & 0777);  // never a set-id or sticky bit left by someone else
-  return "";
-}
-
-// Gives the new file the permission bits of the one it replaces.
-bool keep_mode(FILE* f, int mode) { return mode < 0 || fchmod(fileno(f), static_cast<mode_t>(mode)) == 0; }
-
 // Why a write failed, in the player's terms where errno alone would mislead (a read-only data
 // folder gets no SaveData folder, and every write then finds no such file).
 std::string write_failure_reason(int error) {
@@ -85,31 +68,25 @@ bool save_folder_is_link() {
   return true;
 }
 
-// "" once written (or left alone in a SaveData that is a link, said once above), else why not: the
-// reason of the first step that failed, since the steps after it (a sync or close of a file whose
-// write failed) tend to fail for reasons of their own. The temporary file is made afresh, so a link
-// or a pipe left in its place is never written through.
+// "" once written (or left alone in a SaveData that is a link, said once above), else why not.
+// SaveData is opened once, without following a link, and the file is made and renamed relative to
+// it: a SaveData swapped for a link in between is refused, and one swapped after it was opened is
+// still the folder written to. A save file that is a link, a pipe or a device is the player's and
+// is left as it is.
 std::string write_file_atomically(const char* path, const void* data, size_t size) {
   if (save_folder_is_link()) return "";
-  int mode;
-  if (std::string why = replace_problem(path, &mode); !why.empty()) return why;
-  const std::string temp = std::string(path) + ".tmp";
-  std::string why;
-  FILE* f = create_file_afresh(temp.c_str(), &why);
-  if (!f) return errno == ENOENT ? write_failure_reason(errno) : "its temporary file " + why;
-  int error = 0;
-  auto step = [&error](bool done) {
-    if (!done && error == 0) error = errno != 0 ? errno : EIO;
-  };
-  errno = 0;
-  step(std::fwrite(data, size, 1, f) == 1);
-  step(std::fflush(f) == 0);
-  if (error == 0) step(keep_mode(f, mode));
-  step(fsync(fileno(f)) == 0);
-  step(std::fclose(f) == 0);
-  if (error == 0) step(std::rename(temp.c_str(), path) == 0);
-  if (error != 0) std::remove(temp.c_str());
-  return error == 0 ? "" : write_failure_reason(error);
+  std::string failed_at, why;
+  const int dir = open_folder_below(AT_FDCWD, "SaveData", false, &failed_at, &why);
+  if (dir < 0) {
+    const int error = errno;
+    if (save_folder_is_link()) return "";
+    return error == ENOENT ? write_failure_reason(error) : "SaveData: " + why;
+  }
+  const std::string name = std::string(path).substr(std::strlen("SaveData/"));
+  const FileWrite w = write_file_at(dir, name, data, size, InThePlace::kKeepAllButAFile, path);
+  ::close(dir);
+  if (w.at_temporary) return "its temporary file " + w.why;
+  return w.error != 0 ? write_failure_reason(w.error) : w.why;
 }
 
 enum class ReadResult { kRead, kMissing, kUnreadable };
@@ -118,21 +95,20 @@ enum class ReadResult { kRead, kMissing, kUnreadable };
 // Only a plain file is opened: a pipe or a device in a save file's place would hold the start
 // forever, so it is unreadable, and why says what it is.
 ReadResult read_file_over(const char* path, void* data, size_t size, std::string* why) {
-  int error = 0;
-  const EntryKind kind = entry_kind(path, &error);
-  if (kind == EntryKind::kNothing) return ReadResult::kMissing;
-  *why = entry_kind_problem(kind, error, EntryKind::kFile);
-  if (!why->empty()) return ReadResult::kUnreadable;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    const int error = errno;
-    *why = std::strerror(error);
-    return error == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+  const int fd = open_named_file(path, why);
+  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+  char* at = static_cast<char*>(data);
+  bool failed = false;
+  for (size_t left = size; left > 0;) {
+    const ssize_t got = ::read(fd, at, left);
+    if (got < 0 && errno == EINTR) continue;
+    failed = got < 0;
+    if (failed) *why = std::strerror(errno);
+    if (got <= 0) break;
+    at += got;
+    left -= static_cast<size_t>(got);
   }
-  const size_t got = std::fread(data, 1, size, f);
-  const bool failed = got < size && std::ferror(f);
-  if (failed) *why = std::strerror(errno);
-  std::fclose(f);
+  ::close(fd);
   return failed ? ReadResult::kUnreadable : ReadResult::kRead;
 }
 

@@ -402,33 +402,6 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
 
 namespace {
 
-// Writes bytes to a file made afresh at path (never through a link); error says why not, naming
-// the file as shown.
-bool write_afresh(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& shown,
-                  std::string* error) {
-  std::string why;
-  FILE* f = create_file_afresh(path.c_str(), &why);
-  if (!f) {
-    *error = "cannot write " + printable_name(why);  // the file being made is named, the temporary one included
-    return false;
-  }
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int write_error = errno;
-  if (std::fclose(f) != 0 || !written) {
-    *error = "cannot write " + shown + ": " + std::strerror(written ? errno : write_error);
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool renamed(const std::string& from, const std::string& to, std::string* error) {
-  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-  *error = "cannot write " + printable_name(to) + ": " + std::strerror(errno);
-  std::remove(from.c_str());
-  return false;
-}
-
 // File names on disk are UTF-8; versions 0-3 keep names in code page 932.
 bool convert_names(PackNode* node, int code_page, std::string* error) {
   for (PackNode& child : node->children) {
@@ -451,10 +424,10 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
   if (!read_tree(dir, &root, error)) return false;
   if (options.format >= 0 && options.format <= 3 && !convert_names(&root, 932, error)) return false;
   if (!build_archive(root, options, &bytes, error)) return false;
-  // Made afresh beside OUT and renamed over it once whole, so a link or a pipe by the temporary
-  // name is never written through.
-  const std::string temp = out_path + ".tmp";
-  return write_afresh(temp, bytes, printable_name(out_path), error) && renamed(temp, out_path, error);
+  const FileWrite w = write_named_file(out_path, bytes.data(), bytes.size());
+  if (w.why.empty()) return true;
+  *error = "cannot write " + (w.at_temporary ? w.why : printable_name(out_path) + ": " + w.why);
+  return false;
 }
 
 namespace {
@@ -569,7 +542,7 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
 }
 
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
-                     std::string* error) {
+                     std::string* error, void (*before_entry)(const std::string& path)) {
   ArchiveContext context;
   if (!open_for_tool(&context, archive_path, key_string, error)) return false;
   // Every entry is looked at before anything is written, so a refused archive writes nothing, not
@@ -582,21 +555,48 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                            if (!why.empty()) *error = "refusing entry " + printable_name(path) + ": " + why;
                            return why.empty();
                          });
+  // dir itself is the user's to name, a link to a folder included.
   if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
     *error = "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
     ok = false;
   }
+  std::string why;
+  const int root = ok ? open_named_folder(dir, &why) : -1;
+  if (ok && root < 0) {
+    *error = "cannot open folder " + printable_name(dir) + ": " + why;
+    ok = false;
+  }
+  // The folder of the entry last made, kept open while its entries follow one another.
+  std::string folder_path;
+  int folder = -1;
   seen.clear();
   ok = ok && walk_archive(
-      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
+      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+        if (before_entry) before_entry(path);
+        const size_t slash = path.rfind('/');
+        const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+        if (folder < 0 || parent != folder_path) {
+          if (folder >= 0) ::close(folder);
+          std::string failed_at;
+          folder = open_folder_below(root, parent, false, &failed_at, &why);
+          if (folder < 0) {
+            *error = "refusing entry " + printable_name(failed_at) + ": " + why;
+            return false;
+          }
+          folder_path = parent;
+        }
         // Every name and target was looked at above, so the joined path stays inside dir.
         const std::string target = dir + "/" + path;
         if (e.folder()) {
-          if (::mkdir(target.c_str(), 0777) != 0 && !is_folder(target, ::lstat)) {
+          if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
             *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
             return false;
           }
-          return true;
+          std::string failed_at;
+          const int made = open_folder_below(folder, name, false, &failed_at, &why);
+          if (made < 0) *error = "refusing entry " + printable_name(path) + ": " + why;
+          ::close(made);
+          return made >= 0;
         }
         ArchiveEntryStream stream;
         if (open_archive_entry_stream(&stream, &context, e) != 0) {
@@ -610,8 +610,13 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           *error = "damaged entry " + printable_name(path);
           return false;
         }
-        return write_afresh(target, data, printable_name(target), error);
+        const FileWrite w = write_file_at(folder, name, data.data(), data.size(), InThePlace::kReplace, target);
+        if (!w.why.empty())
+          *error = "cannot write " + (w.at_temporary ? w.why : printable_name(target) + ": " + w.why);
+        return w.why.empty();
       });
+  if (folder >= 0) ::close(folder);
+  if (root >= 0) ::close(root);
   close_archive(&context);
   return ok;
 }

@@ -50,7 +50,10 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
 // Writes every file of the archive below dir, made when missing. Refuses, before anything is
 // written, names that would leave dir, hold control characters or are too long for the file
 // system, two entries of one name in a folder (case aside), and links or other entries in the way.
+// Every entry is then made relative to its folder, opened without following a link, so a folder
+// turned into a link meanwhile is refused, naming it, and nothing is ever written outside dir.
+// before_entry, when given, is called with each entry's path just before it is made.
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
-                     std::string* error);
+                     std::string* error, void (*before_entry)(const std::string& path) = nullptr);
 
 }  // namespace qvk

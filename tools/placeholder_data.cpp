@@ -1,5 +1,7 @@
 #include "tools/placeholder_data.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "archive/archive.h"
 #include "archive/archive_cipher.h"
 #include "platform/encoders.h"
 #include "resources/frames/frame_tables_a.h"
@@ -589,13 +592,23 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 
 constexpr const char* kMarkerFile = ".placeholder-data";
 
-bool write_file(const fs::path& path, const void* data, size_t size, PlaceholderSummary* summary, std::string* error) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) {
-    *error = "cannot write " + path.string();
+// Writes the file at relative below the folder open at root, making its folders, never through a
+// link: whatever stands by its name but a folder is replaced.
+bool write_file(int root, const std::string& relative, const void* data, size_t size, PlaceholderSummary* summary,
+                std::string* error) {
+  const size_t slash = relative.rfind('/');
+  std::string failed_at, why;
+  const int folder = open_folder_below(root, slash == std::string::npos ? "" : relative.substr(0, slash), true,
+                                       &failed_at, &why);
+  if (folder < 0) {
+    *error = "cannot write " + relative + ": " + failed_at + ": " + why;
+    return false;
+  }
+  const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  const FileWrite w = write_file_at(folder, name, data, size, InThePlace::kReplace, relative);
+  ::close(folder);
+  if (!w.why.empty()) {
+    *error = "cannot write " + (w.at_temporary ? w.why : relative + ": " + w.why);
     return false;
   }
   summary->files += 1;
@@ -603,8 +616,9 @@ bool write_file(const fs::path& path, const void* data, size_t size, Placeholder
   return true;
 }
 
-bool write_text(const fs::path& path, const std::string& text, PlaceholderSummary* summary, std::string* error) {
-  return write_file(path, text.data(), text.size(), summary, error);
+bool write_text(int root, const std::string& relative, const std::string& text, PlaceholderSummary* summary,
+                std::string* error) {
+  return write_file(root, relative, text.data(), text.size(), summary, error);
 }
 
 // The folder must be new, empty, or an earlier placeholder set: never somebody's real data.
@@ -613,6 +627,11 @@ bool prepare_folder(const fs::path& dir, const PlaceholderOptions& options, std:
   if (fs::exists(dir, ec)) {
     if (!fs::is_directory(dir, ec)) {
       *error = dir.string() + " is not a folder";
+      return false;
+    }
+    // The marker is made afresh below; only a pipe or the like by its name would hold that up.
+    if (const std::string why = plain_file_problem((dir / kMarkerFile).c_str()); !why.empty() && why != "it is a link") {
+      *error = (dir / kMarkerFile).string() + ": " + why;
       return false;
     }
     if (!fs::is_empty(dir, ec) && !fs::exists(dir / kMarkerFile, ec)) {
@@ -641,23 +660,18 @@ void clear_write_times(qvk::PackNode* node) {
 
 // Packs dir/top into dir/top.qvk with the game's key, compressed, and removes the folder. File times
 // are left out so the same files give the same archive.
-bool pack_top_folder(const fs::path& dir, const std::string& top, std::string* error) {
-  qvk::PackNode root;
-  if (!qvk::read_tree((dir / top).string(), &root, error)) return false;
-  clear_write_times(&root);
+bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std::string* error) {
+  qvk::PackNode root_node;
+  if (!qvk::read_tree((dir / top).string(), &root_node, error)) return false;
+  clear_write_times(&root_node);
   qvk::PackOptions options;
   options.compress = true;
   options.use_key = true;
   options.key_string = archive_cipher::kGameKeyString;
   std::vector<uint8_t> bytes;
-  if (!qvk::build_archive(root, options, &bytes, error)) return false;
-  const fs::path archive = dir / (top + ".qvk");
-  std::ofstream out(archive, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    *error = "cannot write " + archive.string();
-    return false;
-  }
+  if (!qvk::build_archive(root_node, options, &bytes, error)) return false;
+  PlaceholderSummary unused;
+  if (!write_file(root, top + ".qvk", bytes.data(), bytes.size(), &unused, error)) return false;
   std::error_code ec;
   fs::remove_all(dir / top, ec);
   if (ec) {
@@ -773,6 +787,11 @@ std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& option
   return paths;
 }
 
+namespace {
+bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
+               std::string* error);
+}  // namespace
+
 bool build_placeholder_data(const std::string& dir_name, const PlaceholderOptions& options,
                             PlaceholderSummary* summary_out, std::string* error_out) {
   std::string scratch_error;
@@ -793,7 +812,22 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
 
   const fs::path dir(dir_name);
   if (!prepare_folder(dir, options, error)) return false;
-  if (!write_text(dir / kMarkerFile, "placeholder data set\n", summary, error)) return false;
+  std::string why;
+  const int root = open_named_folder(dir_name, &why);
+  if (root < 0) {
+    *error = "cannot open " + dir.string() + ": " + why;
+    return false;
+  }
+  const bool built = write_set(dir, root, options, summary, error);
+  ::close(root);
+  return built;
+}
+
+namespace {
+
+bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
+               std::string* error) {
+  if (!write_text(root, kMarkerFile, "placeholder data set\n", summary, error)) return false;
 
   std::vector<uint8_t> bytes;
   for (const PlaceholderPicture& picture : placeholder_pictures(options)) {
@@ -803,7 +837,7 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
       *error = "cannot encode " + picture.path;
       return false;
     }
-    if (!write_file(dir / picture.path, bytes.data(), bytes.size(), summary, error)) return false;
+    if (!write_file(root, picture.path, bytes.data(), bytes.size(), summary, error)) return false;
   }
 
   for (const SoundFile& sound : sound_files(options.short_sounds)) {
@@ -812,26 +846,28 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
       *error = "cannot encode " + sound.path;
       return false;
     }
-    if (!write_file(dir / sound.path, bytes.data(), bytes.size(), summary, error)) return false;
+    if (!write_file(root, sound.path, bytes.data(), bytes.size(), summary, error)) return false;
   }
 
   for (int area : kBossRoomAreas) {
-    if (!write_text(dir / format_number("script/BlockPosition%02d_00.csv", area), block_position_csv(area), summary,
+    if (!write_text(root, format_number("script/BlockPosition%02d_00.csv", area), block_position_csv(area), summary,
                     error) ||
-        !write_text(dir / format_number("script/BlockColl%02d_00.csv", area), block_coll_csv(), summary, error))
+        !write_text(root, format_number("script/BlockColl%02d_00.csv", area), block_coll_csv(), summary, error))
       return false;
   }
   for (int language : options.languages)
     for (int table = 0; table < kTalkTables; ++table)
-      if (!write_text(dir / (language_folder(language) + format_number("/csv/text%02d.csv", table)), talk_csv(table),
+      if (!write_text(root, language_folder(language) + format_number("/csv/text%02d.csv", table), talk_csv(table),
                       summary, error))
         return false;
 
   if (!options.loose)
     for (const std::string& top : placeholder_top_folders(options))
-      if (!pack_top_folder(dir, top, error)) return false;
+      if (!pack_top_folder(dir, root, top, error)) return false;
   return true;
 }
+
+}  // namespace
 
 TileUse placeholder_tile_use(int sheet, int variant, int x, int y) {
   static const std::map<std::pair<int, int>, PictureUse> pictures = measure_tile_pictures();

@@ -1,5 +1,5 @@
-// The stream table, settings, read-file handles, full paths, loose files, files made afresh and
-// memory streams.
+// The stream table, settings, read-file handles, full paths, loose files and memory
+// streams.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -175,53 +175,6 @@ TEST_F(TempDirTest, LooseNamesMatchWithoutCase) {
   EXPECT_EQ(g_stream_functions.find_next(search, &info), -1);
   EXPECT_EQ(g_stream_functions.find_close(search), 0);
   EXPECT_EQ(g_stream_functions.find_first("data/img/*.png", &info), -1);
-}
-
-// A file made afresh replaces whatever stale entry stands by its name, save a folder, and never
-// writes through it: the file a link led to keeps its bytes, and nothing waits on a pipe (the
-// pipe's test would hang, not fail, were it opened).
-TEST_F(TempDirTest, FilesMadeAfreshNeverWriteThroughWhatStoodThere) {
-  const std::string outside = dir_ + "-outside";
-  fixture::write_file(outside, std::string("kept"));
-  const struct {
-    const char* what;
-    std::function<void()> make;
-    std::string problem;  // plain_file_problem before the write
-  } cases[] = {
-      {"nothing", [] {}, ""},
-      {"a plain file", [] { fixture::write_file("f", std::string("old and longer")); }, ""},
-      {"a link to a file outside", [&] { std::filesystem::create_symlink(outside, "f"); }, "it is a link"},
-      {"a link to nothing", [] { std::filesystem::create_symlink("gone", "f"); }, "it is a link"},
-      {"a named pipe", [] { ASSERT_EQ(::mkfifo("f", 0600), 0); }, "it is a named pipe, not a file"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.make();
-    EXPECT_EQ(plain_file_problem("f"), c.problem);
-    FILE* f = create_file_afresh("f");
-    ASSERT_NE(f, nullptr) << std::strerror(errno);
-    std::fputs("new", f);
-    std::fclose(f);
-    EXPECT_EQ(std::filesystem::symlink_status("f").type(), std::filesystem::file_type::regular);
-    EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("new"));
-    EXPECT_FALSE(std::filesystem::exists("gone"));
-    std::filesystem::remove("f");
-  }
-  EXPECT_EQ(fixture::read_file(outside), fixture::bytes_of("kept"));
-  std::filesystem::remove(outside);
-
-  std::filesystem::create_directories("folder/inside");
-  EXPECT_EQ(plain_file_problem("folder"), "it is a folder, not a file");
-  // Where none can be made, the entry is named with the reason.
-  errno = 0;
-  std::string why;
-  EXPECT_EQ(create_file_afresh("folder", &why), nullptr);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(why, "folder: it is a folder, not a file");
-  EXPECT_TRUE(std::filesystem::exists("folder/inside"));
-  EXPECT_EQ(create_file_afresh("no/such/folder/f", &why), nullptr);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(why, std::string("no/such/folder/f: ") + std::strerror(ENOENT));
 }
 
 TEST(MemoryStream, ReadsAndSeeksInsideTheBlock) {

@@ -90,9 +90,12 @@ TEST_F(QvkTool, QvkPacksListsAndExtracts) {
   SetArchiveKeyString("KVBTRLOHQ");
   bool ok = false;
   EXPECT_EQ(fixture::read_stream_whole("t0/img/deep/x.png", &ok), fixture::noise_bytes(3000, 2));
-  // The same folder packs to the same bytes.
+  // The same folder packs to the same bytes, and an archive packed over keeps its permission bits.
   ASSERT_EQ(run_qvk("pack src again.qvk").status, 0);
   EXPECT_EQ(fixture::read_file("again.qvk"), fixture::read_file("t0.qvk"));
+  fs::permissions("again.qvk", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(run_qvk("pack src again.qvk").status, 0);
+  EXPECT_EQ(fs::status("again.qvk").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A bad command line exits 2, as in the other programs; a failure at run time 1. Either way one line.
@@ -174,6 +177,14 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
   for (int i = 0; i < 17; ++i) deep = folder_node(std::string(250, 'd'), {deep});
   std::string deep_path;
   for (int i = 0; i < 17; ++i) deep_path += (i ? "/" : "") + std::string(250, 'd');
+  // "fresh/" and a path that make exactly PATH_MAX bytes: one byte more than a path may hold.
+  const std::string last(PATH_MAX - 6 - 16 * 251, 'e');
+  qvk::PackNode at_limit = file_node(last, x);
+  std::string at_limit_path = last;
+  for (int i = 0; i < 16; ++i) {
+    at_limit = folder_node(std::string(250, 'd'), {at_limit});
+    at_limit_path = std::string(250, 'd') + "/" + at_limit_path;
+  }
   const struct {
     const char* what;
     std::vector<uint8_t> archive;
@@ -210,6 +221,8 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
        "refusing entry " + std::string(256, 'n') + ": its name is too long for the file system"},
       {"a path over PATH_MAX", fixture::build(tree({deep}), 5, false),
        "refusing entry " + deep_path + ": its path is too long for the file system"},
+      {"a path of PATH_MAX bytes", fixture::build(tree({at_limit}), 5, false),
+       "refusing entry " + at_limit_path + ": its path is too long for the file system"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -407,6 +420,42 @@ TEST_F(QvkTool, ExtractNeverWritesThroughALinkNorIntoAPipe) {
   fixture::write_file("out/a.csv", std::string("old"));
   ASSERT_EQ(run_qvk("extract t.qvk out").status, 0);
   EXPECT_EQ(tree_of("out"), tree_of("src"));
+  // The folder named to extract into may itself be a link: the user named it.
+  fs::create_directories("real");
+  fs::create_directory_symlink("real", "named");
+  const ToolRun into_link = run_qvk("extract t.qvk named");
+  EXPECT_EQ(into_link.status, 0) << into_link.err;
+  EXPECT_EQ(tree_of("real"), tree_of("src"));
+}
+
+// A folder swapped for a link to outside while the archive is extracted, just before each entry in
+// turn is made: the link is refused, naming it, and nothing is written outside.
+TEST_F(QvkTool, ExtractIntoAFolderSwappedForALinkWritesNothingOutside) {
+  fixture::write_file("src/a/f1", std::string("1"));
+  fixture::write_file("src/a/b/f2", std::string("2"));
+  fixture::write_file("src/a/b/c/f3", std::string("3"));
+  ASSERT_EQ(run_qvk("pack src t.qvk").status, 0);
+  static std::string g_swap_at, g_outside;
+  g_outside = dir_ + "-outside";
+  for (const char* at : {"a/b", "a/b/c", "a/b/c/f3", "a/b/f2", "a/f1"}) {
+    SCOPED_TRACE(at);
+    g_swap_at = at;
+    fs::remove_all("out");
+    fs::remove_all(g_outside);
+    fs::create_directories(g_outside);
+    std::string error;
+    const bool done = qvk::extract_archive("t.qvk", "out", archive_cipher::kGameKeyString, &error,
+                                           [](const std::string& path) {
+                                             if (path != g_swap_at) return;
+                                             fs::rename("out/a", "out/moved");
+                                             fs::create_directory_symlink(g_outside, "out/a");
+                                           });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(error, "refusing entry a: it is a link");
+    EXPECT_TRUE(fs::is_empty(g_outside));
+    EXPECT_EQ(fs::read_symlink("out/a"), g_outside);
+  }
+  fs::remove_all(g_outside);
 }
 
 // The packer's own temporary file is made afresh: a link or a pipe left by its name is never
@@ -446,6 +495,8 @@ TEST_F(QvkTool, PackRefusesLinksPipesDevicesAndSockets) {
       {"a named pipe", [](const std::string&) { ASSERT_EQ(::mkfifo("src/sub/x", 0600), 0); }, "a named pipe"},
       {"a device", [](const std::string&) { ASSERT_EQ(::mknod("src/sub/x", S_IFCHR | 0600, ::makedev(1, 3)), 0); },
        "a device"},
+      {"a block device", [](const std::string&) { ASSERT_EQ(::mknod("src/sub/x", S_IFBLK | 0600, ::makedev(7, 0)), 0); },
+       "a device"},
       {"a socket",
        [](const std::string&) {
          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -459,7 +510,7 @@ TEST_F(QvkTool, PackRefusesLinksPipesDevicesAndSockets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (std::string(c.what) == "a device" && ::geteuid() != 0) continue;  // only root makes devices
+    if (std::string(c.what).find("device") != std::string::npos && ::geteuid() != 0) continue;  // only root makes devices
     fs::remove_all("src");
     fixture::write_file("src/a.csv", std::string("1,2\n"));
     fs::create_directories("src/sub");

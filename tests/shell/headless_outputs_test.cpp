@@ -1,5 +1,5 @@
 // What the headless runner writes besides the game's own files: the screenshot is refused before the
-// run when it cannot be written there, and a state dump that fails says why.
+// run when it cannot be written there and made afresh at its end, and a state dump that fails says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/platform.h"
+#include "shell/pipe_guard.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -74,6 +76,50 @@ TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
     EXPECT_EQ(r.status, 0) << path << ": " << r.err;
     EXPECT_GT(fs::file_size(path), 1000u) << path;
   }
+}
+
+// The screenshot is made afresh when the run ends, whatever came to stand by its name while it
+// played: a link is replaced and the file it led to kept, a pipe is replaced and never waited on, an
+// old picture is replaced; only a folder is left, and named.
+TEST(HeadlessOutputs, TheScreenshotIsMadeAfreshWhateverCameToStandByItsName) {
+  TempWorkDir dir;
+  std::ofstream("outside.txt") << "kept";
+  const struct {
+    const char* what;
+    void (*make)();
+    const char* why;
+  } cases[] = {
+      {"a link to a file", [] { fs::create_symlink("outside.txt", "s.png"); }, ""},
+      {"a named pipe", [] { ASSERT_EQ(::mkfifo("s.png", 0600), 0); }, ""},
+      {"an old picture", [] { std::ofstream("s.png") << "old"; }, ""},
+      {"a folder", [] { fs::create_directories("s.png/in"); }, "it is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("s.png");
+    c.make();
+    std::string why = "not run";
+    EXPECT_TRUE(ends_without_waiting({"s.png"}, [&] { HeadlessSaveScreenshot("s.png", &why); }));
+    EXPECT_EQ(why, c.why);
+    if (*c.why == '\0') {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("s.png")));
+      EXPECT_GT(fs::file_size("s.png"), 1000u);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status("s.png.tmp")));
+    std::stringstream kept;
+    kept << std::ifstream("outside.txt").rdbuf();
+    EXPECT_EQ(kept.str(), "kept");
+  }
+  // And by the runner, a link given as the screenshot's path.
+  make_data();
+  fs::remove_all("s.png");
+  fs::create_symlink("outside.txt", "s.png");
+  const RunnerRun r = run_in_data("--screenshot s.png");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("s.png")));
+  std::stringstream kept;
+  kept << std::ifstream("outside.txt").rdbuf();
+  EXPECT_EQ(kept.str(), "kept");
 }
 
 TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {

@@ -324,15 +324,22 @@ TEST(SaveFiles, SaveFilesThatAreLinksAreNeverReplaced) {
 
 // A SaveData folder that is a link is the player's too: the saves there are read, but nothing is made,
 // written or removed through it (not even a stale temporary file), and saving is not tried again
-// file by file. It is named once, on stderr and in Log.txt, and play goes on.
+// file by file. It is named once, on stderr and in Log.txt, at start even when every file is there
+// and nothing would be written before the first save, and play goes on.
 TEST(SaveFiles, ASaveFolderThatIsALinkIsReadButNeverWritten) {
   GameHarness game;
   const std::string elsewhere = game.dir() + "-elsewhere";
   fs::remove_all(elsewhere);
   fs::create_directories(elsewhere);
   std::vector<int32_t> slot(4128, 0);
-  slot[3] = 17;  // deaths
-  write_bytes(elsewhere + "/SaveData04.dat", slot.data(), slot.size() * 4);
+  for (int n = 0; n < 16; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/SaveData%02d.dat", n);
+    slot[3] = n == 4 ? 17 : 0;  // deaths
+    write_bytes(elsewhere + name, slot.data(), slot.size() * 4);
+  }
+  write_bytes(elsewhere + "/CommonData.dat", &g_common_data, sizeof g_common_data);
+  write_bytes(elsewhere + "/PlayingLevel.dat", g_trophy_flags, sizeof g_trophy_flags);
   write_bytes(elsewhere + "/SaveData00.dat.tmp", "stale", 5);
   fs::create_directory_symlink(elsewhere, "SaveData");
   auto listing = [&elsewhere] {
@@ -343,19 +350,22 @@ TEST(SaveFiles, ASaveFolderThatIsALinkIsReadButNeverWritten) {
     return files;
   };
   const auto before = listing();
+  const std::string line = "SaveData is a link, so saves are left as they are\n";
+  auto log = [] {
+    const std::vector<uint8_t> bytes = read_bytes("Log.txt");
+    return std::string(bytes.begin(), bytes.end());
+  };
   testing::internal::CaptureStderr();
   ASSERT_EQ(game.start(), 0);
   EXPECT_EQ(g_save_slots[4].deaths, 17);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "quillmoor: " + line);
+  EXPECT_NE(log().find(line), std::string::npos) << log();
+  testing::internal::CaptureStderr();
   g_save_slots[4].deaths = 18;
   save_all();
   save_all();
-  const std::string said = testing::internal::GetCapturedStderr();
-  const std::string line = "SaveData is a link, so saves are left as they are\n";
-  EXPECT_EQ(said, "quillmoor: " + line);
-  const std::vector<uint8_t> bytes = read_bytes("Log.txt");
-  const std::string log(bytes.begin(), bytes.end());
-  EXPECT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(log().find(line), log().rfind(line)) << log();
   EXPECT_EQ(log_since(0), std::vector<std::string>{});
   EXPECT_EQ(listing(), before);
   EXPECT_EQ(fs::read_symlink("SaveData"), elsewhere);

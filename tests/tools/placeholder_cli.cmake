@@ -6,3 +6,28 @@ if(TARGET quillmoor-data)
            COMMAND quillmoor-data build-placeholder ${CMAKE_CURRENT_BINARY_DIR}/never-built --no-such-option)
   set_tests_properties(QuillmoorData.BuildPlaceholderUnknownOption PROPERTIES WILL_FAIL TRUE)
 endif()
+
+# What stands by a name the data tool reads or writes and is not a plain file is refused with what
+# it is, and nothing waits on it: the set's marker a named pipe, a facts file a pipe or a link to an
+# endless device.
+if(TARGET quillmoor-data)
+  set(never_plain ${CMAKE_CURRENT_BINARY_DIR}/never-plain)
+  foreach(row
+      "marker-pipe|mkfifo M/.placeholder-data|build-placeholder M|1|M/.placeholder-data: it is a named pipe, not a file"
+      "facts-pipe|mkfifo M/stage0.json|check-layouts 0 --facts M|2|M/stage0.json: it is a named pipe, not a file"
+      "facts-zero|ln -s /dev/zero M/stage0.json|check-layouts 0 --facts M|2|M/stage0.json: it is a device, not a file")
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 name)
+    list(GET row 1 make)
+    list(GET row 2 args)
+    list(GET row 3 status)
+    list(GET row 4 said)
+    string(REPLACE "M" "${never_plain}/${name}" make "${make}")
+    string(REPLACE "M" "${never_plain}/${name}" args "${args}")
+    string(REPLACE "M" "${never_plain}/${name}" said "${said}")
+    add_test(NAME QuillmoorData.RefusesWhatIsNotAPlainFile.${name}
+             COMMAND sh -c "rm -rf ${never_plain}/${name} && mkdir -p ${never_plain}/${name} && ${make} && \
+out=$(timeout 60 $<TARGET_FILE:quillmoor-data> ${args} 2>&1); status=$?; echo \"$out\"; \
+test $status -eq ${status} && case \"$out\" in *'${said}'*) exit 0 ;; esac; exit 1")
+  endforeach()
+endif()

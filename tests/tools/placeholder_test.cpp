@@ -295,14 +295,22 @@ TEST(PlaceholderSet, EverySoundLoads) {
 }
 
 // A second build gives the same bytes: nothing depends on the time, the order of a folder listing or
-// the languages built beside.
+// the languages built beside; nor on what stood by the marker's name.
 TEST(PlaceholderBuild, IsRepeatable) {
   const fs::path shared = placeholder_fixture::shared_set();
   const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_again_" + std::to_string(::getpid()));
   PlaceholderOptions options = placeholder_fixture::shared_options();
   options.languages = {0};
+  // The set's marker, a link to a file outside, is made afresh and never written through.
+  const fs::path outside = dir.string() + "-outside";
+  std::ofstream(outside) << "kept";
+  fs::create_directories(dir);
+  fs::create_symlink(outside, dir / ".placeholder-data");
   std::string error;
   ASSERT_TRUE(build_placeholder_data(dir.string(), options, nullptr, &error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / ".placeholder-data")));
+  EXPECT_EQ(fs::file_size(outside), 4u);
+  fs::remove(outside);
   auto bytes = [](const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -525,7 +525,7 @@ void choose_stage(Game& game) {
 
 bool search_in_stretches(Game& game, Phase ph, const Options& o);
 bool search_fight_in_stretches(Game& game, Phase ph, const Options& o);
-bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made);
+std::string write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made);
 
 // The whole game's movie as far as it has got, written as each area begins: a search that fails
 // later goes on from it (--from) instead of from power-on.
@@ -650,25 +650,25 @@ std::string run_args(const Options& o, size_t passes) {
   return args + "--frames " + std::to_string(passes);
 }
 
-// The movie (or MOVIE.partial) is made afresh, as a save's temporary file is: whatever stands by its
-// name after hours of search (a link, a pipe) is removed, never written through nor waited on.
-bool write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made) {
-  FILE* f = create_file_afresh(o.out.c_str());
-  if (!f) return false;
-  std::fprintf(f, "# run: %s\n# ends: %s\n# made: %s\n", run_args(o, movie.size()).c_str(), ends.c_str(), made.c_str());
+// The movie (or MOVIE.partial) is written as any file is, through a temporary one renamed over it:
+// whatever stands by its name after hours of search (a link, a pipe) is replaced, never written
+// through nor waited on, and a failed write leaves an old movie as it was. "" once written, else why.
+std::string write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made) {
+  std::string text = "# run: " + run_args(o, movie.size()) + "\n# ends: " + ends + "\n# made: " + made + "\n";
   size_t i = 0;
   while (i < movie.size()) {
     size_t j = i;
     while (j + 1 < movie.size() && movie[j + 1] == movie[i]) ++j;
     if (movie[i] != 0) {
-      std::fprintf(f, "%zu %zu", i + 1, j + 1);
+      text += std::to_string(i + 1) + " " + std::to_string(j + 1);
       for (int k = 0; k < kKeyCount; ++k)
-        if (movie[i] & (1 << k)) std::fprintf(f, " %s", kKeyNames[k]);
-      std::fprintf(f, "\n");
+        if (movie[i] & (1 << k)) text += std::string(" ") + kKeyNames[k];
+      text += "\n";
     }
     i = j + 1;
   }
-  return std::fclose(f) == 0;
+  const FileWrite w = write_named_file(o.out, text.data(), text.size());
+  return w.at_temporary || w.why.empty() ? w.why : printable_name(o.out) + ": " + w.why;
 }
 
 constexpr const char* kUsage =
@@ -892,8 +892,8 @@ int main(int argc, char** argv) {
   if (!done) {
     const std::string partial = o.out;
     o.out += ".partial";
-    if (!write_movie(o, game.movie(), "nearest", made))
-      std::fprintf(stderr, "quillmoor-player: cannot write %s: %s\n", printable_name(o.out).c_str(), std::strerror(errno));
+    if (const std::string why = write_movie(o, game.movie(), "nearest", made); !why.empty())
+      std::fprintf(stderr, "quillmoor-player: cannot write %s\n", why.c_str());
     o.out = partial;
     return 1;
   }
@@ -901,8 +901,8 @@ int main(int argc, char** argv) {
   if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall || goal == Goal::kLeave))
     std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (!write_movie(o, game.movie(), ends, made))
-    return fail("cannot write the movie " + printable_name(o.out) + ": " + std::strerror(errno));
+  if (const std::string why = write_movie(o, game.movie(), ends, made); !why.empty())
+    return fail("cannot write the movie " + why);
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
 }

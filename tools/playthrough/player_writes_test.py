@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The machine player's MOVIE.partial, written when no way is found, is made afresh whatever stands
 by its name: a link (to nothing, or to a file outside) is removed and never written through, a
-named pipe is removed and never waited on, an old file is replaced.
+named pipe is removed and never waited on, an old file is replaced. A folder there is named and
+left, and a write that fails (files limited to no bytes, as on a full disk) keeps the old movie
+byte for byte and leaves no temporary file.
 
   player_writes_test.py PLAYER DATA
 """
 import os
+import resource
+import signal
 import stat
 import subprocess
 import sys
@@ -22,6 +26,44 @@ CASES = [
     ("a named pipe", lambda entry, outside: os.mkfifo(entry)),
     ("an old movie", lambda entry, outside: open(entry, "w").write("an old movie\n")),
 ]
+
+OLD = "an old movie\n"
+
+# (what stands at MOVIE.partial, how to make it, whether the disk is full, what stderr must say)
+KEPT_CASES = [
+    ("a folder", lambda entry: os.makedirs(os.path.join(entry, "in")), False, "it is a folder, not a file"),
+    ("an old movie on a full disk", lambda entry: open(entry, "w").write(OLD), True, "File too large"),
+]
+
+
+def full_disk():
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+
+
+def run_kept_case(player, data, make, full, said):
+    """'' when what stood at MOVIE.partial is left as it was and the failure named, else what went wrong."""
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as outs:
+        fresh_folder(data, work)
+        movie = os.path.join(outs, "m.txt")
+        partial = movie + ".partial"
+        make(partial)
+        done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120,
+                              preexec_fn=full_disk if full else None)
+        problems = []
+        if done.returncode != 1:
+            problems.append("status %d, wanted 1" % done.returncode)
+        if "cannot write %s: %s" % (partial, said) not in done.stderr:
+            problems.append("stderr lacks %r: %s" % (said, done.stderr.strip()[-500:]))
+        if os.path.isdir(partial):
+            if os.listdir(partial) != ["in"]:
+                problems.append("the folder changed")
+        elif open(partial).read() != OLD:
+            problems.append("the old movie changed")
+        if sorted(os.listdir(outs)) != ["m.txt.partial"]:
+            problems.append("left beside it: %s" % sorted(os.listdir(outs)))
+        return "; ".join(problems)
 
 
 def run_case(player, data, what, make):
@@ -67,7 +109,12 @@ def main():
         if wrong:
             print("%s: %s" % (what, wrong), file=sys.stderr)
             bad += 1
-    print("%d passed, %d failed" % (len(CASES) - bad, bad))
+    for what, make, full, said in KEPT_CASES:
+        wrong = run_kept_case(sys.argv[1], sys.argv[2], make, full, said)
+        if wrong:
+            print("%s: %s" % (what, wrong), file=sys.stderr)
+            bad += 1
+    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) - bad, bad))
     return 1 if bad else 0
 
 
