@@ -179,6 +179,8 @@ struct Forced {
   Span span;
 };
 constexpr Forced kForcedBare[] = {{12, {5984, 6848}}};
+// Area 12's unlit middle: the game tints the rectangles that start in it instead of drawing blocks.
+constexpr Span kUnlit{9216, 15648};
 
 // Each stage part from its intro end. Area 12's unlit middle shows its rectangles instead of blocks;
 // the layout facts keep blocks out of area 12's stretches above and above area 4's y 32.
@@ -190,7 +192,7 @@ const std::vector<Measure>& stage_parts() {
       {6, 3616, kEnd, {}, 0},
       {8, 3808, kEnd, {}, 0},
       {10, 4352, kEnd, {}, 0},
-      {12, 4032, kEnd, {{9216, 15648}, kForcedBare[0].span}, 0},
+      {12, 4032, kEnd, {kUnlit, kForcedBare[0].span}, 0},
   };
   return parts;
 }
@@ -393,9 +395,11 @@ struct Looks {
   long holes = 0;
   long skin = 0, dark_skin = 0;
   long shown_solid = 0, unpainted = 0;
+  long unlit_untinted = 0, unlit_bare = 0;  // in the unlit stretch: solid no tint shows, and of it unpainted
   std::map<std::pair<int, int>, long> hole_spots;  // cells per 64-px square
   std::map<std::pair<int, int>, long> dark_skin_spots;  // cells per 64-px square
   std::map<std::pair<int, int>, long> unpainted_spots;  // cells per 64-px square
+  std::map<std::pair<int, int>, long> unlit_bare_spots;  // cells per 64-px square
   std::map<int, std::array<long, 4>> blame;  // per kind (-1: bare): open bright, stray edge, dark face, dark skin
   static double share(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
   double open_share() const { return share(open_bright, open); }
@@ -412,10 +416,12 @@ constexpr int kFieldWidth = 400;
 constexpr CameraColumns kAnyColumn{-(1 << 30), 1 << 29};
 
 // Blocks drawn in table order, those the stage keeps behind the others first; a block paints the
-// cells whose corner pixel its frame covers with a colour that is not the see-through green.
+// cells whose corner pixel its frame covers with a colour that is not the see-through green. In the
+// unlit stretch the game tints the rectangles that start in it; the rest of its solid the play field
+// shows is counted apart (left out or not), as only blocks can show it.
 Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::function<bool(int)>& behind, int x_from,
                     const std::vector<Span>& left_out, const ViewLimits& view = {},
-                    CameraColumns columns = kAnyColumn) {
+                    CameraColumns columns = kAnyColumn, Span unlit = {0, 0}) {
   const int x0 = x_from - x_from % kCell - 2 * kEdgeReach;
   int x1 = x0, y0 = 0, y1 = 0;
   for (const Rect& r : s.solids) {
@@ -508,6 +514,21 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
   };
   for (int cx = 0; cx < w; ++cx) {
     const int x = x0 + cx * kCell;
+    const std::vector<Rect>& over = column[static_cast<size_t>(cx)];
+    for (int cy = 0; unlit.from <= x && x < unlit.to && x >= x_from && cy < h; ++cy) {
+      const int y = y0 + cy * kCell;
+      const auto holds = [y](const Rect& r) { return r.top <= y && y < r.bottom; };
+      const auto tints = [&](const Rect& r) { return holds(r) && unlit.from <= r.left && r.left < unlit.to; };
+      if (!in_field[static_cast<size_t>(cx)][static_cast<size_t>(cy)] || x < columns.left ||
+          x >= columns.right + kFieldWidth || std::none_of(over.begin(), over.end(), holds) ||
+          std::any_of(over.begin(), over.end(), tints))
+        continue;
+      out.unlit_untinted += 1;
+      if (paint[static_cast<size_t>(cy) * w + cx] == 0) {
+        out.unlit_bare += 1;
+        out.unlit_bare_spots[{x - x % 64, y - y % 64}] += 1;
+      }
+    }
     if (x < x_from ||
         std::any_of(left_out.begin(), left_out.end(), [x](const Span& sp) { return sp.from <= x && x < sp.to; }))
       continue;
@@ -583,13 +604,14 @@ std::function<bool(int)> drawn_behind(int area) {
 
 Looks stage_part_looks(const Measure& m, bool less_forced) {
   std::vector<Span> left_out;
-  if (m.area == 12) left_out.push_back({9216, 15648});  // the unlit middle
+  if (m.area == 12) left_out.push_back(kUnlit);
   if (less_forced)
     for (const Forced& f : kForcedBare)
       if (f.area == m.area) left_out.push_back(f.span);
   const int area = m.area;
   return measure_looks(layout_scenery().at(m.area), free_set_looks(tile_variant(m.area)), drawn_behind(m.area),
-                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); }, camera_columns(area));
+                       m.x_from, left_out, [area](int x) { return camera_rows(area, x); }, camera_columns(area),
+                       area == 12 ? kUnlit : Span{0, 0});
 }
 
 void print_looks(const char* what, int area, const Looks& l) {
@@ -625,6 +647,44 @@ TEST(StageLooks, WhatLooksSolidIsSolidInEveryStagePart) {
     EXPECT_LE(l.skin_share(), kSkinGoal) << "area " << m.area;
     EXPECT_LE(l.unpainted_share(), kUnpaintedGoal) << "area " << m.area;
   }
+}
+
+// The unlit middle shows the rectangles that start in it by their tint: a rectangle reaching in from
+// the left shows there only where a block laid left of the middle paints it.
+TEST(StageLooks, TheUnlitMiddleShowsTheSolidItsTintLeavesOut) {
+  constexpr uint32_t kBrick = 0xFF8C6A48u;
+  enum Kind { kNarrow = 1, kWide };
+  const TileLooks looks = {{kNarrow, TileLook{0, 0, 128, 64, [](int, int) { return kBrick; }}},
+                           {kWide, TileLook{0, 0, 256, 64, [](int, int) { return kBrick; }}}};
+  constexpr Span kMiddle{256, 1024};
+  struct Case {
+    const char* what;
+    std::vector<Block> blocks;
+    long bare;
+  };
+  constexpr long kReachingIn = 128 / kCell * 64 / kCell;  // the left floor's part inside the middle
+  const Case cases[] = {
+      {"no blocks", {}, kReachingIn},
+      {"a piece stopping where the middle starts", {{128, 256, kNarrow}}, kReachingIn},
+      {"a piece reaching into the middle", {{128, 256, kWide}}, 0},
+      {"a piece over the tinted floor only", {{384, 256, kWide}}, kReachingIn},
+  };
+  for (const Case& c : cases) {
+    Scenery s;
+    s.solids = {{0, 256, 384, 320}, {384, 256, 640, 320}};
+    s.blocks = c.blocks;
+    const Looks l = measure_looks(s, looks, [](int) { return false; }, 0, {kMiddle}, {}, kAnyColumn, kMiddle);
+    EXPECT_EQ(l.unlit_untinted, kReachingIn) << c.what;
+    EXPECT_EQ(l.unlit_bare, c.bare) << c.what;
+  }
+
+  // Area 12: the floor reaching in at its left end is drawn on.
+  const Looks l = stage_part_looks(stage_parts().back(), false);
+  for (const auto& [at, n] : l.unlit_bare_spots)
+    ADD_FAILURE() << "area 12's unlit middle: solid at (" << at.first << ", " << at.second << ") no tint shows, "
+                  << n << " cells left unpainted";
+  EXPECT_GT(l.unlit_untinted, 0);
+  EXPECT_EQ(l.unlit_bare, 0);
 }
 
 // A made-up floor 128 px deep under a row of 64-px top pieces (a light edge over bricks) and body

@@ -78,12 +78,22 @@ class Solids:
         return all((x, y) not in self.cells for y in range(t - t % CELL, b, CELL) for x in range(l - l % CELL, r, CELL))
 
 
-def open_tops(solids, forbidden):
-    """[(top, x0, x1, depth)]: runs of 32-px columns whose solid top is open, depth 32 or 64."""
+def tinted(solids, unlit, x, y):
+    """The unlit middle tints the rectangles that start in it: a cell of one shows without a block."""
+    return unlit[0] <= x < unlit[1] and any(unlit[0] <= l < unlit[1] and l <= x < r and t <= y < b
+                                            for (l, t, r, b) in solids.rects)
+
+
+def open_tops(solids, forbidden, unlit=(0, 0)):
+    """[(top, x0, x1, depth)]: runs of 32-px columns whose solid top is open, depth 32 or 64. Where no
+    block may stand, only the columns of the unlit middle that no tint shows are kept: a piece laid
+    left of them reaches over them."""
     cols = collections.defaultdict(set)
     for (l, t, r, b) in solids.rects:
         for x in range(l - l % CELL, r, CELL):
-            if not solids.at(x + CELL // 2, t) or solids.at(x + CELL // 2, t - 1) or any(a <= x < z for a, z in forbidden):
+            if not solids.at(x + CELL // 2, t) or solids.at(x + CELL // 2, t - 1):
+                continue
+            if any(a <= x < z for a, z in forbidden) and (not unlit[0] <= x < unlit[1] or tinted(solids, unlit, x, t)):
                 continue
             if not solids.at(x + CELL // 2, t + CELL // 2):
                 continue
@@ -212,7 +222,7 @@ def lay_by_role(stage, facts, rows, coll, frames):
     # facts let two blocks share a point
     shared = set() if unique else {rows[i][:2] for i in fixed if not top_class(frames[rows[i][2]])
                                    and not body_class(frames[rows[i][2]])}
-    runs = open_tops(solids, forbidden)
+    runs = open_tops(solids, forbidden, UNLIT.get(stage, (0, 0)))
     intro = INTRO_END[stage]
     runs.sort(key=lambda r: (r[1] < intro, r[1], r[0]))
     # where the other top pieces' kinds may stand
@@ -243,7 +253,8 @@ def lay_by_role(stage, facts, rows, coll, frames):
                 for dd in (d, CELL) if d > CELL else (d,):
                     for w in widths:
                         px = x if x + w <= x1 else x1 - w
-                        if px < x0 or ((px, t) in taken and (px, t) not in shared):
+                        if px < x0 or ((px, t) in taken and (px, t) not in shared) or \
+                                any(a <= px < b for a, b in forbidden):
                             continue
                         f = next((g for g in slots((px, t)) if room[g] > 0), None)
                         if f is None:
@@ -492,7 +503,7 @@ def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, f
     far from it) that no piece draws yet: wall sides under the wall's top, the ground under a thick
     top's face, ceiling undersides. A piece lies wholly inside the solid, over no open top (whose
     light edge it would hide), and where it covers the most such cells first. The unlit middle of a
-    stage part shows no blocks."""
+    stage part shows the rectangles that start in it by their tint, the rest of its solid needs blocks."""
 
     def solid_cell(x, y):
         return solids.at(x + CELL // 2, y + CELL // 2)
@@ -519,7 +530,7 @@ def fill_bodies(solids, rows, frames, fixed, laid, body, taken, room, heights, f
     for c in solids.cells:
         if solid_cell(*c) and (c not in covered):
             x, y = c
-            if not unlit[0] <= x < unlit[1] and any(air(x + dx * n, y + dy * n) for n in range(CELL, depth + 1, CELL)
+            if not tinted(solids, unlit, x, y) and any(air(x + dx * n, y + dy * n) for n in range(CELL, depth + 1, CELL)
                                                     for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))):
                 seen.add(c)
     if not seen or not any(body.values()):
