@@ -41,9 +41,9 @@ int open_named_file(const char* path, std::string* why, uint64_t max_size, bool*
     *why = std::strerror(errno);
     return -1;
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno;
-    *why = ::fstat(fd, &st) != 0 ? std::strerror(error) : entry_kind_problem(entry_kind_of_mode(st.st_mode), 0, EntryKind::kFile);
+  const bool looked = ::fstat(fd, &st) == 0;
+  if (!looked || !S_ISREG(st.st_mode)) {
+    *why = looked ? entry_kind_problem(entry_kind_of_mode(st.st_mode), 0, EntryKind::kFile) : std::strerror(errno);
     ::close(fd);
     errno = EINVAL;
     return -1;
