@@ -3,6 +3,7 @@
 // one, so a failed write leaves the old file as it was. Everything happens relative to an open
 // folder, never through a link, and nothing is opened that could hold the program up.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,8 +206,15 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
     }
     step(::fchmod(fd, mode) == 0);
   }
+  // A file-size limit (ulimit -f) is a failed write, as a full disk is, not the end of the program:
+  // the signal it raises is ignored while the bytes go in, so the write fails and is cleaned up.
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, &before);
   errno = 0;
   if (error == 0) step(write_all(fd, data, size));
+  ::sigaction(SIGXFSZ, &before, nullptr);
   if (error == 0) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
   if (error == 0) step(::renameat(dir, temp.c_str(), dir, name.c_str()) == 0);

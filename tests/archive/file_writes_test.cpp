@@ -146,17 +146,17 @@ TEST_F(FileWrites, AReplacedFileKeepsItsModeAndOwnerFromTheFirstByte) {
 }
 
 // A write that fails part way (files limited to 8 KiB, as on a full disk) leaves the old file byte
-// for byte and no temporary file.
+// for byte and no temporary file, and the limit's signal, left at its default, ends nothing.
 TEST_F(FileWrites, AFailedWriteKeepsTheOldFile) {
   fixture::write_file("f", std::string("old"));
   const std::vector<uint8_t> big = fixture::noise_bytes(100000, 3);
   const pid_t child = ::fork();
   if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{8192, 8192};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const FileWrite w = write_file_at(AT_FDCWD, "f", big.data(), big.size(), InThePlace::kReplace, "f");
-    ::_exit(w.error == EFBIG && w.why == std::strerror(EFBIG) ? 0 : 1);
+    ::_exit(w.error == EFBIG && w.why == std::strerror(EFBIG) && ::signal(SIGXFSZ, SIG_DFL) == SIG_DFL ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

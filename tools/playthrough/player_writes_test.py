@@ -37,7 +37,8 @@ KEPT_CASES = [
 
 
 def full_disk():
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    # The limit's signal is left at its default, as a shell's `ulimit -f` leaves it.
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
 
 
