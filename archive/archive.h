@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -175,6 +176,15 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
                         const std::string& shown);
 // The same for a path a user named, in its folder as named (kReplace).
 FileWrite write_named_file(const std::string& path, const void* data, size_t size);
+// Hands the new file's bytes over piece by piece, so a large file is never held whole: put writes
+// one piece and returns false (errno set) when it cannot; the filler returns false to give up, with
+// errno set, or 0 when the reason is its own (then the write fails as "the bytes could not be made").
+using FilePut = std::function<bool(const void* data, size_t size)>;
+using FileFiller = std::function<bool(const FilePut& put)>;
+// write_file_at and write_named_file with the bytes coming from fill.
+FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
+                        const std::string& shown);
+FileWrite write_named_file(const std::string& path, const FileFiller& fill);
 // The plain file name in the folder open at dir opened to append to (made when missing), never
 // through a link, into a pipe or into a file with a second name; -1 when it cannot be.
 int open_file_to_append(int dir, const char* name);

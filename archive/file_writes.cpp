@@ -131,6 +131,11 @@ int open_folder_below(int dir, const std::string& relative, bool make, std::stri
 
 FileWrite write_file_at(int dir, const std::string& name, const void* data, size_t size, InThePlace policy,
                         const std::string& shown) {
+  return write_file_at(dir, name, [data, size](const FilePut& put) { return put(data, size); }, policy, shown);
+}
+
+FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
+                        const std::string& shown) {
   FileWrite result;
   auto fail = [&result](std::string why, int error, bool temporary = false) {
     result.why = std::move(why);
@@ -213,19 +218,32 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGXFSZ, &ignore, &before);
   errno = 0;
-  if (error == 0) step(write_all(fd, data, size));
+  bool filler_gave_up = false;
+  if (error == 0) {
+    bool put_failed = false;
+    const bool filled = fill([fd, &put_failed](const void* data, size_t size) {
+      put_failed = !write_all(fd, data, size);
+      return !put_failed;
+    });
+    if (!filled && !put_failed && errno == 0) filler_gave_up = true;
+    step(filled);
+  }
   ::sigaction(SIGXFSZ, &before, nullptr);
   if (error == 0) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
   if (error == 0) step(::renameat(dir, temp.c_str(), dir, name.c_str()) == 0);
   if (error != 0) {
     ::unlinkat(dir, temp.c_str(), 0);
-    return fail(std::strerror(error), error);
+    return fail(filler_gave_up ? "its contents could not be made" : std::strerror(error), error);
   }
   return result;
 }
 
 FileWrite write_named_file(const std::string& path, const void* data, size_t size) {
+  return write_named_file(path, [data, size](const FilePut& put) { return put(data, size); });
+}
+
+FileWrite write_named_file(const std::string& path, const FileFiller& fill) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -248,7 +266,7 @@ FileWrite write_named_file(const std::string& path, const void* data, size_t siz
     result.error = EPERM;
     return result;
   }
-  result = write_file_at(dir, name, data, size, InThePlace::kReplace, path);
+  result = write_file_at(dir, name, fill, InThePlace::kReplace, path);
   ::close(dir);
   return result;
 }

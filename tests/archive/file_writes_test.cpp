@@ -165,6 +165,31 @@ TEST_F(FileWrites, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(names_in("."), std::vector<std::string>{"f"});
 }
 
+// A file handed over in pieces is written whole, in order; a filler that gives up keeps the old
+// file, says so, and leaves nothing behind.
+TEST_F(FileWrites, AFileHandedOverInPiecesIsWrittenWholeOrNotAtAll) {
+  fixture::write_file("f", std::string("old"));
+  const FileWrite whole = write_named_file("f", [](const FilePut& put) {
+    return put("ab", 2) && put("", 0) && put("cde", 3);
+  });
+  EXPECT_EQ(whole.why, "");
+  EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("abcde"));
+  for (const int error : {0, ENOMEM}) {
+    SCOPED_TRACE(error);
+    const FileWrite given_up = write_file_at(
+        AT_FDCWD, "f",
+        [error](const FilePut& put) {
+          put("xyz", 3);
+          errno = error;
+          return false;
+        },
+        InThePlace::kReplace, "f");
+    EXPECT_EQ(given_up.why, error == 0 ? "its contents could not be made" : std::strerror(error));
+    EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("abcde"));
+    EXPECT_EQ(names_in("."), std::vector<std::string>{"f"});
+  }
+}
+
 // A folder swapped for a link to outside once it is open: what is written through the open folder
 // lands in the folder itself, wherever it was moved, and the link is refused wherever it is met.
 TEST_F(FileWrites, AFolderSwappedForALinkAfterItWasOpenedWritesNothingOutside) {
