@@ -197,6 +197,12 @@ int open_named_file(const char* path, std::string* why, uint64_t max_size = UINT
 // Reads such a file whole into bytes; false with why (too_long set past max_size) when it cannot.
 bool read_named_file(const char* path, uint64_t max_size, std::string* bytes, std::string* why,
                      bool* too_long = nullptr);
+// ---- memory running short ------------------------------------------------------------------------
+
+// Runs a program's body, so that memory running short anywhere in it ends the program with one
+// line on stderr ("quillmoor: not enough memory") and status 1 in place of an abort.
+int run_main_reporting_memory(int (*body)(int, char**), int argc, char** argv);
+
 // ---- archive layer lifetime ------------------------------------------------------------------------
 
 int init_archive_layer();

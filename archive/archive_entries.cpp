@@ -1,6 +1,8 @@
 // Inside one open archive: folder walks, entry lookup, entry streams and folder searches.
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "archive/archive_internal.h"
 
@@ -143,19 +145,79 @@ bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveF
   return found;
 }
 
-int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path, const char** why) {
+int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path, const char** why,
+                        bool* no_memory) {
   if (why) *why = nullptr;
+  if (no_memory) *no_memory = false;
   *stream = ArchiveEntryStream{};
   ArchiveFileEntry entry;
   if (!find_archive_file_entry(context, path, &entry)) return -1;
-  return open_archive_entry_stream(stream, context, entry, why);
+  return open_archive_entry_stream(stream, context, entry, why, no_memory);
+}
+
+std::string size_words(uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+  double value = static_cast<double>(bytes) / 1024;
+  size_t unit = 0;
+  while (value >= 1024 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+  return text;
+}
+
+namespace {
+
+constexpr const char* kPastEnd = "its data lies past the end of the archive (cut short?)";
+
+uint64_t entry_start(const ArchiveContext& context, const ArchiveFileEntry& e) {
+  return context.data_offset + e.data_offset;
+}
+
+// The key position of the first stored byte of an entry.
+uint64_t entry_key_position(const ArchiveContext& context, const ArchiveFileEntry& e) {
+  return context.version >= 5 ? e.size : entry_start(context, e);
+}
+
+}  // namespace
+
+std::string archive_entry_claim_problem(const ArchiveContext& context, const ArchiveFileEntry& e, LooseFile* view) {
+  const uint64_t file_size = context.file_size;
+  if (e.data_offset > file_size || context.data_offset > file_size - e.data_offset) return kPastEnd;
+  const uint64_t start = entry_start(context, e);
+  if (!e.compressed) return e.size > file_size - start ? kPastEnd : "";
+  if (e.stored_size > file_size - start) return kPastEnd;
+  if (e.stored_size < kCompressedHeaderSize) {
+    return "its packed data (" + std::to_string(e.stored_size) + " bytes) is shorter than its header";
+  }
+  // Every code makes a bounded number of bytes: the stored bytes cap what the entry can unpack to.
+  const uint64_t most = lz_max_decoded_size(e.stored_size);
+  if (e.size > most) {
+    return "it claims " + std::to_string(e.size) + " bytes, more than its " + std::to_string(e.stored_size) +
+           " packed bytes can make (" + std::to_string(most) + " at most)";
+  }
+  uint8_t bytes[kCompressedHeaderSize];
+  seek_plain_file(view, static_cast<int64_t>(start), 0);
+  if (!read_archive_bytes(view, bytes, sizeof bytes, context.key, entry_key_position(context, e))) return kPastEnd;
+  LzHeader header;
+  read_lz_header(bytes, sizeof bytes, &header);
+  if (header.decoded_size != e.size || header.stored_size != e.stored_size) {
+    return "its packed header and its entry disagree on its sizes (" + std::to_string(header.decoded_size) + " from " +
+           std::to_string(header.stored_size) + " packed bytes against " + std::to_string(e.size) + " from " +
+           std::to_string(e.stored_size) + ")";
+  }
+  return "";
 }
 
 int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
-                              const char** why) {
+                              const char** why, bool* no_memory) {
   const char* reason = nullptr;
   if (!why) why = &reason;
   *why = nullptr;
+  if (no_memory) *no_memory = false;
   *stream = ArchiveEntryStream{};
   if (entry.folder()) {
     *why = "it is a folder in the archive, not a file";
@@ -168,41 +230,50 @@ int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* contex
     *why = "the archive cannot be opened";
     return -1;
   }
-  auto fail = [&](const char* what) {
-    *why = what;
+  // Kept per thread until its next failed open; every caller copies it at once.
+  thread_local std::string reason_text;
+  auto fail = [&](std::string what) {
+    reason_text = std::move(what);
+    *why = reason_text.c_str();
     close_plain_file(stream->view);
     *stream = ArchiveEntryStream{};
     return -1;
   };
-  constexpr const char* kPastEnd = "its data lies past the end of the archive (cut short?)";
   const ArchiveFileEntry& e = stream->entry;
-  const uint64_t file_size = context->file_size;
-  if (e.data_offset > file_size || context->data_offset > file_size - e.data_offset) return fail(kPastEnd);
-  const uint64_t start = context->data_offset + e.data_offset;
-  if (!e.compressed) {
-    if (e.size > file_size - start) return fail(kPastEnd);
-    return 0;
+  if (std::string problem = archive_entry_claim_problem(*context, e, stream->view); !problem.empty()) {
+    return fail(std::move(problem));
   }
-  // The decoded size can exceed the stored size only by what the longest copy code yields.
-  if (e.stored_size < kCompressedHeaderSize || e.stored_size > file_size - start ||
-      e.size / 2049 > e.stored_size) {
-    return fail(e.stored_size > file_size - start ? kPastEnd : "its packed data is damaged");
+  if (!e.compressed) return 0;
+
+  // The claims hold: only now is memory taken, and only for the unpacked bytes.
+  stream->decoded.reset(new (std::nothrow) uint8_t[e.size > 0 ? static_cast<size_t>(e.size) : 1]);
+  if (!stream->decoded) {
+    if (no_memory) *no_memory = true;
+    return fail("there is not enough memory to unpack it (" + size_words(e.size) + ")");
   }
-  std::vector<uint8_t> stored;
-  try {
-    stored.resize(static_cast<size_t>(e.stored_size));
-    stream->decoded.resize(static_cast<size_t>(e.size));
-  } catch (const std::bad_alloc&) {
-    return fail("it is too large to unpack");
+  LzHeader header;
+  header.decoded_size = static_cast<uint32_t>(e.size);
+  header.stored_size = static_cast<uint32_t>(e.stored_size);
+  // The header's escape byte, then the codes, deciphered piece by piece at their key positions.
+  uint64_t key_position = entry_key_position(*context, e);
+  uint8_t header_bytes[kCompressedHeaderSize];
+  seek_plain_file(stream->view, static_cast<int64_t>(entry_start(*context, e)), 0);
+  if (!read_archive_bytes(stream->view, header_bytes, sizeof header_bytes, context->key, key_position)) {
+    return fail(kPastEnd);
   }
-  seek_plain_file(stream->view, static_cast<int64_t>(start), 0);
-  const uint64_t key_position = context->version >= 5 ? e.size : start;
-  if (!read_archive_bytes(stream->view, stored.data(), e.stored_size, context->key, key_position)) return fail(kPastEnd);
-  const int64_t stated = decode_archive_lz(stored.data(), stored.size(), nullptr, 0);
-  if (stated < 0 || static_cast<uint64_t>(stated) != e.size ||
-      decode_archive_lz(stored.data(), stored.size(), stream->decoded.data(), stream->decoded.size()) != stated) {
-    return fail("its packed data is damaged");
-  }
+  header.escape = header_bytes[8];
+  key_position += kCompressedHeaderSize;
+  LooseFile* view = stream->view;
+  const ArchiveWorkingKey& key = context->key;
+  const LzSource source = [view, &key, &key_position](uint8_t* buffer, size_t capacity) -> size_t {
+    if (!read_archive_bytes(view, buffer, capacity, key, key_position)) return 0;
+    key_position += capacity;
+    return capacity;
+  };
+  uint64_t at = 0;
+  const LzFault fault = decode_lz_codes(header, source, stream->decoded.get(), static_cast<size_t>(e.size), &at);
+  if (fault == LzFault::kUnreadable) return fail(kPastEnd);
+  if (fault != LzFault::kNone) return fail(std::string(lz_fault_words(fault)) + " (at byte " + std::to_string(at) + ")");
   return 0;
 }
 
@@ -215,7 +286,7 @@ uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t 
   }
   if (count > e.size - stream->position) count = e.size - stream->position;
   if (e.compressed) {
-    std::memcpy(buffer, stream->decoded.data() + stream->position, static_cast<size_t>(count));
+    std::memcpy(buffer, stream->decoded.get() + stream->position, static_cast<size_t>(count));
   } else {
     const ArchiveContext& c = *stream->context;
     const uint64_t offset = c.data_offset + e.data_offset + stream->position;

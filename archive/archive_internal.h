@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,33 @@ bool code_page_to_utf8(const std::string& text, int code_page, std::string* out)
 // ---- compressed entries ----------------------------------------------------------------------------
 
 constexpr size_t kCompressedHeaderSize = 9;
+// The most bytes one code makes: a copy of the longest length.
+constexpr uint64_t kLzLongestCopy = 8195;
+
+// The header of a compressed block: the size it decodes to, its own size (header included), and
+// the byte that starts a code.
+struct LzHeader {
+  uint32_t decoded_size = 0;
+  uint32_t stored_size = 0;
+  uint8_t escape = 0;
+};
+// False when size is shorter than a header or the header's stored size is below its own size.
+bool read_lz_header(const uint8_t* p, size_t size, LzHeader* out);
+// The largest decoded size stored_size packed bytes (header included) can make.
+uint64_t lz_max_decoded_size(uint64_t stored_size);
+
+// What is wrong with packed codes.
+enum class LzFault { kNone, kCutShort, kBadCode, kBeforeStart, kTooMuch, kTooLittle, kUnreadable };
+// "its packed data ends inside a code" and the like; "" for kNone.
+const char* lz_fault_words(LzFault fault);
+// Hands the decoder up to capacity further packed bytes; returns how many (0: none could be read).
+using LzSource = std::function<size_t(uint8_t* buffer, size_t capacity)>;
+// Decodes the codes after header (stored_size - 9 bytes, taken from source piece by piece) into
+// out. kTooMuch when out_size is below the decoded size. fault_at (optional) receives the offset
+// in the block of the code at fault.
+LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t* out, size_t out_size,
+                        uint64_t* fault_at = nullptr);
+
 // The decoded size the header of block states, or -1 when the header is malformed. With out,
 // the block is decoded into out (room for out_size bytes); -1 when the codes are malformed, run
 // past the block, copy from before the output, or do not produce exactly the stated size.
@@ -163,18 +192,27 @@ bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveF
 struct ArchiveEntryStream {
   ArchiveContext* context = nullptr;
   ArchiveFileEntry entry;
-  std::vector<uint8_t> decoded;
+  std::unique_ptr<uint8_t[]> decoded;  // a compressed entry, unpacked whole
   LooseFile* view = nullptr;
   int eof = 0;
   uint64_t position = 0;
 };
 
+// Why an entry cannot be read, told from what it claims before any memory is taken for it: its
+// data past the end of the archive, a decoded size more than its packed bytes can make, or a
+// packed header whose sizes disagree with the entry's. Reads the packed header through view (an
+// open view of the archive file). "" when nothing is wrong with the claims.
+std::string archive_entry_claim_problem(const ArchiveContext& context, const ArchiveFileEntry& entry, LooseFile* view);
+
 // why (optional) is left null when the archive has no such file, and says what is wrong with an
-// entry that is there but cannot be read.
+// entry that is there but cannot be read (it is valid until the next open in this thread).
+// no_memory (optional) is set when the entry is sound but there is no memory to unpack it.
 int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path,
-                        const char** why = nullptr);
+                        const char** why = nullptr, bool* no_memory = nullptr);
 int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
-                              const char** why = nullptr);
+                              const char** why = nullptr, bool* no_memory = nullptr);
+// A byte count as messages show it: "512 bytes", "3.0 KB", "2.0 GB" (units of 1024).
+std::string size_words(uint64_t bytes);
 uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t count);
 int seek_archive_stream(ArchiveEntryStream* stream, int64_t offset, int whence);
 uint64_t tell_archive_stream(const ArchiveEntryStream* stream);

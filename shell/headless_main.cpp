@@ -105,7 +105,7 @@ void write_outputs() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int program_main(int argc, char** argv) {
   if (command_line::asks_for_help(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -159,4 +159,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return run_main_reporting_memory(program_main, argc, argv);
 }

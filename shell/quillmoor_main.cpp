@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "archive/archive.h"
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
 #include "shell/replay.h"
@@ -28,7 +29,7 @@ int usage(const std::string& message) { return command_line::refuse("quillmoor",
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int program_main(int argc, char** argv) {
   if (command_line::asks_for_help(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -53,4 +54,8 @@ int main(int argc, char** argv) {
   const std::string dir = replay.dir.empty() ? "." : replay.dir;
   if (const int refused = enter_data_folder("quillmoor", dir.c_str(), true)) return refused;
   return WinMain();
+}
+
+int main(int argc, char** argv) {
+  return run_main_reporting_memory(program_main, argc, argv);
 }

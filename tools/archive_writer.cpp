@@ -13,7 +13,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <functional>
+#include <new>
 #include <set>
 
 #include "archive/archive_internal.h"
@@ -121,28 +122,231 @@ std::vector<uint8_t> compress_block(const uint8_t* data, size_t size) {
   return out;
 }
 
-bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* result,
-                   std::string* error) {
+namespace {
+
+constexpr uint64_t kNarrowLimit = 0xFFFFFFFFu;
+// Packed bytes of files read from disk kept from planning to writing, so most are compressed once.
+constexpr uint64_t kKeptPackedBudget = uint64_t{64} << 20;
+constexpr size_t kPiece = size_t{1} << 16;
+
+// What a folder entry that is neither a file nor a folder is, in words, told without following it.
+const char* unpackable_kind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+bool failed(std::string* error, const std::string& what, const std::string& path, int errno_value) {
+  *error = what + printable_name(path) + ": " + std::strerror(errno_value);
+  return false;
+}
+
+bool refused(std::string* error, const std::string& path, mode_t mode) {
+  *error = "refusing " + printable_name(path) + ": it is " + unpackable_kind(mode) + ", not a file or a folder";
+  return false;
+}
+
+bool changed(std::string* error, const std::string& path) {
+  *error = "refusing " + printable_name(path) + ": it changed while it was packed";
+  return false;
+}
+
+// Reads up to size bytes; the count read, or -1 on a read error (errno set).
+int64_t read_up_to(int fd, uint8_t* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, buffer + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+// The files of a tree scanned from disk, opened one at a time below the folder packed, every
+// element without following a link, and each checked to be the very file that was scanned.
+class DiskFiles {
+ public:
+  DiskFiles(int root, std::string shown_root) : root_(root), shown_root_(std::move(shown_root)) {}
+  ~DiskFiles() {
+    if (folder_ >= 0) ::close(folder_);
+  }
+  DiskFiles(const DiskFiles&) = delete;
+  DiskFiles& operator=(const DiskFiles&) = delete;
+
+  std::string shown(const PackNode& node) const { return shown_root_ + "/" + node.disk_path; }
+
+  // The file of node opened to read, or -1 with error.
+  int open(const PackNode& node, std::string* error) {
+    const size_t slash = node.disk_path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "" : node.disk_path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? node.disk_path : node.disk_path.substr(slash + 1);
+    if (folder_ < 0 || parent != folder_path_) {
+      if (folder_ >= 0) ::close(folder_);
+      std::string failed_at, why;
+      folder_ = open_folder_below(root_, parent, false, &failed_at, &why);
+      if (folder_ < 0) {
+        *error = "cannot open folder " + printable_name(shown_root_ + "/" + failed_at) + ": " + why;
+        return -1;
+      }
+      folder_path_ = parent;
+    }
+    const int fd = ::openat(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      failed(error, "cannot read ", shown(node), errno);
+      return -1;
+    }
+    struct stat st;
+    bool ok = true;
+    if (::fstat(fd, &st) != 0) {
+      ok = failed(error, "cannot read ", shown(node), errno);
+    } else if (!S_ISREG(st.st_mode)) {
+      ok = refused(error, shown(node), st.st_mode);
+    } else if (static_cast<uint64_t>(st.st_dev) != node.disk_device ||
+               static_cast<uint64_t>(st.st_ino) != node.disk_inode) {
+      ok = changed(error, shown(node));
+    }
+    if (!ok) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+ private:
+  int root_;
+  std::string shown_root_;
+  std::string folder_path_;
+  int folder_ = -1;
+};
+
+uint64_t file_size_of(const PackNode& node) { return node.on_disk ? node.disk_size : node.data.size(); }
+
+// Hands the bytes of the file node to take, a piece at a time. A file read from disk must hold
+// exactly the bytes it held when it was scanned.
+bool each_piece(const PackNode& node, const std::string& shown, DiskFiles* disk,
+                const std::function<bool(const uint8_t*, size_t)>& take, std::string* error) {
+  if (!node.on_disk) {
+    for (size_t at = 0; at < node.data.size(); at += kPiece) {
+      if (!take(node.data.data() + at, std::min(kPiece, node.data.size() - at))) return false;
+    }
+    return true;
+  }
+  const int fd = disk->open(node, error);
+  if (fd < 0) return false;
+  std::vector<uint8_t> piece(kPiece);
+  bool ok = true;
+  for (uint64_t left = node.disk_size; ok && left > 0;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, kPiece));
+    const int64_t got = read_up_to(fd, piece.data(), want);
+    if (got < 0) {
+      ok = failed(error, "cannot read ", shown, errno);
+    } else if (static_cast<size_t>(got) != want) {
+      ok = changed(error, shown);
+    } else {
+      ok = take(piece.data(), want);
+      left -= want;
+    }
+  }
+  uint8_t more;
+  if (ok && read_up_to(fd, &more, 1) != 0) ok = changed(error, shown);
+  ::close(fd);
+  return ok;
+}
+
+// The packed form of a file, or empty when packing does not shrink it.
+bool pack_file(const PackNode& node, const std::string& shown, DiskFiles* disk, std::vector<uint8_t>* packed,
+               std::string* error) {
+  packed->clear();
+  const uint64_t size = file_size_of(node);
+  try {
+    if (!node.on_disk) {
+      *packed = compress_block(node.data.data(), node.data.size());
+    } else {
+      std::vector<uint8_t> data;
+      data.reserve(static_cast<size_t>(size));
+      if (!each_piece(node, shown, disk, [&](const uint8_t* p, size_t n) {
+            data.insert(data.end(), p, p + n);
+            return true;
+          }, error)) {
+        return false;
+      }
+      *packed = compress_block(data.data(), data.size());
+    }
+  } catch (const std::bad_alloc&) {
+    *error = "not enough memory to pack " + printable_name(shown) + " (" + size_words(size) + ")";
+    return false;
+  }
+  if (packed->size() >= size) packed->clear();
+  return true;
+}
+
+struct PlannedFile {
+  const PackNode* node = nullptr;
+  std::string shown;  // as messages name it
+  uint64_t size = 0;
+  uint64_t stored = 0;
+  bool compressed = false;
+  std::vector<uint8_t> packed;  // kept from planning, or empty to be made again
+};
+
+// Everything of an archive but its entries' bytes: the header and the block in plain form, and
+// each file's place, in the order their bytes follow the header.
+struct ArchivePlan {
+  int version = 0;
+  std::vector<uint8_t> header;
+  std::vector<uint8_t> block;
+  uint64_t block_offset = 0;
+  std::vector<PlannedFile> files;
+  ArchiveWorkingKey key{};
+};
+
+// Refuses, before a byte of any file is read, a file larger than an entry of the format can hold.
+// Walked without recursion: a tree built in memory may nest deeper than the stack goes.
+bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
+  if (version == 6) return true;
+  std::vector<const PackNode*> folders = {&root};
+  while (!folders.empty()) {
+    const PackNode* folder = folders.back();
+    folders.pop_back();
+    for (const PackNode& child : folder->children) {
+      if (child.folder) {
+        folders.push_back(&child);
+        continue;
+      }
+      const uint64_t size = file_size_of(child);
+      if (size <= kNarrowLimit) continue;
+      *error = "refusing " + printable_name(child.on_disk && disk ? disk->shown(child) : child.name) + ": it is " +
+               size_words(size) + " (" + std::to_string(size) + " bytes), more than an entry of format " +
+               std::to_string(version) + " can hold (" + std::to_string(kNarrowLimit) + " bytes)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* disk, ArchivePlan* plan,
+                  std::string* error) {
   const int version = options.format;
   if (version < 0 || version > 6) {
     *error = "format must be 0 to 6";
     return false;
   }
+  if (!check_entry_sizes(root, version, disk, error)) return false;
   const bool wide = version == 6;
   const size_t header_size = wide ? 48 : version >= 4 ? 28 : 24;
   const size_t file_entry_size = wide ? 64 : version <= 1 ? 40 : 44;
   const size_t dir_entry_size = wide ? 32 : 16;
   const bool may_compress = options.compress && version >= 2;
-  const uint64_t narrow_limit = 0xFFFFFFFFu;
+  plan->version = version;
+  uint64_t kept = 0;
 
-  std::vector<uint8_t> out(header_size, 0);
+  std::vector<uint8_t> header(header_size, 0);
   std::vector<uint8_t> names, files, dirs;
-  // Entry data are enciphered once their final place is known; remember each range.
-  struct Range {
-    size_t start, length;
-    uint64_t key_base;  // key position of the range's first byte in versions 5 and 6
-  };
-  std::vector<Range> data_ranges;
+  uint64_t data_size = 0;  // entry bytes so far
 
   // Versions 0-3 hold their names in code page 932; later versions state 65001.
   const int code_page = version >= 4 ? 65001 : 932;
@@ -193,25 +397,28 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
         dirs.resize(dirs.size() + dir_entry_size, 0);
         queue.push_back({&child, data_offset, folder.self});
       } else {
-        size = child.data.size();
-        data_offset = out.size() - header_size;
-        std::vector<uint8_t> packed;
-        if (may_compress && size <= narrow_limit && size > 0) {
-          packed = compress_block(child.data.data(), child.data.size());
-          if (packed.size() >= size) packed.clear();
+        PlannedFile file;
+        file.node = &child;
+        file.shown = child.on_disk && disk ? disk->shown(child) : child.name;
+        size = file.size = file_size_of(child);
+        data_offset = data_size;
+        if (may_compress && size <= kNarrowLimit && size > 0) {
+          if (!pack_file(child, file.shown, disk, &file.packed, error)) return false;
+          file.compressed = !file.packed.empty();
         }
-        const size_t start = out.size();
-        if (!packed.empty()) {
-          stored = packed.size();
-          out.insert(out.end(), packed.begin(), packed.end());
+        if (file.compressed) {
+          stored = file.stored = file.packed.size();
+          // Kept for writing while it is cheap to; a file read from disk beyond that is packed again.
+          if (child.on_disk && (kept += file.stored) > kKeptPackedBudget) std::vector<uint8_t>().swap(file.packed);
         } else {
-          out.insert(out.end(), child.data.begin(), child.data.end());
+          file.stored = size;
         }
-        data_ranges.push_back({start, out.size() - start, size});
-        if (!wide && (size > narrow_limit || data_offset > narrow_limit)) {
+        data_size += file.stored;
+        if (!wide && (size > kNarrowLimit || data_offset > kNarrowLimit)) {
           *error = "archive too large for format " + std::to_string(version);
           return false;
         }
+        plan->files.push_back(std::move(file));
       }
       const size_t at = files.size();
       files.resize(at + file_entry_size, 0);
@@ -250,66 +457,94 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
     }
   }
 
-  const uint64_t block_offset = out.size();
+  const uint64_t block_offset = header_size + data_size;
   const uint64_t file_table = names.size();
   const uint64_t dir_table = names.size() + files.size();
   const uint64_t block_size = dir_table + dirs.size();
-  if (block_size > narrow_limit || (!wide && block_offset > narrow_limit)) {
+  if (block_size > kNarrowLimit || (!wide && block_offset > kNarrowLimit)) {
     *error = "archive too large for format " + std::to_string(version);
     return false;
   }
-  out.insert(out.end(), names.begin(), names.end());
-  out.insert(out.end(), files.begin(), files.end());
-  out.insert(out.end(), dirs.begin(), dirs.end());
+  plan->block = std::move(names);
+  plan->block.insert(plan->block.end(), files.begin(), files.end());
+  plan->block.insert(plan->block.end(), dirs.begin(), dirs.end());
+  plan->block_offset = block_offset;
 
-  put_u16(out, 0, kArchiveMagic);
-  put_u16(out, 2, version);
-  put_u32(out, 4, block_size);
+  put_u16(header, 0, kArchiveMagic);
+  put_u16(header, 2, version);
+  put_u32(header, 4, block_size);
   if (wide) {
-    put_u64(out, 8, header_size);
-    put_u64(out, 16, block_offset);
-    put_u64(out, 24, file_table);
-    put_u64(out, 32, dir_table);
-    put_u64(out, 40, static_cast<uint64_t>(code_page));
+    put_u64(header, 8, header_size);
+    put_u64(header, 16, block_offset);
+    put_u64(header, 24, file_table);
+    put_u64(header, 32, dir_table);
+    put_u64(header, 40, static_cast<uint64_t>(code_page));
   } else {
-    put_u32(out, 8, header_size);
-    put_u32(out, 12, block_offset);
-    put_u32(out, 16, file_table);
-    put_u32(out, 20, dir_table);
-    if (version >= 4) put_u32(out, 24, static_cast<uint64_t>(code_page));
+    put_u32(header, 8, header_size);
+    put_u32(header, 12, block_offset);
+    put_u32(header, 16, file_table);
+    put_u32(header, 20, dir_table);
+    if (version >= 4) put_u32(header, 24, static_cast<uint64_t>(code_page));
   }
-
-  ArchiveWorkingKey key;
-  build_archive_key(&key, options.use_key && !options.key_string.empty() ? options.key_string.c_str() : nullptr);
-  apply_archive_key(out.data(), header_size, 0, key);
-  apply_archive_key(out.data() + block_offset, block_size, version >= 5 ? 0 : block_offset, key);
-  for (const Range& r : data_ranges) {
-    apply_archive_key(out.data() + r.start, r.length, version >= 5 ? r.key_base : r.start, key);
-  }
-  *result = std::move(out);
+  plan->header = std::move(header);
+  build_archive_key(&plan->key, options.use_key && !options.key_string.empty() ? options.key_string.c_str() : nullptr);
   return true;
 }
 
+// Writes the planned archive through put, enciphering every range at its key position: the header
+// at 0, an entry's bytes from its size (versions 5 and 6) or from where they lie, the block from 0
+// (versions 5 and 6) or from where it lies. One file's bytes are read and held at a time.
+bool write_planned(ArchivePlan& plan, DiskFiles* disk, const FilePut& put, std::string* error) {
+  const bool key_from_size = plan.version >= 5;
+  std::vector<uint8_t> bytes = plan.header;
+  apply_archive_key(bytes.data(), bytes.size(), 0, plan.key);
+  if (!put(bytes.data(), bytes.size())) return false;
+  uint64_t position = plan.header.size();
+  std::vector<uint8_t> piece;
+  for (PlannedFile& file : plan.files) {
+    const uint64_t key_base = key_from_size ? file.size : position;
+    if (file.compressed) {
+      if (file.packed.empty()) {
+        if (!pack_file(*file.node, file.shown, disk, &file.packed, error)) return false;
+        if (file.packed.size() != file.stored) return changed(error, file.shown);
+      }
+      apply_archive_key(file.packed.data(), file.packed.size(), key_base, plan.key);
+      if (!put(file.packed.data(), file.packed.size())) return false;
+      std::vector<uint8_t>().swap(file.packed);
+    } else {
+      uint64_t done = 0;
+      const bool ok = each_piece(*file.node, file.shown, disk, [&](const uint8_t* p, size_t n) {
+        piece.assign(p, p + n);
+        apply_archive_key(piece.data(), n, key_base + done, plan.key);
+        done += n;
+        return put(piece.data(), n);
+      }, error);
+      if (!ok) return false;
+    }
+    position += file.stored;
+  }
+  bytes = plan.block;
+  apply_archive_key(bytes.data(), bytes.size(), key_from_size ? 0 : plan.block_offset, plan.key);
+  return put(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* result,
+                   std::string* error) {
+  ArchivePlan plan;
+  if (!plan_archive(root, options, nullptr, &plan, error)) return false;
+  std::vector<uint8_t> out;
+  const bool ok = write_planned(plan, nullptr, [&out](const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + size);
+    return true;
+  }, error);
+  if (ok) *result = std::move(out);
+  return ok;
+}
+
 namespace {
-
-// What a folder entry that is neither a file nor a folder is, in words, told without following it.
-const char* unpackable_kind(mode_t mode) {
-  if (S_ISLNK(mode)) return "a link";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "something else";
-}
-
-bool failed(std::string* error, const std::string& what, const std::string& path, int errno_value) {
-  *error = what + printable_name(path) + ": " + std::strerror(errno_value);
-  return false;
-}
-
-bool refused(std::string* error, const std::string& path, mode_t mode) {
-  *error = "refusing " + printable_name(path) + ": it is " + unpackable_kind(mode) + ", not a file or a folder";
-  return false;
-}
 
 // Reads the opened file to its end.
 bool read_whole(int fd, const std::string& path, std::vector<uint8_t>* data, std::string* error) {
@@ -325,12 +560,13 @@ bool read_whole(int fd, const std::string& path, std::vector<uint8_t>* data, std
   }
 }
 
-const std::string kTooDeep = "folders nest deeper than " + std::to_string(kMaxFolderDepth) + " levels";
-
 // Reads the folder open at fd (taken over and closed), `depth` folders below the one packed, into
-// node. Entries are looked at and opened relative to their folder without following links, so an
-// entry swapped for a link or a pipe after it was looked at fails to open instead of being read through.
-bool read_folder(int fd, const std::string& path, PackNode* node, std::string* error, int depth = 0) {
+// node: each file's bytes when load is set, else only its size and where it lies (relative, its
+// path below the folder packed). Entries are looked at and opened relative to their folder without
+// following links, so an entry swapped for a link or a pipe after it was looked at fails to open
+// instead of being read through.
+bool read_folder(int fd, const std::string& path, const std::string& relative, bool load, PackNode* node,
+                 std::string* error, int depth = 0) {
   if (depth > kMaxFolderDepth) {
     ::close(fd);
     *error = "refusing " + printable_name(path) + ": " + kTooDeep;
@@ -352,6 +588,7 @@ bool read_folder(int fd, const std::string& path, PackNode* node, std::string* e
   bool ok = true;
   for (const std::string& name : names) {
     const std::string child_path = path + "/" + name;
+    const std::string child_relative = relative.empty() ? name : relative + "/" + name;
     struct stat st;
     if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       ok = failed(error, "cannot read ", child_path, errno);
@@ -372,15 +609,21 @@ bool read_folder(int fd, const std::string& path, PackNode* node, std::string* e
     child.name = name;
     child.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
     if (S_ISDIR(st.st_mode)) {
-      ok = read_folder(child_fd, child_path, &child, error, depth + 1);
+      ok = read_folder(child_fd, child_path, child_relative, load, &child, error, depth + 1);
     } else {
       struct stat opened;
       if (::fstat(child_fd, &opened) != 0) {
         ok = failed(error, "cannot read ", child_path, errno);
       } else if (!S_ISREG(opened.st_mode)) {
         ok = refused(error, child_path, opened.st_mode);  // swapped since it was looked at
-      } else {
+      } else if (load) {
         ok = read_whole(child_fd, child_path, &child.data, error);
+      } else {
+        child.on_disk = true;
+        child.disk_size = static_cast<uint64_t>(opened.st_size);
+        child.disk_path = child_relative;
+        child.disk_device = static_cast<uint64_t>(opened.st_dev);
+        child.disk_inode = static_cast<uint64_t>(opened.st_ino);
       }
       ::close(child_fd);
     }
@@ -391,16 +634,12 @@ bool read_folder(int fd, const std::string& path, PackNode* node, std::string* e
   return ok;
 }
 
-}  // namespace
-
-bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
-  // The folder named on the command line may itself be reached through a link.
+// The folder named on the command line, which may itself be reached through a link; -1 with error.
+int open_packed_folder(const std::string& dir, std::string* error) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return failed(error, "cannot open folder ", dir, errno);
-  return read_folder(fd, dir, root, error);
+  if (fd < 0) failed(error, "cannot open folder ", dir, errno);
+  return fd;
 }
-
-namespace {
 
 // File names on disk are UTF-8; versions 0-3 keep names in code page 932.
 bool convert_names(PackNode* node, int code_page, std::string* error) {
@@ -418,206 +657,38 @@ bool convert_names(PackNode* node, int code_page, std::string* error) {
 
 }  // namespace
 
+bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
+  const int fd = open_packed_folder(dir, error);
+  return fd >= 0 && read_folder(fd, dir, "", true, root, error);
+}
+
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+  // The tree is scanned for names and sizes; each file's bytes are read only as they are written.
+  const int root_fd = open_packed_folder(dir, error);
+  if (root_fd < 0) return false;
+  const int scan_fd = ::fcntl(root_fd, F_DUPFD_CLOEXEC, 0);
   PackNode root;
-  std::vector<uint8_t> bytes;
-  if (!read_tree(dir, &root, error)) return false;
-  if (options.format >= 0 && options.format <= 3 && !convert_names(&root, 932, error)) return false;
-  if (!build_archive(root, options, &bytes, error)) return false;
-  const FileWrite w = write_named_file(out_path, bytes.data(), bytes.size());
-  if (w.why.empty()) return true;
-  *error = "cannot write " + (w.at_temporary ? w.why : printable_name(out_path) + ": " + w.why);
-  return false;
-}
-
-namespace {
-
-// Visits every entry of the archive, folders first-in-table order, depth first. Guards against
-// folder tables that loop back on themselves, and against folders nested too deep to walk.
-template <typename Visit>
-bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
-                  std::string* error, Visit visit, int depth = 0) {
-  if (depth > kMaxFolderDepth) {
-    *error = "archive " + kTooDeep;
-    return false;
-  }
-  if (!seen->insert(dir_offset).second) {
-    *error = "archive folders loop";
-    return false;
-  }
-  ArchiveDirectory dir;
-  if (!get_archive_directory(*context, dir_offset, &dir)) {
-    *error = "damaged folder table";
-    return false;
-  }
-  const size_t entry_size = archive_file_entry_size(*context);
-  for (uint64_t i = 0; i < dir.file_count; ++i) {
-    ArchiveFileEntry entry;
-    std::string raw, name;
-    if (!get_archive_file_entry(*context, dir.first_file + i * entry_size, &entry) ||
-        !get_archive_entry_name(*context, entry, nullptr, nullptr, nullptr, &raw)) {
-      *error = "damaged file table";
-      return false;
+  DiskFiles disk(root_fd, dir);
+  bool ok = scan_fd >= 0 ? read_folder(scan_fd, dir, "", false, &root, error) : failed(error, "cannot open folder ", dir, errno);
+  if (ok && options.format >= 0 && options.format <= 3) ok = convert_names(&root, 932, error);
+  ArchivePlan plan;
+  ok = ok && plan_archive(root, options, &disk, &plan, error);
+  if (ok) {
+    std::string own;
+    const FileWrite w = write_named_file(out_path, [&](const FilePut& put) {
+      const bool written = write_planned(plan, &disk, put, &own);
+      if (!written && !own.empty()) errno = 0;
+      return written;
+    });
+    if (!own.empty()) {
+      *error = own;
+      ok = false;
+    } else if (!w.why.empty()) {
+      *error = "cannot write " + (w.at_temporary ? w.why : printable_name(out_path) + ": " + w.why);
+      ok = false;
     }
-    if (!code_page_to_utf8(raw, context->code_page, &name)) name = raw;
-    const std::string path = prefix.empty() ? name : prefix + "/" + name;
-    if (!visit(entry, name, path)) return false;
-    if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit, depth + 1)) return false;
   }
-  return true;
-}
-
-// Why an entry's name may not be made below dir: one that would leave the folder, that a terminal
-// would act on, or that the file system cannot hold.
-std::string name_problem(const std::string& name, const std::string& target) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-    return "its name leaves the folder";
-  if (!is_utf8(name)) return "its name is not UTF-8";
-  if (printable_name(name) != name) return "its name holds a control character";
-  if (name.size() > NAME_MAX) return "its name is too long for the file system";
-  if (target.size() >= PATH_MAX) return "its path is too long for the file system";
-  return "";
-}
-
-bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
-                   std::string* error) {
-  const char* why = nullptr;
-  if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) return true;
-  *error = "cannot open archive " + printable_name(archive_path) + ": " + (why ? why : "it cannot be read");
-  return false;
-}
-
-// Whether a folder stands at path, looked at by look (stat, or lstat so that a link is not one).
-// errno is kept, so a failed mkdir before it can still say why.
-bool is_folder(const std::string& path, int (*look)(const char*, struct stat*)) {
-  const int kept = errno;
-  struct stat st;
-  const bool folder = look(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  errno = kept;
-  return folder;
-}
-
-// Why an entry may not be extracted to target, told by looking: something in the target's place
-// other than what the entry makes there. A link is refused even where it leads to the right kind,
-// so nothing is ever written outside the folder.
-std::string extract_problem(const ArchiveFileEntry& entry, const std::string& target) {
-  if (!entry.folder()) return plain_file_problem(target.c_str());
-  struct stat st;
-  if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
-  return S_ISLNK(st.st_mode) ? "it is a link" : entry_kind_problem(target.c_str(), EntryKind::kFolder);
-}
-
-// Why the entry at path, called name in its folder, may not be extracted below dir. taken holds the
-// paths of the entries before it by their upper-case form: two entries of one name clash, told
-// apart by case or not, since the game reads them as one and a file system that ignores case would
-// write the second over the first.
-std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
-                            const std::string& dir, std::map<std::string, std::string>* taken) {
-  const std::string target = dir + "/" + path;
-  if (std::string why = name_problem(name, target); !why.empty()) return why;
-  std::string upper = path;
-  upper_case_archive_text(&upper, 65001);
-  const auto [earlier, fresh] = taken->emplace(upper, path);
-  if (!fresh) {
-    return earlier->second == path ? "another entry has the same name"
-                                   : "its name differs only in case from " + printable_name(earlier->second);
-  }
-  return extract_problem(entry, target);
-}
-
-}  // namespace
-
-bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
-                  std::string* error) {
-  ArchiveContext context;
-  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
-  std::set<uint64_t> seen;
-  const bool ok = walk_archive(&context, 0, "", &seen, error,
-                               [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
-                                 out->push_back({path, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
-                                 return true;
-                               });
-  close_archive(&context);
-  return ok;
-}
-
-bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
-                     std::string* error, void (*before_entry)(const std::string& path)) {
-  ArchiveContext context;
-  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
-  // Every entry is looked at before anything is written, so a refused archive writes nothing, not
-  // even dir.
-  std::set<uint64_t> seen;
-  std::map<std::string, std::string> taken;  // upper-case path -> the path as written
-  bool ok = walk_archive(&context, 0, "", &seen, error,
-                         [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
-                           const std::string why = extract_refusal(e, name, path, dir, &taken);
-                           if (!why.empty()) *error = "refusing entry " + printable_name(path) + ": " + why;
-                           return why.empty();
-                         });
-  // dir itself is the user's to name, a link to a folder included.
-  if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
-    *error = "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
-    ok = false;
-  }
-  std::string why;
-  const int root = ok ? open_named_folder(dir, &why) : -1;
-  if (ok && root < 0) {
-    *error = "cannot open folder " + printable_name(dir) + ": " + why;
-    ok = false;
-  }
-  // The folder of the entry last made, kept open while its entries follow one another.
-  std::string folder_path;
-  int folder = -1;
-  seen.clear();
-  ok = ok && walk_archive(
-      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
-        if (before_entry) before_entry(path);
-        const size_t slash = path.rfind('/');
-        const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
-        if (folder < 0 || parent != folder_path) {
-          if (folder >= 0) ::close(folder);
-          std::string failed_at;
-          folder = open_folder_below(root, parent, false, &failed_at, &why);
-          if (folder < 0) {
-            *error = "refusing entry " + printable_name(failed_at) + ": " + why;
-            return false;
-          }
-          folder_path = parent;
-        }
-        // Every name and target was looked at above, so the joined path stays inside dir.
-        const std::string target = dir + "/" + path;
-        if (e.folder()) {
-          if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
-            *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
-            return false;
-          }
-          std::string failed_at;
-          const int made = open_folder_below(folder, name, false, &failed_at, &why);
-          if (made < 0) *error = "refusing entry " + printable_name(path) + ": " + why;
-          ::close(made);
-          return made >= 0;
-        }
-        ArchiveEntryStream stream;
-        if (open_archive_entry_stream(&stream, &context, e) != 0) {
-          *error = "damaged entry " + printable_name(path);
-          return false;
-        }
-        std::vector<uint8_t> data(static_cast<size_t>(e.size));
-        const uint64_t got = data.empty() ? 0 : read_archive_stream(&stream, data.data(), data.size());
-        close_archive_stream(&stream);
-        if (got != data.size()) {
-          *error = "damaged entry " + printable_name(path);
-          return false;
-        }
-        const FileWrite w = write_file_at(folder, name, data.data(), data.size(), InThePlace::kReplace, target);
-        if (!w.why.empty())
-          *error = "cannot write " + (w.at_temporary ? w.why : printable_name(target) + ": " + w.why);
-        return w.why.empty();
-      });
-  if (folder >= 0) ::close(folder);
-  if (root >= 0) ::close(root);
-  close_archive(&context);
+  ::close(root_fd);
   return ok;
 }
 

@@ -11,6 +11,7 @@ namespace qvk {
 // The deepest folders pack, list and extract walk: folders nested deeper refuse the whole tree or
 // archive, so no hostile one can exhaust the stack. Far deeper than any data set goes.
 constexpr int kMaxFolderDepth = 256;
+inline const std::string kTooDeep = "folders nest deeper than " + std::to_string(kMaxFolderDepth) + " levels";
 
 struct PackOptions {
   int format = 5;          // header version 0-6
@@ -29,6 +30,12 @@ struct PackNode {
   std::vector<uint8_t> data;
   std::vector<PackNode> children;
   uint64_t write_time = 0;  // Windows file time; 0 leaves the times empty
+  // A file left on disk until it is packed, in place of data: its size and identity when it was
+  // looked at, and its path below the folder packed.
+  bool on_disk = false;
+  uint64_t disk_size = 0;
+  std::string disk_path;
+  uint64_t disk_device = 0, disk_inode = 0;
 };
 
 // The bytes of an archive whose root folder holds root.children. False with a message on error.
@@ -37,6 +44,9 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
 // and sockets within it, naming the entry, and folders nested deeper than kMaxFolderDepth.
 bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 
+// Packs dir into the archive out_path. The tree is looked at first and each file's bytes read only
+// as they are written, one file at a time: a file larger than an entry of the format can hold is
+// refused before any is read, and no more than one file is held at once (none, unless compressed).
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
 
 struct ListedEntry {

@@ -124,7 +124,7 @@ int usage(FILE* to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int program_main(int argc, char** argv) {
   if (command_line::asks_for_help(argc, argv)) return usage(stdout);
   if (argc < 2) return usage(stderr);
   for (const Command& c : kCommands)
@@ -133,4 +133,8 @@ int main(int argc, char** argv) {
                command_line::is_option(argv[1]) ? command_line::unknown(argv[1]).c_str()
                                                 : ("unknown command \"" + printable_name(argv[1]) + "\"").c_str());
   return usage(stderr);
+}
+
+int main(int argc, char** argv) {
+  return run_main_reporting_memory(program_main, argc, argv);
 }

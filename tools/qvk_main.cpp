@@ -36,7 +36,7 @@ int usage_error(const std::string& message) { return fail(message + " (qvk --hel
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int program_main(int argc, char** argv) {
   std::vector<std::string> positional;
   qvk::PackOptions options;
   options.key_string = archive_cipher::kGameKeyString;
@@ -109,4 +109,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   return usage_error("unknown command \"" + printable_name(command) + "\"");
+}
+
+int main(int argc, char** argv) {
+  return run_main_reporting_memory(program_main, argc, argv);
 }

@@ -73,7 +73,7 @@ TEST_F(ArchiveEntries, ReadsAreClampedAndSeeksStayInside) {
     SCOPED_TRACE(path);
     ArchiveEntryStream stream;
     ASSERT_EQ(open_archive_stream(&stream, &context_, path), 0);
-    EXPECT_EQ(!stream.decoded.empty(), std::string(path) == "BIG.BIN");
+    EXPECT_EQ(stream.decoded != nullptr, std::string(path) == "BIG.BIN");
     std::vector<uint8_t> buffer(100);
     seek_archive_stream(&stream, 90, 0);
     EXPECT_EQ(read_archive_stream(&stream, buffer.data(), 100), 30u);

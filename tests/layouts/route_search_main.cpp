@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "shell/command_line.h"
 #include "support/stage_route.h"
 #include "tools/playthrough/best_first.h"
@@ -123,7 +124,7 @@ int read_arguments(int argc, char** argv, Arguments& a) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int program_main(int argc, char** argv) {
   Arguments args;
   if (const int status = read_arguments(argc, argv, args)) return status < 0 ? 0 : status;
   Route route = args.route;
@@ -234,4 +235,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "found in %d states taken, %d passes\n", search.taken(), search.node(found).passes);
   std::printf("%s\n", format_route(route).c_str());
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return run_main_reporting_memory(program_main, argc, argv);
 }

@@ -800,7 +800,7 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int program_main(int argc, char** argv) {
   Options o;
   std::string why;
   switch (parse_command_line(argc, argv, o, &why)) {
@@ -905,4 +905,8 @@ int main(int argc, char** argv) {
     return fail("cannot write the movie " + why);
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  return run_main_reporting_memory(program_main, argc, argv);
 }

@@ -1,0 +1,241 @@
+// The qvk tool's list and extract: an archive read through the game's own archive layer, and
+// written out below a folder without anything ever landing outside it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "archive/archive_internal.h"
+#include "tools/archive_writer.h"
+
+namespace qvk {
+
+namespace {
+
+// An entry whose bytes ran out as they were read: the archive shrank since it was opened.
+constexpr const char* kEntryCutShort = "its data lies past the end of the archive (cut short?)";
+
+}  // namespace
+
+namespace {
+
+// Visits every entry of the archive, folders first-in-table order, depth first. Guards against
+// folder tables that loop back on themselves, and against folders nested too deep to walk.
+template <typename Visit>
+bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
+                  std::string* error, Visit visit, int depth = 0) {
+  if (depth > kMaxFolderDepth) {
+    *error = "archive " + kTooDeep;
+    return false;
+  }
+  if (!seen->insert(dir_offset).second) {
+    *error = "archive folders loop";
+    return false;
+  }
+  ArchiveDirectory dir;
+  if (!get_archive_directory(*context, dir_offset, &dir)) {
+    *error = "damaged folder table";
+    return false;
+  }
+  const size_t entry_size = archive_file_entry_size(*context);
+  for (uint64_t i = 0; i < dir.file_count; ++i) {
+    ArchiveFileEntry entry;
+    std::string raw, name;
+    if (!get_archive_file_entry(*context, dir.first_file + i * entry_size, &entry) ||
+        !get_archive_entry_name(*context, entry, nullptr, nullptr, nullptr, &raw)) {
+      *error = "damaged file table";
+      return false;
+    }
+    if (!code_page_to_utf8(raw, context->code_page, &name)) name = raw;
+    const std::string path = prefix.empty() ? name : prefix + "/" + name;
+    if (!visit(entry, name, path)) return false;
+    if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit, depth + 1)) return false;
+  }
+  return true;
+}
+
+// Why an entry's name may not be made below dir: one that would leave the folder, that a terminal
+// would act on, or that the file system cannot hold.
+std::string name_problem(const std::string& name, const std::string& target) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    return "its name leaves the folder";
+  if (!is_utf8(name)) return "its name is not UTF-8";
+  if (printable_name(name) != name) return "its name holds a control character";
+  if (name.size() > NAME_MAX) return "its name is too long for the file system";
+  if (target.size() >= PATH_MAX) return "its path is too long for the file system";
+  return "";
+}
+
+bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
+                   std::string* error) {
+  const char* why = nullptr;
+  if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) return true;
+  *error = "cannot open archive " + printable_name(archive_path) + ": " + (why ? why : "it cannot be read");
+  return false;
+}
+
+// Whether a folder stands at path, looked at by look (stat, or lstat so that a link is not one).
+// errno is kept, so a failed mkdir before it can still say why.
+bool is_folder(const std::string& path, int (*look)(const char*, struct stat*)) {
+  const int kept = errno;
+  struct stat st;
+  const bool folder = look(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  errno = kept;
+  return folder;
+}
+
+// Why an entry may not be extracted to target, told by looking: something in the target's place
+// other than what the entry makes there. A link is refused even where it leads to the right kind,
+// so nothing is ever written outside the folder.
+std::string extract_problem(const ArchiveFileEntry& entry, const std::string& target) {
+  if (!entry.folder()) return plain_file_problem(target.c_str());
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
+  return S_ISLNK(st.st_mode) ? "it is a link" : entry_kind_problem(target.c_str(), EntryKind::kFolder);
+}
+
+// Why the entry at path, called name in its folder, may not be extracted below dir. taken holds the
+// paths of the entries before it by their upper-case form: two entries of one name clash, told
+// apart by case or not, since the game reads them as one and a file system that ignores case would
+// write the second over the first.
+std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
+                            const std::string& dir, std::map<std::string, std::string>* taken) {
+  const std::string target = dir + "/" + path;
+  if (std::string why = name_problem(name, target); !why.empty()) return why;
+  std::string upper = path;
+  upper_case_archive_text(&upper, 65001);
+  const auto [earlier, fresh] = taken->emplace(upper, path);
+  if (!fresh) {
+    return earlier->second == path ? "another entry has the same name"
+                                   : "its name differs only in case from " + printable_name(earlier->second);
+  }
+  return extract_problem(entry, target);
+}
+
+}  // namespace
+
+bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
+                  std::string* error) {
+  ArchiveContext context;
+  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
+  std::set<uint64_t> seen;
+  const bool ok = walk_archive(&context, 0, "", &seen, error,
+                               [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
+                                 out->push_back({path, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
+                                 return true;
+                               });
+  close_archive(&context);
+  return ok;
+}
+
+bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
+                     std::string* error, void (*before_entry)(const std::string& path)) {
+  ArchiveContext context;
+  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
+  // Every entry is looked at before anything is written, so a refused archive writes nothing, not
+  // even dir.
+  std::set<uint64_t> seen;
+  std::map<std::string, std::string> taken;  // upper-case path -> the path as written
+  bool ok = walk_archive(&context, 0, "", &seen, error,
+                         [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+                           const std::string why = extract_refusal(e, name, path, dir, &taken);
+                           if (!why.empty()) {
+                             *error = "refusing entry " + printable_name(path) + ": " + why;
+                             return false;
+                           }
+                           // What each entry claims is checked before anything is written.
+                           const std::string damage =
+                               e.folder() ? "" : archive_entry_claim_problem(context, e, context.file);
+                           if (!damage.empty()) *error = "damaged entry " + printable_name(path) + ": " + damage;
+                           return damage.empty();
+                         });
+  // dir itself is the user's to name, a link to a folder included.
+  if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
+    *error = "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
+    ok = false;
+  }
+  std::string why;
+  const int root = ok ? open_named_folder(dir, &why) : -1;
+  if (ok && root < 0) {
+    *error = "cannot open folder " + printable_name(dir) + ": " + why;
+    ok = false;
+  }
+  // The folder of the entry last made, kept open while its entries follow one another.
+  std::string folder_path;
+  int folder = -1;
+  seen.clear();
+  ok = ok && walk_archive(
+      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+        if (before_entry) before_entry(path);
+        const size_t slash = path.rfind('/');
+        const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+        if (folder < 0 || parent != folder_path) {
+          if (folder >= 0) ::close(folder);
+          std::string failed_at;
+          folder = open_folder_below(root, parent, false, &failed_at, &why);
+          if (folder < 0) {
+            *error = "refusing entry " + printable_name(failed_at) + ": " + why;
+            return false;
+          }
+          folder_path = parent;
+        }
+        // Every name and target was looked at above, so the joined path stays inside dir.
+        const std::string target = dir + "/" + path;
+        if (e.folder()) {
+          if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
+            return false;
+          }
+          std::string failed_at;
+          const int made = open_folder_below(folder, name, false, &failed_at, &why);
+          if (made < 0) *error = "refusing entry " + printable_name(path) + ": " + why;
+          ::close(made);
+          return made >= 0;
+        }
+        ArchiveEntryStream stream;
+        const char* damage = nullptr;
+        bool no_memory = false;
+        if (open_archive_entry_stream(&stream, &context, e, &damage, &no_memory) != 0) {
+          *error = no_memory ? "not enough memory to unpack " + printable_name(path) + " (" + size_words(e.size) + ")"
+                             : "damaged entry " + printable_name(path) + ": " + (damage ? damage : "it cannot be read");
+          return false;
+        }
+        // Handed to the file piece by piece: the entry is never held a second time.
+        bool cut_short = false;
+        const FileFiller fill = [&](const FilePut& put) {
+          uint8_t piece[1 << 16];
+          for (uint64_t left = e.size; left > 0;) {
+            const uint64_t want = std::min<uint64_t>(left, sizeof piece);
+            if (read_archive_stream(&stream, piece, want) != want) {
+              cut_short = true;
+              errno = 0;
+              return false;
+            }
+            if (!put(piece, static_cast<size_t>(want))) return false;
+            left -= want;
+          }
+          return true;
+        };
+        const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target);
+        close_archive_stream(&stream);
+        if (cut_short) {
+          *error = "damaged entry " + printable_name(path) + ": " + kEntryCutShort;
+          return false;
+        }
+        if (!w.why.empty())
+          *error = "cannot write " + (w.at_temporary ? w.why : printable_name(target) + ": " + w.why);
+        return w.why.empty();
+      });
+  if (folder >= 0) ::close(folder);
+  if (root >= 0) ::close(root);
+  close_archive(&context);
+  return ok;
+}
+
+}  // namespace qvk
