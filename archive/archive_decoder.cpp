@@ -1,5 +1,6 @@
 // Decoder of compressed archive entries: literals, an escape byte, and copies from earlier output.
 // The packed bytes come in pieces, so an entry is never held packed and unpacked at once.
+#include <algorithm>
 #include <cstring>
 
 #include "archive/archive_internal.h"
@@ -11,47 +12,8 @@ uint32_t get_u32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The packed bytes after the header, refilled from the source as the codes use them up.
-class CodeInput {
- public:
-  CodeInput(const LzSource& source, uint64_t total) : source_(source), left_(total) {}
-  // False when the codes are used up (or the source runs dry: failed is then set).
-  bool next(uint8_t* c) {
-    if (at_ == end_ && !refill()) return false;
-    *c = *at_++;
-    ++taken_;
-    return true;
-  }
-  bool more() {
-    if (at_ != end_) return true;
-    return refill();
-  }
-  bool failed() const { return failed_; }
-  uint64_t taken() const { return taken_; }
-
- private:
-  bool refill() {
-    if (left_ == 0) return false;
-    const size_t want = left_ < sizeof buffer_ ? static_cast<size_t>(left_) : sizeof buffer_;
-    const size_t got = source_(buffer_, want);
-    if (got == 0 || got > want) {
-      failed_ = true;
-      left_ = 0;
-      return false;
-    }
-    left_ -= got;
-    at_ = buffer_;
-    end_ = buffer_ + got;
-    return true;
-  }
-  const LzSource& source_;
-  uint64_t left_;
-  uint64_t taken_ = 0;
-  bool failed_ = false;
-  uint8_t buffer_[1 << 14];
-  const uint8_t* at_ = nullptr;
-  const uint8_t* end_ = nullptr;
-};
+// The longest code: the escape, the length, its extra byte and three distance bytes.
+constexpr size_t kLongestCode = 6;
 
 }  // namespace
 
@@ -89,16 +51,39 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
                         uint64_t* fault_at) {
   if (fault_at) *fault_at = 0;
   if (out_size < header.decoded_size) return LzFault::kTooMuch;
-  CodeInput in(source, header.stored_size - kCompressedHeaderSize);
+  // The codes pass through a small buffer, topped up whenever fewer than a whole code's bytes are
+  // left in it, so each code is read from memory in one go.
+  uint8_t buffer[1 << 14];
+  uint64_t unread = header.stored_size - kCompressedHeaderSize;  // not yet taken from the source
+  uint64_t buffer_start = 0;  // offset among the codes of buffer[0]
+  const uint8_t* in = buffer;
+  const uint8_t* in_end = buffer;
+  auto top_up = [&]() {
+    if (static_cast<size_t>(in_end - in) >= kLongestCode || unread == 0) return true;
+    const size_t keep = static_cast<size_t>(in_end - in);
+    std::memmove(buffer, in, keep);
+    buffer_start += static_cast<uint64_t>(in - buffer);
+    in = buffer;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(unread, sizeof buffer - keep));
+    if (source(buffer + keep, want) != want) return false;
+    unread -= want;
+    in_end = buffer + keep + want;
+    return true;
+  };
+
   const uint8_t escape = header.escape;
   uint8_t* dst = out;
   uint8_t* const dst_end = out + header.decoded_size;
   LzFault fault = LzFault::kNone;
   uint64_t code_start = 0;
-  uint8_t c = 0;
-  while (fault == LzFault::kNone) {
-    code_start = in.taken();
-    if (!in.next(&c)) break;
+  for (;;) {
+    if (!top_up()) {
+      fault = LzFault::kUnreadable;
+      break;
+    }
+    code_start = buffer_start + static_cast<uint64_t>(in - buffer);
+    if (in == in_end) break;
+    const uint8_t c = *in++;
     if (c != escape) {
       if (dst == dst_end) {
         fault = LzFault::kTooMuch;
@@ -107,11 +92,11 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
       *dst++ = c;
       continue;
     }
-    uint8_t b = 0;
-    if (!in.next(&b)) {
+    if (in == in_end) {
       fault = LzFault::kCutShort;
       break;
     }
+    const uint8_t b = *in++;
     if (b == escape) {
       if (dst == dst_end) {
         fault = LzFault::kTooMuch;
@@ -123,28 +108,26 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
     const unsigned v = b > escape ? b - 1u : b;
     size_t length = (v >> 3) + 4;
     if (v & 4) {
-      uint8_t extra = 0;
-      if (!in.next(&extra)) {
+      if (in == in_end) {
         fault = LzFault::kCutShort;
         break;
       }
-      length += 32u * extra;
+      length += 32u * *in++;
     }
     const unsigned mode = v & 3;
     if (mode == 3) {  // never written by a valid encoder
       fault = LzFault::kBadCode;
       break;
     }
-    size_t distance = 0;
-    for (unsigned k = 0; k <= mode; ++k) {
-      uint8_t d = 0;
-      if (!in.next(&d)) {
-        fault = LzFault::kCutShort;
-        break;
-      }
-      distance |= static_cast<size_t>(d) << (8 * k);
+    const size_t distance_bytes = mode + 1;
+    if (static_cast<size_t>(in_end - in) < distance_bytes) {
+      fault = LzFault::kCutShort;
+      break;
     }
-    if (fault != LzFault::kNone) break;
+    size_t distance = in[0];
+    if (mode >= 1) distance |= static_cast<size_t>(in[1]) << 8;
+    if (mode == 2) distance |= static_cast<size_t>(in[2]) << 16;
+    in += distance_bytes;
     distance += 1;
     if (distance > static_cast<size_t>(dst - out)) {
       fault = LzFault::kBeforeStart;
@@ -173,8 +156,6 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
       chunk *= 2;
     }
   }
-  // A source that ran dry leaves the codes unread, whatever the last one looked like.
-  if (in.failed()) fault = LzFault::kUnreadable;
   if (fault == LzFault::kNone && dst != dst_end) fault = LzFault::kTooLittle;
   if (fault != LzFault::kNone && fault_at) *fault_at = kCompressedHeaderSize + code_start;
   return fault;
