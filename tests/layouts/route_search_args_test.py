@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The route search's command line: help on stdout with status 0 wherever it stands, and each bad
-line refused with status 2 and a reason naming what is wrong, before any search begins.
+line refused with status 2 and a reason naming what is wrong, before any search begins; every word
+given is quoted escaped, so none reaches the terminal raw.
 
   route_search_args_test.py ROUTE_SEARCH
 """
