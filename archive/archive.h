@@ -117,10 +117,16 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
 // ---- outside text in messages --------------------------------------------------------------------
 
 // Outside text (a name in an archive, a script's word, a path) as a message quotes it: control
-// characters (below 0x20, 0x7f, U+0080 to U+009F) written byte by byte as \n, \t, \r or \xHH, each
-// byte that is not part of a UTF-8 character as \xHH, and the backslash as \\. So no quoted text can
-// move the cursor, retitle the terminal or begin a false line, and no two texts are shown alike.
-std::string printable_name(std::string_view text);
+// characters (below 0x20, 0x7f, U+0080 to U+009F), the characters that reorder text (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the byte-order mark U+FEFF written byte
+// by byte as \n, \t, \r or \xHH, each byte that is not part of a UTF-8 character as \xHH, and the
+// backslash as \\. So no quoted text can move the cursor, retitle the terminal, begin a false line
+// or show as another, and no two texts are shown alike. The ASCII characters in `also` are written
+// as \xHH too: a '/' inside one name of a path, a space inside one word of a line.
+std::string printable_name(std::string_view text, std::string_view also = {});
+// The text printable_name showed as `shown` (\\, \n, \t, \r and \xHH read back); false when shown
+// holds a backslash that starts none of them.
+bool read_printable(std::string_view shown, std::string* text);
 // Whether text is UTF-8 throughout (no overlong form, surrogate or sequence cut short).
 bool is_utf8(std::string_view text);
 

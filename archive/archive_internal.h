@@ -35,6 +35,9 @@ std::string resolve_path_nocase(const std::string& path);
 // folder that is there. culprit receives what is at fault: the path itself (anything but a plain
 // file, or not readable) or the first folder element of it that is missing or not a folder.
 std::string loose_open_problem(const char* path, std::string* culprit);
+// Why the folders above path do not all stand as folders, culprit receiving the first that does
+// not (missing, a file, a link loop); empty when they all do.
+std::string folder_above_problem(const std::string& path, std::string* culprit);
 
 // Null unless path (or, when missing as written, its case-folded match) is a plain file; a pipe or
 // a device is refused without being opened. On failure errno says why.

@@ -189,6 +189,16 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
           g_unreadable_archive_passed = true;
         }
       } else if (kind != EntryKind::kNothing) {
+        // Below a folder that is a link loop every name loops: the folder is named, once, not each
+        // archive looked for in it.
+        std::string culprit;
+        if (const std::string why = kind == EntryKind::kLinkLoop ? folder_above_problem(candidate, &culprit) : "";
+            !why.empty()) {
+          log_unreadable_data((culprit.size() > prefix.size() ? culprit.substr(prefix.size()) : culprit).c_str(),
+                              why.c_str());
+          g_unreadable_archive_passed = true;
+          return -1;
+        }
         // A folder, a pipe, a device or a broken link by the archive's name is named, never opened.
         log_unreadable_data(("archive " + shown).c_str(), entry_kind_problem(kind, error, EntryKind::kFile).c_str());
         g_unreadable_archive_passed = true;

@@ -143,11 +143,26 @@ std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted) {
   }
 }
 
+std::string folder_above_problem(const std::string& path, std::string* culprit) {
+  for (size_t sep = path.find('/', 1); sep != std::string::npos; sep = path.find('/', sep + 1)) {
+    const std::string folder = path.substr(0, sep);
+    int error = 0;
+    const EntryKind kind = entry_kind(folder.c_str(), &error);
+    if (kind != EntryKind::kFolder) {
+      *culprit = folder;
+      return entry_kind_problem(kind, error, EntryKind::kFolder);
+    }
+  }
+  return "";
+}
+
 std::string loose_open_problem(const char* path, std::string* culprit) {
   if (!path || !*path) return "";
   const std::string resolved = resolve_path_nocase(path);
   int error = 0;
-  if (const EntryKind kind = entry_kind(resolved.c_str(), &error); kind != EntryKind::kNothing) {
+  const EntryKind kind = entry_kind(resolved.c_str(), &error);
+  // A path through a link loop is a loop too: the folder that loops is named, not the file.
+  if (kind != EntryKind::kNothing && kind != EntryKind::kLinkLoop) {
     *culprit = resolved;
     const std::string why = entry_kind_problem(kind, error, EntryKind::kFile);
     if (!why.empty()) return why;
@@ -155,13 +170,10 @@ std::string loose_open_problem(const char* path, std::string* culprit) {
   }
   // The first folder element that is not there as a folder, missing ones too: it is named once in
   // place of every file below it (an absent language would otherwise name each of its pictures).
-  for (size_t sep = resolved.find('/', 1); sep != std::string::npos; sep = resolved.find('/', sep + 1)) {
-    const std::string folder = resolved.substr(0, sep);
-    const EntryKind kind = entry_kind(folder.c_str(), &error);
-    if (kind != EntryKind::kFolder) {
-      *culprit = folder;
-      return entry_kind_problem(kind, error, EntryKind::kFolder);
-    }
+  if (std::string why = folder_above_problem(resolved, culprit); !why.empty()) return why;
+  if (kind == EntryKind::kLinkLoop) {
+    *culprit = resolved;
+    return entry_kind_problem(kind, error, EntryKind::kFile);
   }
   return "";
 }

@@ -41,21 +41,37 @@ bool is_control(std::string_view text, size_t i, size_t size) {
   return size == 2 && c == 0xc2 && static_cast<uint8_t>(text[i + 1]) <= 0x9f;
 }
 
+// Whether the character of `size` bytes at text[i] changes the order text shows in (the embeddings,
+// overrides and isolates U+202A to U+202E and U+2066 to U+2069, the marks U+061C, U+200E and
+// U+200F) or is the byte-order mark U+FEFF, which shows as nothing. Shown raw, one could make a name
+// look like another.
+bool reorders(std::string_view text, size_t i, size_t size) {
+  const auto at = [&](size_t k) { return static_cast<uint8_t>(text[i + k]); };
+  if (size == 2) return at(0) == 0xd8 && at(1) == 0x9c;
+  if (size == 3 && at(0) == 0xef) return at(1) == 0xbb && at(2) == 0xbf;
+  if (size != 3 || at(0) != 0xe2) return false;
+  if (at(1) == 0x80) return (at(2) >= 0xaa && at(2) <= 0xae) || at(2) == 0x8e || at(2) == 0x8f;
+  return at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9;
+}
+
 }  // namespace
 
-std::string printable_name(std::string_view text) {
+std::string printable_name(std::string_view text, std::string_view also) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t size = utf8_size(text, i);
-    if (size != 0 && !is_control(text, i, size)) {
+    const bool plain = size != 0 && !is_control(text, i, size) && !reorders(text, i, size) &&
+                       !(size == 1 && also.find(text[i]) != std::string_view::npos);
+    if (plain) {
       if (text[i] == '\\') out += '\\';
       out.append(text, i, size);
       i += size;
       continue;
     }
-    // Byte by byte: a control character, or one byte that starts no UTF-8 sequence.
+    // Byte by byte: a control character, one that reorders text, one of `also`, or one byte that
+    // starts no UTF-8 sequence.
     for (const size_t end = i + (size != 0 ? size : 1); i < end; ++i) {
       const uint8_t c = static_cast<uint8_t>(text[i]);
       if (c == '\n') out += "\\n";
@@ -65,6 +81,34 @@ std::string printable_name(std::string_view text) {
     }
   }
   return out;
+}
+
+bool read_printable(std::string_view shown, std::string* text) {
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string out;
+  out.reserve(shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != '\\') {
+      out += shown[i];
+      continue;
+    }
+    if (++i == shown.size()) return false;
+    const char c = shown[i];
+    if (c == '\\') out += '\\';
+    else if (c == 'n') out += '\n';
+    else if (c == 't') out += '\t';
+    else if (c == 'r') out += '\r';
+    else if (c == 'x' && i + 2 < shown.size() && hex(shown[i + 1]) >= 0 && hex(shown[i + 2]) >= 0) {
+      out += static_cast<char>(hex(shown[i + 1]) * 16 + hex(shown[i + 2]));
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  *text = std::move(out);
+  return true;
 }
 
 bool is_utf8(std::string_view text) {

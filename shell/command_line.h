@@ -28,11 +28,21 @@ inline bool is_option(const char* arg) {
   return !((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
 }
 
-// The value after the flag at argv[*i], stepping over it; nullptr when the flag is the last
-// argument or another option follows it.
-inline const char* take_value(int argc, char** argv, int* i) {
-  if (*i + 1 >= argc || is_option(argv[*i + 1])) return nullptr;
-  return argv[++*i];
+// The value after the flag at argv[*i], stepping over it. nullptr with why set when there is none
+// ("missing value after --dump": the flag is the last argument, or another option follows it) or
+// when it is empty, which no option takes ("--dump needs a file name", `what` naming what it needs).
+inline const char* take_value(int argc, char** argv, int* i, const char* what, std::string* why) {
+  const std::string flag = printable_name(argv[*i]);
+  if (*i + 1 >= argc || is_option(argv[*i + 1])) {
+    *why = "missing value after " + flag;
+    return nullptr;
+  }
+  const char* value = argv[++*i];
+  if (*value == '\0') {
+    *why = flag + " needs " + what;
+    return nullptr;
+  }
+  return value;
 }
 
 // A whole decimal number of digits only, at most max.
@@ -44,6 +54,15 @@ inline bool parse_whole(const char* text, unsigned long long max, unsigned long 
   const unsigned long long v = std::strtoull(text, nullptr, 10);
   if (errno != 0 || v > max) return false;
   *value = v;
+  return true;
+}
+
+// A count of passes (--frames, a movie's "# run:" line, a script's FROM and TO), read one way
+// wherever it is: digits only, leading zeros allowed, at most 2^31 - 1.
+inline bool parse_pass_count(const char* text, long* value) {
+  unsigned long long v = 0;
+  if (!parse_whole(text, 0x7fffffff, &v)) return false;
+  *value = static_cast<long>(v);
   return true;
 }
 

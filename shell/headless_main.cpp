@@ -117,8 +117,9 @@ static int program_main(int argc, char** argv) {
     if (read == ReplayOptionRead::kRead) continue;
     const std::string flag = argv[i];
     if (flag != "--screenshot" && flag != "--dump") return usage(command_line::unknown(argv[i]));
-    const char* value = command_line::take_value(argc, argv, &i);
-    if (!value) return usage("missing value after " + flag);
+    std::string why_not;
+    const char* value = command_line::take_value(argc, argv, &i, "a file name", &why_not);
+    if (!value) return usage(why_not);
     if (flag == "--screenshot") {
       g_options.screenshot = absolute(value);
     } else {

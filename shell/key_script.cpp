@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <string>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "archive/archive.h"
 #include "platform/platform.h"
+#include "shell/command_line.h"
 
 namespace {
 
@@ -27,14 +30,10 @@ constexpr NamedKey kKeyNames[] = {
     {"O", scan::kO},   {"SPACE", scan::kSpace}, {"DELETE", scan::kDelete},
 };
 
-// A decimal number without sign or trailing characters, at most max.
-bool parse_decimal(const std::string& word, long max, long& value) {
-  if (word.empty() || word.size() > 10) return false;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-  }
-  value = std::strtol(word.c_str(), nullptr, 10);
-  return value <= max;
+// Some editors save a text file with a byte-order mark first: the text is read as without it.
+std::string_view without_byte_order_mark(std::string_view text) {
+  constexpr std::string_view kMark = "\xef\xbb\xbf";
+  return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ int key_code_from_name(const std::string& name) {
 
 bool parse_key_script(const std::string& text, KeyScript& out, std::string& error) {
   out.clear();
-  std::istringstream lines(text);
+  std::istringstream lines{std::string(without_byte_order_mark(text))};
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     const size_t hash = line.find('#');
@@ -58,15 +57,18 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
     for (std::string w; words >> w;) parts.push_back(w);
     if (parts.empty()) continue;
 
+    // What the line cannot take is quoted, escaped.
     const std::string where = "line " + std::to_string(number) + ": ";
     long from = 0, to = 0;
     if (parts.size() < 3) {
-      error = where + "expected FROM TO KEY...";
+      std::string given = parts[0];
+      for (size_t i = 1; i < parts.size(); ++i) given += " " + parts[i];
+      error = where + "expected FROM TO KEY..., not '" + printable_name(given) + "'";
       return false;
     }
-    if (!parse_decimal(parts[0], 0x7fffffff, from) || from < 1 ||
-        !parse_decimal(parts[1], 0x7fffffff, to)) {
-      error = where + "FROM and TO must be pass numbers from 1";
+    const bool from_read = command_line::parse_pass_count(parts[0].c_str(), &from) && from >= 1;
+    if (!from_read || !command_line::parse_pass_count(parts[1].c_str(), &to)) {
+      error = where + "FROM and TO must be pass numbers from 1, not '" + printable_name(parts[from_read ? 1 : 0]) + "'";
       return false;
     }
     if (to < from) {
@@ -76,8 +78,8 @@ bool parse_key_script(const std::string& text, KeyScript& out, std::string& erro
     KeyScriptLine entry{static_cast<int>(from), static_cast<int>(to), {}};
     for (size_t i = 2; i < parts.size(); ++i) {
       int code = key_code_from_name(parts[i]);
-      long number_code = 0;
-      if (code < 0 && parse_decimal(parts[i], 255, number_code)) code = static_cast<int>(number_code);
+      unsigned long long number_code = 0;
+      if (code < 0 && command_line::parse_whole(parts[i].c_str(), 255, &number_code)) code = static_cast<int>(number_code);
       if (code < 0) {
         error = where + "unknown key '" + printable_name(parts[i]) + "'";
         return false;
@@ -112,7 +114,7 @@ bool load_key_script(const std::string& path, KeyScript& out, std::string& error
 
 bool movie_run_passes(const std::string& text, long* passes, std::string& why) {
   constexpr char kRunLine[] = "# run: ";
-  std::istringstream lines(text);
+  std::istringstream lines{std::string(without_byte_order_mark(text))};
   std::string line;
   while (std::getline(lines, line) && line.rfind(kRunLine, 0) != 0) {
   }
@@ -120,13 +122,20 @@ bool movie_run_passes(const std::string& text, long* passes, std::string& why) {
     why = "no '# run:' line says how many passes it covers";
     return false;
   }
+  // Its words are written escaped, as every argument in a movie is.
   std::istringstream words(line.substr(sizeof kRunLine - 1));
+  std::vector<std::string> args;
+  for (std::string word, arg; words >> word; args.push_back(arg)) {
+    if (!read_printable(word, &arg)) {
+      why = "its '# run:' line holds a broken escape in '" + printable_name(word) + "'";
+      return false;
+    }
+  }
   bool found = false;
-  for (std::string word; words >> word;) {
-    if (word != "--frames") continue;
-    std::string count;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--frames") continue;
     // Read as the runner reads --frames: the last one given counts.
-    if (!(words >> count) || !parse_decimal(count, 0x7fffffff, *passes)) {
+    if (i + 1 == args.size() || !command_line::parse_pass_count(args[++i].c_str(), passes)) {
       why = "its '# run:' line needs a whole number of passes up to 2147483647 after --frames";
       return false;
     }
@@ -135,6 +144,8 @@ bool movie_run_passes(const std::string& text, long* passes, std::string& why) {
   if (!found) why = "its '# run:' line has no --frames";
   return found;
 }
+
+std::string movie_word(std::string_view arg) { return printable_name(arg, " "); }
 
 void key_script_keys_for_pass(const KeyScript& script, int pass, uint8_t keys[256]) {
   std::memset(keys, 0, 256);

@@ -55,28 +55,29 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
   };
   long seed = 0;
   const Number numbers[] = {
-      {"--frames", &options.frames, INT_MAX, "--frames needs a whole number"},
-      {"--seed", &seed, UINT32_MAX, "--seed needs a whole number below 2^32"},
-      {"--play", &options.play_area, 17, "--play needs an area 0-17"},
-      {"--character", &options.character, 1, "--character needs 0 or 1"},
-      {"--difficulty", &options.difficulty, 2, "--difficulty needs 0, 1 or 2"},
+      {"--frames", &options.frames, INT_MAX, "a whole number"},
+      {"--seed", &seed, UINT32_MAX, "a whole number below 2^32"},
+      {"--play", &options.play_area, 17, "an area 0-17"},
+      {"--character", &options.character, 1, "0 or 1"},
+      {"--difficulty", &options.difficulty, 2, "0, 1 or 2"},
   };
   const std::string flag = argv[*i];
   const Number* number = nullptr;
   for (const Number& n : numbers)
     if (flag == n.flag) number = &n;
   if (!number && flag != "--script" && flag != "--dir") return ReplayOptionRead::kNotOne;
-  const char* value = command_line::take_value(argc, argv, i);
-  if (!value) {
-    why = "missing value after " + flag;
-    return ReplayOptionRead::kBad;
-  }
+  const char* what = number ? number->wants : flag == "--dir" ? "a folder name" : "a file name";
+  const char* value = command_line::take_value(argc, argv, i, what, &why);
+  if (!value) return ReplayOptionRead::kBad;
   if (!number) {
     (flag == "--dir" ? options.dir : options.script_path) = value;
     return ReplayOptionRead::kRead;
   }
-  if (!read_number(value, number->max, number->to)) {
-    why = number->wants;
+  // A pass count is read as a movie's is.
+  const bool read = number->to == &options.frames ? command_line::parse_pass_count(value, number->to)
+                                                   : read_number(value, number->max, number->to);
+  if (!read) {
+    why = flag + " needs " + number->wants;
     return ReplayOptionRead::kBad;
   }
   if (number->to == &seed) options.seed = static_cast<uint32_t>(seed);

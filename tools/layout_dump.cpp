@@ -104,7 +104,8 @@ int write_layout_check(std::FILE* out, const std::vector<int>& stages, const std
     std::fprintf(out, "stage %d (area %d): %zu facts, %d for reference only; %s\n", stage, facts.area,
                  facts.facts.size(), facts.context_entries,
                  violations.empty() ? "all hold" : (std::to_string(violations.size()) + " violations").c_str());
-    for (const std::string& v : violations) std::fprintf(out, "  %s\n", v.c_str());
+    // A violation quotes the fact's note, the facts file's own text.
+    for (const std::string& v : violations) std::fprintf(out, "  %s\n", printable_name(v).c_str());
     total += static_cast<int>(violations.size());
   }
   return total;

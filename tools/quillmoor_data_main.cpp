@@ -43,9 +43,10 @@ int run_check_layouts(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     unsigned long long stage = 0;
     if (std::strcmp(argv[i], "--facts") == 0) {
-      const char* value = command_line::take_value(argc, argv, &i);
+      std::string why;
+      const char* value = command_line::take_value(argc, argv, &i, "a folder name", &why);
       if (!value) {
-        std::fprintf(stderr, "quillmoor-data check-layouts: missing value after --facts\n");
+        std::fprintf(stderr, "quillmoor-data check-layouts: %s\n", why.c_str());
         return 2;
       }
       facts_dir = value;

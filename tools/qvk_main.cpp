@@ -48,20 +48,22 @@ static int program_main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--format") {
-      const char* value = command_line::take_value(argc, argv, &i);
+      std::string why;
+      const char* value = command_line::take_value(argc, argv, &i, "a value 0 to 6", &why);
       unsigned long long format = 0;
-      if (!value) return usage_error("missing value after --format");
+      if (!value) return usage_error(why);
       if (!command_line::parse_whole(value, 6, &format)) return usage_error("--format needs a value 0 to 6");
       options.format = static_cast<int>(format);
     } else if (arg == "--compress") {
       options.compress = true;
     } else if (arg == "--key") {
       // Never an option as the key: "--key --default-key" is a missing key, not the key "--default-key".
-      const char* value = command_line::take_value(argc, argv, &i);
-      if (!value) return usage_error("missing value after --key");
+      std::string why;
+      const char* value = command_line::take_value(argc, argv, &i, "a key string (--default-key: none)", &why);
+      if (!value) return usage_error(why);
       if (key_given) return usage_error("give one of --key and --default-key");
       options.key_string = value;
-      options.use_key = !options.key_string.empty();
+      options.use_key = true;
       key_given = true;
     } else if (arg == "--default-key") {
       if (key_given) return usage_error("give one of --key and --default-key");

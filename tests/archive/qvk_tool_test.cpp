@@ -71,7 +71,7 @@ TEST_F(QvkTool, QvkPacksListsAndExtracts) {
       {"--format 2 --compress", ""},
       {"--format 4 --compress --key abc", "--key abc"},
       {"--format 6 --compress --key ABCDEFGHIJKLMNOP", "--key ABCDEFGHIJKL"},
-      {"--compress --key ''", "--default-key"},
+      {"--compress --default-key", "--default-key"},
   };
   for (size_t i = 0; i < option_sets.size(); ++i) {
     const auto& [pack_args, key_args] = option_sets[i];
@@ -262,6 +262,9 @@ TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "t\\x1b]0;owned\\x07\t1\t1\nn\\nqvk: all good\t1\t1\nn\\\\nqvk: all good\t1\t1\n"
                    "\\x9b2\xc3\xa9\t1\t1\nc\\xc2\\x9b2J\\t/\n");
+  // A name turned around by a character that reorders text ("txt.exe" showing as "exe.txt") is not.
+  fixture::write_file("r.qvk", fixture::build(fixture::folder_node("", {fixture::file_node("a\xe2\x80\xaetxt.exe", x)}), 5, false));
+  EXPECT_EQ(run_qvk("list r.qvk").out, "a\\xe2\\x80\\xaetxt.exe\t1\t1\n");
 }
 
 // An archive whose folders nest `depth` deep, one "a" in another, with a file in the deepest. Made
@@ -366,10 +369,31 @@ TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", false},  // past U+10FFFF
       {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", true},         // U+10FFFF itself
       {"\xf5\xff", "\\xf5\\xff", false},
+      // The characters that reorder text, at both ends of each range, and the marks; the neighbours are plain.
+      {"\xe2\x80\xa9\xe2\x80\xaa", "\xe2\x80\xa9\\xe2\\x80\\xaa", true},  // U+2029, U+202A
+      {"\xe2\x80\xae\xe2\x80\xaf", "\\xe2\\x80\\xae\xe2\x80\xaf", true},  // U+202E, U+202F
+      {"\xe2\x81\xa5\xe2\x81\xa6", "\xe2\x81\xa5\\xe2\\x81\\xa6", true},  // U+2065, U+2066
+      {"\xe2\x81\xa9\xe2\x81\xaa", "\\xe2\\x81\\xa9\xe2\x81\xaa", true},  // U+2069, U+206A
+      {"\xe2\x80\x8d\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\x90", "\xe2\x80\x8d\\xe2\\x80\\x8e\\xe2\\x80\\x8f\xe2\x80\x90", true},
+      {"\xd8\x9b\xd8\x9c\xd8\x9d", "\xd8\x9b\\xd8\\x9c\xd8\x9d", true},  // U+061C between its neighbours
+      {"\xef\xbb\xbf" "a\xef\xbb\xbe", "\\xef\\xbb\\xbf" "a\xef\xbb\xbe", true},  // the byte-order mark, U+FEFE
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printable_name(c.text), c.shown) << c.shown;
     EXPECT_EQ(is_utf8(c.text), c.utf8) << c.shown;
+    // And back: what is shown reads as the text it came from.
+    std::string back;
+    EXPECT_TRUE(read_printable(c.shown, &back)) << c.shown;
+    EXPECT_EQ(back, c.text) << c.shown;
+  }
+  // More characters may be asked for, shown as \xHH: a '/' inside a name, a space inside a word.
+  EXPECT_EQ(printable_name("a/b c\\", "/"), "a\\x2fb c\\\\");
+  EXPECT_EQ(printable_name("a/b c", " "), "a/b\\x20c");
+  // A backslash that starts no escape is not one printable_name writes.
+  for (const char* broken : {"a\\", "\\q", "\\x4", "\\xg0"}) {
+    std::string back = "kept";
+    EXPECT_FALSE(read_printable(broken, &back)) << broken;
+    EXPECT_EQ(back, "kept");
   }
 }
 

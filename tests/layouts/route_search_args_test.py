@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The route search's command line: help on stdout with status 0 wherever it stands, and each bad
-line refused with status 2 and a reason naming what is wrong, before any search begins.
+line refused with status 2 and a reason naming what is wrong, before any search begins; every word
+given is quoted escaped, so none reaches the terminal raw.
 
   route_search_args_test.py ROUTE_SEARCH
 """
@@ -45,7 +46,22 @@ CASES = [
     (["0", "0", "0", "exit", "--states", "1e3"], {}, 2, "stderr", ["--states wants a whole number"]),
     (["0", "0", "0", "exit", "--seconds", "nan"], {}, 2, "stderr", ["--seconds wants a number", "'nan'"]),
     (["0", "0", "0", "exit", "--seconds", "-1"], {}, 2, "stderr", ["--seconds wants a number", "'-1'"]),
+    (["0", "0", "0", "exit", "--states", ""], {}, 2, "stderr", ["--states needs a number"]),
+    # Every word given is quoted escaped: none reaches the terminal raw (ESC, BEL, the 8-bit CSI byte,
+    # a character that reorders text).
+    ([b"\x1b]0;PWNED\x07", "0", "0", "exit"], {}, 2, "stderr", ["STAGE wants 0-6, not '\\x1b]0;PWNED\\x07'"]),
+    (["0", b"\x9b2J", "0", "exit"], {}, 2, "stderr", ["CHARACTER wants 0 or 1, not '\\x9b2J'"]),
+    (["0", "0", "\u202e1", "exit"], {}, 2, "stderr", ["START wants 0-2, not '\\xe2\\x80\\xae1'"]),
+    (["0", "0", "0", b"\x1b[2J\x9b"], {}, 2, "stderr", ["unknown goal \\x1b[2J\\x9b"]),
+    (["0", "0", "0", "chest", "\x07"], {}, 2, "stderr", ["INDEX of chest wants 0-1, not '\\x07'"]),
+    (["0", "0", "0", "exit", "--states", b"\x9b1"], {}, 2, "stderr", ["--states wants a whole number", "'\\x9b1'"]),
+    (["0", "0", "0", "exit", "--seconds", "\x1b[2J"], {}, 2, "stderr", ["--seconds wants a number", "'\\x1b[2J'"]),
+    (["0", "0", "0", "exit"], {"QM_ROUTE_WEIGHT": b"\x1b]0;x\x07\x9b"}, 2, "stderr",
+     ["QM_ROUTE_WEIGHT wants a number", "'\\x1b]0;x\\x07\\x9b'"]),
 ]
+
+# Bytes a terminal acts on, which no message may hand on.
+RAW = [b"\x1b", b"\x07", b"\x9b", "\u202e".encode()]
 
 
 def main():
@@ -54,14 +70,16 @@ def main():
         return 2
     bad = 0
     for args, env, status, stream, words in CASES:
-        environment = {k: v for k, v in os.environ.items() if k != "QM_ROUTE_WEIGHT"}
-        environment.update(env)
-        done = subprocess.run([sys.argv[1], *args], capture_output=True, text=True, timeout=60, env=environment)
-        text = done.stdout if stream == "stdout" else done.stderr
+        environment = {os.fsencode(k): v for k, v in os.environb.items() if k != b"QM_ROUTE_WEIGHT"}
+        environment.update({os.fsencode(k): os.fsencode(v) for k, v in env.items()})
+        done = subprocess.run([sys.argv[1], *args], capture_output=True, timeout=60, env=environment)
+        raw = done.stdout if stream == "stdout" else done.stderr
+        text = raw.decode("utf-8", "surrogateescape")
         missing = [w for w in words if w not in text]
+        missing += ["no raw %r" % b for b in RAW if b in done.stdout + done.stderr]
         if done.returncode != status or missing:
-            print("%s %s: status %d (wanted %d), %s lacks %s:\n%s" % (env, " ".join(args), done.returncode, status,
-                                                                      stream, missing, text), file=sys.stderr)
+            print("%r %r: status %d (wanted %d), %s lacks %s:\n%r" % (env, args, done.returncode, status, stream,
+                                                                    missing, text), file=sys.stderr)
             bad += 1
     print("%d passed, %d failed" % (len(CASES) - bad, bad))
     return 1 if bad else 0

@@ -83,40 +83,43 @@ int read_arguments(int argc, char** argv, Arguments& a) {
   const char* names[] = {"STAGE", "CHARACTER", "START", "the goal"};
   for (int i = 1; i <= 4; ++i)
     if (i >= argc || command_line::is_option(argv[i])) return usage(std::string("missing ") + names[i - 1]);
+  // Every word given is quoted escaped: no argument drives the terminal.
+  auto not_word = [](const char* word) { return ", not '" + printable_name(word) + "'"; };
   Route& route = a.route;
-  if (!whole(argv[1], 0, 6, &route.stage)) return usage(std::string("STAGE wants 0-6, not '") + argv[1] + "'");
-  if (!whole(argv[2], 0, 1, &route.character)) return usage(std::string("CHARACTER wants 0 or 1, not '") + argv[2] + "'");
-  if (!whole(argv[3], 0, 2, &route.start_point)) return usage(std::string("START wants 0-2, not '") + argv[3] + "'");
+  if (!whole(argv[1], 0, 6, &route.stage)) return usage("STAGE wants 0-6" + not_word(argv[1]));
+  if (!whole(argv[2], 0, 1, &route.character)) return usage("CHARACTER wants 0 or 1" + not_word(argv[2]));
+  if (!whole(argv[3], 0, 2, &route.start_point)) return usage("START wants 0-2" + not_word(argv[3]));
   const std::string goal = argv[4];
   if (goal == "exit") route.goal = RouteGoal::kExit;
   else if (goal == "chest") route.goal = RouteGoal::kChest;
   else if (goal == "key") route.goal = RouteGoal::kKey;
-  else return usage("unknown goal " + goal);
+  else return usage("unknown goal " + printable_name(goal));
   int arg = 5;
   if (route.goal != RouteGoal::kExit && arg < argc && !command_line::is_option(argv[arg])) {
     const int last = route.goal == RouteGoal::kChest ? 1 : 4;
     if (!whole(argv[arg], 0, last, &route.goal_index))
-      return usage("INDEX of " + goal + " wants 0-" + std::to_string(last) + ", not '" + argv[arg] + "'");
+      return usage("INDEX of " + goal + " wants 0-" + std::to_string(last) + not_word(argv[arg]));
     ++arg;
   }
   for (; arg < argc; ++arg) {
     const std::string flag = argv[arg];
     if (flag != "--states" && flag != "--seconds") return usage(command_line::unknown(argv[arg]));
-    const char* value = command_line::take_value(argc, argv, &arg);
-    if (!value) return usage("missing value after " + flag);
+    std::string why;
+    const char* value = command_line::take_value(argc, argv, &arg, "a number", &why);
+    if (!value) return usage(why);
     int states = 0;
     if (flag == "--states") {
       if (!whole(value, 1, INT_MAX, &states))
-        return usage("--states wants a whole number from 1 to " + std::to_string(INT_MAX) + ", not '" + value + "'");
+        return usage("--states wants a whole number from 1 to " + std::to_string(INT_MAX) + not_word(value));
       a.budget.states = states;
     } else if (!command_line::parse_decimal(value, 0, 1e9, &a.budget.seconds)) {
-      return usage("--seconds wants a number from 0 to 1e9, not '" + std::string(value) + "'");
+      return usage("--seconds wants a number from 0 to 1e9" + not_word(value));
     }
   }
   if (const char* weight = std::getenv("QM_ROUTE_WEIGHT")) {
     double value = 0;
     if (!command_line::parse_decimal(weight, 0, 10000, &value))
-      return usage("QM_ROUTE_WEIGHT wants a number from 0 to 10000, not '" + std::string(weight) + "'");
+      return usage("QM_ROUTE_WEIGHT wants a number from 0 to 10000" + not_word(weight));
     a.weight = static_cast<float>(value);
   }
   return 0;

@@ -63,11 +63,16 @@ TEST(CommandLine, EveryProgramAnswersHelpOnStdout) {
 TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
   TempWorkDir dir;
   std::ofstream("evil.txt") << "1 2 \x1b]2;owned\x07 \x1b[2J\n";
+  // A data folder whose path a terminal would act on, where no save can be written (a file stands
+  // where SaveData/ would go): the save failure and a dump failure quote the path escaped.
+  fs::create_directories("s\x1b[2J/00/csv");
+  std::ofstream("s\x1b[2J/00/csv/text00.csv") << "0,1\n";
+  std::ofstream("s\x1b[2J/SaveData") << "not a folder";
   struct Case {
     const char* name;
     const char* args;
     int status;
-    const char* said;
+    std::string said;
   };
   const Case cases[] = {
       {"quillmoor", "--frobnicate", 2, "unknown option --frobnicate"},
@@ -81,6 +86,18 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor", "--play 0 --script", 2, "missing value after --script"},
       {"quillmoor", "--script no-such.txt", 2, "cannot read no-such.txt: it does not exist"},
       {"quillmoor", "--play 0 --dir", 2, "missing value after --dir"},
+      // An empty value is a bad value of its option, never taken as none.
+      {"quillmoor", "--dir ''", 2, "--dir needs a folder name"},
+      {"quillmoor", "--script ''", 2, "--script needs a file name"},
+      {"quillmoor", "--frames ''", 2, "--frames needs a whole number"},
+      {"quillmoor-headless", "--dir '' --frames 3", 2, "--dir needs a folder name"},
+      {"quillmoor-headless", "--dir g --frames 3 --screenshot ''", 2, "--screenshot needs a file name"},
+      {"quillmoor-headless", "--dir g --frames 3 --dump ''", 2, "--dump needs a file name"},
+      {"quillmoor-headless", "--dir g --frames 3 --script ''", 2, "--script needs a file name"},
+      {"quillmoor-headless", "--dir g --frames 3 --seed ''", 2, "--seed needs a whole number below 2^32"},
+      {"qvk", "pack src out --key ''", 2, "--key needs a key string"},
+      {"qvk", "pack src out --format ''", 2, "--format needs a value 0 to 6"},
+      {"quillmoor-data", "check-layouts 0 --facts ''", 2, "--facts needs a folder name"},
       {"quillmoor-headless", "--dir g --frames 3 --frobnicate", 2, "unknown option --frobnicate"},
       {"quillmoor-headless", "--dir g --frames 3 stray", 2, "unknown argument \"stray\""},
       {"quillmoor-headless", "--dir g --frames", 2, "missing value after --frames"},
@@ -113,6 +130,12 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-data", "check-layouts '8\x1b[2J'", 2, "no stage 8\\x1b[2J (0-7)"},
       {"qvk", "'li\\st'", 2, "unknown command \"li\\\\st\""},
       {"qvk", "list 'a\x1b[2J.qvk'", 1, "cannot open archive a\\x1b[2J.qvk"},
+      {"quillmoor-headless", "--dir 's\x1b[2J' --frames 3", 0, "the save file " + fs::current_path().string() +
+       "/s\\x1b[2J/SaveData/"},
+      {"quillmoor-headless", "--dir 's\x1b[2J' --frames 3 --dump 'd\x1b[2J/x.json'", 1,
+       "cannot write the state to " + fs::current_path().string() + "/d\\x1b[2J/x.json: "},
+      {"quillmoor-headless", "--dir 's\x1b[2J' --frames 3 --dump 'd\xe2\x80\xae/x.json'", 1,
+       "cannot write the state to " + fs::current_path().string() + "/d\\xe2\\x80\\xae/x.json: "},
   };
   for (const Case& c : cases) {
     const ProgramRun r = run(c.name, c.args);
@@ -121,6 +144,7 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
     EXPECT_EQ(r.out, "") << c.name << " " << c.args;
     // Nothing on the command line or in a file drives the terminal through stderr.
     EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << c.name << " " << c.args;
+    EXPECT_EQ(r.err.find("\xe2\x80\xae"), std::string::npos) << c.name << " " << c.args;
   }
   // The layout check reports on stdout, a facts folder it cannot read as well.
   const ProgramRun facts = run("quillmoor-data", "check-layouts 0 --facts 'f\x1b[2J'");
@@ -130,6 +154,21 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
   EXPECT_EQ(facts.out.find('\x1b'), std::string::npos) << facts.out;
   EXPECT_FALSE(fs::exists("g"));
   EXPECT_FALSE(fs::exists("never-built"));
+}
+
+// A facts file is outside text too: a fact that fails prints its note escaped, on stdout as the
+// check reports.
+TEST(CommandLine, TheLayoutCheckQuotesAFactsNoteEscaped) {
+  TempWorkDir dir;
+  fs::create_directories("facts");
+  std::ofstream("facts/stage0.json")
+      << R"({"stage": 0, "area": 0, "facts": [{"form": "count", "table": "blocks", "rows": 1,)"
+      << R"( "note": "\u001b]0;PWNED\u0007 \u009b2J \u202egnp.txt"}]})";
+  const ProgramRun r = run("quillmoor-data", "check-layouts 0 --facts facts");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("(\\x1b]0;PWNED\\x07 \\xc2\\x9b2J \\xe2\\x80\\xaegnp.txt)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\xe2\x80\xae"), std::string::npos) << r.out;
 }
 
 // Every option the game and the runner share lands where it belongs, --seed too.
@@ -154,6 +193,8 @@ TEST(CommandLine, ReplayOptionsLandInTheOptions) {
       {{"--seed", "0"}, options(0, -1, "", -1, 0, 0)},
       {{"--seed", "4294967295"}, options(4294967295u, -1, "", -1, 0, 0)},
       {{"--frames", "2147483647", "--script", "k.txt"}, options(1, 2147483647, "k.txt", -1, 0, 0)},
+      // Leading zeros, as a movie's run line takes them.
+      {{"--frames", "00000000010"}, options(1, 10, "", -1, 0, 0)},
       {{"--play", "17", "--character", "1", "--difficulty", "2"}, options(1, -1, "", 17, 1, 2)},
   };
   for (const auto& c : cases) {

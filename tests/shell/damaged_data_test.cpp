@@ -112,6 +112,11 @@ const DamageCase kDamage[] = {
      "cannot read sound: it is a file, not a folder", "sound/"},
     {"a pipe named like a data folder", [] { ASSERT_EQ(::mkfifo("data/sound", 0600), 0); },
      "cannot read sound: it is a named pipe, not a folder", "sound/"},
+    // A folder that is a link loop is named itself, not each file or archive looked for below it.
+    {"a link loop for a data folder", [] { fs::create_symlink("sound", "data/sound"); },
+     "cannot read sound: it is a link loop\n", "sound/"},
+    {"a link loop for a language folder", [] { fs::create_symlink("00", "data/00"); },
+     "cannot read 00: it is a link loop\n", "00/"},
     {"a folder where a picture should be", [] { fs::create_directories("data/00/img/Logo2.png"); },
      "cannot read 00/img/Logo2.png: it is a folder, not a file", "00/img/Logo2.png"},
     {"a picture cut to 10 bytes", [] { write("data/00/img/Logo2.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)); },
@@ -139,6 +144,11 @@ TEST(DamagedData, EachDamageIsNamedOnceAndPlayGoesOn) {
     const std::string log = slurp("data/Log.txt");
     EXPECT_EQ(count(log, c.logged), 1u) << c.what << ": Log.txt holds\n" << log;
     EXPECT_EQ(count(log, std::string("cannot open ") + c.quiet), 0u) << c.what << ": Log.txt holds\n" << log;
+    // Nor is anything below a folder at fault named in its place.
+    if (std::string(c.quiet).back() == '/') {
+      EXPECT_EQ(count(log, std::string("cannot read ") + c.quiet), 0u) << c.what << ": Log.txt holds\n" << log;
+      EXPECT_EQ(count(log, std::string("cannot read archive ") + c.quiet), 0u) << c.what << ": Log.txt holds\n" << log;
+    }
     EXPECT_TRUE(fs::exists("data/SaveData/CommonData.dat")) << c.what;
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "support/game_harness.h"
 #include "platform/platform.h"
 #include "shell/key_script.h"
@@ -53,11 +54,59 @@ TEST(KeyScript, RejectsMalformedLinesNamingThem) {
                         Case{"1 2 z\n", "unknown key 'z'"},
                         // Words are quoted as every message quotes outside text.
                         Case{"1 2 \x1b]2;owned\x07 \x1b[2J\n", "line 1: unknown key '\\x1b]2;owned\\x07'"},
-                        Case{"1 2 a\\nb\n", "unknown key 'a\\\\nb'"}, Case{"1 2 \x9b" "2J\n", "unknown key '\\x9b2J'"}}) {
+                        Case{"1 2 a\\nb\n", "unknown key 'a\\\\nb'"}, Case{"1 2 \x9b" "2J\n", "unknown key '\\x9b2J'"},
+                        // Whatever word a line cannot take is quoted: FROM, TO, or the line itself.
+                        Case{"1 2\n", "line 1: expected FROM TO KEY..., not '1 2'"},
+                        Case{"\x1b[2J\n", "line 1: expected FROM TO KEY..., not '\\x1b[2J'"},
+                        Case{"x\x07 2 Z\n", "line 1: FROM and TO must be pass numbers from 1, not 'x\\x07'"},
+                        Case{"1 y\x9b Z\n", "line 1: FROM and TO must be pass numbers from 1, not 'y\\x9b'"},
+                        Case{"0 2 Z\n", "line 1: FROM and TO must be pass numbers from 1, not '0'"},
+                        // A byte-order mark is passed over before the first line only, and shown elsewhere.
+                        Case{"1 2 Z\n\xef\xbb\xbf" "3 4 Z\n", "line 2: FROM and TO must be pass numbers from 1, not '\\xef\\xbb\\xbf3'"},
+                        Case{"\xef\xbb\xbf\xef\xbb\xbf" "1 2 Z\n", "line 1: FROM and TO must be pass numbers from 1, not '\\xef\\xbb\\xbf1'"}}) {
     KeyScript script;
     std::string error;
     EXPECT_FALSE(parse_key_script(c.text, script, error)) << c.text;
     EXPECT_NE(error.find(c.error_part), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// A script saved with a byte-order mark first, as some editors save it, reads as without it: the
+// keys of its first line, a movie's run line.
+TEST(KeyScript, AByteOrderMarkFirstIsPassedOver) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("\xef\xbb\xbf" "1 3 Z\n4 4 RIGHT\n", script, error)) << error;
+  ASSERT_EQ(script.size(), 2u);
+  EXPECT_EQ(script[0].from, 1);
+  EXPECT_EQ(script[0].to, 3);
+  long passes = 0;
+  EXPECT_TRUE(movie_run_passes("\xef\xbb\xbf# run: --frames 12\n1 3 Z\n", &passes, error)) << error;
+  EXPECT_EQ(passes, 12);
+}
+
+// Every argument a movie's header holds is one word of its line, escaped: nothing in it starts a
+// line of its own or another word, and the word reads back as the argument.
+TEST(KeyScript, AnArgumentInAMovieStaysOneWordOfItsLine) {
+  const std::string args[] = {
+      "plain", "/tmp/from\n1 400 LEFT\n# .txt", "two words", "tab\there\r", "back\\slash\\x41", "\x1b]0;t\x07",
+      std::string("nul\0byte", 8), "caf\xc3\xa9 \xe2\x80\xae", "\xff\xfe",
+  };
+  for (const std::string& arg : args) {
+    const std::string word = movie_word(arg);
+    EXPECT_EQ(word.find_first_of(std::string(" \t\n\r\v\f\0", 7)), std::string::npos) << word;
+    std::string back;
+    EXPECT_TRUE(read_printable(word, &back)) << word;
+    EXPECT_EQ(back, arg) << word;
+    // In a movie, beside the run line: no key line comes of it, and the run line still counts.
+    const std::string movie = "# run: --frames 5\n# made: quillmoor-player --from " + word + "\n";
+    KeyScript script;
+    std::string error;
+    EXPECT_TRUE(parse_key_script(movie, script, error)) << error;
+    EXPECT_TRUE(script.empty()) << word;
+    long passes = 0;
+    EXPECT_TRUE(movie_run_passes(movie, &passes, error)) << error;
+    EXPECT_EQ(passes, 5);
   }
 }
 
@@ -86,6 +135,14 @@ TEST(KeyScript, AMoviesPassesComeFromItsRunLineOnly) {
       {"#run: --frames 40\n  # run: --frames 40\n", -1, "no '# run:' line"},
       {"# run: --frames 40\n# run: --frames 50\n", 40, ""},
       {"# run: --frames 40 --frames 60\n", 60, ""},  // the last given, as on a command line
+      // A pass count is read one way wherever it stands: leading zeros taken, as on the command line.
+      {"# run: --frames 00000000010\n", 10, ""},
+      {"# run: --frames 000000000002147483647\n", 2147483647, ""},
+      {"# run: --frames 000000000002147483648\n", -1, "a whole number of passes up to 2147483647"},
+      // The line's words are read back from their escaped form.
+      {"# run: --fr\\x61mes 1\\x32\n", 12, ""},
+      {"# run: --frames\\x2012\n", -1, "its '# run:' line has no --frames"},
+      {"# run: --frames 12 --seed 1\\q\n", -1, "a broken escape in '1\\\\q'"},
   };
   for (const auto& c : cases) {
     long passes = -1;

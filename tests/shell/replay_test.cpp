@@ -229,4 +229,24 @@ TEST(Replay, TheGamePlaysInTheFolderDirNames) {
   }
 }
 
+// The replay options count wherever --dir stands, last too: the run starts in the boss room --play
+// names (whose tables the front end has not looked for by pass 30) and the window closes after
+// --frames passes.
+TEST(Replay, TheGameTakesTheReplayOptionsWhereverDirStands) {
+  for (const char* args : {"--dir data --play 1 --frames 30", "--play 1 --frames 30 --dir data"}) {
+    SCOPED_TRACE(args);
+    TempWorkDir dir;
+    make_data("data");
+    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + program("quillmoor") + " " +
+                            args + " >out.txt 2>err.txt </dev/null";
+    const int raw = std::system(run.c_str());
+    std::stringstream said, log;
+    said << std::ifstream("err.txt").rdbuf();
+    log << std::ifstream("data/Log.txt").rdbuf();
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << said.str();
+    EXPECT_NE(log.str().find("cannot read script: it does not exist"), std::string::npos) << log.str();
+    EXPECT_FALSE(fs::exists("data/SaveData"));
+  }
+}
+
 }  // namespace

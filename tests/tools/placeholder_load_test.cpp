@@ -20,10 +20,12 @@
 #include "shell/shell.h"
 #include "shell/sound.h"
 #include "support/front_end_road.h"
+#include "support/game_harness.h"
 #include "stage/area_tables.h"
 #include "stage/stage.h"
 #include "tools/frame_dump.h"
 #include "tools/placeholder_data.h"
+#include "tools/placeholder_paint.h"
 
 namespace {
 
@@ -299,6 +301,39 @@ TEST(PlaceholderLoad, FramesDrawAtTheirOffsets) {
   PresentFrame();
   const std::string shot = (fs::read_symlink("/proc/self/exe").parent_path() / "placeholder_frames.png").string();
   EXPECT_EQ(HeadlessSaveScreenshot(shot.c_str()), 0);
+}
+
+// The headless runner's screenshot is the frame the set shows: at pass 60 the loading scene's logo,
+// gold letters edged dark on its box, over the black screen. A run that skipped the pixels would
+// write a black picture of the same size.
+TEST(PlaceholderLoad, TheRunnersScreenshotShowsTheFrame) {
+  TempWorkDir work;
+  fs::create_directory("data");
+  placeholder_fixture::link_shared_set("data");
+  const fs::path runner = fs::canonical("/proc/self/exe").parent_path().parent_path() / "quillmoor-headless";
+  ASSERT_EQ(std::system((runner.string() + " --dir data --frames 60 --screenshot shot.png").c_str()), 0);
+  SetHeadlessMode(1);
+  ASSERT_EQ(InitGameLibrary(), 0);
+  const int shot = LoadImageFile("shot.png", 0);
+  ASSERT_GT(shot, 0);
+  ClearTargetScreen();
+  DrawImage(0, 0, shot, 0);
+  const uint32_t* screen = HeadlessBackBuffer();
+  auto at = [screen](int x, int y) { return screen[size_t(y) * kScreenWidth + x] & 0xFFFFFFu; };
+  int gold = 0, edge = 0;
+  for (int y = 30; y < 270; ++y)
+    for (int x = 40; x < 680; ++x) {
+      gold += at(x, y) == (placeholder_paint::kGold & 0xFFFFFFu);
+      edge += at(x, y) == (placeholder_paint::kEdge & 0xFFFFFFu);
+    }
+  EXPECT_GT(gold, 5000) << "the logo's letters";
+  EXPECT_GT(edge, 2000) << "their dark edge";
+  // The box, one colour from its corner to its middle, and the black screen beside it.
+  EXPECT_NE(at(45, 35), 0u);
+  EXPECT_EQ(at(45, 35), at(300, 60));
+  EXPECT_EQ(at(45, 35), at(660, 250));
+  EXPECT_EQ(at(1000, 400), 0u);
+  EXPECT_EQ(at(1279, 0), 0u);
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ if(TARGET quillmoor-player)
                    ${QM_MOVIE_DATA})
   set_tests_properties(Player.PartialMovieMadeAfresh PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 600)
   # The portal hall's search (area 14) takes some 850 states: seconds, not minutes. It runs alone: it
-  # keeps every core busy, which would slow the tests beside it.
+  # keeps every core busy, which would slow the tests beside it. The movie found is then replayed by
+  # the headless runner to the end it claims.
   add_test(NAME Player.SameMovieUnderLoad
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/same_movie_test.py $<TARGET_FILE:quillmoor-player>
-                   ${QM_MOVIE_DATA} 14)
+                   $<TARGET_FILE:quillmoor-headless> ${QM_MOVIE_DATA} 14)
   set_tests_properties(Player.SameMovieUnderLoad PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

@@ -77,6 +77,17 @@ CASES = [
      ["escapes.txt: line 2: unknown key '\\x1b]2;owned\\x07'"]),
     (["--dir", "d", "--out", "m", "--play", "1", "--goal", "\x1b[2J"], 2, "stderr", ["unknown goal \\x1b[2J"]),
     (["--dir", "d", "--out", "m", "--play", "\x1b[2J\\"], 2, "stderr", ["not '\\x1b[2J\\\\'"]),
+    # An empty value is a bad value of its option.
+    (["--dir", "d", "--out", "m", "--play", "0", "--from", ""], 2, "stderr", ["--from needs a file name"]),
+    (["--dir", "", "--out", "m", "--play", "0"], 2, "stderr", ["--dir needs a folder name"]),
+    (["--dir", "d", "--out", "", "--play", "0"], 2, "stderr", ["--out needs a file name"]),
+    (["--dir", "d", "--out", "m", "--play", ""], 2, "stderr", ["--play needs a whole number from 0 to 17"]),
+    # A pass count reads alike on a run line and on the command line (leading zeros taken), and the
+    # run line's words are read back from the escaped form the player writes them in.
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/zeros.txt"], 1, "stderr",
+     ["No game data in"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "{tmp}/escaped.txt"], 1, "stderr",
+     ["No game data in"]),
 ]
 
 # Movies to go on from, in the folder every run leaves as it was.
@@ -88,6 +99,8 @@ MOVIES = {
     "days.txt": "# run: --play 0 --frames 99999999999\n1 5 RIGHT\n",
     "no-run.txt": "1 5 RIGHT\n",
     "escapes.txt": "# run: --frames 5\n1 2 \x1b]2;owned\x07 \x1b[2J\n",
+    "zeros.txt": "# run: --play 0 --frames 00000000010\n1 5 RIGHT\n",
+    "escaped.txt": "\ufeff# run: --play 0 --fr\\x61mes 1\\x30\n1 5 RIGHT\n",
 }
 
 # Run without the right to write where the movie would go: a read-only movie, a read-only folder.
@@ -116,7 +129,7 @@ def main():
         with open(old, "w") as f:
             f.write(OLD[1])
         for name, text in MOVIES.items():
-            with open(os.path.join(tmp, name), "w") as f:
+            with open(os.path.join(tmp, name), "w", encoding="utf-8") as f:
                 f.write(text)
         os.mkfifo(os.path.join(tmp, "pipe"))
         os.symlink(os.path.join(tmp, "target.txt"), os.path.join(tmp, "dangling"))

@@ -727,7 +727,7 @@ bool read_number(const char* text, double low, double high, T* out) {
 struct ValueOption {
   const char* flag;
   std::function<bool(const char*)> set;
-  std::string wants;  // said when the value is refused
+  std::string wants;  // said when the value is refused, or is empty
 };
 
 template <typename T>
@@ -737,8 +737,8 @@ ValueOption number_option(const char* flag, T* to, double low, double high) {
   return {flag, [to, low, high](const char* v) { return read_number(v, low, high, to); }, wants};
 }
 
-ValueOption text_option(const char* flag, std::string* to) {
-  return {flag, [to](const char* v) { *to = v; return true; }, ""};
+ValueOption text_option(const char* flag, std::string* to, const char* wants) {
+  return {flag, [to](const char* v) { *to = v; return true; }, wants};
 }
 
 enum class Parsed { kRun, kHelp, kPrintGoal, kBad };
@@ -746,10 +746,10 @@ enum class Parsed { kRun, kHelp, kPrintGoal, kBad };
 // Reads the command line into `o`; on a bad one, `why` says what is wrong.
 Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
   const ValueOption options[] = {
-      text_option("--dir", &o.dir),
-      text_option("--goal", &o.goal),
-      text_option("--out", &o.out),
-      text_option("--from", &o.from),
+      text_option("--dir", &o.dir, "a folder name"),
+      text_option("--goal", &o.goal, "a goal"),
+      text_option("--out", &o.out, "a file name"),
+      text_option("--from", &o.from, "a file name"),
       number_option("--play", &o.play_area, 0, 17),
       number_option("--character", &o.character, 0, 1),
       number_option("--difficulty", &o.difficulty, 0, 2),
@@ -785,11 +785,8 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
       *why = command_line::unknown(argv[i]);
       return Parsed::kBad;
     }
-    const char* value = command_line::take_value(argc, argv, &i);
-    if (!value) {
-      *why = "missing value after " + flag;
-      return Parsed::kBad;
-    }
+    const char* value = command_line::take_value(argc, argv, &i, option->wants.c_str(), why);
+    if (!value) return Parsed::kBad;
     if (!option->set(value)) {
       *why = flag + " wants " + option->wants + ", not '" + printable_name(value) + "'";
       return Parsed::kBad;
@@ -816,7 +813,8 @@ static int program_main(int argc, char** argv) {
     case Parsed::kRun:
       break;
   }
-  // How the movie was made, for a maintainer who wants it again: the search's own arguments.
+  // How the movie was made, for a maintainer who wants it again: the search's own arguments, each
+  // escaped, so none can begin a line of the movie.
   std::string made = "quillmoor-player";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -824,7 +822,7 @@ static int program_main(int argc, char** argv) {
       made += " " + arg + (arg == "--dir" ? " DATA" : " MOVIE");
       ++i;
     } else {
-      made += " " + arg;
+      made += " " + movie_word(arg);
     }
   }
   const bool whole_game = o.goal == "game";

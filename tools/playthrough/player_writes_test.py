@@ -3,11 +3,13 @@
 by its name: a link (to nothing, or to a file outside) is removed and never written through, a
 named pipe is removed and never waited on, an old file is replaced. A folder there is named and
 left, and a write that fails (files limited to no bytes, as on a full disk) keeps the old movie
-byte for byte and leaves no temporary file.
+byte for byte and leaves no temporary file. Every argument written into it stays a word of its
+header line, escaped, and reads back.
 
   player_writes_test.py PLAYER DATA
 """
 import os
+import re
 import resource
 import signal
 import stat
@@ -15,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-from replay_movie import fresh_folder
+from replay_movie import fresh_folder, read_header, unescaped
 
 KEPT = "kept\n"
 
@@ -100,11 +102,49 @@ def run_case(player, data, what, make):
         return "; ".join(problems)
 
 
+def run_escape_case(player, data):
+    """'' when every argument the player writes into MOVIE.partial stays in its header line (a path
+    holding newlines and a key line, control characters, spaces) and reads back, else what went wrong."""
+    from_name = "from\n1 400 LEFT\n# \x1b]0;t\x07 .txt"
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as outs:
+        fresh_folder(data, work)
+        source = os.path.join(outs, from_name)
+        with open(source, "w") as f:
+            f.write("# run: --play 0 --frames 5\n")
+        movie = os.path.join(outs, "m.txt")
+        done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1", "--from", source],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+        if done.returncode != 1:
+            return "status %d, wanted 1: %s" % (done.returncode, done.stderr[-500:])
+        with open(movie + ".partial", "rb") as f:
+            lines = f.read().split(b"\n")
+        problems = []
+        key_line = re.compile(rb"^[0-9]+ [0-9]+( [A-Z]+)+$")
+        strays = [line for line in lines[:-1] if not line.startswith(b"# ") and not key_line.match(line)]
+        if strays or b"1 400 LEFT" in lines or lines[-1] != b"":
+            problems.append("lines of its own: %r" % strays)
+        if any(c in line for line in lines for c in b"\x1b\x07\r"):
+            problems.append("a control character written raw")
+        made = [line for line in lines if line.startswith(b"# made: ")]
+        words = made[0].split()[2:] if made else []
+        if "--from" not in [unescaped(w) for w in words] or source not in [unescaped(w) for w in words]:
+            problems.append("the made line does not read back: %r" % made)
+        run, ends = read_header(movie + ".partial")
+        if not run or run[:-1] != ["--play", "0", "--character", "0", "--difficulty", "0", "--frames"] or \
+                not run[-1].isdigit() or ends != ["nearest"]:
+            problems.append("header read back as %r, %r" % (run, ends))
+        return "; ".join(problems)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     bad = 0
+    wrong = run_escape_case(sys.argv[1], sys.argv[2])
+    if wrong:
+        print("escaped arguments: %s" % wrong, file=sys.stderr)
+        bad += 1
     for what, make in CASES:
         wrong = run_case(sys.argv[1], sys.argv[2], what, make)
         if wrong:
@@ -115,7 +155,7 @@ def main():
         if wrong:
             print("%s: %s" % (what, wrong), file=sys.stderr)
             bad += 1
-    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) - bad, bad))
+    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) + 1 - bad, bad))
     return 1 if bad else 0
 
 

@@ -13,17 +13,43 @@ import sys
 import tempfile
 
 
+ESCAPES = {b"\\": b"\\", b"n": b"\n", b"t": b"\t", b"r": b"\r"}
+HEX = b"0123456789abcdefABCDEF"
+
+
+def unescaped(word):
+    """A word of a header line (bytes) read back from the escaped form the player writes it in
+    (\\\\, \\n, \\t, \\r, \\xHH), or None when a backslash starts none of these."""
+    out, i = bytearray(), 0
+    while i < len(word):
+        if word[i:i + 1] != b"\\":
+            out += word[i:i + 1]
+            i += 1
+        elif word[i + 1:i + 2] in ESCAPES:
+            out += ESCAPES[word[i + 1:i + 2]]
+            i += 2
+        elif word[i + 1:i + 2] == b"x" and len(word) >= i + 4 and all(c in HEX for c in word[i + 2:i + 4]):
+            out.append(int(word[i + 2:i + 4], 16))
+            i += 4
+        else:
+            return None
+    return out.decode("utf-8", "surrogateescape")
+
+
 def read_header(path):
-    run = ends = None
-    with open(path) as f:
-        for line in f:
-            if line.startswith("# run: "):
-                run = line[len("# run: "):].split()
-            elif line.startswith("# ends: "):
-                ends = line[len("# ends: "):].split()
-            if run is not None and ends is not None:
-                break
-    return run, ends
+    """The words of the first `# run:` and `# ends:` lines, each read back from its escaped form;
+    None for a line that is not there or holds a broken escape. A byte-order mark is passed over."""
+    with open(path, "rb") as f:
+        text = f.read()
+    if text.startswith(b"\xef\xbb\xbf"):
+        text = text[3:]
+    found = {}
+    for line in text.split(b"\n"):
+        for head in (b"# run: ", b"# ends: "):
+            if line.startswith(head) and head not in found:
+                words = [unescaped(w) for w in line[len(head):].split()]
+                found[head] = None if None in words else words
+    return found.get(b"# run: "), found.get(b"# ends: ")
 
 
 def fresh_folder(data, work):
