@@ -863,10 +863,10 @@ const FrameWords kFrameWords[] = {
     {45, 0, 44, 45, "All trophies"},
     // GameManual
     {46, 0, 0, 0, "Your treasure now pays for a power-up!"},
-    {46, 0, 1, 1, "The upgrade shop\nTreasure left after a stage buys\nupgrades: press C on the map.\nZ, X or SPACE closes this."},
+    {46, 0, 1, 1, "The upgrade shop\nTreasure left after a\nstage buys upgrades:\npress C on the map.\nZ, X or SPACE closes this."},
     {46, 0, 2, 2, "The unlock shop\nSyega buys extras and start\noptions here.\nZ, X or SPACE closes this."},
-    {46, 0, 3, 3, "Pure Syega\nChests in the stages hold Pure\nSyega; each lets a power-up\ngo a level higher.\nZ, X or SPACE closes this."},
-    {46, 0, 4, 4, "Trophies\nThe list tells how each one is\nearned; Z shows an earned\none's picture.\nZ, X or SPACE closes this."},
+    {46, 0, 3, 3, "Pure Syega\nChests in the stages hold\nPure Syega; each lets a\npower-up go a level higher.\nZ, X or SPACE closes this."},
+    {46, 0, 4, 4, "Trophies\nThe list tells how each\none is earned; Z shows\nan earned one's picture.\nZ, X or SPACE closes this."},
     // OpText, the opening's captions: the ten captions take frames 0, 1-2, 3-4, 5-7, 8, 9-10, 11-13,
     // 14, 15-16, 17-18. Frames 13 and 16 are not cut in every language, so they carry nothing needed.
     {48, 0, 0, 0, "Opening"},

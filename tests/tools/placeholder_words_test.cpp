@@ -394,11 +394,13 @@ TEST(PlaceholderWords, WordsFitTheirFrames) {
   }
   EXPECT_GT(checked, 1000);
   // Whole pictures: the help pop-ups, their lines clear of the rim by a tenth of the pop-up's
-  // height at least, and the manual pages.
+  // height at least and large enough to read, and the manual pages.
   for (int n = 0; n <= 4; ++n) {
     const WordsLayout t = layout_words(frame_words(46, 0, n), 768, 384, 8);
     EXPECT_LE(t.width, 768 - 2 * 384 / 10) << "help pop-up " << n;
     EXPECT_LE(t.height, 384 - 2 * 384 / 10) << "help pop-up " << n;
+    // Drawn a picture pixel to a screen pixel: four to a pixel of the font reads at 640 x 360.
+    if (n > 0) EXPECT_GE(t.scale, 4) << "help pop-up " << n;
   }
   for (int n = 0; n < 8; ++n) {
     const WordsLayout t = layout_words(frame_words(67, 0, n), 1200, 720, 8);
