@@ -246,6 +246,10 @@ constexpr RollWords kRoll[] = {
     {61, "by the Quillmoor team."},
     {62, "See you next time!"},
     {63, "THE END"},
+    // Strips the list never shows stay blank.
+    {25, " "},
+    {57, " "},
+    {58, " "},
 };
 
 }  // namespace

@@ -79,10 +79,10 @@ int line_width(const std::string& s, int scale, bool small) {
 int edge_of(int scale) { return std::max(1, (scale + 1) / 3); }
 
 // The room kept free around words: their dark edge, and in a large panel (a pop-up, a manual page)
-// a border of an eighth of its shorter side, so the words stand clear of its rim.
+// a border of a sixteenth of its shorter side, so the words do not run into its rim.
 int margin_of(int scale, int w, int h) {
   const int e = edge_of(scale);
-  return std::min(w, h) >= 200 ? std::max(e, std::min(w, h) / 8) : e;
+  return std::min(w, h) >= 200 ? std::max(e, std::min(w, h) / 16) : e;
 }
 
 std::vector<std::string> split_lines(const char* words) {

@@ -46,8 +46,8 @@ constexpr WordsBox kWordsBoxes[] = {
     {41, 0, 44, 45}, {41, 0, 46, 47}, {41, 0, 48, 49},
     // the trophy list's names, plain and lit: one list, one size
     {45, 0, 0, 45},
-    // the opening's caption on buying power-ups
-    {48, 0, 5, 7},
+    // the opening's captions of more than one line
+    {48, 0, 1, 2}, {48, 0, 3, 4}, {48, 0, 5, 7}, {48, 0, 9, 10}, {48, 0, 11, 13}, {48, 0, 15, 16}, {48, 0, 17, 18},
     // the epilogues' lines and the staff roll: each written in one letter size throughout
     {68, 0, 0, 31}, {68, 1, 0, 63}, {40, 6, 0, 63},
 };
