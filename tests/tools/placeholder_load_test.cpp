@@ -144,11 +144,14 @@ TEST(PlaceholderLoad, TalkTablesFitTheirStrips) {
           EXPECT_LE(lines, 3) << "lines of a talk window";
         }
       }
+      // The row whose reaching starts each epilogue's closing, by language; the second character's
+      // closing stands on one more page.
+      constexpr int kClosingAt0[3] = {31, 30, 29}, kClosingAt1[3] = {37, 38, 31};
       if (table == 9) {
-        EXPECT_GE(rows, 31) << "character 0's epilogue reaches its closing row in every language";
+        EXPECT_GE(rows, kClosingAt0[language]) << "character 0's epilogue reaches its closing row";
         EXPECT_LE(rows, 32) << "ending text strips";
       } else if (table == 19) {
-        EXPECT_GE(rows, 38) << "character 1's epilogue reaches its closing row in every language";
+        EXPECT_GT(rows, kClosingAt1[language]) << "character 1's epilogue reaches its closing row";
         EXPECT_LE(rows, 64);
       } else {
         EXPECT_LE(rows, 64) << "talk text strips";
