@@ -222,6 +222,7 @@ TEST(PlaceholderLoad, AFreshRunLeavesTheStageCursorOnItsStage) {
     start_fresh_run(area, 0, 1);
     EXPECT_EQ(g_menu_cursor, area / 2) << "area " << area;
   }
+  HeadlessSkipPixels(0);
 }
 
 // The first character's attack at level 0, fired in stage 0 with C held: on screen its shot is a
