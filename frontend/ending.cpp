@@ -181,21 +181,23 @@ void draw_closing_rows_character1() {
   }
 }
 
+// The portrait goes in its window after the window is drawn: the window's plain background would
+// otherwise cover it wherever that background is opaque.
 void draw_talk_character1() {
   const int kind = page_kind(g_epilogue_page);
   int text_x = 41;
   if (kind == 0) {
-    draw_sprite(kPortraitSheet, 0, 8, 39, 176, 0, 0);
     draw_window_frame(3, 33, 170, 93, 230, 1);
     draw_window_frame(3, 95, 170, 367, 230, 1);
+    draw_sprite(kPortraitSheet, 0, 8, 39, 176, 0, 0);
     text_x = 103;
   } else if (kind == 10) {
     draw_framed_box(64, 170, 336, 230, -1);
     text_x = 72;
   } else {
-    draw_sprite(kPortraitSheet, 0, kind == 2 ? 7 : 0, 315, 176, 0, 0);
     draw_window_frame(3, 309, 170, 369, 230, 1);
     draw_window_frame(3, 33, 170, 305, 230, 1);
+    draw_sprite(kPortraitSheet, 0, kind == 2 ? 7 : 0, 315, 176, 0, 0);
   }
   if (kind == 10 && closing()) {
     draw_closing_rows_character1();

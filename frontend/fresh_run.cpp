@@ -14,5 +14,8 @@ void start_fresh_run(int area, int character, int difficulty) {
   slot.in_use = 1;
   slot.character = character;
   slot.difficulty = difficulty;
+  // The stage select leaves its cursor on the stage a run starts, and the results screen reads it
+  // for the item it describes: a fresh slot lists stages 1-6 in order, so the position is the stage.
+  if (area >= 0 && area < 12) g_menu_cursor = area / 2;
   start_stage_run(area);
 }

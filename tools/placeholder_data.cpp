@@ -24,6 +24,7 @@
 #include "tools/frame_dump.h"
 #include "tools/layout_dump.h"
 #include "tools/placeholder_art.h"
+#include "tools/placeholder_ending_words.h"
 #include "tools/placeholder_words.h"
 
 namespace fs = std::filesystem;
@@ -269,10 +270,10 @@ std::string block_coll_csv() {
   return text;
 }
 
-std::string talk_csv(int table) {
+std::string talk_csv(int language, int table) {
   std::string text = "// page kind, lines\n";
   char line[32];
-  for (const TalkPageRow& p : placeholder_talk_pages(0, table)) {
+  for (const TalkPageRow& p : placeholder_talk_pages(language, table)) {
     std::snprintf(line, sizeof line, "%d,%d\n", p.kind, p.lines);
     text += line;
   }
@@ -713,15 +714,11 @@ int placeholder_boss_room_tile(int area) {
   return pick_tile_frame(tile_variant(area), &w, &h);
 }
 
-std::vector<TalkPageRow> placeholder_talk_pages(int /*language*/, int table) {
+std::vector<TalkPageRow> placeholder_talk_pages(int language, int table) {
   std::vector<TalkPageRow> pages;
-  if (table == 9) {
-    // Character 0's epilogue: two strips a page up to row 32, past every language's closing row.
-    for (int p = 0; p < 16; ++p) pages.push_back({0, 2});
-  } else if (table == 19) {
-    // Character 1's epilogue: page kinds in turn, the last two pages in the plain box; 40 rows.
-    constexpr int kKinds[] = {0, 2, 1};
-    for (int p = 0; p < 20; ++p) pages.push_back({p >= 18 ? 10 : kKinds[p % 3], 2});
+  if (table == 9 || table == 19) {
+    // The epilogues: pages as their lines are written, in each language.
+    pages = placeholder_epilogue_pages(language, table / 10);
   } else if (table >= 0 && table < kTalkTables) {
     // A boss conversation: the player's side and the other side in turn, one to three lines a page.
     const int count = 4 + table % 3;
@@ -857,7 +854,7 @@ bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options,
   }
   for (int language : options.languages)
     for (int table = 0; table < kTalkTables; ++table)
-      if (!write_text(root, language_folder(language) + format_number("/csv/text%02d.csv", table), talk_csv(table),
+      if (!write_text(root, language_folder(language) + format_number("/csv/text%02d.csv", table), talk_csv(language, table),
                       summary, error))
         return false;
 

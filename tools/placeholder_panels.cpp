@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "resources/sprite_tables.h"
+#include "tools/placeholder_ending_words.h"
 #include "tools/placeholder_words.h"
 
 namespace placeholder_paint {
@@ -153,6 +154,8 @@ Look look_of(const FrameSpot& s) {
       if (s.frame >= 17 && s.frame <= 25) return Look::kLit;
       if (s.frame >= 48 && s.frame <= 57) return Look::kPlain;
       return Look::kOrdinary;
+    case 40:  // the staff roll's section headings stand out in gold from what they name
+      return s.variant == 6 && is_roll_heading(s.frame) ? Look::kLitBare : Look::kOrdinary;
     default:
       return Look::kOrdinary;
   }
@@ -223,6 +226,23 @@ Box words_room(const FrameSpot& s, const Box& b) {
     if (hi - lo < 36) lo = 0, hi = strip;
     return {b.x + lo * k, b.y + 7 * k, (hi - lo) * k, b.h - 7 * k};
   }
+  // The extras menu's descriptions stand from 32 in the window, and the locked note is drawn half
+  // size centred at 320 over their second line: the descriptions keep left of where the note
+  // begins (256), with a gap.
+  if (s.sheet == 40 && s.variant == 0 && ((s.frame >= 67 && s.frame <= 73) || s.frame == 134 || s.frame == 135))
+    return {b.x, b.y, std::min(b.w, (256 - 6 - 32) * k), b.h};
+  // The results screen's four title words (96 x 112, centred 76-80 apart at y 112 and 128) lie
+  // under the first-clear plate (y 96-144) and the text window (from 150), below the banner (to 82):
+  // their words keep to the rows 83-95 between, so no letter shows half behind the plate, and to
+  // the middle 72 columns, clear of their neighbours.
+  if (s.sheet == 16 && (s.frame <= 3 || s.frame == 15 || s.frame == 16)) {
+    const int top = s.frame == 0 || s.frame == 2 || s.frame == 15 ? 112 - 56 : 128 - 56;
+    return {b.x + 12 * k, b.y + (83 - top) * k, b.w - 24 * k, 12 * k};
+  }
+  // The staff roll's first section stands in two columns, from 54 and from 158: the left one's
+  // words stop 6 short of the right one, whose words end inside the play field's right edge at 400.
+  if (s.sheet == 40 && s.variant == 6 && s.frame >= 16 && s.frame <= 24) return {b.x, b.y, std::min(b.w, (158 - 54 - 6) * k), b.h};
+  if (s.sheet == 40 && s.variant == 6 && s.frame >= 42 && s.frame <= 47) return {b.x, b.y, std::min(b.w, (400 - 158) * k), b.h};
   return b;
 }
 
@@ -234,7 +254,10 @@ bool drawn_centred(const FrameSpot& s) {
   if (s.sheet == 8) return s.frame == 16;
   if (s.sheet == 13) return s.frame >= 30 && s.frame <= 48;
   if (s.sheet != 40) return false;
-  return s.variant == 4 ? s.frame == 0 || s.frame == 1 : s.variant == 0 && (s.frame == 22 || s.frame == 23);
+  // The extras menu's locked note (101, 102) is drawn half size centred on a point, beside the
+  // descriptions.
+  return s.variant == 4 ? s.frame == 0 || s.frame == 1
+                        : s.variant == 0 && (s.frame == 22 || s.frame == 23 || s.frame == 101 || s.frame == 102);
 }
 
 // Every pixel of the box in a colour with the given alpha (0 leaves the ground).

@@ -4,6 +4,8 @@
 
 #include "tools/placeholder_words.h"
 
+#include "tools/placeholder_ending_words.h"
+
 namespace {
 
 // Where the screens draw several lines of words as one box: descriptions, prompts and the choices
@@ -11,8 +13,9 @@ namespace {
 constexpr WordsBox kWordsBoxes[] = {
     // the title menu's help
     {40, 0, 1, 2}, {40, 0, 3, 4}, {40, 0, 5, 7}, {40, 0, 154, 155},
-    // the options menu's help, the button types' help, the camera page's and the sound page's
-    {40, 0, 103, 104}, {40, 0, 175, 176}, {40, 0, 29, 32}, {40, 0, 41, 44}, {40, 0, 45, 48}, {40, 0, 171, 174},
+    // the options menu's help, the button types' help, the camera page's (both rows' in one size:
+    // they show in one window) and the sound page's
+    {40, 0, 103, 104}, {40, 0, 175, 176}, {40, 0, 29, 32}, {40, 0, 41, 48}, {40, 0, 171, 174},
     // the save-scope question's choices
     {40, 0, 138, 139},
     // difficulties, power-up purchase modes and their help
@@ -43,8 +46,10 @@ constexpr WordsBox kWordsBoxes[] = {
     {41, 0, 44, 45}, {41, 0, 46, 47}, {41, 0, 48, 49},
     // the trophy list's names, plain and lit: one list, one size
     {45, 0, 0, 45},
-    // the opening's caption on buying power-ups
-    {48, 0, 5, 7},
+    // the opening's captions of more than one line
+    {48, 0, 1, 2}, {48, 0, 3, 4}, {48, 0, 5, 7}, {48, 0, 9, 10}, {48, 0, 11, 13}, {48, 0, 15, 16}, {48, 0, 17, 18},
+    // the epilogues' lines and the staff roll: each written in one letter size throughout
+    {68, 0, 0, 31}, {68, 1, 0, 63}, {40, 6, 0, 63},
 };
 
 // Language, sheet, variant, frame, words: lines whose strip one language cuts too narrow for the
@@ -55,6 +60,10 @@ struct LanguageWords {
 };
 constexpr LanguageWords kLanguageWords[] = {
     {2, 40, 0, 44, "0-2"},  // the camera lead's range, in a strip an eighth as wide as the lines above
+    // The opening's caption on menu keys: one strip, two thirds as wide as the first language's, and
+    // drawn over the story pictures: short words keep it large enough to read there.
+    {1, 48, 0, 15, "Z: OK  X: back"},
+    {2, 48, 0, 15, "Z: OK  X: back"},
 };
 
 }  // namespace
@@ -67,6 +76,13 @@ const WordsBox* words_box_of(int sheet, int variant, int frame) {
 }
 
 const char* frame_words_in(int language, int sheet, int variant, int frame) {
+  // The ending strips are cut to each language's own widths, so each language has its own lines. A
+  // strip past a language's last line is blank: the closing fades out four rows from a fixed one,
+  // and in some languages the last of them lies past the text.
+  if (sheet == 68) {
+    const char* line = ending_line(language, variant, frame);
+    return line ? line : " ";
+  }
   for (const LanguageWords& row : kLanguageWords)
     if (row.language == language && row.sheet == sheet && row.variant == variant && row.frame == frame)
       return row.words;

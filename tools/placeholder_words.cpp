@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/placeholder_data.h"
+#include "tools/placeholder_ending_words.h"
 
 // Sheet, variant (-1 every variant), first and last frame, words. Digits and signs are their own
 // character; lists number their stages, bosses and characters from 1 as a player counts them.
@@ -254,7 +255,7 @@ const FrameWords kFrameWords[] = {
     // GameOver
     {15, 0, 0, 0, "GAME OVER"},
     // Clear: the four title pictures that zoom in (15 and 16 stand for 0 and 1 with the second
-    // character), the first-clear and clear-again banners, the time labels
+    // character), the banner of a first clear and the one of every other clear, the time labels
     {16, 0, 0, 0, "BOSS"},
     {16, 0, 1, 1, "DOWN"},
     {16, 0, 2, 2, "STAGE"},
@@ -262,7 +263,7 @@ const FrameWords kFrameWords[] = {
     {16, 0, 6, 6, "First clear!"},
     {16, 0, 15, 15, "BOSS"},
     {16, 0, 16, 16, "DOWN"},
-    {16, 0, 17, 17, "Cleared again"},
+    {16, 0, 17, 17, "Well done!"},
     {16, 0, 8, 8, "Clear time"},
     {16, 0, 9, 9, "Best time"},
     // Number
@@ -518,28 +519,28 @@ const FrameWords kFrameWords[] = {
     {40, 1, 4, 4, "Divide shot"},
     {40, 1, 5, 5, "Ring item 2: a lobbed orb"},
     {40, 1, 6, 6, "that bursts into splinters."},
-    {40, 1, 7, 7, "Each use costs treasure."},
-    {40, 1, 8, 8, "Stronger with each level."},
+    {40, 1, 7, 7, "Costs treasure. Levels add power."},
+    {40, 1, 8, 8, " "},
     {40, 1, 9, 9, "Ground wave"},
     {40, 1, 10, 10, "Ring item 3: a wave of"},
     {40, 1, 11, 11, "pillars along the ground."},
-    {40, 1, 12, 12, "Each use costs treasure."},
-    {40, 1, 13, 13, "Stronger with each level."},
+    {40, 1, 12, 12, "Costs treasure. Levels add power."},
+    {40, 1, 13, 13, " "},
     {40, 1, 14, 14, "Bound ball"},
-    {40, 1, 15, 15, "Ring item 4: a bouncing"},
-    {40, 1, 16, 16, "ball."},
-    {40, 1, 17, 17, "Each use costs treasure."},
-    {40, 1, 18, 18, "Stronger with each level."},
+    {40, 1, 15, 15, "Ring item 4: a bouncing ball."},
+    {40, 1, 16, 16, "Each use costs treasure."},
+    {40, 1, 17, 17, "Stronger with each level."},
+    {40, 1, 18, 18, " "},
     {40, 1, 19, 19, "Orb circle"},
     {40, 1, 20, 20, "Ring item 5: orbs that circle"},
     {40, 1, 21, 21, "the player, then fly out."},
-    {40, 1, 22, 22, "Each use costs treasure."},
-    {40, 1, 23, 23, "Stronger with each level."},
+    {40, 1, 22, 22, "Costs treasure. Levels add power."},
+    {40, 1, 23, 23, " "},
     {40, 1, 24, 24, "Tornado"},
     {40, 1, 25, 25, "Ring item 6: tornado columns"},
     {40, 1, 26, 26, "that strike again and again."},
-    {40, 1, 27, 27, "Each use costs treasure."},
-    {40, 1, 28, 28, "Stronger with each level."},
+    {40, 1, 27, 27, "Costs treasure. Levels add power."},
+    {40, 1, 28, 28, " "},
     {40, 1, 29, 29, "Attack power"},
     {40, 1, 30, 30, "Raises the power of"},
     {40, 1, 31, 31, "the player's attacks."},
@@ -552,9 +553,9 @@ const FrameWords kFrameWords[] = {
     {40, 1, 38, 38, "More with each level."},
     {40, 1, 39, 39, "Boss treasure"},
     {40, 1, 40, 40, "Bosses drop more treasure"},
-    {40, 1, 41, 41, "when they are hit:"},
-    {40, 1, 42, 42, "level + 3 pieces a hit."},
-    {40, 1, 43, 43, "At most level 3."},
+    {40, 1, 41, 41, "when hit: level + 3 pieces a hit."},
+    {40, 1, 42, 42, "At most level 3."},
+    {40, 1, 43, 43, " "},
     {40, 1, 44, 44, "Locked"},
     {40, 1, 45, 45, "Clear this item's stage first."},
     {40, 1, 46, 46, "Raises the power of"},
@@ -862,10 +863,10 @@ const FrameWords kFrameWords[] = {
     {45, 0, 44, 45, "All trophies"},
     // GameManual
     {46, 0, 0, 0, "Your treasure now pays for a power-up!"},
-    {46, 0, 1, 1, "The upgrade shop\nTreasure left after a stage buys\nupgrades: press C on the map.\nZ, X or SPACE closes this."},
+    {46, 0, 1, 1, "The upgrade shop\nTreasure left after a\nstage buys upgrades:\npress C on the map.\nZ, X or SPACE closes this."},
     {46, 0, 2, 2, "The unlock shop\nSyega buys extras and start\noptions here.\nZ, X or SPACE closes this."},
-    {46, 0, 3, 3, "Pure Syega\nChests in the stages hold Pure\nSyega; each lets a power-up\ngo a level higher.\nZ, X or SPACE closes this."},
-    {46, 0, 4, 4, "Trophies\nThe list tells how each one is\nearned; Z shows an earned\none's picture.\nZ, X or SPACE closes this."},
+    {46, 0, 3, 3, "Pure Syega\nChests in the stages hold\nPure Syega; each lets a\npower-up go a level higher.\nZ, X or SPACE closes this."},
+    {46, 0, 4, 4, "Trophies\nThe list tells how each\none is earned; Z shows\nan earned one's picture.\nZ, X or SPACE closes this."},
     // OpText, the opening's captions: the ten captions take frames 0, 1-2, 3-4, 5-7, 8, 9-10, 11-13,
     // 14, 15-16, 17-18. Frames 13 and 16 are not cut in every language, so they carry nothing needed.
     {48, 0, 0, 0, "Opening"},
@@ -927,6 +928,8 @@ const int kFrameWordsCount = static_cast<int>(std::size(kFrameWords));
 namespace {
 
 constexpr int kTalkTextSheet = 32;
+constexpr int kEndingTextSheet = 68;
+constexpr int kRollSheet = 40, kRollVariant = 6;
 
 // Who speaks a page of boss-room talk table `table`: the player's side (page kind 0) is the
 // character of the table; the other side is the stage's boss, or the other character in the final
@@ -969,6 +972,8 @@ const std::map<std::pair<int, int>, std::string>& talk_lines() {
 }  // namespace
 
 const char* frame_words(int sheet, int variant, int frame) {
+  if (sheet == kEndingTextSheet) return ending_line(0, variant, frame);
+  if (sheet == kRollSheet && variant == kRollVariant) return staff_roll_words(frame);
   if (sheet == kTalkTextSheet) {
     const auto it = talk_lines().find({variant, frame});
     return it == talk_lines().end() ? nullptr : it->second.c_str();

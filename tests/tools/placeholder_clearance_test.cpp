@@ -127,6 +127,11 @@ TEST(PlaceholderClearance, LinesOfOneBoxShareOneLetterSize) {
       {40, 0, 29, 32, "Buttons: the types' help"},
       {40, 0, 41, 44, "Camera page: lead"},
       {40, 0, 45, 48, "Camera page: delay"},
+      {40, 0, 41, 48, "Camera page: the two rows' help, shown in one window"},
+      {48, 0, 11, 12, "opening: the pause caption (its third line only in the first language)"},
+      {68, 0, 0, 31, "the first character's epilogue"},
+      {68, 1, 0, 63, "the second character's epilogue"},
+      {40, 6, 0, 63, "the staff roll"},
       {40, 0, 171, 174, "Sound page"},
       {40, 0, 54, 55, "difficulty: Easy"},
       {40, 0, 58, 59, "difficulty: Hard"},
@@ -205,7 +210,7 @@ TEST(PlaceholderClearance, TrophyListShowsWholeNamesOfOneSize) {
 
 // The camera pages draw their help lines 15 apart (title menu, from 147) and 16 apart (pause menu,
 // from 151), each in a strip 16 high: a whole clear row of the 400 x 240 lies between the ink of one
-// line and the next, in every language.
+// line and the next, and between the last line and the window's rim, in every language.
 TEST(PlaceholderClearance, CameraPageLinesDoNotTouch) {
   struct Page {
     int variant, first, last, pitch;
@@ -223,7 +228,14 @@ TEST(PlaceholderClearance, CameraPageLinesDoNotTouch) {
         }
         above = top + (line.last_row() + 1) / 3.0;
       }
+      // The title menu's help window spans 140-214, its rim the last 3 rows: a clear row above it.
+      if (page.variant == 0) {
+        EXPECT_LE(147 + std::ceil(above) + 1, 214 - 3) << "frames " << page.first << "-" << page.last;
+      }
     }
+  // The two rows' help shows in one window, one in place of the other: in one letter size.
+  for (int language = 0; language < 3; ++language)
+    EXPECT_EQ(painted(40, 0, 42, language).ink_height(), painted(40, 0, 46, language).ink_height()) << language;
 }
 
 // The system page draws the window sizes as the digits 1 to 5 at 60 + 40k, y 110, under the row's
@@ -280,3 +292,11 @@ TEST(PlaceholderClearance, AirGaugeKeepsAboveTheHearts) {
 }
 
 }  // namespace
+
+// The opening's caption on the menu keys (sheet 48, frame 15) is drawn over the story's pictures,
+// where a figure can pass over part of it: in every language its letters are at least three picture
+// pixels to a pixel of the font (7 rows), so it reads at 640 x 360.
+TEST(PlaceholderClearance, OpeningMenuKeysCaptionReadsInEveryLanguage) {
+  for (int language = 0; language < 3; ++language)
+    EXPECT_GE(painted(48, 0, 15, language).ink_height(), 3 * 7) << "language " << language;
+}

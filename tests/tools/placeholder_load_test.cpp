@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "frontend/frontend.h"
 #include "objects/objects.h"
 #include "placeholder_fixture.h"
 #include "platform/platform.h"
@@ -145,11 +146,14 @@ TEST(PlaceholderLoad, TalkTablesFitTheirStrips) {
           EXPECT_LE(lines, 3) << "lines of a talk window";
         }
       }
+      // The row whose reaching starts each epilogue's closing, by language; the second character's
+      // closing stands on one more page.
+      constexpr int kClosingAt0[3] = {31, 30, 29}, kClosingAt1[3] = {37, 38, 31};
       if (table == 9) {
-        EXPECT_GE(rows, 31) << "character 0's epilogue reaches its closing row in every language";
+        EXPECT_GE(rows, kClosingAt0[language]) << "character 0's epilogue reaches its closing row";
         EXPECT_LE(rows, 32) << "ending text strips";
       } else if (table == 19) {
-        EXPECT_GE(rows, 38) << "character 1's epilogue reaches its closing row in every language";
+        EXPECT_GT(rows, kClosingAt1[language]) << "character 1's epilogue reaches its closing row";
         EXPECT_LE(rows, 64);
       } else {
         EXPECT_LE(rows, 64) << "talk text strips";
@@ -204,6 +208,23 @@ TEST(PlaceholderLoad, ASetOfLanguageZeroAloneTalksWithoutAnError) {
       EXPECT_LT(pages, kTalkPageRows) << "no end mark: the table was not read";
     }
   for (size_t i = 0; i < ScreenLogLineCount(); ++i) ADD_FAILURE() << "on the screen: " << ScreenLogLine(i);
+}
+
+// A run started straight in a stage part or its boss room (as --play starts one) leaves the stage
+// select's cursor on that stage, as choosing it there does in a fresh slot: the results screen of its
+// first clear describes the item its plate shows, which it picks by that cursor.
+TEST(PlaceholderLoad, AFreshRunLeavesTheStageCursorOnItsStage) {
+  FrontEndRoad road;
+  placeholder_fixture::link_shared_set(road.harness().dir());
+  HeadlessSkipPixels(1);
+  road.power_on();
+  road.step(240);
+  for (int area : {3, 11}) {
+    g_menu_cursor = 9;
+    start_fresh_run(area, 0, 1);
+    EXPECT_EQ(g_menu_cursor, area / 2) << "area " << area;
+  }
+  HeadlessSkipPixels(0);
 }
 
 // The first character's attack at level 0, fired in stage 0 with C held: on screen its shot is a

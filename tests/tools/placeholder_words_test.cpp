@@ -393,8 +393,15 @@ TEST(PlaceholderWords, WordsFitTheirFrames) {
     ++checked;
   }
   EXPECT_GT(checked, 1000);
-  // Whole pictures: the help pop-ups and the manual pages.
-  for (int n = 0; n <= 4; ++n) EXPECT_LE(layout_words(frame_words(46, 0, n), 768, 384, 8).width, 768);
+  // Whole pictures: the help pop-ups, their lines clear of the rim by a tenth of the pop-up's
+  // height at least and large enough to read, and the manual pages.
+  for (int n = 0; n <= 4; ++n) {
+    const WordsLayout t = layout_words(frame_words(46, 0, n), 768, 384, 8);
+    EXPECT_LE(t.width, 768 - 2 * 384 / 10) << "help pop-up " << n;
+    EXPECT_LE(t.height, 384 - 2 * 384 / 10) << "help pop-up " << n;
+    // Drawn a picture pixel to a screen pixel: four to a pixel of the font reads at 640 x 360.
+    if (n > 0) EXPECT_GE(t.scale, 4) << "help pop-up " << n;
+  }
   for (int n = 0; n < 8; ++n) {
     const WordsLayout t = layout_words(frame_words(67, 0, n), 1200, 720, 8);
     EXPECT_LE(t.height, 720);
@@ -421,7 +428,8 @@ struct InkSpan {
 };
 
 InkSpan ink_of(int sheet, int variant, int frame) {
-  for (const FrameDumpRow& row : collect_frame_rows()) {
+  static const std::vector<FrameDumpRow> rows = collect_frame_rows();
+  for (const FrameDumpRow& row : rows) {
     if (row.language != 0 || row.sheet != sheet || row.variant != variant || row.frame != frame) continue;
     const float k = sheet_scale_factor(sheet);
     const int w = static_cast<int>(row.w * k), h = static_cast<int>(row.h * k);
@@ -514,6 +522,26 @@ TEST(PlaceholderWords, WordsAndBandsKeepInsideTheirPanels) {
       {34, 0, 3, 3 * 50, 3 * 129, 0, 3 * 26, "and its other strip"},
       {34, 1, 2, 3 * 70, 3 * 149, 0, 3 * 26, "the second character's name"},
       {34, 1, 3, 3 * 70, 3 * 149, 0, 3 * 26, "and its other strip"},
+      // The results screen's title words, 96 x 112 centred at y 112 (frames 0, 2, 15) or 128 (1, 3,
+      // 16), 76-80 apart: the banner reaches down to 82, the first-clear plate covers 96-144 and the
+      // text window starts at 150. Their words keep to the rows between the banner and the plate, and
+      // clear of the neighbouring title.
+      {16, 0, 0, 3 * 8, 3 * 88, 3 * (82 - 56), 3 * (96 - 56), "the first title word above the plate"},
+      {16, 0, 1, 3 * 8, 3 * 88, 3 * (82 - 72), 3 * (96 - 72), "the second, drawn 16 lower"},
+      {16, 0, 2, 3 * 8, 3 * 88, 3 * (82 - 56), 3 * (96 - 56), "the third"},
+      {16, 0, 3, 3 * 8, 3 * 88, 3 * (82 - 72), 3 * (96 - 72), "the fourth: no letter half behind the plate"},
+      {16, 0, 15, 3 * 8, 3 * 88, 3 * (82 - 56), 3 * (96 - 56), "the second character's first"},
+      {16, 0, 16, 3 * 8, 3 * 88, 3 * (82 - 72), 3 * (96 - 72), "and second"},
+      // The extras menu: descriptions from 32, the locked note drawn half size centred at 320 over
+      // their second line, so from 256 at the widest; the note's words stand in its middle.
+      {40, 0, 67, 0, 3 * (256 - 32 - 1), 0, 48, "the records' description stops short of the note"},
+      {40, 0, 70, 0, 3 * (256 - 32 - 1), 0, 48, "the enemy book's"},
+      {40, 0, 71, 0, 3 * (256 - 32 - 1), 0, 48, "and its second line, beside the note"},
+      {40, 0, 73, 0, 3 * (256 - 32 - 1), 0, 48, "the boss book's second line"},
+      {40, 0, 69, 0, 3 * (256 - 32 - 1), 0, 48, "the music room's second line"},
+      {40, 0, 135, 0, 3 * (256 - 32 - 1), 0, 48, "the staff roll's second line"},
+      {40, 0, 101, 24, 768 - 24, 0, 48, "the locked note, centred"},
+      {40, 0, 102, 24, 768 - 24, 0, 48, "and its second line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.sheet) + "/" + std::to_string(c.variant) + "/" + std::to_string(c.frame) + ": " +
@@ -525,6 +553,51 @@ TEST(PlaceholderWords, WordsAndBandsKeepInsideTheirPanels) {
     EXPECT_GE(ink.y0, c.y0);
     EXPECT_LT(ink.y1, c.y1);
   }
+}
+
+// The upgrade descriptions stand whole inside the windows that show them. The shop draws an item's
+// heading at 152 and its lines at 168 + 12k in a window over 145-218; the results screen of a first
+// clear draws the heading at 158 and the lines at 172 + 12m in a window over 150-220, and its other
+// texts as three strips at 158, 172 and 184. The window's rim takes its last 3 rows: every line's
+// ink ends above them.
+TEST(PlaceholderWords, DescriptionsStandInsideTheirWindows) {
+  struct Text {
+    int heading, first, last;  // strips of sheet 40 variant 1
+  };
+  // The shop's items; the results screen shows the first six, the sixth without its last line.
+  const Text shop[] = {{0, 1, 3},    {4, 5, 8},    {9, 10, 13},  {14, 15, 18}, {19, 20, 23}, {24, 25, 28},
+                       {29, 30, 31}, {29, 46, 47}, {32, 33, 34}, {35, 36, 38}, {39, 40, 43}, {44, 45, 45}};
+  const Text results[] = {{0, 1, 3},    {4, 5, 8},    {9, 10, 13},  {14, 15, 18}, {19, 20, 23}, {24, 25, 27},
+                          {52, 53, 54}, {55, 56, 57}, {58, 59, 60}, {61, 62, 63}};
+  // The last row of ink below y, in pixels of the 400, or y - 1 when the strip shows nothing.
+  const auto ink_bottom = [](int strip, int y) {
+    const InkSpan ink = ink_of(40, 1, strip);
+    return ink.y1 < 0 ? y - 1 : y + ink.y1 / 3;
+  };
+  for (const Text& t : shop) {
+    EXPECT_LT(ink_bottom(t.heading, 152), 218 - 3) << "shop heading " << t.heading;
+    for (int line = t.first; line <= t.last; ++line)
+      EXPECT_LT(ink_bottom(line, 168 + 12 * (line - t.first)), 218 - 3) << "shop line " << line;
+  }
+  for (const Text& t : results) {
+    const bool three_strips = t.heading >= 52;
+    EXPECT_LT(ink_bottom(t.heading, 158), 220 - 3) << "results heading " << t.heading;
+    for (int line = t.first; line <= t.last; ++line) {
+      const int m = line - t.first;
+      const int y = three_strips ? (m == 0 ? 172 : 184) : 172 + 12 * m;
+      EXPECT_LT(ink_bottom(line, y), 220 - 3) << "results line " << line;
+    }
+  }
+}
+
+// The results screen's banner: frame 6 on a first clear of stages 1-6, frame 17 on every other clear,
+// which is the first clear too of stage 7. Frame 17's words hold on a first clear; frame 6 calls
+// itself a first clear.
+TEST(PlaceholderWords, ResultsBannerHoldsOnEveryClearItIsShownFor) {
+  const std::string every_other = lower_box_words(16, 0, 17);
+  for (const char* repeat : {"again", "repeat", "once more", "second"})
+    EXPECT_EQ(every_other.find(repeat), std::string::npos) << every_other;
+  EXPECT_NE(lower_box_words(16, 0, 6).find("first"), std::string::npos);
 }
 
 // The HUD's item pair: frames 68-74 (32 x 48) drawn half size centred at (6, 233) and (18, 233) over
