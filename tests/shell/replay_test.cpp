@@ -221,22 +221,27 @@ std::map<std::string, SavedFile> saves_in_folder() {
 // a new game), and plays from fresh saves: the runner's dump shows none of the player's money. Given
 // --saves-on-disk it reads them and saves over them as the game does; so does a run that replays
 // nothing. Where there is no SaveData, a replay makes none.
-void expect_saves_left_alone_by_replays(const std::string& name) {
-  struct Case {
-    const char* args;
-    bool on_disk;  // the saves are read and written
-    bool saves;    // the run reaches a save
-  };
-  const Case cases[] = {
-      {"--play 0 --script leave.txt --frames 200", false, true},
-      {"--play 0 --seed 3 --script leave.txt --frames 200 --saves-on-disk", true, true},
-      {"--play 1 --frames 30", false, false},
-      {"--script new_game.txt --frames 230", false, true},
-      {"--script new_game.txt --frames 230 --saves-on-disk", true, true},
-      {"--seed 3 --frames 30", true, false},
-  };
+struct SavesCase {
+  const char* args;
+  bool on_disk;  // the saves are read and written
+  bool saves;    // the run reaches a save
+};
+// Runs that start with --play, and runs from power-on.
+constexpr SavesCase kPlayCases[] = {
+    {"--play 0 --script leave.txt --frames 200", false, true},
+    {"--play 0 --seed 3 --script leave.txt --frames 200 --saves-on-disk", true, true},
+    {"--play 1 --frames 30", false, false},
+};
+constexpr SavesCase kPowerOnCases[] = {
+    {"--script new_game.txt --frames 230", false, true},
+    {"--script new_game.txt --frames 230 --saves-on-disk", true, true},
+    {"--seed 3 --frames 30", true, false},
+};
+
+template <size_t N>
+void expect_saves_left_alone_by_replays(const std::string& name, const SavesCase (&cases)[N]) {
   const bool headless = name == "quillmoor-headless";
-  for (const Case& c : cases) {
+  for (const SavesCase& c : cases) {
     SCOPED_TRACE(name + " " + c.args);
     TempWorkDir dir;
     make_data(".");
@@ -271,6 +276,7 @@ void expect_saves_left_alone_by_replays(const std::string& name) {
       EXPECT_GT(read_save_int(kCommonDataFile, kPlayTimeInt), kPlayersPlayTime) << "saved on the way";
     }
   }
+  if (&cases[0] != &kPlayCases[0]) return;
   // Nor is SaveData made where there was none.
   TempWorkDir dir;
   make_data(".");
@@ -281,12 +287,20 @@ void expect_saves_left_alone_by_replays(const std::string& name) {
   EXPECT_FALSE(fs::exists("SaveData"));
 }
 
-TEST(Replay, TheRunnersReplaysLeaveThePlayersSavesUnlessAskedToUseThem) {
-  expect_saves_left_alone_by_replays("quillmoor-headless");
+TEST(Replay, TheRunnersPlayRunsLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor-headless", kPlayCases);
 }
 
-TEST(Replay, TheGamesReplaysInAWindowLeaveThePlayersSavesUnlessAskedToUseThem) {
-  expect_saves_left_alone_by_replays("quillmoor");
+TEST(Replay, TheRunnersScriptsFromPowerOnLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor-headless", kPowerOnCases);
+}
+
+TEST(Replay, TheGamesPlayRunsInAWindowLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor", kPlayCases);
+}
+
+TEST(Replay, TheGamesScriptsFromPowerOnInAWindowLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor", kPowerOnCases);
 }
 
 // In the window, a replay plays from fresh saves, not the player's: nothing of them is in the game
