@@ -1,8 +1,9 @@
 // quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] [--screenshot FILE.png]
-//                    [--play AREA [--character C] [--difficulty D]] [--dump FILE.json]
+//                    [--play AREA [--character C] [--difficulty D]] [--saves-on-disk] [--dump FILE.json]
 // Runs the game without a window for N passes of the main loop with DIR as the working folder;
 // --screenshot writes the last presented frame. --play loads what the loading scene loads and starts a
-// run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass.
+// run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass. A
+// replay (--play or --script) keeps its saves in memory unless --saves-on-disk asks for DIR's.
 // Exit status: 0 done, 1 run failure (also a folder without game data), 2 bad arguments.
 #include <unistd.h>
 
@@ -37,13 +38,16 @@ std::string g_screenshot_failure;
 
 constexpr char kUsage[] =
     "usage: quillmoor-headless --dir DIR --frames N [--script FILE] [--seed N] [--screenshot FILE.png]\n"
-    "                          [--play AREA [--character 0|1] [--difficulty 0-2]] [--dump FILE.json]\n"
+    "                          [--play AREA [--character 0|1] [--difficulty 0-2]] [--saves-on-disk]\n"
+    "                          [--dump FILE.json]\n"
     "Runs N frames of the game with no window or sound device in DIR, which must hold game data.\n"
     "  --script FILE      keys to hold: lines FROM TO KEY... (# starts a comment)\n"
     "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
     "  --screenshot FILE  writes the last frame as a PNG (without it nothing is drawn)\n"
     "  --play AREA        skips the front end: save slot 0 made fresh, a run started in AREA 0-17\n"
     "  --character, --difficulty  the fresh slot's (with --play only; default 0)\n"
+    "  --saves-on-disk    a replay (--play or --script) reads and writes DIR's SaveData as the game\n"
+    "                     does; without it a replay starts from fresh saves and leaves SaveData alone\n"
     "  --dump FILE        writes the game's state after the last frame as JSON\n"
     "  -h, --help         shows this and exits\n"
     "Exit status: 0 done, 1 the run failed (or DIR holds no readable game data), 2 bad arguments.\n"

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: quillmoor [--dir DIR] [--play AREA [--character 0|1] [--difficulty 0-2]] [--seed N]\n"
-    "                 [--script FILE] [--frames N] [-h | --help]\n"
+    "                 [--script FILE] [--frames N] [--saves-on-disk] [-h | --help]\n"
     "Plays the game in a window with DIR (by default the working folder) as its data folder: the\n"
     "language folders 00, 01, 02 and the folders sound and script, or their archives 00.qvk ...\n"
     "script.qvk. Saves go to SaveData/ there and files that cannot be read are named in Log.txt.\n"
@@ -22,7 +22,8 @@ constexpr char kUsage[] =
     "  --script FILE      keys the game sees, in place of the keyboard, through the script's last\n"
     "                     frame: lines FROM TO KEY... (# starts a comment)\n"
     "  --frames N         closes the window after N frames\n"
-    "A replay (--play or --script) writes no save file.\n"
+    "A replay (--play or --script) starts from fresh saves and neither reads nor writes SaveData:\n"
+    "  --saves-on-disk    plays the replay on the folder's saves, read and written as the game does\n"
     "Exit status: 0 done, 1 the folder holds no readable game data, 2 bad arguments.\n";
 
 int usage(const std::string& message) { return command_line::refuse("quillmoor", message, kUsage); }
@@ -49,8 +50,6 @@ static int program_main(int argc, char** argv) {
   if (replaying) {
     if (std::string why; !start_replay(replay, nullptr, why)) return usage(why);
   }
-  // A replay is not the player's game: whatever it plays, the player's saves stay as they were.
-  g_saves_left_alone = replay.play_area >= 0 || !replay.script_path.empty();
   const std::string dir = replay.dir.empty() ? "." : replay.dir;
   if (const int refused = enter_data_folder("quillmoor", dir.c_str(), true)) return refused;
   return WinMain();

@@ -62,6 +62,10 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
       {"--difficulty", &options.difficulty, 2, "0, 1 or 2"},
   };
   const std::string flag = argv[*i];
+  if (flag == "--saves-on-disk") {
+    options.saves_on_disk = true;
+    return ReplayOptionRead::kRead;
+  }
   const Number* number = nullptr;
   for (const Number& n : numbers)
     if (flag == n.flag) number = &n;
@@ -85,8 +89,13 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
   return ReplayOptionRead::kRead;
 }
 
+bool is_replay(const ReplayOptions& options) { return options.play_area >= 0 || !options.script_path.empty(); }
+
+bool keeps_saves_in_memory(const ReplayOptions& options) { return is_replay(options) && !options.saves_on_disk; }
+
 std::string replay_options_problem(const ReplayOptions& options) {
   if (options.start_chosen && options.play_area < 0) return "--character and --difficulty need --play";
+  if (options.saves_on_disk && !is_replay(options)) return "--saves-on-disk needs --play or --script";
   return "";
 }
 
@@ -97,6 +106,7 @@ bool start_replay(const ReplayOptions& options, void (*at_end)(), std::string& w
   g_script_end = 0;
   if (!options.script_path.empty() && !load_key_script(options.script_path, g_script, why)) return false;
   for (const KeyScriptLine& line : g_script) g_script_end = std::max(g_script_end, line.to);
+  g_saves_left_alone = keeps_saves_in_memory(options);
   SetRandomSeed(options.seed);
   g_loop_frame_hook = replay_hook;
   return true;

@@ -173,7 +173,10 @@ void clear_save_slot(int slot) {
   g_save_slots[slot].settings = g_common_data.default_settings;
 }
 
+// A replay's saves start as a first start's do, with nothing read: the defaults, an empty slot, no
+// trophy.
 void load_common_data() {
+  if (g_saves_left_alone) return;
   save_folder_is_link();  // said at start, even when nothing would be written before the first save
   std::string why;
   switch (read_file_over(kCommonDataPath, &g_common_data, sizeof g_common_data, &why)) {
@@ -188,6 +191,10 @@ void load_common_data() {
 
 void load_save_slot(int slot) {
   if (slot < 0 || slot >= kSavedSlots) return;
+  if (g_saves_left_alone) {
+    clear_save_slot(slot);
+    return;
+  }
   const std::string path = slot_path(slot);
   std::string why;
   switch (read_file_over(path.c_str(), &g_save_slots[slot], sizeof(SaveSlot), &why)) {
@@ -220,6 +227,10 @@ void write_common_data() {
 }
 
 void load_trophies() {
+  if (g_saves_left_alone) {
+    std::memset(g_trophy_flags, 0, sizeof g_trophy_flags);
+    return;
+  }
   std::string why;
   switch (read_file_over(kTrophyPath, g_trophy_flags, sizeof g_trophy_flags, &why)) {
     case ReadResult::kRead: break;

@@ -173,8 +173,8 @@ extern const char* const kSlotSaveFailedMessage;
 extern const char* const kCommonSaveFailedMessage;
 extern const char* const kTrophySaveFailedMessage;
 
-// Set for a run replayed in the window: the saves in the folder are read as usual, but no save file
-// (nor SaveData itself) is made or written, so the player's own saves stay as they were.
+// Set for a replay (see shell/replay.h): the saves start fresh in memory, as on a first start, and no
+// save file is read, made or written, nor SaveData itself, so the player's own saves stay as they were.
 extern bool g_saves_left_alone;
 
 void init_common_defaults();

@@ -81,6 +81,8 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor", "--play 0 --difficulty 3", 2, "--difficulty needs 0, 1 or 2"},
       {"quillmoor", "--play 0 --character -1", 2, "--character needs 0 or 1"},
       {"quillmoor", "--character 1", 2, "--character and --difficulty need --play"},
+      {"quillmoor", "--seed 3 --saves-on-disk", 2, "--saves-on-disk needs --play or --script"},
+      {"quillmoor", "--saves-on-disk 1 --play 0", 2, "unknown argument \"1\""},
       {"quillmoor", "--frames 1.5", 2, "--frames needs a whole number"},
       {"quillmoor", "--seed 4294967296", 2, "--seed needs a whole number below 2^32"},
       {"quillmoor", "--play 0 --script", 2, "missing value after --script"},
@@ -105,6 +107,7 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-headless", "--dir g --frames 3 --seed -1", 2, "--seed needs a whole number"},
       {"quillmoor-headless", "--dir g --frames 3x", 2, "--frames needs a whole number"},
       {"quillmoor-headless", "--dir g --frames 3 --difficulty 1", 2, "--character and --difficulty need --play"},
+      {"quillmoor-headless", "--dir g --frames 3 --saves-on-disk", 2, "--saves-on-disk needs --play or --script"},
       {"qvk", "list a.qvk --frobnicate", 2, "unknown option --frobnicate"},
       {"qvk", "list a.qvk stray", 2, "unknown argument \"stray\""},
       {"qvk", "pack src --format", 2, "missing value after --format"},
@@ -174,8 +177,10 @@ TEST(CommandLine, TheLayoutCheckQuotesAFactsNoteEscaped) {
 // Every option the game and the runner share lands where it belongs, --seed too.
 TEST(CommandLine, ReplayOptionsLandInTheOptions) {
   // What read_replay_option makes of the words, from options left as they start.
-  auto options = [](uint32_t seed, long frames, const char* script, long area, long character, long difficulty) {
+  auto options = [](uint32_t seed, long frames, const char* script, long area, long character, long difficulty,
+                    bool on_disk = false) {
     ReplayOptions o;
+    o.saves_on_disk = on_disk;
     o.seed = seed;
     o.frames = frames;
     o.script_path = script;
@@ -196,6 +201,8 @@ TEST(CommandLine, ReplayOptionsLandInTheOptions) {
       // Leading zeros, as a movie's run line takes them.
       {{"--frames", "00000000010"}, options(1, 10, "", -1, 0, 0)},
       {{"--play", "17", "--character", "1", "--difficulty", "2"}, options(1, -1, "", 17, 1, 2)},
+      {{"--saves-on-disk", "--play", "3"}, options(1, -1, "", 3, 0, 0, true)},
+      {{"--script", "k.txt", "--saves-on-disk"}, options(1, -1, "k.txt", -1, 0, 0, true)},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"program"};
@@ -216,6 +223,8 @@ TEST(CommandLine, ReplayOptionsLandInTheOptions) {
     EXPECT_EQ(got.character, c.want.character) << given;
     EXPECT_EQ(got.difficulty, c.want.difficulty) << given;
     EXPECT_EQ(got.start_chosen, c.want.start_chosen) << given;
+    EXPECT_EQ(got.saves_on_disk, c.want.saves_on_disk) << given;
+    EXPECT_EQ(replay_options_problem(got), "") << given;
   }
 }
 

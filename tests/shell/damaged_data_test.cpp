@@ -139,8 +139,9 @@ TEST(DamagedData, EachDamageIsNamedOnceAndPlayGoesOn) {
     write("data/01/csv/text00.csv", "0,1\n");  // language data that reads, so play starts
     c.damage();
     std::string err;
-    // Boss room 1 loads its tables; the loading before it every picture and sound.
-    EXPECT_EQ(run_in_data("--play 1 --frames 30", &err), 0) << c.what << ": " << err;
+    // Boss room 1 loads its tables; the loading before it every picture and sound. The saves on disk
+    // show that start-up went past them.
+    EXPECT_EQ(run_in_data("--play 1 --frames 30 --saves-on-disk", &err), 0) << c.what << ": " << err;
     const std::string log = slurp("data/Log.txt");
     EXPECT_EQ(count(log, c.logged), 1u) << c.what << ": Log.txt holds\n" << log;
     EXPECT_EQ(count(log, std::string("cannot open ") + c.quiet), 0u) << c.what << ": Log.txt holds\n" << log;

@@ -173,7 +173,7 @@ TEST(HeadlessRunner, CreatesTheSaveFilesInItsFolder) {
   std::filesystem::create_directories("game/00/csv");  // some language data: the rest is missing
   std::ofstream("game/00/csv/text00.csv") << "0,1\n";
   std::ofstream("script.txt") << "1 30 Z\n31 40 DELETE\n";
-  ASSERT_EQ(run("--dir game --frames 60 --seed 7 --script script.txt"), 0);
+  ASSERT_EQ(run("--dir game --frames 60 --seed 7 --script script.txt --saves-on-disk"), 0);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator("game/SaveData")) {
     const std::string name = entry.path().filename().string();

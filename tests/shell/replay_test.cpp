@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "objects/objects.h"
 #include "platform/platform.h"
@@ -151,55 +153,184 @@ TEST(Replay, TheScriptsLastPassIsTheScriptsInAWindow) {
   EXPECT_EQ(g_objects[0].cy, player_field(dumps[0], "cy"));
 }
 
-// The game itself, as a maintainer starts it: a short script played in a window that then closes. A
-// replay (--play or --script) leaves the folder's saves as they were: it neither replaces the slot
-// it finds nor makes the files that are missing, nor SaveData. Only the plain game saves.
-TEST(Replay, TheGameReplaysAScriptAndClosesAfterItsFramesLeavingTheSavesAlone) {
-  const struct {
-    const char* args;
-    bool saves;
-  } cases[] = {
-      {"--play 1 --seed 3 --script keys.txt --frames 30", false},
-      {"--play 1 --frames 30", false},
-      {"--script keys.txt --frames 30", false},
-      {"--seed 3 --frames 30", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
+// ---- the player's saves ----------------------------------------------------------------------------
+
+// The player's own saves, nothing like a first start's: two slots played (the second character's with
+// 130 treasure, the first character's with 254 and 12:41 played), money, a clear and play time in the
+// common file, two trophies. Slots 2-15 are missing.
+constexpr int kPlayersSyega = 4321;
+constexpr int kPlayersPlayTime = 45660;
+constexpr int kPlayTimeInt = 0x314 / 4;
+
+void write_players_saves() {
+  fs::create_directory("SaveData");
+  CommonData common = default_common_data();
+  common.Syega = common.syega_earned = kPlayersSyega;
+  common.total_play_time = kPlayersPlayTime;
+  common.clear_count_c0 = 1;
+  common.last_slot = 1;
+  write_common_data_file(common);
+  SaveSlot second = cleared_save_slot();
+  second.in_use = 1;
+  second.character = 1;
+  second.treasure = 130;
+  write_save_slot_file(0, second);
+  SaveSlot first = cleared_save_slot();
+  first.in_use = 1;
+  first.treasure = 254;
+  first.play_time = kPlayersPlayTime;
+  for (int s = 0; s < 4; ++s) first.stage_cleared[s] = 1;
+  write_save_slot_file(1, first);
+  int trophies[kTrophyFlagCount] = {};
+  trophies[0] = trophies[4] = 1;
+  write_record(kTrophyFile, trophies);
+}
+
+// --play 0, then out of stage play through the pause menu (front end, yes), which saves.
+void write_leave_script(const char* path) {
+  std::ofstream(path) << "150 150 SPACE\n160 160 DOWN\n170 170 Z\n180 180 LEFT\n190 190 Z\n";
+}
+
+// From power-on: the opening skipped, then Z through the title to a new game, which saves.
+void write_new_game_script(const char* path) {
+  std::ofstream out(path);
+  out << "122 122 SPACE\n";
+  for (int pass = 144; pass <= 156; pass += 2) out << pass << " " << pass << " Z\n";
+}
+
+struct SavedFile {
+  std::vector<uint8_t> bytes;
+  ino_t inode;
+  bool operator==(const SavedFile&) const = default;
+};
+
+// Every file in SaveData, by name, with its bytes and the inode that says whether it was replaced.
+std::map<std::string, SavedFile> saves_in_folder() {
+  std::map<std::string, SavedFile> files;
+  if (!fs::exists("SaveData")) return files;
+  for (const auto& entry : fs::directory_iterator("SaveData")) {
+    struct stat st{};
+    ::stat(entry.path().c_str(), &st);
+    files[entry.path().filename().string()] = {read_bytes(entry.path().string()), st.st_ino};
+  }
+  return files;
+}
+
+// Each program, replaying with --play or --script, leaves the player's saves in the folder byte for
+// byte and unreplaced, even where the game saves (leaving stage play through the pause menu, starting
+// a new game), and plays from fresh saves: the runner's dump shows none of the player's money. Given
+// --saves-on-disk it reads them and saves over them as the game does; so does a run that replays
+// nothing. Where there is no SaveData, a replay makes none.
+struct SavesCase {
+  const char* args;
+  bool on_disk;  // the saves are read and written
+  bool saves;    // the run reaches a save
+};
+// Runs that start with --play, and runs from power-on.
+constexpr SavesCase kPlayCases[] = {
+    {"--play 0 --script leave.txt --frames 200", false, true},
+    {"--play 0 --seed 3 --script leave.txt --frames 200 --saves-on-disk", true, true},
+    {"--play 1 --frames 30", false, false},
+};
+constexpr SavesCase kPowerOnCases[] = {
+    {"--script new_game.txt --frames 230", false, true},
+    {"--script new_game.txt --frames 230 --saves-on-disk", true, true},
+    {"--seed 3 --frames 30", true, false},
+};
+
+template <size_t N>
+void expect_saves_left_alone_by_replays(const std::string& name, const SavesCase (&cases)[N]) {
+  const bool headless = name == "quillmoor-headless";
+  for (const SavesCase& c : cases) {
+    SCOPED_TRACE(name + " " + c.args);
     TempWorkDir dir;
     make_data(".");
-    std::ofstream("keys.txt") << "1 20 RIGHT\n";
-    // The player's own slot 1, as long as a slot and unlike anything the game would write.
-    fs::create_directory("SaveData");
-    std::string slot(16512, '\0');
-    for (size_t i = 0; i < 64; ++i) slot[i] = static_cast<char>('a' + i % 26);
-    std::ofstream("SaveData/SaveData01.dat", std::ios::binary) << slot;
-    struct stat before{};
-    ::stat("SaveData/SaveData01.dat", &before);
-    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program("quillmoor") + " " +
-                            c.args + " >out.txt 2>err.txt </dev/null";
+    write_leave_script("leave.txt");
+    write_new_game_script("new_game.txt");
+    write_players_saves();
+    const auto before = saves_in_folder();
+    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program(name) +
+                            (headless ? " --dir . --dump state.json " : " ") + c.args +
+                            " >out.txt 2>err.txt </dev/null";
     const int raw = std::system(run.c_str());
-    std::stringstream said, kept;
+    std::stringstream said;
     said << std::ifstream("err.txt").rdbuf();
-    kept << std::ifstream("SaveData/SaveData01.dat", std::ios::binary).rdbuf();
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << said.str();
-    EXPECT_EQ(kept.str(), slot);
-    struct stat after{};
-    ::stat("SaveData/SaveData01.dat", &after);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "slot 1 was replaced";
-    EXPECT_EQ(fs::exists("SaveData/CommonData.dat"), c.saves);
-    EXPECT_EQ(fs::exists("SaveData/SaveData00.dat"), c.saves);
-    EXPECT_EQ(fs::exists("SaveData/PlayingLevel.dat"), c.saves);
+    ASSERT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << said.str();
+    const auto after = saves_in_folder();
+    if (headless) {
+      std::stringstream dump;
+      dump << std::ifstream("state.json").rdbuf();
+      EXPECT_NE(dump.str().find("\"syega\": " + std::to_string(c.on_disk ? kPlayersSyega : 0) + ","),
+                std::string::npos)
+          << dump.str();
+    }
+    if (!c.on_disk) {
+      EXPECT_TRUE(after == before) << "the player's saves changed";
+      continue;
+    }
+    // Read, then saved over: the missing slots made, the player's slot 1 and money kept.
+    EXPECT_EQ(after.size(), 18u);
+    EXPECT_EQ(after.at("SaveData01.dat").bytes, before.at("SaveData01.dat").bytes);
+    EXPECT_EQ(read_save_int(kCommonDataFile, 0), kPlayersSyega);
+    if (c.saves) {
+      EXPECT_GT(read_save_int(kCommonDataFile, kPlayTimeInt), kPlayersPlayTime) << "saved on the way";
+    }
   }
+  if (&cases[0] != &kPlayCases[0]) return;
   // Nor is SaveData made where there was none.
   TempWorkDir dir;
   make_data(".");
-  std::ofstream("keys.txt") << "1 20 RIGHT\n";
-  const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program("quillmoor") +
-                          " --script keys.txt --frames 5 >out.txt 2>err.txt </dev/null";
+  write_leave_script("leave.txt");
+  const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program(name) +
+                          " --dir . --play 0 --script leave.txt --frames 200 >out.txt 2>err.txt </dev/null";
   EXPECT_EQ(std::system(run.c_str()), 0);
   EXPECT_FALSE(fs::exists("SaveData"));
 }
+
+TEST(Replay, TheRunnersPlayRunsLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor-headless", kPlayCases);
+}
+
+TEST(Replay, TheRunnersScriptsFromPowerOnLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor-headless", kPowerOnCases);
+}
+
+TEST(Replay, TheGamesPlayRunsInAWindowLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor", kPlayCases);
+}
+
+TEST(Replay, TheGamesScriptsFromPowerOnInAWindowLeaveThePlayersSavesUnlessAskedToUseThem) {
+  expect_saves_left_alone_by_replays("quillmoor", kPowerOnCases);
+}
+
+// In the window, a replay plays from fresh saves, not the player's: nothing of them is in the game
+// (money, slots, trophies), unless it asks for them with --saves-on-disk. One process for each.
+class WindowReplaySaves : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowReplaySaves, AreFreshUnlessAskedForOnDisk) {
+  const bool on_disk = GetParam();
+  TempWorkDir dir;
+  fs::create_directory("window");
+  fs::current_path("window");
+  make_data(".");
+  write_players_saves();
+  fs::current_path("..");
+  std::ofstream("keys.txt") << "1 20 RIGHT\n";
+  ReplayOptions options = area_0_replay(0, 0, "keys.txt", 30);
+  options.saves_on_disk = on_disk;
+  replay_in_window(options, "window");
+  EXPECT_EQ(GameCount, 30);
+  EXPECT_EQ(g_common_data.Syega, on_disk ? kPlayersSyega : 0);
+  EXPECT_EQ(g_common_data.last_slot, on_disk ? 1 : 0);
+  EXPECT_EQ(g_save_slots[1].treasure, on_disk ? 254 : 0);
+  EXPECT_EQ(g_save_slots[1].in_use, on_disk ? 1 : 0);
+  EXPECT_EQ(g_trophy_flags[4], on_disk ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, WindowReplaySaves, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("OnDisk") : std::string("InMemory");
+                         });
 
 // Started from elsewhere (the project folder, say) with --dir, the game reads the script from where
 // it was named and plays in DIR, which is checked as the working folder is: a folder that is not

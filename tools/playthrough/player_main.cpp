@@ -102,6 +102,9 @@ class Game {
     HeadlessSkipPixels(1);
     // Talk voices load on first use: kept out of the heap, the copies of the globals stay whole.
     HeadlessSilence(1);
+    // Its movies are replayed from fresh saves, so it searches from them too, and the saves in DATA
+    // stay as they were.
+    g_saves_left_alone = true;
     SetRandomSeed(o_.seed);
     start_up_game();
     // As the headless runner's first pass does.
@@ -676,7 +679,8 @@ constexpr const char* kUsage =
     "       quillmoor-player --dir DATA --out MOVIE --goal game [--character C] [OPTIONS]\n"
     "Searches pad input that plays through the game and writes it as an input movie (a key script of\n"
     "the headless runner). The movie depends only on the build, the data and these arguments.\n"
-    "  --dir DATA          the data folder (the game's save files are written there)\n"
+    "  --dir DATA          the data folder (its saves are neither read nor written: the search starts\n"
+    "                      from fresh ones, as a replay does)\n"
     "  --out MOVIE         the movie; on failure MOVIE.partial holds the way to the nearest state\n"
     "  --play AREA         search in one area, from a fresh run of it\n"
     "  --goal GOAL         exit: out of a stage part, no life lost; hall: into the portal hall;\n"
