@@ -39,7 +39,7 @@ bool bright(uint32_t c) { return red(c) > 100 || green(c) > 100 || blue(c) > 100
 
 // The body of each character, blue or green, as it shows through a faint wash.
 bool character_coloured(int character, uint32_t c) {
-  if (character == 0) return blue(c) >= 150 && blue(c) - red(c) >= 80 && blue(c) - green(c) >= 40;
+  if (character == 0) return blue(c) >= 150 && blue(c) - red(c) >= 120 && blue(c) - green(c) >= 60;
   return green(c) >= 130 && green(c) - red(c) >= 60 && green(c) - blue(c) >= 20;
 }
 
@@ -172,20 +172,21 @@ TEST(PlaceholderFrontPieces, ThePlayerShowsThroughTheUnlitMiddlesGate) {
 }
 
 // The view pixels of the ground the player stands on or is landing on (a collision top at most 8 px
-// under his feet), rows 1 to 4 under that top, across the middle of his box.
+// under his feet): the top 4 rows of it the field shows, under his box and a little either side.
 struct Underfoot {
   int seen = 0, drawn = 0;
 };
 
 Underfoot look_under_feet() {
+  constexpr int kBeside = 16;  // the stretch he lands on reaches this far either side of his box
   Underfoot u;
   const GameObject& p = g_objects[0];
   for (int i = 0; i < std::min(g_block_coll_count, kBlockCollRows); ++i) {
     const BlockColl& b = g_block_colls[i];
     if (!(b.left <= p.cx && p.cx < b.right && b.top >= p.bottom - 1 && b.top <= p.bottom + 8)) continue;
     const int top = static_cast<int>(b.top - wy - wyof);
-    for (int y = top + 1; y <= top + 4; ++y)
-      for (int x = static_cast<int>(p.left - wx) + 4; x < static_cast<int>(p.right - wx) - 4; ++x) {
+    for (int y = top; y < top + 4; ++y)
+      for (int x = static_cast<int>(p.left - wx) - kBeside; x < static_cast<int>(p.right - wx) + kBeside; ++x) {
         if (x < 0 || x >= 400 || y < 0 || y >= 220) continue;
         u.seen += 1;
         u.drawn += bright(view_pixel(x, y));
