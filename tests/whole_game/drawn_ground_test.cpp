@@ -106,10 +106,22 @@ Box effect_frame_box(int frame, int x, int y) {
   return {x, y, x + f.w, y + f.h};
 }
 
-// Where the stage drawing lays its pieces over the objects this frame: the blinking pieces over
-// blocks 41-44 in the final stages, and area 12's gate columns.
+// Where the stage drawing lays its pieces over the objects this frame: the decorations over blocks
+// (their rules from the stage drawing), the blinking pieces over blocks 41-44 in the final stages,
+// and area 12's gate columns.
 std::vector<Box> front_piece_boxes() {
+  constexpr int kDecorSheet = 37;
   std::vector<Box> out;
+  for (const BlockDecorationRule& d : block_decoration_rules()) {
+    if (Area < d.first_area || Area > d.last_area) continue;
+    const SpriteFrame& f = get_sprite_frame(g_language, 0, kDecorSheet, d.frame);
+    for (int i = std::max(g_block_draw_start, 0); i < std::min(g_block_position_count, kBlockPositionRows); ++i) {
+      const BlockPosition& b = g_block_positions[i];
+      if (b.kind != d.kind) continue;
+      const int x = static_cast<int>(b.x - wx), y = static_cast<int>(b.y + d.dy - wy - wyof);
+      if (!d.at_drawn_corner) out.push_back({x, y, x + f.w, y + f.h});
+    }
+  }
   if (Area == 12 || Area == 13 || Area == 14 || Area == 15 || Area == 17) {
     for (int i = std::max(g_block_draw_start, 0); i < std::min(g_block_position_count, kBlockPositionRows); ++i) {
       const BlockPosition& b = g_block_positions[i];
@@ -130,28 +142,32 @@ struct SeenThrough {
   int showing = 0;  // of them, those where his colour shows through it (a foe may stand in front)
 };
 
-// Passes from..to: wherever a front piece covers the middle of the player's body, his colour must
-// show through it there: a good part of his body, not a stray pixel.
+// Wherever a front piece covers the middle of the player's body this pass, his colour must show
+// through it there: a good part of his body, not a stray pixel. body_above: how far above the middle
+// of his box that point lies (his body's middle, 12); showing: the view pixels of his colour that
+// must show inside the piece.
+void look_through_front_pieces(int character, SeenThrough* seen, int body_above = 12, int showing = 40) {
+  const GameObject& p = g_objects[0];
+  const int bx = static_cast<int>(p.cx - wx), by = static_cast<int>(p.cy - wy - wyof) - body_above;
+  const Box around = Box{bx - 16, by - 28, bx + 16, by + 28}.clipped(kField);
+  for (const Box& piece : front_piece_boxes()) {
+    if (!(piece.left <= bx && bx < piece.right && piece.top <= by && by < piece.bottom)) continue;
+    const Box overlap = around.clipped(piece);
+    int coloured = 0;
+    for (int y = overlap.top; y < overlap.bottom; ++y)
+      for (int x = overlap.left; x < overlap.right; ++x) coloured += character_coloured(character, view_pixel(x, y));
+    seen->looked += 1;
+    seen->showing += coloured >= showing;
+    return;
+  }
+}
+
 SeenThrough look_through_front_pieces(const std::string& movie, int character, int from, int to, int step) {
-  constexpr int kBodyAboveCentre = 12;  // the body's middle, above the middle of his box
-  constexpr int kShowing = 40;          // view pixels of his colour inside the piece
   Replay replay(movie);
   SeenThrough seen;
   for (int pass = from; pass <= to; pass += step) {
     replay.play_to(pass);
-    const GameObject& p = g_objects[0];
-    const int bx = static_cast<int>(p.cx - wx), by = static_cast<int>(p.cy - wy - wyof) - kBodyAboveCentre;
-    const Box around = Box{bx - 16, by - 28, bx + 16, by + 28}.clipped(kField);
-    for (const Box& piece : front_piece_boxes()) {
-      if (!(piece.left <= bx && bx < piece.right && piece.top <= by && by < piece.bottom)) continue;
-      const Box overlap = around.clipped(piece);
-      int coloured = 0;
-      for (int y = overlap.top; y < overlap.bottom; ++y)
-        for (int x = overlap.left; x < overlap.right; ++x) coloured += character_coloured(character, view_pixel(x, y));
-      seen.looked += 1;
-      seen.showing += coloured >= kShowing;
-      break;
-    }
+    look_through_front_pieces(character, &seen);
   }
   return seen;
 }
@@ -216,12 +232,17 @@ TEST(PlaceholderGround, TheFinalRoomsFloorShowsInItsSecondFight) {
   EXPECT_GE(drawn, 390);
 }
 
+// Area 0's door stretch: the decoration the stage draws over each door block stands in front of the
+// player's legs as he lands there. He shows through it, never behind dark blocks, and the floor's top
+// shows under him.
 TEST(PlaceholderGround, AreaZerosDoorStretchIsDrawnAsGround) {
   Replay replay("area00_c1_d1");
+  SeenThrough seen;
   int looked = 0;
   for (int pass = 4620; pass <= 4710; ++pass) {
     replay.play_to(pass);
     ASSERT_EQ(Area, 0);
+    look_through_front_pieces(1, &seen, -8, 12);
     const Underfoot u = look_under_feet();
     if (u.seen == 0) continue;
     looked += 1;
@@ -229,6 +250,8 @@ TEST(PlaceholderGround, AreaZerosDoorStretchIsDrawnAsGround) {
                                         << " of " << u.seen << " px under the feet drawn";
   }
   EXPECT_GE(looked, 2) << "the player lands on the stretch";
+  EXPECT_GE(seen.looked, 2) << "the player lands on the door stretch";
+  EXPECT_GE(seen.showing * 10, seen.looked * 8) << seen.showing << " of " << seen.looked << " passes show him";
 }
 
 }  // namespace
