@@ -24,14 +24,16 @@ int block_rows() { return g_block_position_count < kBlockPositionRows ? g_block_
 
 const SpriteFrame& block_record(int kind) { return get_sprite_frame(g_language, block_variant(), kBlockSheet, kind); }
 
-// Rows that area 0 and area 12 keep behind the others once a pass reaches them.
-bool moves_behind(int kind) {
-  if (Area == 0) return kind == 84 || kind >= 86;
-  if (Area == 12) return kind == 18 || kind == 19;
-  return false;
-}
+bool moves_behind(int kind) { return block_drawn_behind(Area, kind); }
 
 }  // namespace
+
+// Rows that area 0 and area 12 keep behind the others once a pass reaches them.
+bool block_drawn_behind(int area, int kind) {
+  if (area == 0) return kind == 84 || kind >= 86;
+  if (area == 12) return kind == 18 || kind == 19;
+  return false;
+}
 
 void draw_block_layer(int layer) {
   const int rows = block_rows();

@@ -206,3 +206,16 @@ struct BlockDecorationRule {
 // Every such rule, for tools that must know where the decorations fall.
 std::vector<BlockDecorationRule> block_decoration_rules();
 
+// The block layers: both are drawn before the objects; a block of `kind` in `area` goes to the one
+// drawn first, behind all the other blocks, once a pass reaches it.
+bool block_drawn_behind(int area, int kind);
+
+// A piece of scenery the stage drawing lays over the objects: a block decoration, a blinking piece
+// of the final stages, a gate. Nothing stands on one and the player walks through it, so the tools
+// that paint the free set must not make one look like ground.
+struct FrontPiece {
+  int sheet, frame;
+};
+// Every such piece, from the tables the stage drawing itself draws them by.
+std::vector<FrontPiece> front_pieces();
+

@@ -2,6 +2,7 @@
 // zone, the boss gauge, the ring sparkle, objects, the trail ghost, block decorations, the lower
 // HUD pieces, then the HUD, menus, talk window, markers, cut-in and the manual page.
 #include <algorithm>
+#include <tuple>
 
 #include "objects/objects.h"
 #include "platform/platform.h"
@@ -505,6 +506,20 @@ std::vector<BlockDecorationRule> block_decoration_rules() {
   for (int kind = 0; kind < 512; ++kind)
     if (snow_cap_frame(kind) >= 0) rules.push_back({2, 3, kind, snow_cap_frame(kind), 0, true});
   return rules;
+}
+
+std::vector<FrontPiece> front_pieces() {
+  std::vector<FrontPiece> pieces;
+  for (const BlockDecorationRule& d : block_decoration_rules()) pieces.push_back({kBlockDecorSheet, d.frame});
+  for (int k = 0; k < 2; ++k) pieces.push_back({kEffectSheet, kBlinkingPieceFrame + k});
+  pieces.push_back({kEffectSheet, kIntroGateFrame});
+  pieces.push_back({kEffectSheet, kUnlitGateFrame});
+  std::sort(pieces.begin(), pieces.end(),
+            [](const FrontPiece& a, const FrontPiece& b) { return std::tie(a.sheet, a.frame) < std::tie(b.sheet, b.frame); });
+  pieces.erase(std::unique(pieces.begin(), pieces.end(),
+                           [](const FrontPiece& a, const FrontPiece& b) { return a.sheet == b.sheet && a.frame == b.frame; }),
+               pieces.end());
+  return pieces;
 }
 
 void draw_stage() {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "resources/sprite_tables.h"
+#include "stage/stage.h"
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_paint.h"
 #include "tools/placeholder_words.h"
@@ -182,12 +183,6 @@ uint32_t brick_at(int x, int y, uint32_t base) {
   return in_course == 7 || along == 15 ? shade(base, 1, 2) : in_course == 0 || along == 0 ? shade(base, 5, 4) : base;
 }
 
-void paint_tile(Canvas* canvas, const Box& b, int variant, uint32_t h) {
-  const uint32_t base = stone_of(variant, h);
-  for (int y = 0; y < b.h; ++y)
-    for (int x = 0; x < b.w; ++x) canvas->put(b.x + x, b.y + y, brick_at(x, y, base));
-}
-
 // Scenery behind the play field: dark, faint squares that keep clear of the bricks in front.
 uint32_t back_at(int x, int y, uint32_t base) {
   const uint32_t dark = shade(rgb(36, 40, 56) + (base & 0x0F0F0Fu), 1, 1);
@@ -225,8 +220,23 @@ void paint_block_tile(Canvas* canvas, const Box& b, int variant, uint32_t h) {
     }
 }
 
-// A picture laid over blocks: snow along the surfaces (the caps) or dark scenery where it hangs in
-// the open; clear over the solids, so it never hides the ground.
+// A piece the stage draws over the objects, seen through: a faint wash of its own cool colour inside
+// a thin light rim, with a sparse hatch so it reads as glass standing in front, never as bricks. The
+// figures behind it show almost unchanged.
+uint32_t see_through_at(int x, int y, int w, int h, uint32_t colour) {
+  if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return with_alpha(shade(colour, 6, 5), 200);
+  if ((x + y) % 12 == 0) return with_alpha(colour, 96);
+  return with_alpha(colour, 36);
+}
+
+void paint_see_through_piece(Canvas* canvas, const Box& b, uint32_t colour) {
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) canvas->put(b.x + x, b.y + y, see_through_at(x, y, b.w, b.h, colour));
+}
+
+// A picture laid over blocks, in front of the objects: snow along the surfaces (the caps), and where
+// a decoration hangs in the open a see-through piece; clear over the solids, so it never hides the
+// ground.
 void paint_block_overlay(Canvas* canvas, const Box& b, int frame) {
   constexpr int kFirstCap = 7;
   for (int y = 0; y < b.h; ++y)
@@ -236,8 +246,25 @@ void paint_block_overlay(Canvas* canvas, const Box& b, int frame) {
       if (use == TileUse::kTop)
         canvas->put(px, py, 0xFFF8FCFFu);
       else if (frame < kFirstCap && (use == TileUse::kBack || use == TileUse::kUnused))
-        canvas->put(px, py, back_at(x, y, rgb(20, 40, 24)));
+        canvas->put(px, py, see_through_at(x, y, b.w, b.h, 0xFF70E0A0u));
     }
+}
+
+bool is_front_piece(int sheet, int frame) {
+  static const std::vector<FrontPiece> pieces = front_pieces();
+  return std::any_of(pieces.begin(), pieces.end(),
+                     [&](const FrontPiece& p) { return p.sheet == sheet && p.frame == frame; });
+}
+
+// The pieces the stage draws over the objects: never the ground's bricks.
+void paint_front_piece(Canvas* canvas, const FrameSpot& s, const Box& b) {
+  constexpr int kIntroGate = 183;
+  if (s.sheet == 37)
+    paint_block_overlay(canvas, b, s.frame);
+  else if (s.frame == kIntroGate)
+    paint_light_gate(canvas, b);
+  else
+    paint_see_through_piece(canvas, b, 0xFFA8B8FFu);
 }
 
 // Half way between two colours.
@@ -313,12 +340,15 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   // Neighbouring frames (one object's animation) share a colour; alike frames also pack smaller.
   const uint32_t h = spot_hash(s.sheet, s.variant, s.frame / 32);
   const int f = s.frame;
+  if (is_front_piece(s.sheet, f)) {
+    paint_front_piece(canvas, s, b);
+    return true;
+  }
   switch (s.sheet) {
     case 2:  // block tiles
       paint_block_tile(canvas, b, s.variant, h);
       return true;
-    case 37:  // pictures laid over blocks
-      paint_block_overlay(canvas, b, f);
+    case 37:  // a picture laid over blocks that no stage draws stays clear
       return true;
     case 20:  // the characters; 149-175 their ring-item icons
       if (f >= 149 && f <= 175)
@@ -351,10 +381,6 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
         paint_heart(canvas, b, 0xFFFF4070u);
       else if (s.sheet == 36 && f >= 216 && f <= 227)
         paint_gem(canvas, b, f < 222 ? 0xFFFF3030u : 0xFF3060FFu);
-      else if (s.sheet == 36 && f == 183)
-        paint_light_gate(canvas, b);
-      else if (s.sheet == 36 && (f == 48 || f == 49 || f == 187))
-        paint_tile(canvas, b, 7, h);
       else if (s.sheet == 36 && (f == 186 || f == 181 || f == 191))
         paint_screen_flash(canvas, b, f != 186);
       else if (s.sheet == 36 && f == 21)
@@ -647,6 +673,26 @@ bool frame_is_plain(const FrameSpot& spot) {
   return !paint_role(&scratch, spot, b) && !paint_scene_picture(&scratch, spot, b);
 }
 
+// In the second fight of the final room the game draws no blocks, only this sky and, below it, the
+// sky once more turned upside down round view y 188: the floor the player stands on (view y 200
+// down to the HUD at 220) is what that copy shows, rows 51 up to 32 of the picture. They hold a
+// glow fading from a bright edge, the floor's lit top there; upright, the same glow is a band of the
+// aurora.
+namespace {
+void paint_sky_floor(Canvas* canvas) {
+  constexpr int kTurnedAboutY = 188, kFloorTopY = 200, kFieldBottomY = 220;
+  const int half = canvas->height / 2;
+  const int edge_row = kTurnedAboutY + half - 1 - kFloorTopY;         // shows at the floor's top
+  const int last_row = kTurnedAboutY + half - 1 - (kFieldBottomY - 1);  // shows just above the HUD
+  for (int y = std::max(0, last_row); y <= edge_row && y < canvas->height; ++y) {
+    const int from_edge = edge_row - y;  // 0 at the floor's top, growing into the floor
+    const int fade = std::max(0, from_edge - 2) * 6;
+    const uint32_t c = from_edge < 2 ? rgb(208, 244, 236) : rgb(110 - fade * 2 / 5, 200 - fade, 190 - fade * 3 / 4);
+    canvas->fill_rect(0, y, canvas->width, 1, c);
+  }
+}
+}  // namespace
+
 void paint_whole_picture(Canvas* canvas, const std::string& file_name, const char* words) {
   const std::string stem = file_name.substr(0, file_name.rfind('.'));
   if (stem == "GameManual00") return paint_notice_banner(canvas, words);
@@ -675,6 +721,7 @@ void paint_whole_picture(Canvas* canvas, const std::string& file_name, const cha
         canvas->put(x, y, rgb(r, g, bl));
       }
     }
+    paint_sky_floor(canvas);
   } else if (backdrop) {
     // Dark, low-contrast sky over two ranges of hills, so the play field stands out.
     const uint32_t tint_r = h & 15, tint_g = (h >> 4) & 15, tint_b = (h >> 8) & 15;

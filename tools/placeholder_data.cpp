@@ -347,8 +347,8 @@ constexpr int kTopDepth = 3;  // px of a solid under open space drawn as its wal
 // The switch blocks' look while their rectangle is ignored (their solid look is the one laid).
 constexpr std::pair<int, int> kSwitchedOffFrames[] = {{2, 68}, {2, 74}, {6, 100}, {6, 200}};
 // Frames the stage drawing keeps behind the other blocks (area 0's and area 12's back layer) are
-// scenery wherever they are laid: (variant, first frame, last frame).
-constexpr std::tuple<int, int, int> kBackLayerFrames[] = {{0, 84, 84}, {0, 86, 91}, {0, 100, 100}, {6, 18, 19}};
+// scenery wherever they are laid.
+constexpr int kAreas = 18;
 // Area 8's fading block shows frame 51 in its place far from the player: (variant, laid, shown).
 constexpr std::tuple<int, int, int> kStandInFrames[] = {{4, 53, 51}};
 
@@ -523,12 +523,14 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
                                                              : TileUse::kSolid;
     }
   }
-  for (const auto& [variant, first, last] : kBackLayerFrames) {
-    PictureUse& p = out[{kBlockSheet, variant}];
-    for (int frame = first; frame <= last; ++frame) {
-      const auto it = frame_records().find({kBlockSheet, variant, frame});
-      if (it == frame_records().end() || p.use.empty()) continue;
-      const FrameDumpRow& r = it->second;
+  for (int area = 0; area < kAreas; ++area) {
+    const int variant = tile_variant(area);
+    const auto found = out.find({kBlockSheet, variant});
+    if (found == out.end() || found->second.use.empty()) continue;
+    PictureUse& p = found->second;
+    for (const auto& [key, r] : frame_records()) {
+      const auto& [sheet, v, frame] = key;
+      if (sheet != kBlockSheet || v != variant || !block_drawn_behind(area, frame)) continue;
       for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h) && y < p.height; ++y)
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w) && x < p.width; ++x)
           if (p.use[static_cast<size_t>(y) * p.width + x] != TileUse::kUnused)

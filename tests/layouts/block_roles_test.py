@@ -16,6 +16,10 @@ its point stands on that spot and draws the platform, its lead in the open; wher
 the lead's place, it is laid nowhere near the platform. Laid on thick ground beside top pieces, such a
 piece draws its top where it is drawn, not at its point: no body piece goes over its light edge.
 
+And an unlit middle, where the game tints the rectangles that start in it (from its left edge on)
+and blocks must draw only the solid that reaches in from the left: the open tops where no block may
+stand are kept only over that untinted solid.
+
   block_roles_test.py [CLASS]
 """
 import os
@@ -170,6 +174,32 @@ class LeadPieceBeforeAnUnreachedTop(unittest.TestCase):
         self.assertTrue(inside((bx, by, bx + 96, by + 64), floor), f"the body piece at ({bx}, {by}) is not in the floor")
         self.assertFalse(meets((bx, by, bx + 96, by + 64), (256, 256, 384, 260)),
                          f"the body piece at ({bx}, {by}) hides the light edge drawn from ({x}, {y})")
+
+
+class UnlitMiddle(unittest.TestCase):
+    MIDDLE = (1024, 2048)
+    REACHING_IN = (512, 384, 1280, 448)  # starts left of the middle: untinted inside it
+    AT_THE_EDGE = (1024, 256, 1536, 320)  # starts exactly where the middle does: tinted
+    INSIDE = (1600, 128, 1920, 192)  # starts inside: tinted
+
+    def test_a_rectangle_is_tinted_from_the_middles_left_edge_on(self):
+        solids = block_roles.Solids([self.REACHING_IN, self.AT_THE_EDGE, self.INSIDE])
+        cases = [((1024, 256), True), ((1535, 300), True), ((1600, 128), True),
+                 ((1024, 384), False), ((1279, 447), False), ((1000, 384), False),
+                 ((1536, 256), False)]
+        for (x, y), tint in cases:
+            with self.subTest(x=x, y=y):
+                self.assertEqual(block_roles.tinted(solids, self.MIDDLE, x, y), tint)
+
+    def test_open_tops_where_no_block_may_stand_are_kept_only_over_untinted_solid(self):
+        solids = block_roles.Solids([self.REACHING_IN, self.AT_THE_EDGE, self.INSIDE])
+        runs = block_roles.open_tops(solids, [(0, 4096)], self.MIDDLE)
+        # the floor reaching in keeps the columns inside the middle; outside it and over the two
+        # tinted rectangles no top is kept
+        self.assertEqual(runs, [(384, 1024, 1280, 64)])
+        # where blocks may stand, every open top is kept, tinted or not
+        free = block_roles.open_tops(solids, [], self.MIDDLE)
+        self.assertEqual(free, [(128, 1600, 1920, 64), (256, 1024, 1536, 64), (384, 512, 1280, 64)])
 
 
 if __name__ == "__main__":

@@ -18,3 +18,5 @@ add_test(NAME Layouts.WidePieceSpansTheFloorBetweenPinnedRows
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py WidePieceBetweenPinnedRows)
 add_test(NAME Layouts.LeadPieceDrawsATopNoBlockMayReach
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py LeadPieceBeforeAnUnreachedTop)
+add_test(NAME Layouts.UnlitMiddleKeepsTopsOnlyOverUntintedSolid
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py UnlitMiddle)

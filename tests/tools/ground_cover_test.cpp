@@ -595,11 +595,10 @@ Looks measure_looks(const Scenery& s, const TileLooks& looks, const std::functio
   return out;
 }
 
-// The blocks area 0 and area 12 draw behind all the others.
+// The blocks area 0 and area 12 draw behind all the others, as the block layers say. Only blocks are
+// counted as ground: the pieces the stage draws over the objects never are.
 std::function<bool(int)> drawn_behind(int area) {
-  if (area == 0) return [](int kind) { return kind == 84 || kind >= 86; };
-  if (area == 12) return [](int kind) { return kind == 18 || kind == 19; };
-  return [](int) { return false; };
+  return [area](int kind) { return block_drawn_behind(area, kind); };
 }
 
 Looks stage_part_looks(const Measure& m, bool less_forced) {
@@ -676,6 +675,32 @@ TEST(StageLooks, TheUnlitMiddleShowsTheSolidItsTintLeavesOut) {
     const Looks l = measure_looks(s, looks, [](int) { return false; }, 0, {kMiddle}, {}, kAnyColumn, kMiddle);
     EXPECT_EQ(l.unlit_untinted, kReachingIn) << c.what;
     EXPECT_EQ(l.unlit_bare, c.bare) << c.what;
+  }
+
+  // Where the middle's bounds fall: a floor starting at its left edge is tinted, one running on past
+  // its right edge counts only inside it, and the play field's right edge inside the middle ends the
+  // count there.
+  struct Edge {
+    const char* what;
+    Rect floor;
+    CameraColumns columns;
+    long untinted;
+  };
+  constexpr long kRows = 64 / kCell;
+  const Edge edges[] = {
+      {"a floor starting at the middle's left edge", {256, 256, 640, 320}, kAnyColumn, 0},
+      {"a floor starting one cell left of it", {252, 256, 640, 320}, kAnyColumn, (640 - 256) / kCell * kRows},
+      {"a floor running on past the middle's right edge", {0, 256, 1280, 320}, kAnyColumn,
+       (1024 - 256) / kCell * kRows},
+      {"the play field ending inside the middle", {0, 256, 1280, 320}, CameraColumns{0, 300},
+       (300 + kFieldWidth - 256) / kCell * kRows},
+  };
+  for (const Edge& e : edges) {
+    Scenery s;
+    s.solids = {e.floor};
+    const Looks l = measure_looks(s, looks, [](int) { return false; }, 0, {kMiddle}, {}, e.columns, kMiddle);
+    EXPECT_EQ(l.unlit_untinted, e.untinted) << e.what;
+    EXPECT_EQ(l.unlit_bare, e.untinted) << e.what;
   }
 
   // Area 12: the floor reaching in at its left end is drawn on.

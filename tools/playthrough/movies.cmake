@@ -16,14 +16,16 @@ endforeach()
 
 # The whole-game test replays the two whole-game movies through the test harness and checks what the
 # games left behind (areas, fights, saves, clears, trophies, the return to the title), on the same set;
-# beside it, frames of stage 7's movie are looked at there (the light of the unlit stretch).
+# beside it, frames of stored movies are looked at there (the light of the unlit stretch, the pieces
+# drawn over the player, the ground under his feet).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 if(NOT TARGET qm_test_support)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_BINARY_DIR}/tests/support)
 endif()
 add_executable(test_whole_game ${CMAKE_SOURCE_DIR}/tests/whole_game/whole_game_test.cpp
-                               ${CMAKE_SOURCE_DIR}/tests/whole_game/unlit_light_test.cpp)
+                               ${CMAKE_SOURCE_DIR}/tests/whole_game/unlit_light_test.cpp
+                               ${CMAKE_SOURCE_DIR}/tests/whole_game/drawn_ground_test.cpp)
 target_link_libraries(test_whole_game PRIVATE qm_test_support GTest::gtest_main)
 gtest_discover_tests(test_whole_game
   DISCOVERY_MODE PRE_TEST
