@@ -106,6 +106,7 @@ void write_outputs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   if (command_line::asks_for_help(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;

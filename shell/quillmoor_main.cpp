@@ -29,6 +29,7 @@ int usage(const std::string& message) { return command_line::refuse("quillmoor",
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   if (command_line::asks_for_help(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -125,6 +125,7 @@ int usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   if (command_line::asks_for_help(argc, argv)) return usage(stdout);
   if (argc < 2) return usage(stderr);
   for (const Command& c : kCommands)

@@ -37,6 +37,7 @@ int usage_error(const std::string& message) { return fail(message + " (qvk --hel
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   std::vector<std::string> positional;
   qvk::PackOptions options;
   options.key_string = archive_cipher::kGameKeyString;

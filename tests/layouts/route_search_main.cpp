@@ -124,6 +124,7 @@ int read_arguments(int argc, char** argv, Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   Arguments args;
   if (const int status = read_arguments(argc, argv, args)) return status < 0 ? 0 : status;
   Route route = args.route;

@@ -801,6 +801,7 @@ Parsed parse_command_line(int argc, char** argv, Options& o, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   Options o;
   std::string why;
   switch (parse_command_line(argc, argv, o, &why)) {
