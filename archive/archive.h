@@ -152,9 +152,13 @@ std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted);
 // "" for a plain file or nothing; else "it is a link", or the words of entry_kind_problem.
 std::string plain_file_problem(const char* path);
 // Why a file named on a command line may not be written, told by looking alone (nothing is opened,
-// made or removed, and a pipe never holds it up): "" for a plain file that may be written, or for
-// nothing in a folder that may be written to; else the reason.
+// made or removed, and a pipe never holds it up), by the rule write_file_at keeps for an output a
+// user names: "" for a plain file that may be written, nothing, or a link (replaced as the entry
+// itself), in a folder that may be written to; else the reason ("it is a device, not a file").
 std::string write_problem(const char* path);
+// Ignores SIGXFSZ for the rest of the run, so a write past a file-size limit (ulimit -f) fails as
+// on a full disk instead of ending the program. Every program calls it first thing.
+void ignore_file_size_signal();
 
 // The folder path ("" for the working folder) as the user named it, a link to it included, opened
 // to write in; -1 with why ("it is a file, not a folder", "Permission denied") when it cannot be.
@@ -164,20 +168,26 @@ int open_named_folder(const std::string& path, std::string* why);
 // elements up to the one at fault ("a"), why the reason ("it is a link", "Permission denied").
 int open_folder_below(int dir, const std::string& relative, bool make, std::string* failed_at, std::string* why);
 
-// What write_file_at does with an entry other than a plain file where it writes: a folder is always
-// left and named; anything else is replaced (kReplace: the outputs a user names), or left as it is
-// and named (kKeepAllButAFile: the game's own files, whose links and the like are the player's).
+// What stands where write_file_at writes, looked at before anything is made: nothing, or a plain
+// file that may be written, is replaced; a folder is always left and named. A link is replaced as
+// the entry itself, never written through (kReplace: the outputs a user names), unless it is one
+// the system keeps in /dev or /proc; a pipe, a device or a socket is never replaced nor written
+// to. The game's own files (kKeepAllButAFile) that are anything but a plain file are the player's,
+// and are left as they are and named.
 enum class InThePlace { kReplace, kKeepAllButAFile };
 struct FileWrite {
   std::string why;            // "" once written, else the reason
   int error = 0;              // the failing call's errno; 0 when refused by looking
-  bool at_temporary = false;  // the temporary file could not be made; why then starts with its name
+  bool at_temporary = false;  // never set: no temporary name stands anywhere now (kept for older callers)
 };
-// Writes size bytes as the file name in the folder open at dir. The new file is made exclusively
-// as name.tmp, never through a link, with the permission bits, owner and group of the plain file
-// it replaces (as far as the process may give them) before a byte goes in; it is written, synced
-// and renamed over name. On failure the old file stays as it was and the temporary one is removed.
-// shown is name as messages show it ("SaveData/CommonData.dat").
+// Writes size bytes as the file name in the folder open at dir. The new file is made where no
+// other writer can reach it (unnamed, or else exclusively under a name unique to this writer),
+// never through a link, with the permission bits, owner and group of the plain file it replaces
+// (as far as the process may give them) before a byte goes in; it is written, synced and renamed
+// over name. On failure the old file stays as it was and nothing is left behind; nothing this
+// writer did not make is ever removed. Two writers of one name: the name ends as one writer's whole
+// file, and each succeeds exactly when its own whole file was renamed in. shown is name as messages
+// show it ("SaveData/CommonData.dat"); the reasons given never name an entry.
 FileWrite write_file_at(int dir, const std::string& name, const void* data, size_t size, InThePlace policy,
                         const std::string& shown);
 // The same for a path a user named, in its folder as named (kReplace).

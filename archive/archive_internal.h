@@ -18,6 +18,20 @@
 // The kind of entry a mode from stat names.
 EntryKind entry_kind_of_mode(mode_t mode);
 
+// ---- test hooks of the file module (null in the programs) ---------------------------------------
+
+// The stages of write_file_at a test may watch, with the new file's descriptor while it is open
+// (else -1): just before its first byte goes in, just before it is synced, just before it is
+// renamed over the name (written, synced and named), and once it was.
+enum class FileWriteStage { kWriting, kSyncing, kRenaming, kRenamed };
+struct FileWriteHooks {
+  void (*at)(FileWriteStage stage, int fd) = nullptr;  // called from the writing thread
+  bool without_unnamed_files = false;                  // writes as on a file system without O_TMPFILE
+};
+extern FileWriteHooks g_file_write_hooks;
+// Called by open_named_file between its look at path and its open.
+extern void (*g_named_file_before_open)(const char* path);
+
 // ---- loose files --------------------------------------------------------------------------------
 
 struct LooseFile {

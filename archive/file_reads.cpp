@@ -9,6 +9,8 @@
 
 #include "archive/archive_internal.h"
 
+void (*g_named_file_before_open)(const char* path) = nullptr;
+
 EntryKind entry_kind_of_mode(mode_t mode) {
   if (S_ISREG(mode)) return EntryKind::kFile;
   if (S_ISDIR(mode)) return EntryKind::kFolder;
@@ -34,6 +36,7 @@ int open_named_file(const char* path, std::string* why, uint64_t max_size, bool*
     errno = EFBIG;
     return -1;
   }
+  if (g_named_file_before_open) g_named_file_before_open(path);
   // Should a pipe take the file's place between the look and the open, O_NONBLOCK keeps the open
   // from waiting, and the fstat turns it away.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -1,23 +1,43 @@
-// Every file the game and its tools write goes through here. A file is written to a temporary
-// name beside it, made exclusively with its final mode and owner, synced, and renamed over the old
-// one, so a failed write leaves the old file as it was. Everything happens relative to an open
-// folder, never through a link, and nothing is opened that could hold the program up.
+// Every file the game and its tools write goes through here. The new file is made where no other
+// writer can reach it: unnamed in the target's folder (O_TMPFILE), with its final mode and owner,
+// then written, synced, linked in under a name unique to this writer and at once renamed over the
+// target. Where the file system has no unnamed files, it is made under such a unique name from the
+// start, exclusively. A writer removes nothing it did not make: there is no stale temporary file
+// to clear away, and a user's `notes.txt.tmp` is theirs. A failed write leaves the old file as it
+// was and nothing behind.
+//
+// Two writers of one name each write a file of their own, so neither removes, renames or cuts
+// short the other's: the name ends as the whole file of the one that renamed last, and each reports
+// success exactly when its own whole file was renamed in.
+//
+// Everything happens relative to an open folder, never through a link, and nothing is opened that
+// could hold the program up.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "archive/archive_internal.h"
+
+FileWriteHooks g_file_write_hooks;
 
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+void reached(FileWriteStage stage, int fd = -1) {
+  if (g_file_write_hooks.at) g_file_write_hooks.at(stage, fd);
+}
 
 // Why the element name of the folder open at dir would not open as a folder, once the open failed
 // with error: what stands there in the words of entry_kind_problem, a link as "it is a link".
@@ -46,7 +66,114 @@ bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+// The path of the folder open at dir as the system resolves it, or "" when it cannot tell.
+std::string folder_path_of(int dir) {
+  char resolved[PATH_MAX];
+  if (dir == AT_FDCWD) return ::getcwd(resolved, sizeof resolved) ? resolved : "";
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
+  const ssize_t n = ::readlink(link, resolved, sizeof resolved);
+  return n > 0 && static_cast<size_t>(n) < sizeof resolved ? std::string(resolved, static_cast<size_t>(n)) : "";
+}
+
+// /dev/stdout and its kin are links the system keeps: replacing one would break it for every
+// program, and writing through it could block.
+bool system_folder(const std::string& resolved) {
+  for (const std::string system : {"/dev", "/proc"})
+    if (resolved.compare(0, system.size(), system) == 0 && (resolved.size() == system.size() || resolved[system.size()] == '/'))
+      return true;
+  return false;
+}
+
+// The one rule for what stands by a name a file is to be written to, told by looking without
+// following a link (dir and name as fstatat takes them). "" when the write may go on: nothing
+// there, a plain file that may be written, or, for an output a user names, a link, which is
+// replaced as the entry itself unless it is one the system keeps (folder() gives the folder's
+// resolved path, asked only then). A folder is never removed, a pipe, a device or a socket never
+// replaced nor written to, and the game's own files that are anything but a plain file are left as
+// they are. old receives what stands there and exists whether anything does; error the failing
+// call's errno, 0 when refused by looking.
+template <typename FolderPath>
+std::string standing_problem(int dir, const char* name, InThePlace policy, FolderPath folder, struct stat* old,
+                             bool* exists, int* error) {
+  *exists = false;
+  *error = 0;
+  if (::fstatat(dir, name, old, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return "";
+    *error = errno;
+    return std::strerror(errno);
+  }
+  *exists = true;
+  const std::string left = policy == InThePlace::kKeepAllButAFile ? ", so it is left as it is" : "";
+  if (S_ISREG(old->st_mode)) {
+    // A rename replaces a file whatever its mode: one made read-only is refused here, as opening
+    // it for writing would refuse it.
+    if (::faccessat(dir, name, W_OK, 0) == 0) return "";
+    *error = errno;
+    return std::strerror(errno);
+  }
+  if (S_ISLNK(old->st_mode)) {
+    if (!left.empty()) return "it is a link" + left;
+    return system_folder(folder()) ? "it is a link the system keeps, not a file" : "";
+  }
+  return entry_kind_problem(entry_kind_of_mode(old->st_mode), 0, EntryKind::kFile) + left;
+}
+
+// A name for this writer's file that no other writer takes: the process, a count of its writes and
+// random bits, after a dot and as much of name as fits, so a file left by a crash says whose it was.
+std::string unique_name(const std::string& name) {
+  static std::atomic<unsigned> count{0};
+  uint32_t random = 0;
+  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    random = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec);
+  }
+  char tail[64];
+  std::snprintf(tail, sizeof tail, ".%ld-%u-%08x.tmp", static_cast<long>(::getpid()), ++count, random);
+  size_t keep = std::min(name.size(), NAME_MAX - 1 - std::strlen(tail));
+  // Cut before a character, not inside one.
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + tail;
+}
+
+// The unnamed file open at fd given a unique name in the folder open at dir (through /proc, the way
+// open to every user); false with errno set when it cannot be.
+bool link_in(int fd, int dir, const std::string& name, std::string* unique) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string candidate = unique_name(name);
+    if (::linkat(AT_FDCWD, path, dir, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      *unique = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Whether an unnamed file open at fd can be linked in: not without /proc.
+bool linkable(int fd) {
+  char path[64], target[PATH_MAX];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::readlink(path, target, sizeof target) > 0;
+}
+
+bool synced(int fd) {
+  reached(FileWriteStage::kSyncing, fd);
+  return ::fsync(fd) == 0;
+}
+
 }  // namespace
+
+void ignore_file_size_signal() {
+  // A write past a file-size limit (ulimit -f) then fails as on a full disk, and is cleaned up.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 std::string plain_file_problem(const char* path) {
   struct stat st;
@@ -56,34 +183,21 @@ std::string plain_file_problem(const char* path) {
   return entry_kind_problem(path, EntryKind::kFile);
 }
 
-namespace {
-
-// /dev/stdout and its kin are links the system keeps: replacing one would break it for every
-// program, and writing through it could block, so a link there is never written to.
-std::string system_link_problem(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  char resolved[PATH_MAX];
-  if (!::realpath(folder.c_str(), resolved)) return "";
-  const std::string f = resolved;
-  for (const char* system : {"/dev", "/proc"})
-    if (f == system || f.rfind(std::string(system) + "/", 0) == 0) return "it is a link the system keeps, not a file";
-  return "";
-}
-
-}  // namespace
-
 std::string write_problem(const char* path) {
-  if (std::string why = system_link_problem(path); !why.empty()) return why;
-  int error = 0;
-  const EntryKind kind = entry_kind(path, &error);
-  if (kind == EntryKind::kFile) return ::access(path, W_OK) == 0 ? "" : std::strerror(errno);
-  if (kind != EntryKind::kNothing) return entry_kind_problem(kind, error, EntryKind::kFile);
-  const std::string text = path;
+  const std::string text = path ? path : "";
   const size_t slash = text.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+  auto folder_path = [&folder] {
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : std::string();
+  };
+  struct stat st;
+  bool exists = false;
+  int error = 0;
+  if (std::string why = standing_problem(AT_FDCWD, text.c_str(), InThePlace::kReplace, folder_path, &st, &exists, &error);
+      !why.empty())
+    return why;
+  // The new file is made in the folder and renamed there, whatever stood by the name.
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
 }
 
@@ -135,71 +249,49 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
 }
 
 FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
-                        const std::string& shown) {
+                        const std::string& /*shown*/) {
   FileWrite result;
-  auto fail = [&result](std::string why, int error, bool temporary = false) {
+  auto fail = [&result](std::string why, int error) {
     result.why = std::move(why);
     result.error = error;
-    result.at_temporary = temporary;
     return result;
   };
-  const bool keep = policy == InThePlace::kKeepAllButAFile;
-  const std::string left = keep ? ", so it is left as it is" : "";
   struct stat old;
-  bool replacing = false;
-  if (::fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISREG(old.st_mode)) {
-      // A rename replaces a file whatever its mode: one made read-only is refused here, as opening
-      // it for writing would refuse it.
-      if (keep && ::faccessat(dir, name.c_str(), W_OK, 0) != 0) return fail(std::strerror(errno), errno);
-      replacing = true;
-    } else if (S_ISDIR(old.st_mode)) {
-      // A folder is never removed: it is named as what stands in the way.
-      return fail(entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile) + left, 0);
-    } else if (keep) {
-      return fail((S_ISLNK(old.st_mode) ? std::string("it is a link")
-                                        : entry_kind_problem(entry_kind_of_mode(old.st_mode), 0, EntryKind::kFile)) +
-                      left,
-                  0);
-    }
-  } else if (errno != ENOENT) {
-    return fail(std::strerror(errno), errno);
-  }
-
-  // A stale temporary entry (a link, a pipe, a file left by a crash) is removed, and the new one is
-  // made exclusively without following a link, so nothing that comes back in between is written
-  // through or waited on.
-  std::string temp = name + ".tmp";
-  std::string temp_shown = shown + ".tmp";
-  // A name too long to take the suffix gets a short one that stands for nothing else: another
-  // entry is never removed for it.
-  const bool long_name = temp.size() > NAME_MAX;
-  for (int tries = 0; long_name && tries < 100; ++tries) {
-    char unique[32];
-    std::snprintf(unique, sizeof unique, ".%d-%d.tmp", static_cast<int>(::getpid()), tries);
-    temp = unique;
-    const bool ends_in_name = shown.size() >= name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0;
-    temp_shown = (ends_in_name ? shown.substr(0, shown.size() - name.size()) : shown + "/") + temp;
-    struct stat st;
-    if (::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) break;
-  }
-  // Outside text: the name is quoted escaped, as every message does.
-  const std::string shown_temp = printable_name(temp_shown) + ": ";
-  struct stat st;
-  if (!long_name && ::fstatat(dir, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(st.st_mode))
-      return fail(shown_temp + entry_kind_problem(EntryKind::kFolder, 0, EntryKind::kFile), 0, true);
-    if (::unlinkat(dir, temp.c_str(), 0) != 0 && errno != ENOENT) return fail(shown_temp + std::strerror(errno), errno, true);
-  }
+  bool exists = false;
+  int error = 0;
+  if (std::string why = standing_problem(dir, name.c_str(), policy, [dir] { return folder_path_of(dir); }, &old,
+                                         &exists, &error);
+      !why.empty())
+    return fail(std::move(why), error);
+  const bool replacing = exists && S_ISREG(old.st_mode);
   // The replaced file's permission bits (never a set-id bit left by someone else) from the start, so
   // a private file is never readable by others while it is being written.
   const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
-  const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                          mode);
-  if (fd < 0) return fail(shown_temp + std::strerror(errno), errno, true);
+
+  std::string unique;  // the name this writer's own file stands by, once it has one
+  int fd = -1;
+  bool unnamed = !g_file_write_hooks.without_unnamed_files;
+  if (unnamed) {
+    fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode);
+    // A file system without unnamed files says so in one of three ways.
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return fail(std::strerror(errno), errno);
+    if (fd >= 0 && !linkable(fd)) {
+      ::close(fd);
+      fd = -1;
+    }
+    unnamed = fd >= 0;
+  }
+  for (int tries = 0; !unnamed && fd < 0 && tries < 100; ++tries) {
+    // Made exclusively and never through a link: an entry by the name, whatever it is, is another's.
+    const std::string candidate = unique_name(name);
+    fd = ::openat(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                  mode);
+    if (fd >= 0) unique = candidate;
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return fail(std::strerror(errno), errno);
 
   // The reason of the first step that failed: the steps after it tend to fail for reasons of their own.
-  int error = 0;
   auto step = [&error](bool done) {
     if (!done && error == 0) error = errno != 0 ? errno : EIO;
   };
@@ -211,12 +303,7 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
     }
     step(::fchmod(fd, mode) == 0);
   }
-  // A file-size limit (ulimit -f) is a failed write, as a full disk is, not the end of the program:
-  // the signal it raises is ignored while the bytes go in, so the write fails and is cleaned up.
-  struct sigaction ignore {}, before {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGXFSZ, &ignore, &before);
+  if (error == 0) reached(FileWriteStage::kWriting, fd);
   errno = 0;
   bool filler_gave_up = false;
   if (error == 0) {
@@ -228,14 +315,19 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
     if (!filled && !put_failed && errno == 0) filler_gave_up = true;
     step(filled);
   }
-  ::sigaction(SIGXFSZ, &before, nullptr);
-  if (error == 0) step(::fsync(fd) == 0);
+  // Synced before it takes the name, so a power cut never leaves the name on an empty file.
+  if (error == 0) step(synced(fd));
+  if (error == 0 && unnamed) step(link_in(fd, dir, name, &unique));
   step(::close(fd) == 0);
-  if (error == 0) step(::renameat(dir, temp.c_str(), dir, name.c_str()) == 0);
+  if (error == 0) {
+    reached(FileWriteStage::kRenaming);
+    step(::renameat(dir, unique.c_str(), dir, name.c_str()) == 0);
+  }
   if (error != 0) {
-    ::unlinkat(dir, temp.c_str(), 0);
+    if (!unique.empty()) ::unlinkat(dir, unique.c_str(), 0);
     return fail(filler_gave_up ? "its contents could not be made" : std::strerror(error), error);
   }
+  reached(FileWriteStage::kRenamed);
   return result;
 }
 
@@ -258,12 +350,6 @@ FileWrite write_named_file(const std::string& path, const FileFiller& fill) {
   if (dir < 0) {
     result.error = errno;
     result.why = printable_name(folder) + ": " + result.why;
-    return result;
-  }
-  if (std::string why = system_link_problem(path); !why.empty()) {
-    ::close(dir);
-    result.why = std::move(why);
-    result.error = EPERM;
     return result;
   }
   result = write_file_at(dir, name, fill, InThePlace::kReplace, path);

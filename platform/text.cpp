@@ -256,7 +256,16 @@ int AppendLogFile(const char* text) {
   // link would write the lines wherever it leads, and so would a hard link: a file with a second
   // name may be one kept outside. Lines that cannot go there go to stderr.
   if (const int fd = open_file_to_append(AT_FDCWD, kLogFile); fd >= 0) {
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    // One write of the whole line, so lines never interleave; one cut short (a full disk) is cut
+    // back off, so the next line never joins a torn one.
+    const ssize_t n = ::write(fd, line.data(), line.size());
+    const bool written = n == static_cast<ssize_t>(line.size());
+    if (n > 0 && !written) {
+      const off_t end = ::lseek(fd, 0, SEEK_CUR);
+      if (end >= n && ::ftruncate(fd, end - n) != 0) {
+        // Nothing more to be done: the line goes to stderr all the same.
+      }
+    }
     ::close(fd);
     if (written) return 0;
   }

@@ -2,18 +2,26 @@
 // owner kept, a failed write keeping the old file, a folder swapped for a link after it was opened,
 // and a named file that is not a plain one.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_fixture.h"
@@ -30,18 +38,26 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
+// The two ways a new file is made: unnamed (O_TMPFILE), and under a unique name as on a file
+// system without unnamed files.
+const bool kWithoutUnnamedFiles[] = {false, true};
+
 // Whatever stands by the name: a plain file is replaced by either policy; a folder is never removed;
-// anything else is replaced as an output a user names, and left and named as the game's own file.
-// Nothing a link led to is touched, nothing waits on a pipe, and no temporary file is left.
+// a pipe, a device or a socket is never replaced nor written to; a link is replaced as the entry
+// itself as an output a user names, and left and named as the game's own file. The programs' check
+// before a run says the same. Nothing a link led to is touched, nothing waits on a pipe, an entry
+// by any other name (a user's `f.tmp` included) is left as it was, and nothing is left behind.
 TEST_F(FileWrites, WhatStandsByTheNameIsReplacedOrLeftNeverWrittenThrough) {
   const std::string outside = dir_ + "-outside";
   fs::create_directories(outside);
   fixture::write_file(outside + "/kept", std::string("kept"));
+  const bool root = ::geteuid() == 0;
   const struct {
     const char* what;
     std::function<void()> make;
     std::string replaced_why;  // written as an output ("" once written)
     std::string kept_why;      // written as the game's own file
+    bool needs_root = false;
   } cases[] = {
       {"nothing", [] {}, "", ""},
       {"a plain file", [] { fixture::write_file("f", std::string("old and longer")); }, "", ""},
@@ -49,50 +65,163 @@ TEST_F(FileWrites, WhatStandsByTheNameIsReplacedOrLeftNeverWrittenThrough) {
        "it is a link, so it is left as it is"},
       {"a link to nothing outside", [&] { fs::create_symlink(outside + "/made", "f"); }, "",
        "it is a link, so it is left as it is"},
-      {"a named pipe", [] { ASSERT_EQ(::mkfifo("f", 0600), 0); }, "", "it is a named pipe, not a file, so it is left as it is"},
+      {"a link to a device", [] { fs::create_symlink("/dev/null", "f"); }, "", "it is a link, so it is left as it is"},
+      {"a named pipe", [] { ASSERT_EQ(::mkfifo("f", 0600), 0); }, "it is a named pipe, not a file",
+       "it is a named pipe, not a file, so it is left as it is"},
+      {"a device", [] { ASSERT_EQ(::mknod("f", S_IFCHR | 0666, ::makedev(1, 3)), 0); }, "it is a device, not a file",
+       "it is a device, not a file, so it is left as it is", true},
+      {"a block device", [] { ASSERT_EQ(::mknod("f", S_IFBLK | 0600, ::makedev(7, 0)), 0); },
+       "it is a device, not a file", "it is a device, not a file, so it is left as it is", true},
+      {"a socket",
+       [] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "f");
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       "it is a socket, not a file", "it is a socket, not a file, so it is left as it is"},
       {"a folder", [] { fs::create_directories("f/inside"); }, "it is a folder, not a file",
        "it is a folder, not a file, so it is left as it is"},
-      {"a link by the temporary name", [&] { fs::create_symlink(outside + "/kept", "f.tmp"); }, "", ""},
-      {"a pipe by the temporary name", [] { ASSERT_EQ(::mkfifo("f.tmp", 0600), 0); }, "", ""},
-      {"a folder by the temporary name", [] { fs::create_directories("f.tmp/inside"); },
-       "shown/f.tmp: it is a folder, not a file", "shown/f.tmp: it is a folder, not a file"},
+      // Entries by the names writers once used for their temporary files are the user's.
+      {"a file named f.tmp", [] { fixture::write_file("f.tmp", std::string("notes")); }, "", ""},
+      {"a link named f.tmp", [&] { fs::create_symlink(outside + "/kept", "f.tmp"); }, "", ""},
+      {"a pipe named f.tmp", [] { ASSERT_EQ(::mkfifo("f.tmp", 0600), 0); }, "", ""},
+      {"a folder named f.tmp", [] { fs::create_directories("f.tmp/inside"); }, "", ""},
   };
-  for (const auto& c : cases) {
-    for (const InThePlace policy : {InThePlace::kReplace, InThePlace::kKeepAllButAFile}) {
-      const bool keep = policy == InThePlace::kKeepAllButAFile;
-      SCOPED_TRACE(std::string(c.what) + (keep ? ", kept" : ", replaced"));
-      fs::remove_all("w");
-      fs::create_directories("w");
-      ASSERT_EQ(::chdir("w"), 0);
-      c.make();
-      const auto before = fs::symlink_status("f").type();
-      const FileWrite w = write_file_at(AT_FDCWD, "f", "new", 3, policy, "shown/f");
-      const std::string& want = keep ? c.kept_why : c.replaced_why;
-      EXPECT_EQ(w.why, want);
-      if (want.empty()) {
-        EXPECT_EQ(fs::symlink_status("f").type(), fs::file_type::regular);
-        EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("new"));
-      } else {
-        EXPECT_EQ(fs::symlink_status("f").type(), before);
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    g_file_write_hooks.without_unnamed_files = without_unnamed;
+    for (const auto& c : cases) {
+      if (c.needs_root && !root) continue;  // only root makes devices
+      for (const InThePlace policy : {InThePlace::kReplace, InThePlace::kKeepAllButAFile}) {
+        const bool keep = policy == InThePlace::kKeepAllButAFile;
+        SCOPED_TRACE(std::string(c.what) + (keep ? ", kept" : ", replaced") + (without_unnamed ? ", named" : ""));
+        fs::remove_all("w");
+        fs::create_directories("w");
+        ASSERT_EQ(::chdir("w"), 0);
+        c.make();
+        const std::vector<std::string> before_names = names_in(".");
+        const auto before = fs::symlink_status("f").type();
+        const std::string& want = keep ? c.kept_why : c.replaced_why;
+        if (!keep) {
+          EXPECT_EQ(write_problem("f"), want);
+        }
+        const FileWrite w = write_file_at(AT_FDCWD, "f", "new", 3, policy, "shown/f");
+        EXPECT_EQ(w.why, want);
+        EXPECT_EQ(w.error, 0);
+        if (want.empty()) {
+          EXPECT_EQ(fs::symlink_status("f").type(), fs::file_type::regular);
+          EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("new"));
+        } else {
+          EXPECT_EQ(fs::symlink_status("f").type(), before);
+        }
+        std::vector<std::string> after_names = before_names;
+        if (std::find(after_names.begin(), after_names.end(), "f") == after_names.end()) after_names.push_back("f");
+        std::sort(after_names.begin(), after_names.end());
+        EXPECT_EQ(names_in("."), after_names);
+        if (fs::is_regular_file(fs::symlink_status("f.tmp"))) {
+          EXPECT_EQ(fixture::read_file("f.tmp"), fixture::bytes_of("notes"));
+        }
+        if (fs::is_directory(fs::symlink_status("f.tmp"))) {
+          EXPECT_EQ(names_in("f.tmp"), std::vector<std::string>{"inside"});
+        }
+        ASSERT_EQ(::chdir(".."), 0);
+        EXPECT_EQ(names_in(outside), std::vector<std::string>{"kept"});
+        EXPECT_EQ(fixture::read_file(outside + "/kept"), fixture::bytes_of("kept"));
       }
-      EXPECT_EQ(fs::exists(fs::symlink_status("f.tmp")), std::string(c.what) == "a folder by the temporary name");
-      ASSERT_EQ(::chdir(".."), 0);
-      EXPECT_EQ(names_in(outside), std::vector<std::string>{"kept"});
-      EXPECT_EQ(fixture::read_file(outside + "/kept"), fixture::bytes_of("kept"));
     }
   }
+  g_file_write_hooks.without_unnamed_files = false;
   // A path a user names is written in its folder as named; one that cannot be is named with why.
   fs::create_directory_symlink(outside, "to-outside");
   EXPECT_EQ(write_named_file("to-outside/named", "n", 1).why, "");
   EXPECT_EQ(fixture::read_file(outside + "/named"), fixture::bytes_of("n"));
   EXPECT_EQ(write_named_file("no/such/f", "n", 1).why, "no/such: it does not exist");
   EXPECT_EQ(write_named_file("w/", "n", 1).why, "it is a folder, not a file");
+  EXPECT_EQ(write_problem("w/"), "it is a folder, not a file");
   fs::remove_all(outside);
+}
+
+// Two writers of one name never touch each other's file: the first is held between its steps (a
+// test hook) while the second writes to its end, then goes on. Both succeed, and the name holds
+// the whole file of the one that renamed last; nothing else is left.
+TEST_F(FileWrites, TwoWritersOfOneNameEachWriteTheirOwnFile) {
+  static std::mutex mutex;
+  static std::condition_variable changed;
+  static bool held, let_go;
+  static std::thread::id first;
+  static FileWriteStage hold_at;
+  g_file_write_hooks.at = [](FileWriteStage stage, int) {
+    if (stage != hold_at || std::this_thread::get_id() != first) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [] { return let_go; });
+  };
+  const std::vector<uint8_t> a = fixture::noise_bytes(300000, 1), b = fixture::noise_bytes(1000, 2);
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    for (const FileWriteStage stage : {FileWriteStage::kSyncing, FileWriteStage::kRenaming}) {
+      for (const bool old_file : {false, true}) {
+        SCOPED_TRACE(std::string(without_unnamed ? "named" : "unnamed") + (stage == FileWriteStage::kSyncing ? ", held before the sync" : ", held before the rename") + (old_file ? ", over an old file" : ""));
+        g_file_write_hooks.without_unnamed_files = without_unnamed;
+        fs::remove_all("w");
+        fs::create_directories("w");
+        if (old_file) fixture::write_file("w/f", std::string("old"));
+        const int dir = open_named_folder("w", nullptr);
+        ASSERT_GE(dir, 0);
+        held = let_go = false;
+        hold_at = stage;
+        FileWrite first_write;
+        std::thread writer([&] {
+          first_write = write_file_at(dir, "f", a.data(), a.size(), InThePlace::kReplace, "w/f");
+        });
+        first = writer.get_id();
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [] { return held; }));
+        }
+        const FileWrite second_write = write_file_at(dir, "f", b.data(), b.size(), InThePlace::kReplace, "w/f");
+        EXPECT_EQ(second_write.why, "");
+        EXPECT_EQ(fixture::read_file("w/f"), b);
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          let_go = true;
+        }
+        changed.notify_all();
+        writer.join();
+        EXPECT_EQ(first_write.why, "");
+        EXPECT_EQ(fixture::read_file("w/f"), a);
+        EXPECT_EQ(names_in("w"), std::vector<std::string>{"f"});
+        ::close(dir);
+      }
+    }
+  }
+  g_file_write_hooks = FileWriteHooks{};
+}
+
+// The new file is synced before it is renamed in, so a power cut never leaves a save or an archive
+// empty by its name: the steps are watched through the module's hook, for both ways of writing.
+TEST_F(FileWrites, TheNewFileIsSyncedBeforeItIsRenamedIn) {
+  static std::vector<FileWriteStage> stages;
+  g_file_write_hooks.at = [](FileWriteStage stage, int) { stages.push_back(stage); };
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    SCOPED_TRACE(without_unnamed ? "named" : "unnamed");
+    g_file_write_hooks.without_unnamed_files = without_unnamed;
+    for (const bool old_file : {false, true}) {
+      stages.clear();
+      if (!old_file) fs::remove("f");
+      EXPECT_EQ(write_file_at(AT_FDCWD, "f", "new", 3, InThePlace::kReplace, "f").why, "");
+      EXPECT_EQ(stages, (std::vector<FileWriteStage>{FileWriteStage::kWriting, FileWriteStage::kSyncing,
+                                                     FileWriteStage::kRenaming, FileWriteStage::kRenamed}));
+    }
+  }
+  g_file_write_hooks = FileWriteHooks{};
 }
 
 // The replaced file's permission bits, owner and group are the new file's from its first byte: a
 // private file is never readable by others while it is written, and root replacing a user's file
-// leaves it the user's.
+// leaves it the user's. The new file is looked at through the module's hook as its bytes begin.
 TEST_F(FileWrites, AReplacedFileKeepsItsModeAndOwnerFromTheFirstByte) {
   const bool root = ::geteuid() == 0;
   const struct {
@@ -105,64 +234,67 @@ TEST_F(FileWrites, AReplacedFileKeepsItsModeAndOwnerFromTheFirstByte) {
       {"a shared file with set-id bits", 06775, false},
       {"another user's private file", 0640, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.other_owner && !root) continue;  // only root may give a file away
-    fixture::write_file("f", std::string("old"));
-    ASSERT_EQ(::chmod("f", c.mode), 0);
-    if (c.other_owner) {
-      ASSERT_EQ(::chown("f", 65534, 65534), 0);
-    }
-    struct stat old;
-    ASSERT_EQ(::stat("f", &old), 0);
-    // The folder is watched: a change of mode or owner after the first byte went in shows as an
-    // attribute change after a modification of the temporary file.
-    const int watch = ::inotify_init1(IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, ".", IN_MODIFY | IN_ATTRIB), 0);
-    EXPECT_EQ(write_file_at(AT_FDCWD, "f", "new", 3, InThePlace::kReplace, "f").why, "");
-    std::vector<uint32_t> events;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
-      for (char* p = buffer; p < buffer + n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(p);
-        if (e->len && std::string(e->name) == "f.tmp") events.push_back(e->mask & (IN_MODIFY | IN_ATTRIB));
-        p += sizeof(inotify_event) + e->len;
+  static struct stat at_first_byte;
+  static int looks;
+  g_file_write_hooks.at = [](FileWriteStage stage, int fd) {
+    if (stage == FileWriteStage::kWriting && ::fstat(fd, &at_first_byte) == 0) ++looks;
+  };
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    g_file_write_hooks.without_unnamed_files = without_unnamed;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (without_unnamed ? ", named" : ""));
+      if (c.other_owner && !root) continue;  // only root may give a file away
+      fixture::write_file("f", std::string("old"));
+      ASSERT_EQ(::chmod("f", c.mode), 0);
+      if (c.other_owner) {
+        ASSERT_EQ(::chown("f", 65534, 65534), 0);
       }
+      struct stat old;
+      ASSERT_EQ(::stat("f", &old), 0);
+      looks = 0;
+      EXPECT_EQ(write_file_at(AT_FDCWD, "f", "new", 3, InThePlace::kReplace, "f").why, "");
+      ASSERT_EQ(looks, 1);
+      EXPECT_EQ(at_first_byte.st_size, 0);
+      EXPECT_EQ(at_first_byte.st_mode & 07777, c.mode & 0777);
+      EXPECT_EQ(at_first_byte.st_uid, old.st_uid);
+      EXPECT_EQ(at_first_byte.st_gid, old.st_gid);
+      struct stat now;
+      ASSERT_EQ(::stat("f", &now), 0);
+      EXPECT_EQ(now.st_mode & 07777, c.mode & 0777);
+      EXPECT_EQ(now.st_uid, old.st_uid);
+      EXPECT_EQ(now.st_gid, old.st_gid);
+      EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("new"));
+      ::chmod("f", 0600);
+      fs::remove("f");
     }
-    ::close(watch);
-    const auto first_write = std::find(events.begin(), events.end(), IN_MODIFY);
-    EXPECT_NE(first_write, events.end());
-    EXPECT_EQ(std::find(first_write, events.end(), IN_ATTRIB), events.end());
-    struct stat now;
-    ASSERT_EQ(::stat("f", &now), 0);
-    EXPECT_EQ(now.st_mode & 07777, c.mode & 0777);
-    EXPECT_EQ(now.st_uid, old.st_uid);
-    EXPECT_EQ(now.st_gid, old.st_gid);
-    EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("new"));
-    ::chmod("f", 0600);
-    fs::remove("f");
   }
+  g_file_write_hooks = FileWriteHooks{};
 }
 
 // A write that fails part way (files limited to 8 KiB, as on a full disk) leaves the old file byte
-// for byte and no temporary file, and the limit's signal, left at its default, ends nothing.
+// for byte and nothing beside it, for both ways of writing. The limit's signal, left at its
+// default as a shell leaves it, ends nothing once a program has ignored it as every one does first.
 TEST_F(FileWrites, AFailedWriteKeepsTheOldFile) {
   fixture::write_file("f", std::string("old"));
   const std::vector<uint8_t> big = fixture::noise_bytes(100000, 3);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{8192, 8192};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const FileWrite w = write_file_at(AT_FDCWD, "f", big.data(), big.size(), InThePlace::kReplace, "f");
-    ::_exit(w.error == EFBIG && w.why == std::strerror(EFBIG) && ::signal(SIGXFSZ, SIG_DFL) == SIG_DFL ? 0 : 1);
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    SCOPED_TRACE(without_unnamed ? "named" : "unnamed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_DFL);
+      ignore_file_size_signal();
+      g_file_write_hooks.without_unnamed_files = without_unnamed;
+      const rlimit limit{8192, 8192};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const FileWrite w = write_file_at(AT_FDCWD, "f", big.data(), big.size(), InThePlace::kReplace, "f");
+      ::_exit(w.error == EFBIG && w.why == std::strerror(EFBIG) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("old"));
+    EXPECT_EQ(names_in("."), std::vector<std::string>{"f"});
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of("old"));
-  EXPECT_EQ(names_in("."), std::vector<std::string>{"f"});
 }
 
 // A file handed over in pieces is written whole, in order; a filler that gives up keeps the old
@@ -232,6 +364,8 @@ TEST_F(FileWrites, ANamedFileIsReadOnlyWhenItIsAPlainFile) {
   fs::create_directories("folder");
   fs::create_symlink("/dev/zero", "to-zero");
   fs::create_symlink("plain", "to-plain");
+  // A block device, made here (only root may): it is a device like any other.
+  const bool block = ::mknod("block", S_IFBLK | 0600, ::makedev(7, 0)) == 0;
   const struct {
     const char* path;
     uint64_t limit;
@@ -247,9 +381,11 @@ TEST_F(FileWrites, ANamedFileIsReadOnlyWhenItIsAPlainFile) {
       {"/dev/zero", 100, "", "it is a device, not a file", false},
       {"to-zero", 100, "", "it is a device, not a file", false},
       {"missing", 100, "", "it does not exist", false},
+      {"block", 100, "", "it is a device, not a file", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    if (std::string(c.path) == "block" && !block) continue;
     std::string bytes = "stale", why;
     bool too_long = !c.too_long;
     EXPECT_EQ(read_named_file(c.path, c.limit, &bytes, &why, &too_long), *c.why == '\0');
@@ -257,6 +393,38 @@ TEST_F(FileWrites, ANamedFileIsReadOnlyWhenItIsAPlainFile) {
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(too_long, c.too_long);
   }
+}
+
+// A named file swapped for a pipe between the look and the open (here by the module's hook) is
+// refused at once, never waited on: the open runs in a child given a second to answer.
+TEST_F(FileWrites, ANamedFileSwappedForAPipeAfterTheLookIsRefusedAtOnce) {
+  fixture::write_file("script", std::string("1 2 Z\n"));
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(answer[0]);
+    g_named_file_before_open = [](const char* path) {
+      if (::mkfifo("swapped", 0600) != 0 || ::rename("swapped", path) != 0) ::_exit(2);
+    };
+    std::string why;
+    const int fd = open_named_file("script", &why);
+    const std::string said = fd < 0 ? why : "opened";
+    ::_exit(::write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  ::close(answer[1]);
+  pollfd ready{answer[0], POLLIN, 0};
+  const bool answered = ::poll(&ready, 1, 1000) == 1;
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; answered && (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  ::close(answer[0]);
+  if (!answered) ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(answered) << "the open waited on the pipe";
+  EXPECT_EQ(said, "it is a named pipe, not a file");
+  EXPECT_TRUE(fs::is_fifo("script"));
 }
 
 // The standard streams' links are the system's: an output named by one is refused before and at
@@ -267,6 +435,10 @@ TEST_F(FileWrites, TheSystemsStreamLinksAreNeverReplaced) {
   EXPECT_EQ(write_problem("/dev/stdout"), kKept);
   EXPECT_EQ(write_problem("/proc/self/fd/1"), kKept);
   EXPECT_EQ(write_named_file("/proc/self/fd/1", "x", 1).why, kKept);
+  const int fds = open_named_folder("/proc/self/fd", nullptr);
+  ASSERT_GE(fds, 0);
+  EXPECT_EQ(write_file_at(fds, "1", "x", 1, InThePlace::kReplace, "1").why, kKept);
+  ::close(fds);
   // A link of the user's own is still theirs to replace.
   fixture::write_file("plain", std::string("old"));
   fs::create_symlink("plain", "to-plain");

@@ -482,23 +482,68 @@ TEST_F(QvkTool, ExtractIntoAFolderSwappedForALinkWritesNothingOutside) {
   fs::remove_all(g_outside);
 }
 
-// The packer's own temporary file is made afresh: a link or a pipe left by its name is never
-// written through, and the archive is written all the same.
-TEST_F(QvkTool, PackMakesItsTemporaryFileAfresh) {
+// Entries by the names the packer once used for its temporary file are the user's: a link and a
+// pipe by OUT.tmp are left as they are, never written through nor waited on, and the archive is
+// written all the same. A pipe, a device or a socket at OUT itself is refused before anything is
+// written, and left; a link there is replaced as the entry itself.
+TEST_F(QvkTool, PackReplacesOnlyAFileOrALinkAtOut) {
   fixture::write_file("src/a.csv", std::string("1,2\n"));
   ASSERT_EQ(run_qvk("pack src want.qvk").status, 0);
   const std::string outside = dir_ + "-outside";
   fixture::write_file(outside, std::string("kept"));
   fs::create_symlink(outside, "o.qvk.tmp");
   ASSERT_EQ(::mkfifo("p.qvk.tmp", 0600), 0);
-  for (const char* out : {"o.qvk", "p.qvk"}) {
+  fs::create_symlink(outside, "link.qvk");
+  for (const char* out : {"o.qvk", "p.qvk", "link.qvk"}) {
     const ToolRun r = run_qvk(std::string("pack src ") + out);
     EXPECT_EQ(r.status, 0) << out << ": " << r.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out))) << out;
     EXPECT_EQ(fixture::read_file(out), fixture::read_file("want.qvk")) << out;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(out) + ".tmp"))) << out;
   }
+  EXPECT_EQ(fs::read_symlink("o.qvk.tmp"), outside);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status("p.qvk.tmp")));
   EXPECT_EQ(fixture::read_file(outside), fixture::bytes_of("kept"));
   fs::remove(outside);
+
+  const struct {
+    const char* what;
+    void (*make)();
+    const char* said;
+  } refused[] = {
+      {"a named pipe", [] { ASSERT_EQ(::mkfifo("x.qvk", 0600), 0); }, "it is a named pipe, not a file"},
+      {"a device", [] { ASSERT_EQ(::mknod("x.qvk", S_IFCHR | 0666, ::makedev(1, 3)), 0); }, "it is a device, not a file"},
+      {"a block device", [] { ASSERT_EQ(::mknod("x.qvk", S_IFBLK | 0600, ::makedev(7, 0)), 0); },
+       "it is a device, not a file"},
+      {"a socket",
+       [] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "x.qvk");
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       "it is a socket, not a file"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what).find("device") != std::string::npos && ::geteuid() != 0) continue;  // only root makes devices
+    fs::remove("x.qvk");
+    c.make();
+    const auto kind = fs::symlink_status("x.qvk").type();
+    const auto before = tree_of(".");
+    const ToolRun r = run_qvk("pack src x.qvk");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("qvk: cannot write x.qvk: ") + c.said + "\n");
+    EXPECT_EQ(fs::symlink_status("x.qvk").type(), kind);
+    auto after = tree_of(".");
+    after.erase("err.txt");
+    after.erase("out.txt");
+    auto wanted = before;
+    wanted.erase("err.txt");
+    wanted.erase("out.txt");
+    EXPECT_EQ(after, wanted);
+  }
 }
 
 // Only files and folders are packed: anything else in the folder, a link whatever it leads to
@@ -556,15 +601,18 @@ TEST_F(QvkTool, PackFailingPartWayKeepsTheOldArchive) {
   const std::vector<uint8_t> old = fixture::read_file("o.qvk");
   // Files grow no larger than 16 blocks (8 or 16 KiB, as the shell counts them), and writing past
   // that fails as on a full disk instead of ending the tool.
-  const std::string full_disk = "trap '' XFSZ; ulimit -f 16; ";
+  // The limit's signal is left at its default, as a shell leaves it: the tool ignores it itself.
+  const std::string full_disk = "ulimit -f 16; ";
   for (const char* out : {"o.qvk", "new.qvk"}) {
     const ToolRun r = run_qvk(std::string("pack big ") + out, full_disk);
     EXPECT_EQ(r.status, 1) << out;
     EXPECT_EQ(r.err, std::string("qvk: cannot write ") + out + ": File too large\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(std::string(out) + ".tmp"))) << out;
   }
   EXPECT_EQ(fixture::read_file("o.qvk"), old);
-  EXPECT_FALSE(fs::exists("new.qvk"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"big", "err.txt", "o.qvk", "out.txt", "small"}));
 }
 
 // What run returns, run in a child process that is the user nobody when this one is root, so that
@@ -638,14 +686,18 @@ TEST_F(QvkTool, ListAndExtractSayWhyAnArchiveCannotBeOpened) {
   fixture::write_file("junk.qvk", fixture::noise_bytes(200, 5));
   ASSERT_EQ(::mkfifo("pipe.qvk", 0600), 0);
   fs::create_directories("folder.qvk");
+  // A block device, made here (only root may): named as a device like any other.
+  const bool block = ::mknod("block.qvk", S_IFBLK | 0600, ::makedev(7, 0)) == 0;
   const std::pair<const char*, const char*> cases[] = {
       {"cut.qvk", "it is cut short"},
       {"junk.qvk", "its header is not an archive's"},
       {"pipe.qvk", "it is a named pipe, not a file"},
       {"folder.qvk", "it is a folder, not a file"},
       {"missing.qvk", "it does not exist"},
+      {"block.qvk", "it is a device, not a file"},
   };
   for (const auto& [archive, why] : cases) {
+    if (std::string(archive) == "block.qvk" && !block) continue;
     for (const std::string command : {"list ", "extract "}) {
       const ToolRun r = run_qvk(command + archive + (command == "list " ? "" : " out"));
       EXPECT_EQ(r.status, 1) << command << archive;
@@ -656,17 +708,42 @@ TEST_F(QvkTool, ListAndExtractSayWhyAnArchiveCannotBeOpened) {
   EXPECT_FALSE(fs::exists("out"));
 }
 
-// A folder by the packer's temporary name is not removed: the pack is refused, naming that entry and
-// what it is (not the archive, which is kept as it was), and nothing is written.
-TEST_F(QvkTool, PackNamesAFolderInItsTemporaryFilesPlace) {
+// No temporary name can stand in the way of a write, nor be taken for one: a folder by the name
+// OUT.tmp is left as it is and the pack goes through; an archive holding `notes.txt.tmp` before
+// `notes.txt`, or a folder `a.tmp` before a file `a`, extracts every entry.
+TEST_F(QvkTool, EntriesNamedLikeTemporaryFilesAreLeftAloneAndExtracted) {
   fixture::write_file("src/a.csv", std::string("1,2\n"));
   fixture::write_file("old.qvk", std::string("old"));
   fs::create_directories("old.qvk.tmp/in");
+  ASSERT_EQ(run_qvk("pack src want.qvk").status, 0);
   const ToolRun r = run_qvk("pack src old.qvk");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qvk: cannot write old.qvk.tmp: it is a folder, not a file\n");
-  EXPECT_EQ(fixture::read_file("old.qvk"), fixture::bytes_of("old"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(fixture::read_file("old.qvk"), fixture::read_file("want.qvk"));
   EXPECT_EQ(tree_of("old.qvk.tmp"), (std::map<std::string, std::vector<uint8_t>>{{"in/", {}}}));
+
+  using fixture::file_node;
+  using fixture::folder_node;
+  const auto x = fixture::bytes_of("x"), y = fixture::bytes_of("yy"), z = fixture::bytes_of("zzz");
+  const struct {
+    const char* what;
+    qvk::PackNode root;
+    std::map<std::string, std::vector<uint8_t>> tree;
+  } cases[] = {
+      {"a .tmp file first", folder_node("", {file_node("notes.txt.tmp", x), file_node("notes.txt", y)}),
+       {{"notes.txt.tmp", x}, {"notes.txt", y}}},
+      {"a .tmp folder first", folder_node("", {file_node("first", x), folder_node("a.tmp", {file_node("in", y)}), file_node("a", z)}),
+       {{"first", x}, {"a.tmp/", {}}, {"a.tmp/in", y}, {"a", z}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::write_file("t.qvk", fixture::build(c.root, 5, false));
+    fs::remove_all("xv");
+    const ToolRun e = run_qvk("extract t.qvk xv");
+    EXPECT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(e.err, "");
+    EXPECT_EQ(tree_of("xv"), c.tree);
+  }
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // whatever else stands there (a link, a hard link, a pipe, a device, a folder) is left alone and the
 // lines go to stderr.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "archive/archive.h"
 #include "platform/platform.h"
 #include "shell/pipe_guard.h"
 #include "support/game_harness.h"
@@ -68,6 +72,27 @@ TEST(LogFile, OnlyAPlainFileOrNothingGetsTheLines) {
     EXPECT_EQ(slurp(outside), "kept\n");
     fs::remove(outside);
   }
+}
+
+// A line is written whole or not at all: one that only part of fits (the disk full, here a file-size
+// limit a few bytes past the file's end) is cut back off and goes to stderr, so the next line that
+// fits starts on a line of its own.
+TEST(LogFile, ALineIsWrittenWholeOrNotAtAll) {
+  TempWorkDir dir;
+  std::ofstream("Log.txt") << "earlier\n";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ignore_file_size_signal();
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int cut = AppendLogFile("cannot open 00/img/a.png\n");
+    const int whole = AppendLogFile("short\n");
+    ::_exit(cut == -1 && whole == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(slurp("Log.txt"), "earlier\nshort\n");
 }
 
 }  // namespace

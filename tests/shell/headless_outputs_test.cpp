@@ -2,6 +2,7 @@
 // run when it cannot be written there and made afresh at its end, and a state dump that fails says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -47,7 +48,8 @@ TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   make_data();
   ASSERT_EQ(::mkfifo("pipe.png", 0600), 0);
   fs::create_directories("folder.png");
-  fs::create_symlink("gone/x.png", "dangling.png");
+  // A device, made here (only root may).
+  const bool device = ::mknod("device.png", S_IFCHR | 0666, ::makedev(1, 3)) == 0;
   const std::string here = fs::current_path().string() + "/";
   const struct {
     const char* path;
@@ -55,10 +57,11 @@ TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   } cases[] = {
       {"pipe.png", "it is a named pipe, not a file"},
       {"folder.png", "it is a folder, not a file"},
-      {"dangling.png", "it is a dangling link"},
+      {"device.png", "it is a device, not a file"},
       {"no/such/folder/s.png", here + "no/such/folder: No such file or directory"},
   };
   for (const auto& c : cases) {
+    if (std::string(c.path) == "device.png" && !device) continue;
     const RunnerRun r = run_in_data(std::string("--screenshot ") + c.path);
     EXPECT_EQ(r.status, 1) << c.path << ": " << r.err;
     EXPECT_EQ(r.err, "quillmoor-headless: cannot write the screenshot " + here + c.path + ": " + c.why + "\n");
@@ -67,20 +70,26 @@ TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   }
   EXPECT_TRUE(fs::is_fifo("pipe.png"));
   EXPECT_TRUE(fs::is_empty("folder.png"));
-  EXPECT_FALSE(fs::exists("gone"));
+  if (device) {
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("device.png")));
+  }
 
-  // A plain file, or nothing in a folder that may be written to, is written.
+  // A plain file, nothing in a folder that may be written to, or a link (replaced, not followed) is
+  // written.
   std::ofstream("old.png") << "old";
-  for (const char* path : {"old.png", "new.png"}) {
+  fs::create_symlink("gone/x.png", "dangling.png");
+  for (const char* path : {"old.png", "new.png", "dangling.png"}) {
     const RunnerRun r = run_in_data(std::string("--screenshot ") + path);
     EXPECT_EQ(r.status, 0) << path << ": " << r.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
     EXPECT_GT(fs::file_size(path), 1000u) << path;
   }
+  EXPECT_FALSE(fs::exists("gone"));
 }
 
 // The screenshot is made afresh when the run ends, whatever came to stand by its name while it
-// played: a link is replaced and the file it led to kept, a pipe is replaced and never waited on, an
-// old picture is replaced; only a folder is left, and named.
+// played: a link is replaced and the file it led to kept, an old picture is replaced; a pipe or a
+// folder is left, and named, and a pipe never waited on.
 TEST(HeadlessOutputs, TheScreenshotIsMadeAfreshWhateverCameToStandByItsName) {
   TempWorkDir dir;
   std::ofstream("outside.txt") << "kept";
@@ -90,7 +99,7 @@ TEST(HeadlessOutputs, TheScreenshotIsMadeAfreshWhateverCameToStandByItsName) {
     const char* why;
   } cases[] = {
       {"a link to a file", [] { fs::create_symlink("outside.txt", "s.png"); }, ""},
-      {"a named pipe", [] { ASSERT_EQ(::mkfifo("s.png", 0600), 0); }, ""},
+      {"a named pipe", [] { ASSERT_EQ(::mkfifo("s.png", 0600), 0); }, "it is a named pipe, not a file"},
       {"an old picture", [] { std::ofstream("s.png") << "old"; }, ""},
       {"a folder", [] { fs::create_directories("s.png/in"); }, "it is a folder, not a file"},
   };
@@ -105,7 +114,7 @@ TEST(HeadlessOutputs, TheScreenshotIsMadeAfreshWhateverCameToStandByItsName) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("s.png")));
       EXPECT_GT(fs::file_size("s.png"), 1000u);
     }
-    EXPECT_FALSE(fs::exists(fs::symlink_status("s.png.tmp")));
+    for (const auto& e : fs::directory_iterator(".")) EXPECT_EQ(e.path().filename().string().rfind(".s.png", 0), std::string::npos);
     std::stringstream kept;
     kept << std::ifstream("outside.txt").rdbuf();
     EXPECT_EQ(kept.str(), "kept");
@@ -135,6 +144,32 @@ TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {
   // Any file will do, a device too.
   const RunnerRun null = run_in_data("--dump /dev/null");
   EXPECT_EQ(null.status, 0) << null.err;
+}
+
+// No write ends the runner: with files limited to no bytes (the limit's signal left at its default,
+// as a shell leaves it), the lines Log.txt cannot take go to stderr, the saves fail and say so, the
+// game plays on to its last frame, and the dump that cannot be written ends the run with status 1
+// and the reason.
+TEST(HeadlessOutputs, AFileSizeLimitEndsNoRun) {
+  TempWorkDir dir;
+  make_data();
+  const std::string dump = fs::current_path().string() + "/d.json";
+  // stderr goes to a pipe, which no file-size limit covers.
+  FILE* said = ::popen(("(ulimit -f 0; exec timeout 60 " + runner() + " --dir data --frames 3 --dump d.json 2>&1 >/dev/null); echo \"status $?\"").c_str(), "r");
+  ASSERT_NE(said, nullptr);
+  RunnerRun r{-1, ""};
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, said)) > 0;) r.err.append(buffer, n);
+  ::pclose(said);
+  const size_t status_at = r.err.rfind("status ");
+  ASSERT_NE(status_at, std::string::npos);
+  r.status = std::atoi(r.err.c_str() + status_at + 7);
+  r.err.resize(status_at);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("quillmoor-headless: cannot write the state to " + dump + ": File too large\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("cannot"), r.err.rfind("cannot")) << "no log line reached stderr: " << r.err;
+  EXPECT_EQ(fs::file_size("data/Log.txt"), 0u);
 }
 
 }  // namespace

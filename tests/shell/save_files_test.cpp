@@ -50,9 +50,11 @@ std::vector<std::string> log_since(size_t first) {
 // Permission bits of a file, as an octal-comparable int.
 int mode_of(const char* path) { return static_cast<int>(fs::status(path).permissions()); }
 
+// Whether SaveData holds nothing but save files: no file a writer made for itself is left beside them.
 bool no_temp_files_left() {
   for (const auto& entry : fs::directory_iterator("SaveData")) {
-    if (entry.path().extension() == ".tmp") return false;
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.' || entry.path().extension() != ".dat") return false;
   }
   return true;
 }
@@ -240,7 +242,6 @@ TEST(SaveFiles, AFailedWriteKeepsTheOldFileAndIsReported) {
   g_trophy_flags[0] = 5;
   for (const FailingWriteCase& c : kFailingWrites) {
     const std::vector<uint8_t> old_bytes = read_bytes(c.path);
-    const std::string temp = std::string(c.path) + ".tmp";
     const size_t before = log_lines();
     {
       FileSizeLimit full(100);  // below the smallest record
@@ -248,33 +249,36 @@ TEST(SaveFiles, AFailedWriteKeepsTheOldFileAndIsReported) {
     }
     EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message}) << c.path;
     EXPECT_EQ(read_bytes(c.path), old_bytes) << c.path;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << c.path;
+    EXPECT_TRUE(no_temp_files_left()) << c.path;
   }
 }
 
-// A temporary file left as a link to a file outside, or as a pipe, is made afresh: the file outside
-// is never written, nothing waits on the pipe, and the save goes through.
-TEST(SaveFiles, AStaleTemporaryFileIsMadeAfresh) {
+// An entry by the name a save's temporary file once had (NAME.tmp) is the player's: a link to a file
+// outside, a pipe, a folder or a file there is left as it is, never written through nor waited on,
+// and the save goes through.
+TEST(SaveFiles, EntriesNamedLikeTemporaryFilesAreLeftAlone) {
   GameHarness game;
   ASSERT_EQ(game.start(), 0);
   const std::string outside = game.dir() + "-outside";
-  struct Stale {
+  write_bytes(outside, "keep", 4);
+  struct Entry {
     const char* what;
     void (*make)(const std::string& temp, const std::string& outside);
   };
-  const Stale stale[] = {
-      {"a link to a file outside", [](const std::string& temp, const std::string& outside) {
-         write_bytes(outside, "keep", 4);
-         fs::create_symlink(outside, temp);
-       }},
+  const Entry entries[] = {
+      {"a link to a file outside", [](const std::string& temp, const std::string& outside) { fs::create_symlink(outside, temp); }},
       {"a named pipe", [](const std::string& temp, const std::string&) { ASSERT_EQ(mkfifo(temp.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& temp, const std::string&) { fs::create_directories(temp + "/in"); }},
+      {"a file", [](const std::string& temp, const std::string&) { write_bytes(temp, "mine", 4); }},
   };
   int value = 40;
-  for (const Stale& kind : stale) {
+  for (const Entry& kind : entries) {
     for (const FailingWriteCase& c : kFailingWrites) {
       SCOPED_TRACE(std::string(kind.what) + " for " + c.path);
       const std::string temp = std::string(c.path) + ".tmp";
+      fs::remove_all(temp);
       kind.make(temp, outside);
+      const fs::file_type type = fs::symlink_status(temp).type();
       ++value;
       g_save_slots[4].treasure = g_common_data.Syega = g_trophy_flags[0] = value;
       const size_t before = log_lines();
@@ -282,7 +286,13 @@ TEST(SaveFiles, AStaleTemporaryFileIsMadeAfresh) {
       EXPECT_EQ(log_since(before), std::vector<std::string>{});
       EXPECT_EQ(fs::symlink_status(c.path).type(), fs::file_type::regular);
       EXPECT_EQ(read_save_int(c.path, 0), value);
-      EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+      EXPECT_EQ(fs::symlink_status(temp).type(), type);
+      if (type == fs::file_type::regular) {
+        EXPECT_EQ(read_bytes(temp), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+      }
+      if (type == fs::file_type::directory) {
+        EXPECT_TRUE(fs::is_directory(temp + "/in"));
+      }
     }
   }
   EXPECT_EQ(read_bytes(outside), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
@@ -372,20 +382,47 @@ TEST(SaveFiles, ASaveFolderThatIsALinkIsReadButNeverWritten) {
   fs::remove_all(elsewhere);
 }
 
+// The new file cannot be made (a save folder the player may not write to, the files in it still
+// writable): each save is reported, and the old file is left whole with nothing beside it.
 TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
   GameHarness game;
   ASSERT_EQ(game.start(), 0);
   g_save_slots[4].treasure = 5;
   g_common_data.Syega = 5;
   g_trophy_flags[0] = 5;
+  fs::permissions(game.dir(), fs::perms::all);
+  std::vector<std::vector<uint8_t>> old_bytes;
   for (const FailingWriteCase& c : kFailingWrites) {
-    const std::vector<uint8_t> old_bytes = read_bytes(c.path);
-    fs::create_directory(std::string(c.path) + ".tmp");
-    const size_t before = log_lines();
-    c.write();
-    EXPECT_EQ(log_since(before), std::vector<std::string>{*c.message}) << c.path;
-    EXPECT_EQ(read_bytes(c.path), old_bytes) << c.path;
+    old_bytes.push_back(read_bytes(c.path));
+    ASSERT_EQ(chmod(c.path, 0666), 0) << c.path;
   }
+  ASSERT_EQ(chmod("SaveData", 0555), 0);
+  const ChildResult child = run_unprivileged([] {
+    if (access("SaveData/SaveData04.dat", W_OK) != 0) return std::string("!the save files are out of reach");
+    std::string out;
+    for (const FailingWriteCase& c : kFailingWrites) {
+      const size_t before = log_lines();
+      c.write();
+      for (const std::string& line : log_since(before)) out += line + '\x1f';
+      out += '\x1e';
+    }
+    return out;
+  });
+  ASSERT_EQ(chmod("SaveData", 0755), 0);
+  ASSERT_TRUE(child.finished);
+  if (!child.skip_reason.empty()) {
+    GTEST_SKIP() << "needs a user other than root: " << child.skip_reason;
+  }
+  size_t at = 0;
+  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
+    const FailingWriteCase& c = kFailingWrites[i];
+    const size_t end = child.output.find('\x1e', at);
+    ASSERT_NE(end, std::string::npos) << c.path;
+    EXPECT_EQ(child.output.substr(at, end - at), std::string(*c.message) + '\x1f') << c.path;
+    at = end + 1;
+    EXPECT_EQ(read_bytes(c.path), old_bytes[i]) << c.path;
+  }
+  EXPECT_TRUE(no_temp_files_left());
 }
 
 // ---- files the player protected ------------------------------------------------------------------
@@ -562,8 +599,6 @@ const FailureReasonCase kFailureReasons[] = {
        ASSERT_EQ(mkfifo("SaveData/SaveData04.dat", 0600), 0);
      },
      "it is a named pipe, not a file, so it is left as it is"},
-    {"a folder where the temporary file goes", [] { fs::create_directory("SaveData/SaveData04.dat.tmp"); },
-     "its temporary file SaveData/SaveData04.dat.tmp: it is a folder, not a file"},
     {"a write past the largest file allowed", [] {}, nullptr, EFBIG, false, true},
     {"no SaveData folder", [] { fs::remove_all("SaveData"); }, "there is no SaveData folder"},
     {"no SaveData folder, in a folder closed to the player",

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -84,10 +85,16 @@ int32_t whole_generation(const SaveFile& file) {
   return generation;
 }
 
-bool any_temp_file() {
-  for (const auto& entry : fs::directory_iterator("SaveData"))
-    if (entry.path().extension() == ".tmp") return true;
-  return false;
+// The entries of SaveData that are not save files.
+std::vector<std::string> other_entries(const std::vector<SaveFile>& files) {
+  std::vector<std::string> others;
+  for (const auto& entry : fs::directory_iterator("SaveData")) {
+    const std::string path = "SaveData/" + entry.path().filename().string();
+    if (std::none_of(files.begin(), files.end(), [&path](const SaveFile& f) { return f.path == path; }))
+      others.push_back(entry.path().filename().string());
+  }
+  std::sort(others.begin(), others.end());
+  return others;
 }
 
 double seconds_of_one_save_all() {
@@ -130,7 +137,7 @@ TEST(SaveInterruption, AThousandKillsLeaveEveryFileOldOrNew) {
   std::mt19937 random(20261212);
   // Kill instants spread over one and a half save_all calls from the child's start.
   std::uniform_int_distribution<int> delay_us(0, std::max(200, static_cast<int>(save_seconds * 1.5e6)));
-  int kills_with_temp_left = 0;
+  int kills_between_files = 0;
   for (int kill = 0; kill < 1000; ++kill) {
     // The child says when it starts saving, so the kill instants fall within the saves and not
     // within the fork. It first saves what the files already hold: that makes its copies of the
@@ -167,26 +174,35 @@ TEST(SaveInterruption, AThousandKillsLeaveEveryFileOldOrNew) {
       last[i] = generation;
       next = std::max(next, generation + 1);
     }
-    bool temp_left = false;
-    for (const SaveFile& file : files) temp_left |= access((file.path + ".tmp").c_str(), F_OK) == 0;
-    kills_with_temp_left += temp_left ? 1 : 0;
+    kills_between_files += std::adjacent_find(last.begin(), last.end(), std::not_equal_to<>()) != last.end() ? 1 : 0;
+    // A kill in the instant between a new file taking its unique name and its rename leaves it
+    // there, hidden; nothing else is ever left.
+    for (const std::string& other : other_entries(files)) ASSERT_EQ(other[0], '.') << other << " after kill " << kill;
   }
-  // The kills must have landed inside the writes, not only between saves.
-  EXPECT_GT(kills_with_temp_left, 0);
+  // The kills must have landed inside the saves, not only between them.
+  EXPECT_GT(kills_between_files, 0);
   EXPECT_GT(next, 100) << "the children saved too little to be killed during their saves";
 }
 
-TEST(SaveInterruption, TemporaryFilesLeftByAKillAreNeverReadAndGoAtTheNextSave) {
+// Files beside the saves (a user's NAME.tmp, or one a writer killed mid-save left by its unique
+// name) are never read as saves, and no save removes them: a writer removes nothing it did not make.
+TEST(SaveInterruption, FilesBesideTheSavesAreNeverReadNorRemoved) {
   GameHarness game;
   fs::create_directories("SaveData");
   const std::vector<SaveFile> files = save_files();
+  std::vector<std::string> beside;
   for (const SaveFile& file : files) {
     const std::vector<uint8_t> whole = image_of(file, 5);
     write_bytes(file.path, whole.data(), whole.size());
-    // A newer save cut off halfway.
+    // A newer save cut off halfway, by both kinds of name.
     const std::vector<uint8_t> newer = image_of(file, 9);
-    write_bytes(file.path + ".tmp", newer.data(), newer.size() / 2);
+    const std::string name = file.path.substr(std::strlen("SaveData/"));
+    for (const std::string& other : {name + ".tmp", "." + name + ".4242-1-0badf00d.tmp"}) {
+      write_bytes("SaveData/" + other, newer.data(), newer.size() / 2);
+      beside.push_back(other);
+    }
   }
+  std::sort(beside.begin(), beside.end());
 
   ASSERT_EQ(game.start(), 0);
   EXPECT_EQ(g_common_data.Syega, 5);
@@ -196,7 +212,9 @@ TEST(SaveInterruption, TemporaryFilesLeftByAKillAreNeverReadAndGoAtTheNextSave) 
   fill_generation(6);
   save_all();
   for (const SaveFile& file : files) EXPECT_EQ(whole_generation(file), 6) << file.path;
-  EXPECT_FALSE(any_temp_file());
+  EXPECT_EQ(other_entries(files), beside);
+  for (const SaveFile& file : files)
+    EXPECT_EQ(fs::file_size(file.path + ".tmp"), file.size / 2) << file.path;
 }
 
 }  // namespace

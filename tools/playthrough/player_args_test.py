@@ -48,11 +48,11 @@ CASES = [
      ["cannot write the movie {tmp}/none/m.txt", "No such file"]),
     (["--dir", "{tmp}", "--out", "{tmp}", "--goal", "game"], 1, "stderr",
      ["cannot write the movie", "it is a folder, not a file"]),
-    # The write check only looks: a pipe is never opened, a link to nothing never followed.
+    # The write check only looks: a pipe is never opened, a link to nothing never followed (it would
+    # be replaced as the entry itself, so only the data folder stops the run).
     (["--dir", "{tmp}", "--out", "{tmp}/pipe", "--play", "0"], 1, "stderr",
      ["cannot write the movie {tmp}/pipe: it is a named pipe, not a file"]),
-    (["--dir", "{tmp}", "--out", "{tmp}/dangling", "--play", "0"], 1, "stderr",
-     ["cannot write the movie {tmp}/dangling: it is a dangling link"]),
+    (["--dir", "{tmp}", "--out", "{tmp}/dangling", "--play", "0"], 1, "stderr", ["No game data in"]),
     # A movie to go on from is read only from a plain file (as the runner's --script): status 2.
     (["--dir", "{tmp}", "--out", "{tmp}/m.txt", "--play", "0", "--from", "/dev/zero"], 2, "stderr",
      ["cannot read /dev/zero: it is a device, not a file"]),

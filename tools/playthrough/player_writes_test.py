@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The machine player's MOVIE.partial, written when no way is found, is made afresh whatever stands
-by its name: a link (to nothing, or to a file outside) is removed and never written through, a
-named pipe is removed and never waited on, an old file is replaced. A folder there is named and
-left, and a write that fails (files limited to no bytes, as on a full disk) keeps the old movie
-byte for byte and leaves no temporary file. Every argument written into it stays a word of its
-header line, escaped, and reads back.
+by its name: a link (to nothing, or to a file outside) is removed and never written through, an old
+file is replaced. A folder or a named pipe there is named and left (the pipe never waited on), and
+a write that fails (files limited to no bytes, as on a full disk) keeps the old movie byte for byte
+and leaves no temporary file. Every argument written into it stays a word of its header line,
+escaped, and reads back.
 
   player_writes_test.py PLAYER DATA
 """
@@ -25,7 +25,6 @@ KEPT = "kept\n"
 CASES = [
     ("a link to nothing outside", lambda entry, outside: os.symlink(os.path.join(outside, "made.txt"), entry)),
     ("a link to a file outside", lambda entry, outside: os.symlink(os.path.join(outside, "kept.txt"), entry)),
-    ("a named pipe", lambda entry, outside: os.mkfifo(entry)),
     ("an old movie", lambda entry, outside: open(entry, "w").write("an old movie\n")),
 ]
 
@@ -34,6 +33,7 @@ OLD = "an old movie\n"
 # (what stands at MOVIE.partial, how to make it, whether the disk is full, what stderr must say)
 KEPT_CASES = [
     ("a folder", lambda entry: os.makedirs(os.path.join(entry, "in")), False, "it is a folder, not a file"),
+    ("a named pipe", lambda entry: os.mkfifo(entry), False, "it is a named pipe, not a file"),
     ("an old movie on a full disk", lambda entry: open(entry, "w").write(OLD), True, "File too large"),
 ]
 
@@ -51,9 +51,12 @@ def run_kept_case(player, data, make, full, said):
         movie = os.path.join(outs, "m.txt")
         partial = movie + ".partial"
         make(partial)
-        done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120,
-                              preexec_fn=full_disk if full else None)
+        try:
+            done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120,
+                                  preexec_fn=full_disk if full else None)
+        except subprocess.TimeoutExpired:
+            return "the player waited (on a pipe?)"
         problems = []
         if done.returncode != 1:
             problems.append("status %d, wanted 1" % done.returncode)
@@ -62,6 +65,8 @@ def run_kept_case(player, data, make, full, said):
         if os.path.isdir(partial):
             if os.listdir(partial) != ["in"]:
                 problems.append("the folder changed")
+        elif stat.S_ISFIFO(os.lstat(partial).st_mode):
+            pass
         elif open(partial).read() != OLD:
             problems.append("the old movie changed")
         if sorted(os.listdir(outs)) != ["m.txt.partial"]:
