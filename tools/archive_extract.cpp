@@ -125,9 +125,15 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
   ArchiveContext context;
   if (!open_for_tool(&context, archive_path, key_string, error)) return false;
   std::set<uint64_t> seen;
+  // Each name is escaped on its own, a '/' inside it too, so "a/b" and "b" in the folder "a" show apart.
+  std::map<std::string, std::string> shown_folders;
   const bool ok = walk_archive(&context, 0, "", &seen, error,
-                               [&](const ArchiveFileEntry& e, const std::string&, const std::string& path) {
-                                 out->push_back({path, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
+                               [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+                                 const std::string parent = path.substr(0, path.size() - name.size());
+                                 std::string shown = printable_name(name, "/");
+                                 if (!parent.empty()) shown = shown_folders[parent] + "/" + shown;
+                                 if (e.folder()) shown_folders[path + "/"] = shown;
+                                 out->push_back({path, shown, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
                                  return true;
                                });
   close_archive(&context);

@@ -50,7 +50,8 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
 
 struct ListedEntry {
-  std::string path;  // "SUB/name", as written, '/' between folders
+  std::string path;   // "SUB/name", as written, '/' between folders
+  std::string shown;  // the path as a terminal may show it: each name escaped, a '/' inside one too
   bool folder = false;
   uint64_t size = 0;
   uint64_t stored_size = 0;  // equals size when stored uncompressed

@@ -97,9 +97,9 @@ static int program_main(int argc, char** argv) {
     if (!qvk::list_archive(positional[1], key, &entries, &error)) return fail(error);
     for (const qvk::ListedEntry& e : entries) {
       if (e.folder) {
-        std::printf("%s/\n", printable_name(e.path).c_str());
+        std::printf("%s/\n", e.shown.c_str());
       } else {
-        std::printf("%s\t%llu\t%llu\n", printable_name(e.path).c_str(), static_cast<unsigned long long>(e.size),
+        std::printf("%s\t%llu\t%llu\n", e.shown.c_str(), static_cast<unsigned long long>(e.size),
                     static_cast<unsigned long long>(e.stored_size));
       }
     }

@@ -265,6 +265,11 @@ TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
   // A name turned around by a character that reorders text ("txt.exe" showing as "exe.txt") is not.
   fixture::write_file("r.qvk", fixture::build(fixture::folder_node("", {fixture::file_node("a\xe2\x80\xaetxt.exe", x)}), 5, false));
   EXPECT_EQ(run_qvk("list r.qvk").out, "a\\xe2\\x80\\xaetxt.exe\t1\t1\n");
+  // A '/' inside a name is not a folder's: "a/b" and "b" in the folder "a" show apart.
+  const qvk::PackNode slashed = fixture::folder_node(
+      "", {fixture::file_node("aXb", x), fixture::folder_node("a", {fixture::file_node("b", x)})});
+  fixture::write_file("s.qvk", with_entries_renamed(slashed, {{"aXb", "a/b"}}));
+  EXPECT_EQ(run_qvk("list s.qvk").out, "a\\x2fb\t1\t1\na/\na/b\t1\t1\n");
 }
 
 // An archive whose folders nest `depth` deep, one "a" in another, with a file in the deepest. Made

@@ -400,7 +400,9 @@ TEST(PlaceholderWords, WordsFitTheirFrames) {
     EXPECT_LE(t.width, 768 - 2 * 384 / 10) << "help pop-up " << n;
     EXPECT_LE(t.height, 384 - 2 * 384 / 10) << "help pop-up " << n;
     // Drawn a picture pixel to a screen pixel: four to a pixel of the font reads at 640 x 360.
-    if (n > 0) EXPECT_GE(t.scale, 4) << "help pop-up " << n;
+    if (n > 0) {
+      EXPECT_GE(t.scale, 4) << "help pop-up " << n;
+    }
   }
   for (int n = 0; n < 8; ++n) {
     const WordsLayout t = layout_words(frame_words(67, 0, n), 1200, 720, 8);
