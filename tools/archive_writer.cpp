@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -418,16 +419,32 @@ bool convert_names(PackNode* node, int code_page, std::string* error) {
 
 }  // namespace
 
-bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+namespace {
+
+// The archive of dir handed to write, which writes it as a file; false with a message on error.
+bool pack_with(const std::string& dir, const PackOptions& options, const std::string& out_path, std::string* error,
+               const std::function<FileWrite(const void* data, size_t size)>& write) {
   PackNode root;
   std::vector<uint8_t> bytes;
   if (!read_tree(dir, &root, error)) return false;
   if (options.format >= 0 && options.format <= 3 && !convert_names(&root, 932, error)) return false;
   if (!build_archive(root, options, &bytes, error)) return false;
-  const FileWrite w = write_named_file(out_path, bytes.data(), bytes.size());
+  const FileWrite w = write(bytes.data(), bytes.size());
   if (w.why.empty()) return true;
   *error = "cannot write " + (w.at_temporary ? w.why : printable_name(out_path) + ": " + w.why);
   return false;
+}
+
+}  // namespace
+
+bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+  return pack_with(dir, options, out_path, error,
+                   [&out_path](const void* data, size_t size) { return write_named_file(out_path, data, size); });
+}
+
+bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
+  return pack_with(dir, options, out.shown(), error,
+                   [&out](const void* data, size_t size) { return write_held_output(out, data, size); });
 }
 
 namespace {
@@ -557,7 +574,9 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                          });
   // dir itself is the user's to name, a link to a folder included.
   if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
-    *error = "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
+    // Something other than a folder stands there (a dangling link too): said as what it is.
+    *error = errno == EEXIST ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
+                             : "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
     ok = false;
   }
   std::string why;
