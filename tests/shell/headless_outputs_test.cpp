@@ -187,8 +187,11 @@ TEST(HeadlessOutputs, OutputsGoIntoTheFolderHeldFromTheStart) {
     EXPECT_TRUE(r.swapped) << "the run ended before the folder was swapped";
     EXPECT_EQ(r.status, 0) << said.str();
     EXPECT_TRUE(fs::is_empty("elsewhere"));
-    ASSERT_TRUE(fs::exists(std::string("moved/") + c.file));
-    EXPECT_GT(fs::file_size(std::string("moved/") + c.file), c.at_least);
+    const std::string held = std::string("moved/") + c.file;
+    EXPECT_TRUE(fs::exists(held));
+    if (fs::exists(held)) {
+      EXPECT_GT(fs::file_size(held), c.at_least);
+    }
   }
 }
 
