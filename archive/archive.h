@@ -205,6 +205,38 @@ FileWrite write_named_file(const std::string& path, const FileFiller& fill);
 // through a link, into a pipe or into a file with a second name; -1 when it cannot be.
 int open_file_to_append(int dir, const char* name);
 
+// ---- outputs named on a command line, their folder held from the start ---------------------------
+
+// A file a user named, with its folder opened when the program starts: the file is written into
+// that folder at the end, whatever the path leads to by then (a folder swapped for a link, renamed
+// or removed while a run plays). Closes the folder when it goes; moves, never copies.
+class HeldOutput {
+ public:
+  HeldOutput() = default;
+  HeldOutput(HeldOutput&& other) noexcept;
+  HeldOutput& operator=(HeldOutput&& other) noexcept;
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+  ~HeldOutput();
+
+  bool held() const { return folder_ >= 0; }
+  int folder() const { return folder_; }
+  const std::string& name() const { return name_; }    // the file's name in the folder
+  const std::string& shown() const { return shown_; }  // the path as the user named it
+
+ private:
+  friend bool hold_named_output(const std::string& path, HeldOutput* out, std::string* why);
+  int folder_ = -1;
+  std::string name_, shown_;
+};
+// Checks path as write_problem does, by looking alone, and opens its folder (a link to it included);
+// false with why, raw text as write_problem gives it, when the output cannot be written there. A
+// path naming a folder ("out/") is "it is a folder, not a file", or "there is no such folder".
+bool hold_named_output(const std::string& path, HeldOutput* out, std::string* why);
+// write_file_at into the held folder (kReplace); a HeldOutput never held fails with EBADF.
+FileWrite write_held_output(const HeldOutput& out, const void* data, size_t size);
+FileWrite write_held_output(const HeldOutput& out, const FileFiller& fill);
+
 // A file a user named opened to read: only a plain file, looked at first and checked again once
 // open without waiting on anything (O_NONBLOCK, then fstat). -1 with errno set when it cannot be;
 // why receives the reason in the words of entry_kind_problem ("it is a named pipe, not a file") or

@@ -161,6 +161,9 @@ const uint32_t* HeadlessPresentedFrame();
 // The last presented frame as a PNG, written as every file is (a link or a pipe by its name is
 // replaced, never written through); 0 on success, else -1 with why, when given, saying why not.
 int HeadlessSaveScreenshot(const char* png_path, std::string* why = nullptr);
+// The same into the folder held since the program started (archive/archive.h).
+class HeldOutput;
+int HeadlessSaveScreenshot(const HeldOutput& to, std::string* why = nullptr);
 // Window mode reads the keys and pads set above instead of the real ones while on (a replay in
 // a window); headless runs always read them.
 void SetScriptedInput(int on);

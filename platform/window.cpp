@@ -385,8 +385,12 @@ void SetHeadlessMode(int on) {
 int IsHeadlessMode() { return g_headless ? 1 : 0; }
 void HeadlessRequestClose() { g_close_requested = true; }
 
-int HeadlessSaveScreenshot(const char* png_path, std::string* why) {
-  std::string reason = "no path";
+namespace {
+
+// The last presented frame as PNG bytes, handed to write (which writes them and says why not); -1
+// with why when it cannot be made or written.
+int save_presented_frame(const std::function<std::string(const void*, size_t)>& write, std::string* why) {
+  std::string reason;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -396,16 +400,32 @@ int HeadlessSaveScreenshot(const char* png_path, std::string* why) {
   png_alloc_size_t size = 0;
   std::vector<uint8_t> bytes;
   const void* pixels = plat::presented_frame().data();
-  if (png_path && png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
+  if (png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) {
     bytes.resize(size);
     if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, nullptr)) {
-      reason = write_named_file(png_path, bytes.data(), size).why;
+      reason = write(bytes.data(), size);
     } else {
       reason = image.message;
     }
-  } else if (png_path) {
+  } else {
     reason = image.message;
   }
   if (why) *why = reason;
   return reason.empty() ? 0 : -1;
+}
+
+}  // namespace
+
+int HeadlessSaveScreenshot(const char* png_path, std::string* why) {
+  if (!png_path) {
+    if (why) *why = "no path";
+    return -1;
+  }
+  return save_presented_frame(
+      [png_path](const void* data, size_t size) { return write_named_file(png_path, data, size).why; }, why);
+}
+
+int HeadlessSaveScreenshot(const HeldOutput& to, std::string* why) {
+  return save_presented_frame([&to](const void* data, size_t size) { return write_held_output(to, data, size).why; },
+                              why);
 }

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,6 +35,8 @@ struct RunnerOptions {
 };
 
 RunnerOptions g_options;
+// Their folders, opened before the run: the files go there whatever the paths lead to by its end.
+HeldOutput g_screenshot_out, g_dump_out;
 std::string g_screenshot_failure;
 
 constexpr char kUsage[] =
@@ -69,9 +72,11 @@ std::string number(float v) {
   return std::string(text, result.ptr);
 }
 
-// "" once written, else why not. Any file will do, a device or a pipe too (/dev/stdout, say).
-std::string write_dump(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "w");
+// "" once written, else why not. The text is made in memory and written as every output is.
+std::string write_dump(const HeldOutput& to) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
   if (!f) return std::strerror(errno);
   errno = 0;
   std::fprintf(f,
@@ -95,16 +100,19 @@ std::string write_dump(const std::string& path) {
   }
   std::fprintf(f, "\n ]}\n");
   // The first failure's reason: a close after a failed write fails for reasons of its own.
-  const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
-  if (std::fclose(f) != 0 || error != 0) return std::strerror(error != 0 ? error : errno);
-  return "";
+  const int error = std::ferror(f) ? (errno != 0 ? errno : ENOMEM) : 0;
+  std::string why;
+  if (std::fclose(f) != 0 || error != 0) why = std::strerror(error != 0 ? error : errno);
+  if (why.empty()) why = write_held_output(to, text, size).why;
+  std::free(text);
+  return why;
 }
 
 std::string g_dump_failure;
 
 void write_outputs() {
-  if (!g_options.dump.empty()) g_dump_failure = write_dump(g_options.dump);
-  if (!g_options.screenshot.empty()) HeadlessSaveScreenshot(g_options.screenshot.c_str(), &g_screenshot_failure);
+  if (g_dump_out.held()) g_dump_failure = write_dump(g_dump_out);
+  if (g_screenshot_out.held()) HeadlessSaveScreenshot(g_screenshot_out, &g_screenshot_failure);
 }
 
 }  // namespace
@@ -135,12 +143,18 @@ static int program_main(int argc, char** argv) {
   if (const std::string problem = replay_options_problem(g_options.replay); !problem.empty()) return usage(problem);
   if (std::string why; !start_replay(g_options.replay, write_outputs, why)) return usage(why);
 
-  // Refused before the run, by looking alone: a pipe there would hold the end of the run until
-  // something read it.
-  if (!g_options.screenshot.empty()) {
-    if (const std::string why = write_problem(g_options.screenshot.c_str()); !why.empty()) {
-      std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s: %s\n",
-                   printable_name(g_options.screenshot).c_str(), printable_name(why).c_str());
+  // Refused before the run, by looking alone (a pipe there would hold the end of the run until
+  // something read it), and their folders held from here on.
+  const struct {
+    const std::string& path;
+    HeldOutput* out;
+    const char* what;
+  } outputs[] = {{g_options.screenshot, &g_screenshot_out, "the screenshot"}, {g_options.dump, &g_dump_out, "the state to"}};
+  for (const auto& output : outputs) {
+    std::string why;
+    if (!output.path.empty() && !hold_named_output(output.path, output.out, &why)) {
+      std::fprintf(stderr, "quillmoor-headless: cannot write %s %s: %s\n", output.what, printable_name(output.path).c_str(),
+                   printable_name(why).c_str());
       return 1;
     }
   }

@@ -163,7 +163,9 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                          });
   // dir itself is the user's to name, a link to a folder included.
   if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
-    *error = "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
+    // Something other than a folder stands there (a dangling link too): said as what it is.
+    *error = errno == EEXIST ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
+                             : "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
     ok = false;
   }
   std::string why;

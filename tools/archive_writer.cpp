@@ -662,7 +662,12 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   return fd >= 0 && read_folder(fd, dir, "", true, root, error);
 }
 
-bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+namespace {
+
+// The archive of dir handed over in pieces to write, which writes it as the file shown as out_path;
+// false with a message on error.
+bool pack_with(const std::string& dir, const PackOptions& options, const std::string& out_path, std::string* error,
+               const std::function<FileWrite(const FileFiller& fill)>& write) {
   // The tree is scanned for names and sizes; each file's bytes are read only as they are written.
   const int root_fd = open_packed_folder(dir, error);
   if (root_fd < 0) return false;
@@ -675,7 +680,7 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
   ok = ok && plan_archive(root, options, &disk, &plan, error);
   if (ok) {
     std::string own;
-    const FileWrite w = write_named_file(out_path, [&](const FilePut& put) {
+    const FileWrite w = write([&](const FilePut& put) {
       const bool written = write_planned(plan, &disk, put, &own);
       if (!written && !own.empty()) errno = 0;
       return written;
@@ -690,6 +695,18 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
   }
   ::close(root_fd);
   return ok;
+}
+
+}  // namespace
+
+bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+  return pack_with(dir, options, out_path, error,
+                   [&out_path](const FileFiller& fill) { return write_named_file(out_path, fill); });
+}
+
+bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
+  return pack_with(dir, options, out.shown(), error,
+                   [&out](const FileFiller& fill) { return write_held_output(out, fill); });
 }
 
 }  // namespace qvk

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class HeldOutput;  // archive/archive.h
+
 namespace qvk {
 
 // The deepest folders pack, list and extract walk: folders nested deeper refuse the whole tree or
@@ -48,6 +50,8 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 // as they are written, one file at a time: a file larger than an entry of the format can hold is
 // refused before any is read, and no more than one file is held at once (none, unless compressed).
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
+// The same into an output whose folder was held since the program started.
+bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error);
 
 struct ListedEntry {
   std::string path;   // "SUB/name", as written, '/' between folders

@@ -25,6 +25,7 @@
 #include "tools/layout_dump.h"
 #include "tools/placeholder_art.h"
 #include "tools/placeholder_ending_words.h"
+#include "tools/placeholder_folder.h"
 #include "tools/placeholder_words.h"
 
 namespace fs = std::filesystem;
@@ -624,45 +625,13 @@ bool write_text(int root, const std::string& relative, const std::string& text, 
   return write_file(root, relative, text.data(), text.size(), summary, error);
 }
 
-// The folder must be new, empty, or an earlier placeholder set: never somebody's real data.
-bool prepare_folder(const fs::path& dir, const PlaceholderOptions& options, std::string* error) {
-  std::error_code ec;
-  if (fs::exists(dir, ec)) {
-    if (!fs::is_directory(dir, ec)) {
-      *error = dir.string() + " is not a folder";
-      return false;
-    }
-    // The marker is made afresh below; only a pipe or the like by its name would hold that up.
-    if (const std::string why = plain_file_problem((dir / kMarkerFile).c_str()); !why.empty() && why != "it is a link") {
-      *error = (dir / kMarkerFile).string() + ": " + why;
-      return false;
-    }
-    if (!fs::is_empty(dir, ec) && !fs::exists(dir / kMarkerFile, ec)) {
-      *error = dir.string() + " is neither empty nor a placeholder data folder";
-      return false;
-    }
-  }
-  fs::create_directories(dir, ec);
-  if (ec) {
-    *error = "cannot create " + dir.string();
-    return false;
-  }
-  PlaceholderOptions all = options;
-  all.languages = {0, 1, 2};
-  for (const std::string& top : placeholder_top_folders(all)) {
-    fs::remove_all(dir / top, ec);
-    fs::remove(dir / (top + ".qvk"), ec);
-  }
-  return true;
-}
-
 void clear_write_times(qvk::PackNode* node) {
   node->write_time = 0;
   for (qvk::PackNode& child : node->children) clear_write_times(&child);
 }
 
-// Packs dir/top into dir/top.qvk with the game's key, compressed, and removes the folder. File times
-// are left out so the same files give the same archive.
+// Packs dir/top into dir/top.qvk with the game's key, compressed, and removes the folder; root is dir,
+// open. File times are left out so the same files give the same archive.
 bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std::string* error) {
   qvk::PackNode root_node;
   if (!qvk::read_tree((dir / top).string(), &root_node, error)) return false;
@@ -675,10 +644,8 @@ bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std:
   if (!qvk::build_archive(root_node, options, &bytes, error)) return false;
   PlaceholderSummary unused;
   if (!write_file(root, top + ".qvk", bytes.data(), bytes.size(), &unused, error)) return false;
-  std::error_code ec;
-  fs::remove_all(dir / top, ec);
-  if (ec) {
-    *error = "cannot remove " + (dir / top).string();
+  if (!remove_entry_at(root, top)) {
+    *error = "cannot remove " + (dir / top).string() + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -809,15 +776,33 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
     return false;
   }
 
-  const fs::path dir(dir_name);
-  if (!prepare_folder(dir, options, error)) return false;
+  if (!prepare_placeholder_folder(dir_name, error)) return false;
   std::string why;
   const int root = open_named_folder(dir_name, &why);
   if (root < 0) {
-    *error = "cannot open " + dir.string() + ": " + why;
+    *error = "cannot open " + dir_name + ": " + why;
     return false;
   }
-  const bool built = write_set(dir, root, options, summary, error);
+  // The old set stays as it is until the new one is whole beside it, so a build that fails (a full
+  // disk, say) leaves a set the game plays.
+  std::string build_name;
+  int build = -1;
+  bool built = write_text(root, kMarkerFile, "placeholder data set\n", summary, error) &&
+               make_build_folder(root, &build_name, &build, error);
+  if (built) {
+    built = write_set(fs::path(dir_name) / build_name, build, options, summary, error);
+    std::vector<std::string> parts;
+    for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
+    PlaceholderOptions all = options;
+    all.languages = {0, 1, 2};
+    built = built && swap_in_parts(root, build, placeholder_top_folders(all), parts, error);
+    ::close(build);
+    // What is left in it: the new set when the build failed, else the old parts it replaced.
+    if (!remove_entry_at(root, build_name) && built) {
+      *error = "cannot remove " + build_name + ": " + std::strerror(errno);
+      built = false;
+    }
+  }
   ::close(root);
   return built;
 }
@@ -826,8 +811,6 @@ namespace {
 
 bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
                std::string* error) {
-  if (!write_text(root, kMarkerFile, "placeholder data set\n", summary, error)) return false;
-
   std::vector<uint8_t> bytes;
   for (const PlaceholderPicture& picture : placeholder_pictures(options)) {
     const Canvas canvas = render_picture(picture);

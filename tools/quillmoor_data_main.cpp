@@ -83,7 +83,7 @@ int run_build_placeholder(int argc, char** argv) {
       dir = argv[i];
     }
   }
-  if (!dir) {
+  if (!dir || !*dir) {
     std::fprintf(stderr, "quillmoor-data build-placeholder: no folder given\n");
     return 2;
   }

@@ -88,7 +88,13 @@ static int program_main(int argc, char** argv) {
   if (command == "pack") {
     if (const int bad = wrong_count(2, "DIR OUT")) return bad;
     if (options.compress && options.format < 2) return usage_error("formats 0 and 1 cannot hold compressed entries");
-    if (!qvk::pack_folder(positional[1], positional[2], options, &error)) return fail(error);
+    const std::string& out_path = positional[2];
+    if (out_path.empty()) return usage_error("OUT needs a file name");
+    // OUT's folder is held from here, so the archive goes there however long the packing takes.
+    HeldOutput out;
+    if (std::string why; !hold_named_output(out_path, &out, &why))
+      return fail("cannot write " + printable_name(out_path) + ": " + printable_name(why));
+    if (!qvk::pack_folder(positional[1], out, options, &error)) return fail(error);
     return 0;
   }
   if (command == "list") {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "support/swap_midway.h"
 
 namespace {
 
@@ -618,6 +619,55 @@ TEST_F(QvkTool, PackFailingPartWayKeepsTheOldArchive) {
   for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"big", "err.txt", "o.qvk", "out.txt", "small"}));
+}
+
+// OUT's folder is held from the moment the command line is read: swapped for a link to elsewhere
+// while the tool packs, the archive still goes into the folder OUT named at the start.
+TEST_F(QvkTool, PackWritesIntoTheFolderHeldFromTheStart) {
+  fixture::write_file("src/a.csv", std::string("1,2\n"));
+  fixture::write_file("src/big.bin", fixture::noise_bytes(1 << 20, 7));  // packing it takes a while
+  fs::create_directories("out");
+  fs::create_directories("elsewhere");
+  const MidwayRun r = run_swapping_midway({qvk_binary(), "pack", "src", "out/o.qvk", "--compress"}, "src", "out",
+                                          "moved", "elsewhere", "out/o.qvk", "err.txt");
+  EXPECT_TRUE(r.swapped) << "the pack ended before the folder was swapped";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::is_empty("elsewhere"));
+  EXPECT_EQ(run_qvk("list moved/o.qvk").status, 0);
+  EXPECT_EQ(run_qvk("extract moved/o.qvk back").status, 0);
+  EXPECT_EQ(tree_of("back"), tree_of("src"));
+}
+
+// Where OUT or the folder to extract into is not what it must be, the message says what stands there.
+TEST_F(QvkTool, ABadOutOrTargetIsNamedWithWhatItIs) {
+  fixture::write_file("src/a.csv", std::string("1,2\n"));
+  ASSERT_EQ(run_qvk("pack src t.qvk").status, 0);
+  fixture::write_file("file", std::string("kept"));
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  fs::create_symlink("gone", "dangling");
+  fs::create_directories("folder");
+  const struct {
+    const char* args;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"pack src nonexist/", 1, "qvk: cannot write nonexist/: there is no such folder"},
+      {"pack src folder/", 1, "qvk: cannot write folder/: it is a folder, not a file"},
+      {"pack src ''", 2, "qvk: OUT needs a file name (qvk --help shows the usage)"},
+      {"extract t.qvk file", 1, "qvk: file: it is a file, not a folder"},
+      {"extract t.qvk pipe", 1, "qvk: pipe: it is a named pipe, not a folder"},
+      {"extract t.qvk dangling", 1, "qvk: dangling: it is a dangling link"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = run_qvk(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.err, std::string(c.said) + "\n") << c.args;
+  }
+  EXPECT_EQ(fixture::read_file("file"), fixture::bytes_of("kept"));
+  EXPECT_TRUE(fs::is_fifo("pipe"));
+  EXPECT_FALSE(fs::exists("gone"));
+  EXPECT_TRUE(fs::is_empty("folder"));
+  EXPECT_FALSE(fs::exists("nonexist"));
 }
 
 // What run returns, run in a child process that is the user nobody when this one is root, so that

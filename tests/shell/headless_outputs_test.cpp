@@ -1,5 +1,6 @@
-// What the headless runner writes besides the game's own files: the screenshot is refused before the
-// run when it cannot be written there and made afresh at its end, and a state dump that fails says why.
+// What the headless runner writes besides the game's own files: the screenshot and the state dump are
+// refused before the run when they cannot be written there, and made afresh at its end in the folder
+// held from its start; a state dump that fails says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,6 +15,7 @@
 #include "platform/platform.h"
 #include "shell/pipe_guard.h"
 #include "support/game_harness.h"
+#include "support/swap_midway.h"
 
 namespace {
 
@@ -131,19 +133,75 @@ TEST(HeadlessOutputs, TheScreenshotIsMadeAfreshWhateverCameToStandByItsName) {
   EXPECT_EQ(kept.str(), "kept");
 }
 
+// The state dump is a named output as the screenshot is: what cannot take it is refused before the
+// run, a device included, and a write that fails at the end (files limited to no bytes, as on a
+// full disk) says why and leaves nothing.
 TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {
   TempWorkDir dir;
   make_data();
-  const RunnerRun full = run_in_data("--dump /dev/full");
-  EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "quillmoor-headless: cannot write the state to /dev/full: No space left on device\n");
-  const RunnerRun folder = run_in_data("--dump data");
-  EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.err, "quillmoor-headless: cannot write the state to " + fs::current_path().string() +
-                            "/data: Is a directory\n");
-  // Any file will do, a device too.
-  const RunnerRun null = run_in_data("--dump /dev/null");
-  EXPECT_EQ(null.status, 0) << null.err;
+  const std::string here = fs::current_path().string() + "/";
+  const struct {
+    std::string args;
+    std::string said;
+  } cases[] = {
+      {"--dump /dev/full", "/dev/full: it is a device, not a file"},
+      {"--dump /dev/null", "/dev/null: it is a device, not a file"},
+      {"--dump data", here + "data: it is a folder, not a file"},
+      {"--dump no/such/s.json", here + "no/such/s.json: " + here + "no/such: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const RunnerRun r = run_in_data(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, "quillmoor-headless: cannot write the state to " + c.said + "\n");
+    EXPECT_FALSE(fs::exists("data/Log.txt")) << c.args << ": refused only after the run";
+  }
+  // The message goes through a pipe, as a file of no bytes could not take it either.
+  const int raw = std::system(("(trap '' XFSZ; ulimit -f 0; exec " + runner() +
+                               " --dir data --frames 3 --dump s.json) 2>&1 >/dev/null | cat >err.txt")
+                                  .c_str());
+  EXPECT_TRUE(WIFEXITED(raw));
+  std::stringstream said;
+  said << std::ifstream("err.txt").rdbuf();
+  EXPECT_NE(said.str().find("quillmoor-headless: cannot write the state to " + here + "s.json: File too large\n"),
+            std::string::npos)
+      << said.str();
+  EXPECT_FALSE(fs::exists(fs::symlink_status("s.json")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("s.json.tmp")));
+}
+
+// The screenshot's and the dump's folders are held from the start of the run: swapped for a link to
+// elsewhere while the run plays, each file still goes into the folder named at the start.
+TEST(HeadlessOutputs, OutputsGoIntoTheFolderHeldFromTheStart) {
+  TempWorkDir dir;
+  make_data();
+  const struct {
+    const char* flag;
+    const char* file;
+    size_t at_least;
+  } cases[] = {
+      {"--screenshot", "s.png", 1000},
+      {"--dump", "s.json", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    for (const char* old : {"out", "moved", "elsewhere", "data/Log.txt", "data/SaveData"}) fs::remove_all(old);
+    fs::create_directories("out");
+    fs::create_directories("elsewhere");
+    const std::string output = std::string("out/") + c.file;
+    // The data folder is opened only after the outputs are held, and long before the run ends.
+    const MidwayRun r = run_swapping_midway({runner(), "--dir", "data", "--frames", "150", c.flag, output}, "data",
+                                            "out", "moved", "elsewhere", output, "err.txt");
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    EXPECT_TRUE(r.swapped) << "the run ended before the folder was swapped";
+    EXPECT_EQ(r.status, 0) << said.str();
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+    const std::string held = std::string("moved/") + c.file;
+    EXPECT_TRUE(fs::exists(held));
+    if (fs::exists(held)) {
+      EXPECT_GT(fs::file_size(held), c.at_least);
+    }
+  }
 }
 
 // No write ends the runner: with files limited to no bytes (the limit's signal left at its default,

@@ -31,3 +31,27 @@ out=$(timeout 60 $<TARGET_FILE:quillmoor-data> ${args} 2>&1); status=$?; echo \"
 test $status -eq ${status} && case \"$out\" in *'${said}'*) exit 0 ;; esac; exit 1")
   endforeach()
 endif()
+
+# The folder the set goes into is named, or said to be missing, with the reason it cannot be used.
+if(TARGET quillmoor-data)
+  set(bad_dir ${CMAKE_CURRENT_BINARY_DIR}/bad-set-folder)
+  foreach(row
+      "empty|true|''|2|build-placeholder: no folder given"
+      "loop|ln -s M/loopB M/loopA && ln -s M/loopA M/loopB|M/loopA|1|build-placeholder: M/loopA: it is a link loop"
+      "file|echo x > M/file|M/file|1|build-placeholder: M/file: it is a file, not a folder"
+      "dangling|ln -s M/gone M/dangling|M/dangling|1|build-placeholder: M/dangling: it is a dangling link")
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 name)
+    list(GET row 1 make)
+    list(GET row 2 folder)
+    list(GET row 3 status)
+    list(GET row 4 said)
+    string(REPLACE "M" "${bad_dir}/${name}" make "${make}")
+    string(REPLACE "M" "${bad_dir}/${name}" folder "${folder}")
+    string(REPLACE "M" "${bad_dir}/${name}" said "${said}")
+    add_test(NAME QuillmoorData.BuildPlaceholderNamesABadFolder.${name}
+             COMMAND sh -c "rm -rf ${bad_dir}/${name} && mkdir -p ${bad_dir}/${name} && ${make} && \
+out=$(timeout 60 $<TARGET_FILE:quillmoor-data> build-placeholder ${folder} 2>&1); status=$?; echo \"$out\"; \
+test $status -eq ${status} && test \"$out\" = 'quillmoor-data ${said}' && exit 0; exit 1")
+  endforeach()
+endif()

@@ -295,7 +295,8 @@ TEST(PlaceholderSet, EverySoundLoads) {
 }
 
 // A second build gives the same bytes: nothing depends on the time, the order of a folder listing or
-// the languages built beside; nor on what stood by the marker's name.
+// the languages built beside; nor on what stood by the marker's name, nor on an old set in the folder,
+// of which nothing is left.
 TEST(PlaceholderBuild, IsRepeatable) {
   const fs::path shared = placeholder_fixture::shared_set();
   const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_again_" + std::to_string(::getpid()));
@@ -306,9 +307,19 @@ TEST(PlaceholderBuild, IsRepeatable) {
   std::ofstream(outside) << "kept";
   fs::create_directories(dir);
   fs::create_symlink(outside, dir / ".placeholder-data");
+  // An old set of both forms, and of a language this build leaves out.
+  for (const char* old : {"00/csv/text00.csv", "01/csv/text00.csv", "sound/se00.ogg", "script/a.csv"}) {
+    fs::create_directories((dir / old).parent_path());
+    std::ofstream(dir / old) << "old";
+  }
+  for (const char* old : {"02.qvk", "script.qvk"}) std::ofstream(dir / old) << "old";
   std::string error;
   ASSERT_TRUE(build_placeholder_data(dir.string(), options, nullptr, &error)) << error;
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / ".placeholder-data")));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".placeholder-data", "00.qvk", "script.qvk", "sound.qvk"}));
   EXPECT_EQ(fs::file_size(outside), 4u);
   fs::remove(outside);
   auto bytes = [](const fs::path& path) {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -64,7 +65,16 @@ constexpr long kStretchStates = 100000;  // a whole game's stretch of a stage pa
 constexpr long kRoomStates = 150000;     // and of a room
 constexpr long kNearestStates = 500;     // a last look, only to leave the way to the nearest state in the movie
 
+// The movie and its companions, each with its folder held since the start, and whether a failure
+// to write the movie so far has been said. Kept on main's stack, not among the globals, which a
+// search puts back again and again.
+struct MovieOutputs {
+  HeldOutput movie, so_far, partial;
+  bool so_far_failure_said = false;
+};
+
 struct Options {
+  MovieOutputs* outputs = nullptr;
   std::string dir;
   std::string goal;
   std::string out;
@@ -528,14 +538,18 @@ void choose_stage(Game& game) {
 
 bool search_in_stretches(Game& game, Phase ph, const Options& o);
 bool search_fight_in_stretches(Game& game, Phase ph, const Options& o);
-std::string write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made);
+std::string write_movie(const Options& o, const HeldOutput& to, const std::vector<int>& movie, const std::string& ends,
+                        const std::string& made);
 
 // The whole game's movie as far as it has got, written as each area begins: a search that fails
-// later goes on from it (--from) instead of from power-on.
+// later goes on from it (--from) instead of from power-on. One that cannot be written is said once;
+// the search goes on.
 void save_so_far(const Options& o, const std::vector<int>& movie) {
-  Options so_far = o;
-  so_far.out += ".so-far";
-  write_movie(so_far, movie, "so far", "quillmoor-player --goal game --character " + std::to_string(o.character));
+  const std::string why = write_movie(o, o.outputs->so_far, movie, "so far",
+                                      "quillmoor-player --goal game --character " + std::to_string(o.character));
+  if (why.empty() || o.outputs->so_far_failure_said) return;
+  o.outputs->so_far_failure_said = true;
+  std::fprintf(stderr, "quillmoor-player: cannot write %s (the search goes on)\n", why.c_str());
 }
 
 // The settings that find the hard ways: 600 px of the way at a time, each with the least harm.
@@ -653,10 +667,12 @@ std::string run_args(const Options& o, size_t passes) {
   return args + "--frames " + std::to_string(passes);
 }
 
-// The movie (or MOVIE.partial) is written as any file is, through a temporary one renamed over it:
-// whatever stands by its name after hours of search (a link, a pipe) is replaced, never written
-// through nor waited on, and a failed write leaves an old movie as it was. "" once written, else why.
-std::string write_movie(const Options& o, const std::vector<int>& movie, const std::string& ends, const std::string& made) {
+// The movie (or MOVIE.partial, MOVIE.so-far) is written as any file is, into the folder held since
+// the start, through a temporary one renamed over it: whatever stands by its name after hours of
+// search (a link, a pipe) is replaced, never written through nor waited on, and a failed write
+// leaves an old movie as it was. "" once written, else why.
+std::string write_movie(const Options& o, const HeldOutput& to, const std::vector<int>& movie, const std::string& ends,
+                        const std::string& made) {
   std::string text = "# run: " + run_args(o, movie.size()) + "\n# ends: " + ends + "\n# made: " + made + "\n";
   size_t i = 0;
   while (i < movie.size()) {
@@ -670,8 +686,8 @@ std::string write_movie(const Options& o, const std::vector<int>& movie, const s
     }
     i = j + 1;
   }
-  const FileWrite w = write_named_file(o.out, text.data(), text.size());
-  return w.at_temporary || w.why.empty() ? w.why : printable_name(o.out) + ": " + w.why;
+  const FileWrite w = write_held_output(to, text.data(), text.size());
+  return w.at_temporary || w.why.empty() ? w.why : printable_name(to.shown()) + ": " + w.why;
 }
 
 constexpr const char* kUsage =
@@ -851,8 +867,17 @@ static int program_main(int argc, char** argv) {
   // write, a folder without game data to play.
   if (chdir(o.dir.c_str()) != 0)
     return fail("cannot enter the data folder " + printable_name(o.dir) + ": " + std::strerror(errno));
-  if (const std::string why = write_problem(o.out.c_str()); !why.empty())
+  MovieOutputs outputs;
+  o.outputs = &outputs;
+  if (std::string why; !hold_named_output(o.out, &outputs.movie, &why))
     return fail("cannot write the movie " + printable_name(o.out) + ": " + printable_name(why));
+  // Its companions are looked at now as well: a folder there would otherwise be found only when
+  // the search has been lost.
+  const std::pair<const char*, HeldOutput*> companions[] = {{".partial", &outputs.partial},
+                                                            {whole_game ? ".so-far" : nullptr, &outputs.so_far}};
+  for (const auto& [suffix, held] : companions)
+    if (std::string why; suffix && !hold_named_output(o.out + suffix, held, &why))
+      return fail("cannot write " + printable_name(o.out + suffix) + ": " + printable_name(why));
   if (const int refused = refuse_unreadable_data_folder("quillmoor-player", ".", false)) return refused;
 
   Game game(o);
@@ -892,18 +917,15 @@ static int program_main(int argc, char** argv) {
     std::fprintf(stderr, "a search was stopped by --seconds: this movie may not be found again\n");
   }
   if (!done) {
-    const std::string partial = o.out;
-    o.out += ".partial";
-    if (const std::string why = write_movie(o, game.movie(), "nearest", made); !why.empty())
+    if (const std::string why = write_movie(o, outputs.partial, game.movie(), "nearest", made); !why.empty())
       std::fprintf(stderr, "quillmoor-player: cannot write %s\n", why.c_str());
-    o.out = partial;
     return 1;
   }
   char ends[128];
   if (!whole_game && (goal == Goal::kExit || goal == Goal::kHall || goal == Goal::kLeave))
     std::snprintf(ends, sizeof ends, "area %d lives %d", Area, g_lives);
   else std::snprintf(ends, sizeof ends, "main_mode %d lives %d", g_main_mode, g_lives);
-  if (const std::string why = write_movie(o, game.movie(), ends, made); !why.empty())
+  if (const std::string why = write_movie(o, outputs.movie, game.movie(), ends, made); !why.empty())
     return fail("cannot write the movie " + why);
   std::fprintf(stderr, "%zu passes: %s\n", game.movie().size(), ends);
   return 0;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The machine player's MOVIE.partial, written when no way is found, is made afresh whatever stands
-by its name: a link (to nothing, or to a file outside) is removed and never written through, an old
-file is replaced. A folder or a named pipe there is named and left (the pipe never waited on), and
-a write that fails (files limited to no bytes, as on a full disk) keeps the old movie byte for byte
-and leaves no temporary file. Every argument written into it stays a word of its header line,
-escaped, and reads back.
+by its name: a link (to nothing, or to a file outside) is replaced as the entry itself and never
+written through, an old file is replaced, and a write that fails (files limited to no bytes, as on a
+full disk) keeps the old movie byte for byte and leaves no temporary file. A folder or a named pipe
+at MOVIE.partial, or at MOVIE.so-far in a whole game, is refused before the search begins; a movie
+so far that cannot be written is said once and the search goes on. The movie's folder is held from
+the start: swapped for a link to elsewhere during the search, MOVIE.partial still goes into it.
+Every argument written into it stays a word of its header line, escaped, and reads back.
 
   player_writes_test.py PLAYER DATA
 """
@@ -32,10 +34,112 @@ OLD = "an old movie\n"
 
 # (what stands at MOVIE.partial, how to make it, whether the disk is full, what stderr must say)
 KEPT_CASES = [
-    ("a folder", lambda entry: os.makedirs(os.path.join(entry, "in")), False, "it is a folder, not a file"),
-    ("a named pipe", lambda entry: os.mkfifo(entry), False, "it is a named pipe, not a file"),
     ("an old movie on a full disk", lambda entry: open(entry, "w").write(OLD), True, "File too large"),
 ]
+
+# (what, the companion's suffix, how to make it, the search's arguments, what stderr must say)
+REFUSED_CASES = [
+    ("a folder at MOVIE.partial", ".partial", lambda entry: os.makedirs(os.path.join(entry, "in")),
+     ["--play", "0"], "it is a folder, not a file"),
+    ("a named pipe at MOVIE.partial", ".partial", os.mkfifo, ["--play", "0"], "it is a named pipe, not a file"),
+    ("a folder at MOVIE.so-far", ".so-far", lambda entry: os.makedirs(os.path.join(entry, "in")),
+     ["--goal", "game"], "it is a folder, not a file"),
+]
+
+
+def run_refused_case(player, data, suffix, make, args, said):
+    """'' when the search is refused before it begins and what stood there left as it was."""
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as outs:
+        fresh_folder(data, work)
+        movie = os.path.join(outs, "m.txt")
+        entry = movie + suffix
+        make(entry)
+        before = os.lstat(entry)
+        try:
+            done = subprocess.run([player, "--dir", work, "--out", movie, "--states", "1", *args],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            return "the player waited (on a pipe?)"
+        problems = []
+        if done.returncode != 1:
+            problems.append("status %d, wanted 1" % done.returncode)
+        if done.stderr != "quillmoor-player: cannot write %s: %s\n" % (entry, said):
+            problems.append("stderr is not the refusal alone: %s" % done.stderr.strip()[-500:])
+        after = os.lstat(entry)
+        if (after.st_mode, after.st_ino) != (before.st_mode, before.st_ino):
+            problems.append("what stood there changed")
+        if sorted(os.listdir(outs)) != [os.path.basename(entry)]:
+            problems.append("left beside it: %s" % sorted(os.listdir(outs)))
+        return "; ".join(problems)
+
+
+def run_so_far_failure(player, data):
+    """'' when a whole game whose movie so far cannot be written says so once and goes on."""
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as outs:
+        fresh_folder(data, work)
+        movie = os.path.join(outs, "m.txt")
+        done = subprocess.run([player, "--dir", work, "--out", movie, "--goal", "game", "--states", "1"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=300,
+                              preexec_fn=full_disk)
+        problems = []
+        line = "quillmoor-player: cannot write %s.so-far: File too large (the search goes on)\n" % movie
+        if done.stderr.count(line) != 1:
+            problems.append("not said once: %s" % done.stderr.strip()[-800:])
+        if "cannot write %s.partial: File too large" % movie not in done.stderr:
+            problems.append("the search did not go on to its end: %s" % done.stderr.strip()[-500:])
+        if done.returncode != 1:
+            problems.append("status %d, wanted 1" % done.returncode)
+        if os.listdir(outs):
+            problems.append("left: %s" % sorted(os.listdir(outs)))
+        return "; ".join(problems)
+
+
+def holds_folder(pid, folder):
+    """Whether the process pid has folder open."""
+    try:
+        fds = os.listdir("/proc/%d/fd" % pid)
+    except OSError:
+        return False
+    for fd in fds:
+        try:
+            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == folder:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def run_swapped_folder(player, data):
+    """'' when MOVIE.partial goes into the folder held from the start, swapped for a link meanwhile."""
+    with tempfile.TemporaryDirectory() as base:
+        work, outs, moved, elsewhere = (os.path.join(base, n) for n in ("work", "outs", "moved", "elsewhere"))
+        for folder in (work, outs, elsewhere):
+            os.mkdir(folder)
+        fresh_folder(data, work)
+        movie = os.path.join(outs, "m.txt")
+        child = subprocess.Popen([player, "--dir", work, "--out", movie, "--play", "0", "--states", "300"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # The folder is held right after the options are read, long before the search ends.
+        swapped = False
+        while child.poll() is None:
+            if holds_folder(child.pid, os.path.realpath(outs)):
+                child.send_signal(signal.SIGSTOP)
+                swapped = not os.path.lexists(movie + ".partial")
+                os.rename(outs, moved)
+                os.symlink(elsewhere, outs)
+                child.send_signal(signal.SIGCONT)
+                break
+        _, err = child.communicate(timeout=300)
+        problems = []
+        if not swapped:
+            problems.append("the search ended before the folder was swapped")
+        if child.returncode != 1:
+            problems.append("status %d, wanted 1: %s" % (child.returncode, err.strip()[-500:]))
+        if not os.path.isfile(os.path.join(moved, "m.txt.partial")):
+            problems.append("no MOVIE.partial in the folder held: %s" % sorted(os.listdir(moved)))
+        if os.listdir(elsewhere):
+            problems.append("written elsewhere: %s" % sorted(os.listdir(elsewhere)))
+        return "; ".join(problems)
 
 
 def full_disk():
@@ -51,12 +155,9 @@ def run_kept_case(player, data, make, full, said):
         movie = os.path.join(outs, "m.txt")
         partial = movie + ".partial"
         make(partial)
-        try:
-            done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120,
-                                  preexec_fn=full_disk if full else None)
-        except subprocess.TimeoutExpired:
-            return "the player waited (on a pipe?)"
+        done = subprocess.run([player, "--dir", work, "--out", movie, "--play", "0", "--states", "1"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120,
+                              preexec_fn=full_disk if full else None)
         problems = []
         if done.returncode != 1:
             problems.append("status %d, wanted 1" % done.returncode)
@@ -65,8 +166,6 @@ def run_kept_case(player, data, make, full, said):
         if os.path.isdir(partial):
             if os.listdir(partial) != ["in"]:
                 problems.append("the folder changed")
-        elif stat.S_ISFIFO(os.lstat(partial).st_mode):
-            pass
         elif open(partial).read() != OLD:
             problems.append("the old movie changed")
         if sorted(os.listdir(outs)) != ["m.txt.partial"]:
@@ -160,7 +259,18 @@ def main():
         if wrong:
             print("%s: %s" % (what, wrong), file=sys.stderr)
             bad += 1
-    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) + 1 - bad, bad))
+    for what, suffix, make, args, said in REFUSED_CASES:
+        wrong = run_refused_case(sys.argv[1], sys.argv[2], suffix, make, args, said)
+        if wrong:
+            print("%s: %s" % (what, wrong), file=sys.stderr)
+            bad += 1
+    for what, run in [("a movie so far that cannot be written", run_so_far_failure),
+                      ("the movie's folder swapped for a link", run_swapped_folder)]:
+        wrong = run(sys.argv[1], sys.argv[2])
+        if wrong:
+            print("%s: %s" % (what, wrong), file=sys.stderr)
+            bad += 1
+    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) + len(REFUSED_CASES) + 3 - bad, bad))
     return 1 if bad else 0
 
 

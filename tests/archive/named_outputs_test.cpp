@@ -1,0 +1,123 @@
+// Outputs named on a command line: refused by looking before a run, and written at its end into the
+// folder held from its start, whatever the path has come to lead to.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using NamedOutputs = fixture::TempDirTest;
+
+TEST_F(NamedOutputs, WhatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
+  fs::create_directories("folder");
+  fixture::write_file("file", std::string("old"));
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  fs::create_symlink("gone/x", "dangling");
+  const struct {
+    const char* path;
+    const char* why;  // "" when held
+  } cases[] = {
+      {"", "no file name was given"},
+      {"nonexist/", "there is no such folder"},
+      {"folder/", "it is a folder, not a file"},
+      {"folder/..", "it is a folder, not a file"},
+      {"file/", "there is no such folder"},
+      {"folder", "it is a folder, not a file"},
+      {"pipe", "it is a named pipe, not a file"},
+      {"dangling", "it is a dangling link"},
+      {"no/such/x", "no/such: No such file or directory"},
+      {"new", ""},
+      {"file", ""},
+      {"folder/new", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    HeldOutput out;
+    std::string why = "untouched";
+    const bool held = hold_named_output(c.path, &out, &why);
+    EXPECT_EQ(held, *c.why == '\0');
+    EXPECT_EQ(out.held(), held);
+    if (held) {
+      EXPECT_EQ(out.shown(), c.path);
+    } else {
+      EXPECT_EQ(why, c.why);
+    }
+  }
+  // Looking made nothing and changed nothing.
+  EXPECT_FALSE(fs::exists("new"));
+  EXPECT_FALSE(fs::exists("folder/new"));
+  EXPECT_EQ(fixture::read_file("file"), fixture::bytes_of("old"));
+  EXPECT_TRUE(fs::is_fifo("pipe"));
+}
+
+// Between the hold and the write the path is changed under the program: the file goes into the
+// folder held, wherever that now is, and never into what the path leads to by then.
+TEST_F(NamedOutputs, TheFileGoesIntoTheFolderHeldWhateverThePathLeadsToLater) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* lands;  // where the file is then found, "" when the write fails
+    int error;
+  } cases[] = {
+      {"the folder swapped for a link to elsewhere",
+       [] {
+         fs::rename("out", "moved");
+         fs::create_directory_symlink("elsewhere", "out");
+       },
+       "moved/o.bin", 0},
+      {"the folder swapped for another folder",
+       [] {
+         fs::rename("out", "moved");
+         fs::create_directories("out");
+       },
+       "moved/o.bin", 0},
+      {"a parent folder swapped for a link",
+       [] {
+         fs::rename("top", "top-moved");
+         fs::create_directory_symlink("elsewhere", "top");
+       },
+       "top-moved/out/o.bin", 0},
+      {"the folder removed", [] { fs::remove_all("out"); }, "", ENOENT},
+      {"nothing changed", [] {}, "out/o.bin", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* old : {"out", "moved", "elsewhere", "top", "top-moved"}) fs::remove_all(old);
+    fs::create_directories("out");
+    fs::create_directories("elsewhere");
+    fs::create_directories("top/out");
+    const std::string path = std::string(c.what).find("parent") != std::string::npos ? "top/out/o.bin" : "out/o.bin";
+    HeldOutput out;
+    std::string why;
+    ASSERT_TRUE(hold_named_output(path, &out, &why)) << why;
+    c.change();
+    const FileWrite w = write_held_output(out, "new bytes", 9);
+    EXPECT_EQ(w.error, c.error) << w.why;
+    EXPECT_EQ(w.why.empty(), c.error == 0) << w.why;
+    if (*c.lands) {
+      EXPECT_EQ(fixture::read_file(c.lands), fixture::bytes_of("new bytes"));
+    }
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+  }
+  // Moved, the hold goes with it; one never held writes nothing.
+  fs::remove_all("out");
+  fs::create_directories("out");
+  HeldOutput first;
+  std::string why;
+  ASSERT_TRUE(hold_named_output("out/a", &first, &why));
+  HeldOutput second = std::move(first);
+  EXPECT_FALSE(first.held());
+  EXPECT_EQ(write_held_output(second, "a", 1).why, "");
+  EXPECT_EQ(write_held_output(first, "b", 1).error, EBADF);
+  EXPECT_EQ(fixture::read_file("out/a"), fixture::bytes_of("a"));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Building the free set again over an old one: the old set stays whole until the new one is, so a
+// rebuild that fails part way leaves a set the game plays, and one that ends leaves only the new set.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/archive_cipher.h"
+#include "tools/archive_writer.h"
+#include "tools/placeholder_data.h"
+#include "tools/placeholder_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every entry below dir, hidden ones too, with a hash of a file's bytes: what a rebuild may not change.
+std::map<std::string, size_t> tree_of(const fs::path& dir) {
+  std::map<std::string, size_t> tree;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    tree[rel + (e.is_directory() ? "/" : "")] = e.is_regular_file() ? std::hash<std::string>()(read_text(e.path())) : 0;
+  }
+  return tree;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PlaceholderRebuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qm_rebuild_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// A small old set, packed into archives with the game's key or loose, with the set's marker.
+void make_old_set(const fs::path& dir, bool loose) {
+  write_text(dir / ".placeholder-data", "placeholder data set\n");
+  const std::map<std::string, std::string> tops = {
+      {"00", "csv/text00.csv"}, {"sound", "se00.ogg"}, {"script", "BlockColl01_00.csv"}};
+  for (const auto& [top, file] : tops) {
+    const fs::path folder = loose ? dir / top : dir / ("src-" + top);
+    write_text(folder / file, "old " + top + "\n");
+    if (loose) continue;
+    qvk::PackOptions options;
+    options.key_string = archive_cipher::kGameKeyString;
+    std::string error;
+    ASSERT_TRUE(qvk::pack_folder(folder.string(), (dir / (top + ".qvk")).string(), options, &error)) << error;
+    fs::remove_all(folder);
+  }
+}
+
+// Files grow no larger than 16 KiB in the child that builds, and writing past that fails as on a
+// full disk: the build stops at the first larger picture, some files into the set.
+TEST_F(PlaceholderRebuild, ARebuildThatFailsPartWayKeepsTheOldSetWhole) {
+  for (const bool loose : {false, true}) {
+    SCOPED_TRACE(loose ? "a loose set" : "a packed set");
+    fs::remove_all(dir_);
+    make_old_set(dir_, loose);
+    const auto before = tree_of(dir_);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(said[0]);
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{16384, 16384};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      PlaceholderOptions options;
+      options.languages = {0};
+      options.short_sounds = true;
+      options.loose = loose;
+      std::string error;
+      const bool built = build_placeholder_data(dir_.string(), options, nullptr, &error);
+      const bool sent = ::write(said[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+      ::_exit(built ? 0 : sent ? 1 : 3);
+    }
+    ::close(said[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_EQ(error.find(".placeholder-build"), std::string::npos) << error;
+    // Byte for byte as it was, and nothing the build made is left.
+    EXPECT_EQ(tree_of(dir_), before);
+    // Every old archive opens with the game's key, as the game opens it.
+    for (const char* top : {"00", "sound", "script"}) {
+      const fs::path archive = dir_ / (std::string(top) + ".qvk");
+      std::string why;
+      if (!loose) {
+        EXPECT_TRUE(archive_file_readable(archive.c_str(), archive_cipher::kGameKeyString, &why)) << top << ": " << why;
+      }
+    }
+  }
+}
+
+// Each new part goes in by a rename in place of the old one, whatever form either has; every other
+// form of each top (of a language not built too) goes out into the build folder, to go with it.
+TEST_F(PlaceholderRebuild, EachPartIsSwappedInAndTheOldFormsMovedOut) {
+  const std::vector<std::string> tops = {"00", "01", "sound"};
+  const struct {
+    const char* what;
+    std::vector<std::string> old;    // "NAME" a folder, "NAME.qvk" a file
+    std::vector<std::string> built;  // what the build made
+    std::vector<std::string> left;   // the set's folder afterwards
+  } cases[] = {
+      {"archives over archives", {"00.qvk", "sound.qvk"}, {"00.qvk", "sound.qvk"}, {".placeholder-data", "00.qvk", "sound.qvk"}},
+      {"folders over folders", {"00", "sound"}, {"00", "sound"}, {".placeholder-data", "00", "sound"}},
+      {"archives over folders", {"00", "sound"}, {"00.qvk", "sound.qvk"}, {".placeholder-data", "00.qvk", "sound.qvk"}},
+      {"folders over archives", {"00.qvk", "sound.qvk"}, {"00", "sound"}, {".placeholder-data", "00", "sound"}},
+      {"both forms and a language not built",
+       {"00", "00.qvk", "01", "01.qvk", "sound"},
+       {"00.qvk", "sound.qvk"},
+       {".placeholder-data", "00.qvk", "sound.qvk"}},
+      {"into an empty folder", {}, {"00.qvk", "sound.qvk"}, {".placeholder-data", "00.qvk", "sound.qvk"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    write_text(dir_ / ".placeholder-data", "marker");
+    for (const std::string& part : c.old) {
+      const bool file = part.size() > 4 && part.substr(part.size() - 4) == ".qvk";
+      write_text(file ? dir_ / part : dir_ / part / "in", "old " + part);
+    }
+    std::string error, build_name;
+    int build = -1;
+    const int root = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root, 0);
+    ASSERT_TRUE(make_build_folder(root, &build_name, &build, &error)) << error;
+    for (const std::string& part : c.built) {
+      const bool file = part.size() > 4 && part.substr(part.size() - 4) == ".qvk";
+      write_text(file ? dir_ / build_name / part : dir_ / build_name / part / "in", "new " + part);
+    }
+    EXPECT_TRUE(swap_in_parts(root, build, tops, c.built, &error)) << error;
+    ::close(build);
+    EXPECT_TRUE(remove_entry_at(root, build_name));
+    ::close(root);
+    EXPECT_EQ(names_in(dir_), c.left);
+    for (const std::string& part : c.built) {
+      const bool file = part.size() > 4 && part.substr(part.size() - 4) == ".qvk";
+      EXPECT_EQ(read_text(file ? dir_ / part : dir_ / part / "in"), "new " + part) << part;
+      if (!file) {
+        EXPECT_EQ(names_in(dir_ / part), std::vector<std::string>{"in"}) << part;
+      }
+    }
+  }
+}
+
+}  // namespace

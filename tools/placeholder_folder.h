@@ -1,0 +1,25 @@
+// The free set's folder: looked at before a build, and rebuilt beside the old set, which stays whole
+// until the new one is. A build writes every part into a fresh folder of its own inside the set's
+// folder and swaps the parts in at the end, each by a rename; only then are old parts moved out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The folder must be new, empty, or an earlier set (never somebody's real data); made when missing.
+// False with a message naming it and why.
+bool prepare_placeholder_folder(const std::string& dir, std::string* error);
+
+// A fresh folder inside the folder open at root, made for this build alone: *name and *fd receive its
+// name and the folder, open.
+bool make_build_folder(int root, std::string* name, int* fd, std::string* error);
+
+// Moves each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
+// folder open at build into root in place of the old part, then moves out of root into build every
+// other form of every top in tops (a folder where an archive came in, an archive where a folder did,
+// both of a top not built). A failure stops there: every part then in root is whole, old or new.
+bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
+                   std::string* error);
+
+// Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
+bool remove_entry_at(int dir, const std::string& name);
