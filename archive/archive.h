@@ -178,7 +178,6 @@ enum class InThePlace { kReplace, kKeepAllButAFile };
 struct FileWrite {
   std::string why;            // "" once written, else the reason
   int error = 0;              // the failing call's errno; 0 when refused by looking
-  bool at_temporary = false;  // never set: no temporary name stands anywhere now (kept for older callers)
 };
 // Writes size bytes as the file name in the folder open at dir. The new file is made where no
 // other writer can reach it (unnamed, or else exclusively under a name unique to this writer),

@@ -85,7 +85,6 @@ std::string write_file_atomically(const char* path, const void* data, size_t siz
   const std::string name = std::string(path).substr(std::strlen("SaveData/"));
   const FileWrite w = write_file_at(dir, name, data, size, InThePlace::kKeepAllButAFile, path);
   ::close(dir);
-  if (w.at_temporary) return "its temporary file " + w.why;
   return w.error != 0 ? write_failure_reason(w.error) : w.why;
 }
 

@@ -237,7 +237,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           return false;
         }
         if (!w.why.empty())
-          *error = "cannot write " + (w.at_temporary ? w.why : printable_name(target) + ": " + w.why);
+          *error = "cannot write " + printable_name(target) + ": " + w.why;
         return w.why.empty();
       });
   if (folder >= 0) ::close(folder);

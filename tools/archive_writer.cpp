@@ -689,7 +689,7 @@ bool pack_with(const std::string& dir, const PackOptions& options, const std::st
       *error = own;
       ok = false;
     } else if (!w.why.empty()) {
-      *error = "cannot write " + (w.at_temporary ? w.why : printable_name(out_path) + ": " + w.why);
+      *error = "cannot write " + printable_name(out_path) + ": " + w.why;
       ok = false;
     }
   }

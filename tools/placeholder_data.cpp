@@ -612,7 +612,7 @@ bool write_file(int root, const std::string& relative, const void* data, size_t 
   const FileWrite w = write_file_at(folder, name, data, size, InThePlace::kReplace, relative);
   ::close(folder);
   if (!w.why.empty()) {
-    *error = "cannot write " + (w.at_temporary ? w.why : relative + ": " + w.why);
+    *error = "cannot write " + relative + ": " + w.why;
     return false;
   }
   summary->files += 1;

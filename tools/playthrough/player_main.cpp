@@ -687,7 +687,7 @@ std::string write_movie(const Options& o, const HeldOutput& to, const std::vecto
     i = j + 1;
   }
   const FileWrite w = write_held_output(to, text.data(), text.size());
-  return w.at_temporary || w.why.empty() ? w.why : printable_name(to.shown()) + ": " + w.why;
+  return w.why.empty() ? w.why : printable_name(to.shown()) + ": " + w.why;
 }
 
 constexpr const char* kUsage =
