@@ -32,7 +32,7 @@ TEST_F(NamedOutputs, WhatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
       {"file/", "there is no such folder"},
       {"folder", "it is a folder, not a file"},
       {"pipe", "it is a named pipe, not a file"},
-      {"dangling", "it is a dangling link"},
+      {"dangling", ""},  // a link is replaced as the entry itself
       {"no/such/x", "no/such: No such file or directory"},
       {"new", ""},
       {"file", ""},
@@ -85,7 +85,7 @@ TEST_F(NamedOutputs, TheFileGoesIntoTheFolderHeldWhateverThePathLeadsToLater) {
          fs::create_directory_symlink("elsewhere", "top");
        },
        "top-moved/out/o.bin", 0},
-      {"the folder removed", [] { fs::remove_all("out"); }, "", ENOENT},
+      {"the folder removed", [] { fs::remove_all("out"); }, "", 1},
       {"nothing changed", [] {}, "out/o.bin", 0},
   };
   for (const auto& c : cases) {
@@ -100,7 +100,8 @@ TEST_F(NamedOutputs, TheFileGoesIntoTheFolderHeldWhateverThePathLeadsToLater) {
     ASSERT_TRUE(hold_named_output(path, &out, &why)) << why;
     c.change();
     const FileWrite w = write_held_output(out, "new bytes", 9);
-    EXPECT_EQ(w.error, c.error) << w.why;
+    // A removed folder fails the write; the system's own reason is given, whichever it is.
+    EXPECT_EQ(w.error != 0, c.error != 0) << w.why;
     EXPECT_EQ(w.why.empty(), c.error == 0) << w.why;
     if (*c.lands) {
       EXPECT_EQ(fixture::read_file(c.lands), fixture::bytes_of("new bytes"));

@@ -79,6 +79,14 @@ bool GameHarness::step(int n) {
   return true;
 }
 
+void GameHarness::play_to_drawn(int pass) {
+  HeadlessSkipPixels(1);
+  if (passes_ < pass - 1) step(pass - 1 - passes_);
+  HeadlessSkipPixels(0);
+  step(1);
+  HeadlessSkipPixels(1);
+}
+
 CommonData default_common_data() {
   const CommonData saved = g_common_data;
   std::memset(&g_common_data, 0, sizeof g_common_data);

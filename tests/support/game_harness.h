@@ -44,6 +44,8 @@ class GameHarness {
   void set_pad(int pad, int bits);
   // Runs n iterations of the real loop (pump, clear, pass, present). False once the loop would end.
   bool step(int n = 1);
+  // Plays on until `pass` passes are done with pixels skipped, then draws the last one.
+  void play_to_drawn(int pass);
   int passes() const { return passes_; }
   const std::string& dir() const { return dir_.path(); }
 

@@ -72,12 +72,7 @@ class Replay {
     start_fresh_run(area, character, difficulty);
   }
 
-  void play_to(int pass) {
-    if (harness_.passes() < pass - 1) harness_.step(pass - 1 - harness_.passes());
-    HeadlessSkipPixels(0);
-    harness_.step(1);
-    HeadlessSkipPixels(1);
-  }
+  void play_to(int pass) { harness_.play_to_drawn(pass); }
 
  private:
   static bool read_run_line(const std::string& path, int* area, int* character, int* difficulty) {

@@ -55,13 +55,7 @@ class UnlitStretch {
     start_fresh_run(12, 0, 1);
   }
 
-  // Plays on until `pass` passes are done, drawing the last.
-  void play_to(int pass) {
-    if (harness_.passes() < pass - 1) harness_.step(pass - 1 - harness_.passes());
-    HeadlessSkipPixels(0);
-    harness_.step(1);
-    HeadlessSkipPixels(1);
-  }
+  void play_to(int pass) { harness_.play_to_drawn(pass); }
 
  private:
   GameHarness harness_;
