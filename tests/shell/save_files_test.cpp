@@ -382,6 +382,31 @@ TEST(SaveFiles, ASaveFolderThatIsALinkIsReadButNeverWritten) {
   fs::remove_all(elsewhere);
 }
 
+// Runs every failing save in turn: the log lines each one adds, ended by \x1f, one save's ended by \x1e.
+std::string write_each_failing_save() {
+  std::string out;
+  for (const FailingWriteCase& c : kFailingWrites) {
+    const size_t before = log_lines();
+    c.write();
+    for (const std::string& line : log_since(before)) out += line + '\x1f';
+    out += '\x1e';
+  }
+  return out;
+}
+
+// Each failing save said its own message once, and its file kept its old bytes.
+void expect_each_failing_save_reported(const std::string& output, const std::vector<std::vector<uint8_t>>& old_bytes) {
+  size_t at = 0;
+  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
+    const FailingWriteCase& c = kFailingWrites[i];
+    const size_t end = output.find('\x1e', at);
+    ASSERT_NE(end, std::string::npos) << c.path;
+    EXPECT_EQ(output.substr(at, end - at), std::string(*c.message) + '\x1f') << c.path;
+    at = end + 1;
+    EXPECT_EQ(read_bytes(c.path), old_bytes[i]) << c.path;
+  }
+}
+
 // The new file cannot be made (a save folder the player may not write to, the files in it still
 // writable): each save is reported, and the old file is left whole with nothing beside it.
 TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
@@ -399,29 +424,14 @@ TEST(SaveFiles, AFailedOpenKeepsTheOldFile) {
   ASSERT_EQ(chmod("SaveData", 0555), 0);
   const ChildResult child = run_unprivileged([] {
     if (access("SaveData/SaveData04.dat", W_OK) != 0) return std::string("!the save files are out of reach");
-    std::string out;
-    for (const FailingWriteCase& c : kFailingWrites) {
-      const size_t before = log_lines();
-      c.write();
-      for (const std::string& line : log_since(before)) out += line + '\x1f';
-      out += '\x1e';
-    }
-    return out;
+    return write_each_failing_save();
   });
   ASSERT_EQ(chmod("SaveData", 0755), 0);
   ASSERT_TRUE(child.finished);
   if (!child.skip_reason.empty()) {
     GTEST_SKIP() << "needs a user other than root: " << child.skip_reason;
   }
-  size_t at = 0;
-  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
-    const FailingWriteCase& c = kFailingWrites[i];
-    const size_t end = child.output.find('\x1e', at);
-    ASSERT_NE(end, std::string::npos) << c.path;
-    EXPECT_EQ(child.output.substr(at, end - at), std::string(*c.message) + '\x1f') << c.path;
-    at = end + 1;
-    EXPECT_EQ(read_bytes(c.path), old_bytes[i]) << c.path;
-  }
+  expect_each_failing_save_reported(child.output, old_bytes);
   EXPECT_TRUE(no_temp_files_left());
 }
 
@@ -451,28 +461,15 @@ TEST(SaveFiles, AReadOnlyFileIsNotReplaced) {
 
   const ChildResult child = run_unprivileged([] {
     if (access("SaveData", W_OK | X_OK) != 0) return std::string("!the save folder is out of reach");
-    std::string out;
-    for (const FailingWriteCase& c : kFailingWrites) {
-      const size_t before = log_lines();
-      c.write();
-      for (const std::string& line : log_since(before)) out += line + '\x1f';
-      out += '\x1e';
-    }
-    return out;
+    return write_each_failing_save();
   });
   ASSERT_TRUE(child.finished);
   if (!child.skip_reason.empty()) {
     GTEST_SKIP() << "needs a user other than root: " << child.skip_reason;
   }
 
-  size_t at = 0;
-  for (size_t i = 0; i < std::size(kFailingWrites); ++i) {
-    const FailingWriteCase& c = kFailingWrites[i];
-    const size_t end = child.output.find('\x1e', at);
-    ASSERT_NE(end, std::string::npos) << c.path;
-    EXPECT_EQ(child.output.substr(at, end - at), std::string(*c.message) + '\x1f') << c.path;
-    at = end + 1;
-    EXPECT_EQ(read_bytes(c.path), old_bytes[i]) << c.path;
+  expect_each_failing_save_reported(child.output, old_bytes);
+  for (const FailingWriteCase& c : kFailingWrites) {
     EXPECT_EQ(mode_of(c.path), 0444) << c.path;
     EXPECT_EQ(fs::status(c.path).type(), fs::file_type::regular) << c.path;
   }
