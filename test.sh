@@ -19,6 +19,6 @@ QVK="$build/qvk" QM_FUZZ_JOBS="$(nproc)" "$here/scripts/fuzz.sh" 30 || status=1
 # The stored input movies, replayed in a Release build: under the sanitizers they would take hours.
 replay="$here/build/replay"
 cmake -S "$here" -B "$replay" -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF -DQM_BENCH=OFF -DQM_MOVIES=ON >/dev/null
-cmake --build "$replay" -j"$(nproc)" --target quillmoor-headless quillmoor-data test_whole_game quillmoor-player test_game_memory
+cmake --build "$replay" -j"$(nproc)" --target quillmoor quillmoor-headless quillmoor-data test_whole_game quillmoor-player test_game_memory
 (cd "$replay" && ctest --output-on-failure -j"$(nproc)" --timeout 900) || status=1
 exit "$status"

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <vorbis/vorbisenc.h>
 
@@ -25,12 +27,28 @@ bool valid_size(int width, int height) {
 
 // ---- PNG ----------------------------------------------------------------------------------------
 
+// The libraries call back through C frames, which no exception may cross: memory running short
+// in them is carried out as a flag and thrown again once they have let go.
+struct PngSink {
+  std::vector<uint8_t> bytes;
+  bool out_of_memory = false;
+};
+
 void png_append(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  try {
+    sink->bytes.insert(sink->bytes.end(), data, data + length);
+    return;
+  } catch (const std::bad_alloc&) {
+    sink->out_of_memory = true;
+  }
+  png_error(png, "out of memory");
 }
 
 void png_no_flush(png_structp) {}
+
+void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet_warning(png_structp, png_const_charp) {}
 
 // Kept free of objects with destructors: libpng reports errors by longjmp.
 // A palette picture when palette is given (count entries, alphas the tRNS entries, may be 0).
@@ -72,10 +90,12 @@ bool collect_palette(const uint32_t* argb, size_t n, std::vector<uint32_t>* colo
 struct JpegError {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  bool out_of_memory;
 };
 
 void jpeg_fail(j_common_ptr info) {
   auto* error = reinterpret_cast<JpegError*>(info->err);
+  error->out_of_memory = error->base.msg_code == JERR_OUT_OF_MEMORY;
   std::longjmp(error->jump, 1);
 }
 
@@ -84,6 +104,7 @@ void jpeg_silent(j_common_ptr) {}
 bool jpeg_write_rows(jpeg_compress_struct* c, JpegError* error, const uint8_t* rgb, int width, int height,
                      int quality, unsigned char** mem, unsigned long* mem_size) {
   if (setjmp(error->jump)) return false;
+  jpeg_create_compress(c);  // takes memory, so it is inside the jump too
   jpeg_mem_dest(c, mem, mem_size);
   c->image_width = static_cast<JDIMENSION>(width);
   c->image_height = static_cast<JDIMENSION>(height);
@@ -137,20 +158,22 @@ bool encode_png(const uint32_t* argb, int width, int height, std::vector<uint8_t
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels.data() + stride * static_cast<size_t>(y);
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
+  // Both creates fail only for want of memory.
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
+  if (!png) throw std::bad_alloc();
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return false;
+    throw std::bad_alloc();
   }
-  std::vector<uint8_t> bytes;
-  png_set_write_fn(png, &bytes, png_append, png_no_flush);
+  PngSink sink;
+  png_set_write_fn(png, &sink, png_append, png_no_flush);
   const bool ok = png_write_rows(png, info, rows.data(), width, height, indexed ? palette.data() : nullptr,
                                  static_cast<int>(palette.size()), alphas.data(), static_cast<int>(alphas.size()));
   png_destroy_write_struct(&png, &info);
+  if (sink.out_of_memory) throw std::bad_alloc();
   if (!ok) return false;
-  out->insert(out->end(), bytes.begin(), bytes.end());
+  out->insert(out->end(), sink.bytes.begin(), sink.bytes.end());
   return true;
 }
 
@@ -167,14 +190,23 @@ bool encode_jpeg(const uint32_t* argb, int width, int height, int quality, std::
   c.err = jpeg_std_error(&error.base);
   error.base.error_exit = jpeg_fail;
   error.base.output_message = jpeg_silent;
-  jpeg_create_compress(&c);
   unsigned char* mem = nullptr;
   unsigned long mem_size = 0;
   const bool ok = jpeg_write_rows(&c, &error, rgb.data(), width, height, quality, &mem, &mem_size);
   jpeg_destroy_compress(&c);
-  if (ok && mem) out->insert(out->end(), mem, mem + mem_size);
+  if (!ok || error.out_of_memory) {
+    std::free(mem);
+    if (error.out_of_memory) throw std::bad_alloc();
+    return false;
+  }
+  try {
+    if (mem) out->insert(out->end(), mem, mem + mem_size);
+  } catch (...) {
+    std::free(mem);
+    throw;
+  }
   std::free(mem);
-  return ok && mem_size > 0;
+  return mem_size > 0;
 }
 
 bool encode_tga(const uint32_t* argb, int width, int height, std::vector<uint8_t>* out) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Pixels are 0xAARRGGBB, rows top to bottom, width * height of them. Each encoder appends the whole
-// file to out and returns false (out unchanged) when it cannot encode.
+// file to out and returns false (out unchanged) when it cannot encode; memory running short, in
+// the encoder or in its library, throws std::bad_alloc.
 
 // 8-bit PNG, a palette picture when the pixels have at most 256 colours, else RGBA; no time or text
 // chunks, so the same pixels give the same bytes.

@@ -1,6 +1,7 @@
 // The picture table: loading, sub-pictures, release and sizes.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "platform/internal.h"
@@ -102,12 +103,19 @@ void remember_store(const ContentKey& key, const std::shared_ptr<const PixelStor
   }
 }
 
+// Also run on the decoding workers, where a throw would end the program: memory running short
+// fails this one picture, which the loader logs as it does a damaged one.
 std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb,
                                                const char** why) {
-  auto store = std::make_shared<PixelStore>();
-  if (!decode_picture(data, size, &store->width, &store->height, &store->pixels, why)) return nullptr;
-  store->prepare(key_on, key_rgb);
-  return store;
+  try {
+    auto store = std::make_shared<PixelStore>();
+    if (!decode_picture(data, size, &store->width, &store->height, &store->pixels, why)) return nullptr;
+    store->prepare(key_on, key_rgb);
+    return store;
+  } catch (const std::bad_alloc&) {
+    if (why) *why = "not enough memory";
+    return nullptr;
+  }
 }
 
 void current_colour_key(bool* on, uint32_t* rgb) {

@@ -40,9 +40,13 @@ struct Picture {
 };
 const Picture* find_picture(int handle);
 // Decodes PNG, JPEG or TGA bytes into straight-alpha 0xAARRGGBB; false for damaged data, with
-// what is wrong in why when it is given.
+// what is wrong in why when it is given. Memory running short throws std::bad_alloc, the decoder
+// and its library having let go of what they held.
 bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
                     const char** why = nullptr);
+// Test hook (null in the programs): called before a decoder takes memory for count pixels, it may
+// throw std::bad_alloc as memory running short there would.
+extern void (*g_before_pixels_taken)(size_t count);
 void release_all_pictures();
 // Whole file through the installed file source; false when it cannot be opened or read.
 bool read_whole_file(const char* path, std::vector<uint8_t>* out);
@@ -62,7 +66,8 @@ ContentKey content_key(const uint8_t* data, size_t size, bool key_on, uint32_t k
 // A store still held by some picture that was decoded from the same content, or nullptr.
 std::shared_ptr<const PixelStore> find_shared_store(const ContentKey& key);
 void remember_store(const ContentKey& key, const std::shared_ptr<const PixelStore>& store);
-// Decodes and prepares a store under the given colour key; nullptr for damaged data. Any thread.
+// Decodes and prepares a store under the given colour key; nullptr for damaged data, or when memory
+// runs short ("not enough memory"). Any thread.
 std::shared_ptr<const PixelStore> decode_store(const uint8_t* data, size_t size, bool key_on, uint32_t key_rgb,
                                                const char** why = nullptr);
 // Names a picture or sound that was read but would not decode, once, in Log.txt.

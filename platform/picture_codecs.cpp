@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
 #include "platform/internal.h"
 
@@ -31,6 +32,7 @@ void advise_pages(const void* from, const void* to, uintptr_t align, int advice)
 // pages made in one call before it is first written. Both are only advice: without them the
 // pages come as usual.
 void size_pixels(std::vector<uint32_t>* out, size_t count) {
+  if (plat::g_before_pixels_taken) plat::g_before_pixels_taken(count);
   out->clear();
   out->reserve(count);
   constexpr size_t kLarge = size_t(1) << 20;
@@ -59,7 +61,12 @@ bool decode_png(const uint8_t* data, size_t size, int* w, int* h, std::vector<ui
   }
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
   image.format = PNG_FORMAT_BGRA;
-  size_pixels(out, size_t(image.width) * image.height);
+  try {
+    size_pixels(out, size_t(image.width) * image.height);
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    throw;
+  }
   if (!png_image_finish_read(&image, nullptr, out->data(), 0, nullptr)) {
     png_image_free(&image);
     return false;
@@ -75,9 +82,14 @@ struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
   bool truncated;
+  bool out_of_memory;
 };
 
-void jpeg_fail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpeg_fail(j_common_ptr info) {
+  JpegError* err = reinterpret_cast<JpegError*>(info->err);
+  err->out_of_memory = err->mgr.msg_code == JERR_OUT_OF_MEMORY;
+  longjmp(err->jump, 1);
+}
 
 void jpeg_message(j_common_ptr info, int level) {
   JpegError* err = reinterpret_cast<JpegError*>(info->err);
@@ -90,17 +102,20 @@ void jpeg_quiet(j_common_ptr) {}
 // Only plain C data lives in this frame, so the error jump skips no destructor.
 bool decode_jpeg_into(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* out) {
   jpeg_decompress_struct info;
+  std::memset(&info, 0, sizeof info);  // so a create that fails leaves nothing for destroy to free
   JpegError err;
   std::memset(&err, 0, sizeof err);
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpeg_fail;
   err.mgr.emit_message = jpeg_message;
   err.mgr.output_message = jpeg_quiet;
-  jpeg_create_decompress(&info);
+  // Set before the create, which takes memory and so can fail too.
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
+    if (err.out_of_memory) throw std::bad_alloc();
     return false;
   }
+  jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !size_ok(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
@@ -114,7 +129,12 @@ bool decode_jpeg_into(const uint8_t* data, size_t size, int* w, int* h, std::vec
     jpeg_destroy_decompress(&info);
     return false;
   }
-  size_pixels(out, size_t(width) * height);
+  try {
+    size_pixels(out, size_t(width) * height);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(&info);
+    throw;
+  }
   while (info.output_scanline < height) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(out->data() + size_t(info.output_scanline) * width);
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
@@ -302,6 +322,8 @@ bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
   }
   return *w > 0 && *h > 0;
 }
+
+void (*g_before_pixels_taken)(size_t count) = nullptr;
 
 bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
                     const char** why) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,14 @@ void place_window() {
   SDL_SetWindowPosition(g_window, x, y);
 }
 
+// Runs on the sound device's thread, under C frames: memory running short there costs this
+// buffer its sound, not the program.
 void audio_callback(void*, Uint8* stream, int len) {
-  plat::mixer_mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
+  try {
+    plat::mixer_mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
+  } catch (const std::bad_alloc&) {
+    std::memset(stream, 0, size_t(len));
+  }
 }
 
 bool open_window() {
@@ -107,6 +115,11 @@ void quiet_alsa_errors() {
   // The library stays loaded: SDL's own handle to it shares this one.
 }
 
+void close_audio_at_exit() {
+  if (g_audio) SDL_CloseAudioDevice(g_audio);
+  g_audio = 0;
+}
+
 void open_audio() {
   quiet_alsa_errors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -120,6 +133,10 @@ void open_audio() {
     g_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   if (g_audio) {
+    // A program that ends without closing the library (memory ran short, say) must not leave the
+    // device's thread mixing while the mixer's state is torn down.
+    static const bool closed_at_exit = std::atexit(close_audio_at_exit) == 0;
+    (void)closed_at_exit;
     SDL_PauseAudioDevice(g_audio, 0);
   } else {
     std::fprintf(stderr, "no sound device: playing without sound\n");  // and the game plays on

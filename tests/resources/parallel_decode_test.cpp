@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -299,6 +300,50 @@ TEST_F(ParallelDecode, APictureThatFailsOnAWorkerIsNamedWithItsDecodersReason) {
   EndPictureBatch();
   const std::vector<uint8_t> log = fixture::read_bytes("Log.txt");
   EXPECT_EQ(std::string(log.begin(), log.end()), expected);
+}
+
+// Memory running short while a picture is decoded fails that picture alone, on a worker as on the
+// loading thread: it is logged as such, the pictures beside it load, and the decoder's library lets
+// go of what it held (the leak check at exit sees to that).
+TEST_F(ParallelDecode, APictureTooLargeForMemoryFailsAlone) {
+  plat::g_before_pixels_taken = [](size_t count) {
+    if (count > 64 * 64) throw std::bad_alloc();
+  };
+  const std::vector<uint32_t> big = pattern(80, 60, 3), small = pattern(64, 64, 4);
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"big.png", fixture::png_bytes(80, 60, big)},     {"small.png", fixture::png_bytes(64, 64, small)},
+      {"big.jpg", fixture::jpeg_bytes(80, 60, big)},    {"big.tga", fixture::tga_bytes(80, 60, big)},
+      {"small.jpg", fixture::jpeg_bytes(64, 64, small)}};
+  for (const bool on_workers : {true, false}) {
+    SCOPED_TRACE(on_workers ? "on workers" : "on the loading thread");
+    // Names of their own each round: a file is logged only once.
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : files) {
+      paths.push_back(fixture::temp_path((on_workers ? "w_" : "m_") + name));
+      fixture::write_bytes(paths.back(), bytes);
+    }
+    std::vector<const char*> list;
+    for (const std::string& p : paths) list.push_back(p.c_str());
+    fs::remove("Log.txt");
+    if (on_workers) {
+      ASSERT_EQ(BeginPictureBatch(list.data(), list.size()), 0);
+    }
+    std::string expected;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const int handle = LoadImageFile(paths[i].c_str(), 0);
+      if (files[i].first.starts_with("big")) {
+        EXPECT_EQ(handle, -1) << paths[i];
+        expected += "cannot read " + paths[i] + ": not enough memory\n";
+      } else {
+        EXPECT_GT(handle, 0) << paths[i];
+        DeleteImage(handle);
+      }
+    }
+    EndPictureBatch();
+    const std::vector<uint8_t> log = fixture::read_bytes("Log.txt");
+    EXPECT_EQ(std::string(log.begin(), log.end()), expected);
+  }
+  plat::g_before_pixels_taken = nullptr;
 }
 
 TEST_F(ParallelDecode, IdenticalFilesShareOnlyUnderTheSameKey) {

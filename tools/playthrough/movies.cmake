@@ -14,6 +14,13 @@ foreach(movie IN LISTS QM_MOVIES_FOUND)
   set_tests_properties(Movies.${name} PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 600)
 endforeach()
 
+# The game, headless and in a window, under address-space limits from far too little to enough:
+# memory running short ends no run by a signal. (The sanitizers cannot run under such a limit.)
+add_test(NAME Movies.ShortOfMemory
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/short_memory_test.py $<TARGET_FILE:quillmoor-headless>
+                 $<TARGET_FILE:quillmoor> ${QM_MOVIE_DATA})
+set_tests_properties(Movies.ShortOfMemory PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 600)
+
 # The whole-game test replays the two whole-game movies through the test harness and checks what the
 # games left behind (areas, fights, saves, clears, trophies, the return to the title), on the same set;
 # beside it, frames of stored movies are looked at there (the light of the unlit stretch, the pieces
