@@ -63,7 +63,7 @@ def main():
     headless, game, data = sys.argv[1:]
     runs = [(headless, limit, ["--screenshot", "WORK/shot.png"]) for limit in LIMITS_MB]
     runs += [(game, limit, []) for limit in LIMITS_MB]
-    with ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+    with ThreadPoolExecutor(max_workers=min(4, len(os.sched_getaffinity(0)))) as pool:
         results = list(pool.map(lambda r: run_limited(r[0], data, r[1], r[2]), runs))
     failures = []
     pictures_refused = 0
