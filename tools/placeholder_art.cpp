@@ -335,6 +335,10 @@ void paint_chest(Canvas* canvas, const Box& frame) {
 }
 
 // The pictures whose frames have a role of their own; false for the others.
+// In the final room's second fight the boss is drawn from the final stage's block sheet (variant 7),
+// frames 70-75, not from a boss sheet: a figure, though no layout lays it.
+bool is_final_boss_picture(int variant, int frame) { return variant == 7 && frame >= 70 && frame <= 75; }
+
 bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   if (paint_screen_picture(canvas, s, b)) return true;
   // Neighbouring frames (one object's animation) share a colour; alike frames also pack smaller.
@@ -346,7 +350,10 @@ bool paint_role(Canvas* canvas, const FrameSpot& s, const Box& b) {
   }
   switch (s.sheet) {
     case 2:  // block tiles
-      paint_block_tile(canvas, b, s.variant, h);
+      if (is_final_boss_picture(s.variant, f))
+        paint_boss(canvas, b, h);
+      else
+        paint_block_tile(canvas, b, s.variant, h);
       return true;
     case 37:  // a picture laid over blocks that no stage draws stays clear
       return true;

@@ -324,4 +324,27 @@ TEST(PlaceholderPictures, TrophyPicturesShowTheirOwnTrophy) {
   }
 }
 
+// Rule: in the final room's second fight the boss is drawn from the final stage's block sheet
+// (frames 70-75 of variant 7). Each of those frames is a figure, bright and solid over most of it
+// with its gold horns, not the dark scenery of the block tiles no layout lays; the tiles beside them
+// (60, 80) and another stage's frames of those numbers stay tiles.
+TEST(PlaceholderPictures, TheFinalBossOfTheSecondFightIsAFigure) {
+  Pictures pictures;
+  const std::tuple<int, int, bool> frames[] = {{7, 60, false}, {7, 70, true}, {7, 71, true}, {7, 72, true},
+                                               {7, 73, true},  {7, 74, true}, {7, 75, true}, {7, 80, false},
+                                               {2, 74, false}, {2, 75, false}};
+  for (const auto& [variant, f, boss] : frames) {
+    const Frame picture = pictures.get(2, variant, f);
+    int bright = 0, gold = 0;
+    for (uint32_t c : picture.pixels) {
+      bright += alpha_of(c) == 255 && luminance(c) >= 70;
+      gold += (c >> 16 & 255) >= 200 && (c >> 8 & 255) >= 150 && (c & 255) <= 100;
+    }
+    if (boss) {
+      EXPECT_GE(bright * 2, int(picture.pixels.size())) << "frame " << f << ": " << bright << " bright";
+    }
+    EXPECT_EQ(gold > 0, boss) << "variant " << variant << " frame " << f;
+  }
+}
+
 }  // namespace
