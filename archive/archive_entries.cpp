@@ -171,8 +171,6 @@ std::string size_words(uint64_t bytes) {
 
 namespace {
 
-constexpr const char* kPastEnd = "its data lies past the end of the archive (cut short?)";
-
 uint64_t entry_start(const ArchiveContext& context, const ArchiveFileEntry& e) {
   return context.data_offset + e.data_offset;
 }
@@ -186,10 +184,10 @@ uint64_t entry_key_position(const ArchiveContext& context, const ArchiveFileEntr
 
 std::string archive_entry_claim_problem(const ArchiveContext& context, const ArchiveFileEntry& e, LooseFile* view) {
   const uint64_t file_size = context.file_size;
-  if (e.data_offset > file_size || context.data_offset > file_size - e.data_offset) return kPastEnd;
+  if (e.data_offset > file_size || context.data_offset > file_size - e.data_offset) return kEntryPastEnd;
   const uint64_t start = entry_start(context, e);
-  if (!e.compressed) return e.size > file_size - start ? kPastEnd : "";
-  if (e.stored_size > file_size - start) return kPastEnd;
+  if (!e.compressed) return e.size > file_size - start ? kEntryPastEnd : "";
+  if (e.stored_size > file_size - start) return kEntryPastEnd;
   if (e.stored_size < kCompressedHeaderSize) {
     return "its packed data (" + std::to_string(e.stored_size) + " bytes) is shorter than its header";
   }
@@ -201,7 +199,7 @@ std::string archive_entry_claim_problem(const ArchiveContext& context, const Arc
   }
   uint8_t bytes[kCompressedHeaderSize];
   seek_plain_file(view, static_cast<int64_t>(start), 0);
-  if (!read_archive_bytes(view, bytes, sizeof bytes, context.key, entry_key_position(context, e))) return kPastEnd;
+  if (!read_archive_bytes(view, bytes, sizeof bytes, context.key, entry_key_position(context, e))) return kEntryPastEnd;
   LzHeader header;
   read_lz_header(bytes, sizeof bytes, &header);
   if (header.decoded_size != e.size || header.stored_size != e.stored_size) {
@@ -259,7 +257,7 @@ int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* contex
   uint8_t header_bytes[kCompressedHeaderSize];
   seek_plain_file(stream->view, static_cast<int64_t>(entry_start(*context, e)), 0);
   if (!read_archive_bytes(stream->view, header_bytes, sizeof header_bytes, context->key, key_position)) {
-    return fail(kPastEnd);
+    return fail(kEntryPastEnd);
   }
   header.escape = header_bytes[8];
   key_position += kCompressedHeaderSize;
@@ -272,7 +270,7 @@ int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* contex
   };
   uint64_t at = 0;
   const LzFault fault = decode_lz_codes(header, source, stream->decoded.get(), static_cast<size_t>(e.size), &at);
-  if (fault == LzFault::kUnreadable) return fail(kPastEnd);
+  if (fault == LzFault::kUnreadable) return fail(kEntryPastEnd);
   if (fault != LzFault::kNone) return fail(std::string(lz_fault_words(fault)) + " (at byte " + std::to_string(at) + ")");
   return 0;
 }

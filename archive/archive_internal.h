@@ -219,6 +219,8 @@ struct ArchiveEntryStream {
 // data past the end of the archive, a decoded size more than its packed bytes can make, or a
 // packed header whose sizes disagree with the entry's. Reads the packed header through view (an
 // open view of the archive file). "" when nothing is wrong with the claims.
+// What a damaged entry whose data lies past the end of its archive is said to be.
+inline constexpr const char* kEntryPastEnd = "its data lies past the end of the archive (cut short?)";
 std::string archive_entry_claim_problem(const ArchiveContext& context, const ArchiveFileEntry& entry, LooseFile* view);
 
 // why (optional) is left null when the archive has no such file, and says what is wrong with an

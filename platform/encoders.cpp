@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -194,18 +195,10 @@ bool encode_jpeg(const uint32_t* argb, int width, int height, int quality, std::
   unsigned long mem_size = 0;
   const bool ok = jpeg_write_rows(&c, &error, rgb.data(), width, height, quality, &mem, &mem_size);
   jpeg_destroy_compress(&c);
-  if (!ok || error.out_of_memory) {
-    std::free(mem);
-    if (error.out_of_memory) throw std::bad_alloc();
-    return false;
-  }
-  try {
-    if (mem) out->insert(out->end(), mem, mem + mem_size);
-  } catch (...) {
-    std::free(mem);
-    throw;
-  }
-  std::free(mem);
+  const std::unique_ptr<unsigned char, void (*)(void*)> held(mem, std::free);
+  if (error.out_of_memory) throw std::bad_alloc();
+  if (!ok) return false;
+  if (mem) out->insert(out->end(), mem, mem + mem_size);
   return mem_size > 0;
 }
 

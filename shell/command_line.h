@@ -59,12 +59,17 @@ inline bool parse_whole(const char* text, unsigned long long max, unsigned long 
 
 // A count of passes (--frames, a movie's "# run:" line, a script's FROM and TO), read one way
 // wherever it is: digits only, leading zeros allowed, at most 2^31 - 1.
-inline bool parse_pass_count(const char* text, long* value) {
+inline constexpr long kMostPasses = 0x7fffffff;
+
+// parse_whole into a long, for a max that fits one.
+inline bool parse_count(const char* text, long max, long* value) {
   unsigned long long v = 0;
-  if (!parse_whole(text, 0x7fffffff, &v)) return false;
+  if (!parse_whole(text, static_cast<unsigned long long>(max), &v)) return false;
   *value = static_cast<long>(v);
   return true;
 }
+
+inline bool parse_pass_count(const char* text, long* value) { return parse_count(text, kMostPasses, value); }
 
 // A decimal number within [lo, hi]: an optional sign, digits with an optional fraction, and an
 // optional exponent; nothing else around it (no spaces, hex, "inf" or "nan").

@@ -1,7 +1,6 @@
 #include "shell/replay.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "frontend/frontend.h"
@@ -16,13 +15,6 @@ ReplayOptions g_replay;
 KeyScript g_script;
 int g_script_end = 0;  // the last pass the script covers
 void (*g_at_end)() = nullptr;
-
-bool read_number(const char* text, unsigned long long max, long* value) {
-  unsigned long long v = 0;
-  if (!command_line::parse_whole(text, max, &v)) return false;
-  *value = static_cast<long>(v);
-  return true;
-}
 
 void replay_hook(int passes_done) {
   if (passes_done == 0) {
@@ -50,12 +42,12 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
   struct Number {
     const char* flag;
     long* to;
-    unsigned long long max;
+    long max;
     const char* wants;
   };
   long seed = 0;
   const Number numbers[] = {
-      {"--frames", &options.frames, INT_MAX, "a whole number"},
+      {"--frames", &options.frames, command_line::kMostPasses, "a whole number"},  // as a movie's pass counts
       {"--seed", &seed, UINT32_MAX, "a whole number below 2^32"},
       {"--play", &options.play_area, 17, "an area 0-17"},
       {"--character", &options.character, 1, "0 or 1"},
@@ -77,10 +69,7 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
     (flag == "--dir" ? options.dir : options.script_path) = value;
     return ReplayOptionRead::kRead;
   }
-  // A pass count is read as a movie's is.
-  const bool read = number->to == &options.frames ? command_line::parse_pass_count(value, number->to)
-                                                   : read_number(value, number->max, number->to);
-  if (!read) {
+  if (!command_line::parse_count(value, number->max, number->to)) {
     why = flag + " needs " + number->wants;
     return ReplayOptionRead::kBad;
   }

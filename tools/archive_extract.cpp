@@ -18,13 +18,6 @@ namespace qvk {
 
 namespace {
 
-// An entry whose bytes ran out as they were read: the archive shrank since it was opened.
-constexpr const char* kEntryCutShort = "its data lies past the end of the archive (cut short?)";
-
-}  // namespace
-
-namespace {
-
 // Visits every entry of the archive, folders first-in-table order, depth first. Guards against
 // folder tables that loop back on themselves, and against folders nested too deep to walk.
 template <typename Visit>
@@ -232,8 +225,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         };
         const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target);
         close_archive_stream(&stream);
-        if (cut_short) {
-          *error = "damaged entry " + printable_name(path) + ": " + kEntryCutShort;
+        if (cut_short) {  // the archive shrank since it was opened
+          *error = "damaged entry " + printable_name(path) + ": " + kEntryPastEnd;
           return false;
         }
         if (!w.why.empty())

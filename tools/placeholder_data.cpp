@@ -594,7 +594,6 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 
 // ---- files -----------------------------------------------------------------------------------
 
-constexpr const char* kMarkerFile = ".placeholder-data";
 
 // Writes the file at relative below the folder open at root, making its folders, never through a
 // link: whatever stands by its name but a folder is replaced.
@@ -787,7 +786,7 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   // disk, say) leaves a set the game plays.
   std::string build_name;
   int build = -1;
-  bool built = write_text(root, kMarkerFile, "placeholder data set\n", summary, error) &&
+  bool built = write_text(root, kPlaceholderMarker, "placeholder data set\n", summary, error) &&
                make_build_folder(root, &build_name, &build, error);
   if (built) {
     built = write_set(fs::path(dir_name) / build_name, build, options, summary, error);

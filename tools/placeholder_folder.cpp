@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMarkerFile = ".placeholder-data";
 
 bool exists_at(int dir, const std::string& name) {
   struct stat st;
@@ -73,12 +72,12 @@ bool prepare_placeholder_folder(const std::string& dir_name, std::string* error)
     return false;
   }
   // The marker is made afresh; only a pipe or the like by its name would hold that up.
-  if (const std::string why = plain_file_problem((dir / kMarkerFile).c_str()); !why.empty() && why != "it is a link") {
-    *error = (dir / kMarkerFile).string() + ": " + why;
+  if (const std::string why = plain_file_problem((dir / kPlaceholderMarker).c_str()); !why.empty() && why != "it is a link") {
+    *error = (dir / kPlaceholderMarker).string() + ": " + why;
     return false;
   }
   std::error_code ec;
-  if (!fs::is_empty(dir, ec) && !fs::exists(dir / kMarkerFile, ec)) {
+  if (!fs::is_empty(dir, ec) && !fs::exists(dir / kPlaceholderMarker, ec)) {
     *error = dir_name + " is neither empty nor a placeholder data folder";
     return false;
   }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The file every set leaves in its folder, so a later build knows the folder for one of its own.
+inline constexpr const char* kPlaceholderMarker = ".placeholder-data";
+
 // The folder must be new, empty, or an earlier set (never somebody's real data); made when missing.
 // False with a message naming it and why.
 bool prepare_placeholder_folder(const std::string& dir, std::string* error);
