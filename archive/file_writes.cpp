@@ -134,7 +134,9 @@ std::string unique_name(const std::string& name) {
   size_t keep = std::min(name.size(), NAME_MAX - 1 - std::strlen(tail));
   // Cut before a character, not inside one.
   while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  return "." + name.substr(0, keep) + tail;
+  std::string unique = ".";
+  unique.append(name, 0, keep);
+  return unique + tail;
 }
 
 // The unnamed file open at fd given a unique name in the folder open at dir (through /proc, the way
