@@ -261,7 +261,3 @@ void close_unreferenced_archives();
 ArchiveContext* archive_row_context(int row);
 int archive_row_references(int row);
 int open_archive_count();
-
-#include <unordered_set>
-// Trades the paths already logged as not opening or not readable with `paths` (for the machine player's copies of the globals).
-void SwapLoggedOpenFailures(std::unordered_set<std::string>& paths);

@@ -7,6 +7,7 @@
 
 #include "archive/archive_internal.h"
 #include "platform/platform.h"
+#include "platform/service_state.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ struct LastArchive {
   int row = -1;
 };
 
-std::recursive_mutex g_archive_lock;
-int g_archive_layer_ready = 0;
-std::vector<std::unique_ptr<OpenArchive>> g_open_archives(kMaxOpenArchives);
-int g_open_archive_count = 0;
-std::vector<std::unique_ptr<RoutedStream>> g_open_streams(kMaxOpenStreams);
-int g_open_stream_count = 0;
-LastArchive g_last_archive;
-std::unordered_set<intptr_t> g_routed_searches;
+SERVICE_STATE std::recursive_mutex g_archive_lock;
+SERVICE_STATE int g_archive_layer_ready = 0;
+SERVICE_STATE std::vector<std::unique_ptr<OpenArchive>> g_open_archives(kMaxOpenArchives);
+SERVICE_STATE int g_open_archive_count = 0;
+SERVICE_STATE std::vector<std::unique_ptr<RoutedStream>> g_open_streams(kMaxOpenStreams);
+SERVICE_STATE int g_open_stream_count = 0;
+SERVICE_STATE LastArchive g_last_archive;
+SERVICE_STATE std::unordered_set<intptr_t> g_routed_searches;
 
 constexpr StreamId kStreamIdTag = 0xF0000000u;
 
@@ -70,7 +71,7 @@ std::string archive_extension() { return g_archive_extension.empty() ? std::stri
 // What cannot be read is named in the log file once however often it is asked for, so a data
 // folder that lacks some files, or holds damaged ones, says which and why. Keys: a path alone for
 // a missing file, "damaged:" and the path for one that is there but cannot be read.
-std::unordered_set<std::string> g_logged_failures;
+SERVICE_STATE std::unordered_set<std::string> g_logged_failures;
 
 StreamId log_open_failure(const char* path) {
   if (g_logged_failures.insert(path).second) AppendLogFile(("cannot open " + std::string(path) + "\n").c_str());
@@ -79,7 +80,7 @@ StreamId log_open_failure(const char* path) {
 
 // Set while a path is looked up when an archive standing for one of its folders is there but cannot
 // be read. Files under it that are missing loose too are not named one by one: its own line says why.
-bool g_unreadable_archive_passed = false;
+SERVICE_STATE bool g_unreadable_archive_passed = false;
 
 }  // namespace
 
@@ -407,8 +408,7 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
   return opened;
 }
 
-StreamFunctions g_stream_functions = kArchiveStreamFunctions;
+SERVICE_STATE StreamFunctions g_stream_functions = kArchiveStreamFunctions;
 
 // For a program that copies and puts back the game's globals (the machine player): it trades the
 // paths out while it copies, so no copy holds the set's pointers into the heap, and keeps them by value.
-void SwapLoggedOpenFailures(std::unordered_set<std::string>& paths) { g_logged_failures.swap(paths); }

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "archive/archive_internal.h"
+#include "platform/service_state.h"
 
-int g_archive_off = 0;
-std::string g_archive_extension;
-char g_archive_key_string[13] = {};
-int g_archive_key_in_use = 0;
+SERVICE_STATE int g_archive_off = 0;
+SERVICE_STATE std::string g_archive_extension;
+SERVICE_STATE char g_archive_key_string[13] = {};
+SERVICE_STATE int g_archive_key_in_use = 0;
 
 namespace {
 
@@ -129,9 +130,9 @@ struct ReadFileHandle {
   int async_pending = 0;
 };
 
-bool g_file_system_ready = false;
-std::vector<ReadFileHandle> g_read_files;
-int g_next_check = 0;
+SERVICE_STATE bool g_file_system_ready = false;
+SERVICE_STATE std::vector<ReadFileHandle> g_read_files;
+SERVICE_STATE int g_next_check = 0;
 
 // Handle value: check value (1..0x7FFF) above bits 0-15, slot + 1 in bits 0-15.
 ReadFileHandle* handle_of(int handle) {
@@ -206,8 +207,8 @@ int file_close(uintptr_t id) { return g_stream_functions.close(id); }
 
 }  // namespace
 
-StreamDataFunctions g_file_stream_data_functions = {};
-StreamDataFunctions g_memory_stream_data_functions = {};
+SERVICE_STATE StreamDataFunctions g_file_stream_data_functions = {};
+SERVICE_STATE StreamDataFunctions g_memory_stream_data_functions = {};
 
 MemoryStream* open_memory_stream(const void* data, int size) {
   auto* m = new (std::nothrow) MemoryStream;

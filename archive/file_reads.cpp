@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "archive/archive_internal.h"
+#include "platform/service_state.h"
 
-void (*g_named_file_before_open)(const char* path) = nullptr;
+SERVICE_STATE void (*g_named_file_before_open)(const char* path) = nullptr;
 
 EntryKind entry_kind_of_mode(mode_t mode) {
   if (S_ISREG(mode)) return EntryKind::kFile;

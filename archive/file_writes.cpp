@@ -28,8 +28,9 @@
 #include <ctime>
 
 #include "archive/archive_internal.h"
+#include "platform/service_state.h"
 
-FileWriteHooks g_file_write_hooks;
+SERVICE_STATE FileWriteHooks g_file_write_hooks;
 
 namespace {
 
@@ -121,8 +122,9 @@ std::string standing_problem(int dir, const char* name, InThePlace policy, Folde
 
 // A name for this writer's file that no other writer takes: the process, a count of its writes and
 // random bits, after a dot and as much of name as fits, so a file left by a crash says whose it was.
+SERVICE_STATE std::atomic<unsigned> g_writes_named{0};
+
 std::string unique_name(const std::string& name) {
-  static std::atomic<unsigned> count{0};
   uint32_t random = 0;
   if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     timespec now{};
@@ -130,7 +132,7 @@ std::string unique_name(const std::string& name) {
     random = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec);
   }
   char tail[64];
-  std::snprintf(tail, sizeof tail, ".%ld-%u-%08x.tmp", static_cast<long>(::getpid()), ++count, random);
+  std::snprintf(tail, sizeof tail, ".%ld-%u-%08x.tmp", static_cast<long>(::getpid()), ++g_writes_named, random);
   size_t keep = std::min(name.size(), NAME_MAX - 1 - std::strlen(tail));
   // Cut before a character, not inside one.
   while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;

@@ -2,10 +2,11 @@
 // the platform's picture and sound loaders read.
 #include "archive/archive.h"
 #include "platform/platform.h"
+#include "platform/service_state.h"
 
 namespace {
 
-std::string g_saved_directory;
+SERVICE_STATE std::string g_saved_directory;
 
 uintptr_t source_open(const char* path) { return g_stream_functions.open(path, 0, 1, 0); }
 int source_close(uintptr_t id) { return g_stream_functions.close(id); }

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "archive/archive_internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ bool path_exists(const std::string& path) {
 }
 
 // Ids handed out by the plain set's table, so a stale or made-up id is refused.
-std::mutex g_plain_ids_lock;
-std::unordered_set<uintptr_t> g_plain_files;
-std::unordered_set<uintptr_t> g_plain_searches;
+SERVICE_STATE std::mutex g_plain_ids_lock;
+SERVICE_STATE std::unordered_set<uintptr_t> g_plain_files;
+SERVICE_STATE std::unordered_set<uintptr_t> g_plain_searches;
 
 bool plain_id_known(std::unordered_set<uintptr_t>& ids, uintptr_t id) {
   std::lock_guard<std::mutex> hold(g_plain_ids_lock);

@@ -7,6 +7,7 @@
 
 #include "archive/archive.h"
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 // Only a plain file, opened without waiting on anything: a picture named on a command line may be
@@ -28,7 +29,7 @@ size_t plain_read(void* buffer, size_t size, size_t count, uintptr_t id) {
   return std::fread(buffer, size, count, reinterpret_cast<FILE*>(id));
 }
 const PlatformFileSource kPlainSource = {plain_open, plain_close, plain_tell, plain_seek, plain_read};
-PlatformFileSource g_source = kPlainSource;
+SERVICE_STATE PlatformFileSource g_source = kPlainSource;
 
 // Larger files are refused rather than allocated: no picture or sound of the game comes near this.
 constexpr int64_t kMaxFileBytes = int64_t(1) << 30;

@@ -5,19 +5,20 @@
 #include <unordered_map>
 
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
-int g_last_handle = 0;
-std::unordered_map<int, plat::Picture> g_pictures;
-bool g_key_on = false;
-uint32_t g_key_rgb = 0;
+SERVICE_STATE int g_last_handle = 0;
+SERVICE_STATE std::unordered_map<int, plat::Picture> g_pictures;
+SERVICE_STATE bool g_key_on = false;
+SERVICE_STATE uint32_t g_key_rgb = 0;
 
 struct ContentKeyHash {
   size_t operator()(const plat::ContentKey& k) const { return static_cast<size_t>(k.lo ^ (k.hi >> 1)); }
 };
 // Stores by the content they were decoded from; an entry lives no longer than its pictures.
-std::unordered_map<plat::ContentKey, std::weak_ptr<const plat::PixelStore>, ContentKeyHash> g_shared_stores;
-size_t g_shared_sweep_at = 64;
+SERVICE_STATE std::unordered_map<plat::ContentKey, std::weak_ptr<const plat::PixelStore>, ContentKeyHash> g_shared_stores;
+SERVICE_STATE size_t g_shared_sweep_at = 64;
 
 constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full,
                    kPrime3 = 0x165667B19E3779F9ull, kPrime4 = 0x85EBCA77C2B2AE63ull;

@@ -10,11 +10,12 @@
 #include <mutex>
 
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
 constexpr int kMaxCopies = 32;
-int64_t g_stream_threshold_ms = 20000;
+SERVICE_STATE int64_t g_stream_threshold_ms = 20000;
 
 struct MemoryFile {
   const uint8_t* data = nullptr;
@@ -75,10 +76,11 @@ struct Sound {
   std::vector<std::unique_ptr<Voice>> voices;
 };
 
-std::mutex g_lock;
-std::map<int, std::unique_ptr<Sound>> g_sounds;
-uint64_t g_serial = 0;
-std::vector<float> g_acc;
+SERVICE_STATE std::mutex g_lock;
+SERVICE_STATE std::map<int, std::unique_ptr<Sound>> g_sounds;
+SERVICE_STATE uint64_t g_serial = 0;
+SERVICE_STATE std::vector<float> g_acc;
+SERVICE_STATE std::vector<int16_t> g_frame_audio;  // the last headless frame's mix
 
 Sound* find_sound(int handle) {
   if (handle <= 0) return nullptr;
@@ -256,7 +258,7 @@ void set_stream_threshold_ms(int64_t ms) { g_stream_threshold_ms = ms; }
 }  // namespace plat
 
 namespace {
-bool g_silence = false;
+SERVICE_STATE bool g_silence = false;
 }  // namespace
 
 void HeadlessSilence(int on) { g_silence = on != 0 && plat::headless(); }
@@ -387,10 +389,7 @@ int IsSoundPlaying(int handle) {
 }
 
 namespace plat {
-std::vector<int16_t>& headless_frame_audio() {
-  static std::vector<int16_t> audio;
-  return audio;
-}
+std::vector<int16_t>& headless_frame_audio() { return g_frame_audio; }
 }  // namespace plat
 
 const int16_t* HeadlessFrameAudio(size_t* frames) {

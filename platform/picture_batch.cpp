@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr size_t kAheadBytes = size_t(192) << 20;
 constexpr size_t kMostPixels = size_t(1) << 26;  // no picture decodes larger
 constexpr int kMostWorkers = 8;
 
-int g_worker_setting = 0;
+SERVICE_STATE int g_worker_setting = 0;
 
 struct Job {
   std::string path;
@@ -176,7 +177,7 @@ class Batch {
   std::vector<std::thread> workers_;
 };
 
-std::unique_ptr<Batch> g_batch;
+SERVICE_STATE std::unique_ptr<Batch> g_batch;
 
 int worker_count(size_t jobs) {
   int count = g_worker_setting;

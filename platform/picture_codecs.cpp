@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ bool peek_picture_size(const uint8_t* data, size_t size, int* w, int* h) {
   return *w > 0 && *h > 0;
 }
 
-void (*g_before_pixels_taken)(size_t count) = nullptr;
+SERVICE_STATE void (*g_before_pixels_taken)(size_t count) = nullptr;
 
 bool decode_picture(const uint8_t* data, size_t size, int* w, int* h, std::vector<uint32_t>* pixels,
                     const char** why) {

@@ -188,5 +188,5 @@ constexpr int kMixRate = 48000;
 
 #include <string>
 #include <vector>
-// Trades the on-screen log's lines with `lines` (for the machine player's copies of the globals).
+// Trades the on-screen log's lines with `lines` (for tests).
 void SwapScreenLog(std::vector<std::string>& lines);

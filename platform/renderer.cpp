@@ -11,23 +11,24 @@
 #include <cstring>
 
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
 constexpr int W = kScreenWidth;
 constexpr int H = kScreenHeight;
 
-std::vector<uint32_t> g_back(size_t(W) * H, 0xFF000000u);
-std::vector<uint32_t> g_presented(size_t(W) * H, 0xFF000000u);
+SERVICE_STATE std::vector<uint32_t> g_back(size_t(W) * H, 0xFF000000u);
+SERVICE_STATE std::vector<uint32_t> g_presented(size_t(W) * H, 0xFF000000u);
 
-int g_blend = kBlendNone;
-bool g_skip_pixels = false;
-uint32_t g_blend_value = 255;
-int g_filter = kFilterNearest;
+SERVICE_STATE int g_blend = kBlendNone;
+SERVICE_STATE bool g_skip_pixels = false;
+SERVICE_STATE uint32_t g_blend_value = 255;
+SERVICE_STATE int g_filter = kFilterNearest;
 struct Rect {
   int x0, y0, x1, y1;
 };
-Rect g_clip = {0, 0, W, H};
+SERVICE_STATE Rect g_clip = {0, 0, W, H};
 
 // A picture as the renderer reads it: top-left pixel, row stride, size.
 struct View {
@@ -46,10 +47,10 @@ struct Run {
 };
 
 // Scratch kept between draws so drawing allocates nothing once warm.
-std::vector<uint32_t> g_row(W);
-std::vector<Run> g_runs;
-std::vector<int> g_cols(W), g_cols1(W), g_colf(W);
-std::vector<uint32_t> g_hrow[2] = {std::vector<uint32_t>(W), std::vector<uint32_t>(W)};
+SERVICE_STATE std::vector<uint32_t> g_row(W);
+SERVICE_STATE std::vector<Run> g_runs;
+SERVICE_STATE std::vector<int> g_cols(W), g_cols1(W), g_colf(W);
+SERVICE_STATE std::vector<uint32_t> g_hrow[2] = {std::vector<uint32_t>(W), std::vector<uint32_t>(W)};
 
 // ---- pixel arithmetic (four 8-bit channels at once) ----
 
@@ -132,7 +133,7 @@ void apply_row(uint32_t* dst, const uint32_t* row) {
 struct Segment {
   int col, start, len;
 };
-std::vector<Segment> g_segs;
+SERVICE_STATE std::vector<Segment> g_segs;
 
 // Fills the scratch row from one source row through g_segs and splits it into runs; transparent
 // segments are skipped without being written.
@@ -172,8 +173,8 @@ void expand_segments(const uint32_t* src, uint32_t force, uint32_t* row) {
 // For the span path: the destination columns of each source column of the draw. g_col_lo[c] and
 // g_col_hi[c] bound the columns showing view column g_col_min + c; a skipped column (shrinking)
 // gets an empty range at its place, so a span maps to [lo of its first, hi of its last).
-int g_col_min = 0, g_col_max = -1, g_col_count_dest = 0;
-std::vector<int> g_col_lo, g_col_hi;
+SERVICE_STATE int g_col_min = 0, g_col_max = -1, g_col_count_dest = 0;
+SERVICE_STATE std::vector<int> g_col_lo, g_col_hi;
 
 void map_columns(int n, bool flip) {
   g_col_count_dest = n;

@@ -13,6 +13,7 @@
 
 #include "archive/archive.h"
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ constexpr int kLogLineHeight = 18;
 constexpr size_t kTextCacheSize = 256;
 constexpr const char* kLogFile = "Log.txt";
 
-bool g_ttf_tried = false;
-bool g_ttf_ok = false;
-const char* g_font_path = nullptr;
-std::map<int, TTF_Font*> g_fonts;
-int g_font_size = 10;
-std::vector<std::string> g_screen_log;
+SERVICE_STATE bool g_ttf_tried = false;
+SERVICE_STATE bool g_ttf_ok = false;
+SERVICE_STATE const char* g_font_path = nullptr;
+SERVICE_STATE std::map<int, TTF_Font*> g_fonts;
+SERVICE_STATE int g_font_size = 10;
+SERVICE_STATE std::vector<std::string> g_screen_log;
 
 // Rendered lines with their edge, premultiplied, kept because the same lines come back every frame.
 struct TextImage {
@@ -54,8 +55,8 @@ struct TextKeyHash {
            (size_t(k.edge) << 19);
   }
 };
-std::list<std::pair<TextKey, TextImage>> g_cache_order;  // most recent first
-std::unordered_map<TextKey, std::list<std::pair<TextKey, TextImage>>::iterator, TextKeyHash> g_cache;
+SERVICE_STATE std::list<std::pair<TextKey, TextImage>> g_cache_order;  // most recent first
+SERVICE_STATE std::unordered_map<TextKey, std::list<std::pair<TextKey, TextImage>>::iterator, TextKeyHash> g_cache;
 
 TTF_Font* font_of_size(int size) {
   if (!g_ttf_tried) {
@@ -180,7 +181,7 @@ const TextImage* text_image(int size, const char* text, uint32_t colour, uint32_
 struct FontCloser {
   ~FontCloser() { plat::release_text(); }
 };
-FontCloser g_font_closer;
+SERVICE_STATE FontCloser g_font_closer;
 
 }  // namespace
 

@@ -15,29 +15,30 @@
 
 #include "archive/archive.h"
 #include "platform/internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
-bool g_headless = false;
-bool g_running = false;
-bool g_close_requested = false;  // HeadlessRequestClose
-bool g_window_gone = false;      // window mode: the player closed the window
+SERVICE_STATE bool g_headless = false;
+SERVICE_STATE bool g_running = false;
+SERVICE_STATE bool g_close_requested = false;  // HeadlessRequestClose
+SERVICE_STATE bool g_window_gone = false;      // window mode: the player closed the window
 
 // Settings made before the library starts are kept and applied at start.
-bool g_windowed = true;
-bool g_resizable = true;
-bool g_keep_aspect = true;
-bool g_run_when_inactive = true;
-double g_scale_x = 1.0, g_scale_y = 1.0;
-std::string g_title = "Quillmoor";
-bool g_position_set = false;
-int g_window_x = 0, g_window_y = 0;
+SERVICE_STATE bool g_windowed = true;
+SERVICE_STATE bool g_resizable = true;
+SERVICE_STATE bool g_keep_aspect = true;
+SERVICE_STATE bool g_run_when_inactive = true;
+SERVICE_STATE double g_scale_x = 1.0, g_scale_y = 1.0;
+SERVICE_STATE std::string g_title = "Quillmoor";
+SERVICE_STATE bool g_position_set = false;
+SERVICE_STATE int g_window_x = 0, g_window_y = 0;
 
-SDL_Window* g_window = nullptr;
-SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_texture = nullptr;
-SDL_AudioDeviceID g_audio = 0;
-bool g_focused = true;
+SERVICE_STATE SDL_Window* g_window = nullptr;
+SERVICE_STATE SDL_Renderer* g_renderer = nullptr;
+SERVICE_STATE SDL_Texture* g_texture = nullptr;
+SERVICE_STATE SDL_AudioDeviceID g_audio = 0;
+SERVICE_STATE bool g_focused = true;
 
 int window_width() { return std::max(1, static_cast<int>(std::lround(kScreenWidth * g_scale_x))); }
 int window_height() { return std::max(1, static_cast<int>(std::lround(kScreenHeight * g_scale_y))); }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include "platform/platform.h"
 
@@ -17,18 +16,21 @@ int (*g_delete_image)(int handle) = DeleteImage;
 
 namespace {
 
-// One page per (language, variant, sheet), made on the first write; most pages never exist.
+// One page per (language, variant, sheet). They are plain tables among the globals, like the rest of
+// the game's state, rather than blocks on the heap: a page never written takes no memory, and a copy
+// of the globals holds the pages with everything else.
 constexpr int kPageCount = kLanguageCount * kVariantCount * kSheetCount;
 
 struct HandlePage {
-  int handle[kFrameCount] = {};
+  int handle[kFrameCount];
 };
 struct FramePage {
-  SpriteFrame frame[kFrameCount] = {};
+  SpriteFrame frame[kFrameCount];
 };
 
-std::unique_ptr<HandlePage> g_handle_pages[kPageCount];
-std::unique_ptr<FramePage> g_frame_pages[kPageCount];
+HandlePage g_handle_pages[kPageCount];
+FramePage g_frame_pages[kPageCount];
+bool g_page_written[kPageCount];  // the pages a reset clears; clearing all would touch every page
 const SpriteFrame kNoFrame = {};
 
 bool in_range(int language, int variant, int sheet, int frame) {
@@ -50,31 +52,27 @@ int truncate_float(float value) {
 
 int get_sprite_handle(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return 0;
-  const auto& page = g_handle_pages[page_index(language, variant, sheet)];
-  return page ? page->handle[frame] : 0;
+  return g_handle_pages[page_index(language, variant, sheet)].handle[frame];
 }
 
 void set_sprite_handle(int language, int variant, int sheet, int frame, int handle) {
   if (!in_range(language, variant, sheet, frame)) return;
-  auto& page = g_handle_pages[page_index(language, variant, sheet)];
-  if (!page) {
-    if (handle == 0) return;
-    page = std::make_unique<HandlePage>();
-  }
-  page->handle[frame] = handle;
+  const int page = page_index(language, variant, sheet);
+  if (!g_page_written[page] && handle == 0) return;
+  g_page_written[page] = true;
+  g_handle_pages[page].handle[frame] = handle;
 }
 
 const SpriteFrame& get_sprite_frame(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return kNoFrame;
-  const auto& page = g_frame_pages[page_index(language, variant, sheet)];
-  return page ? page->frame[frame] : kNoFrame;
+  return g_frame_pages[page_index(language, variant, sheet)].frame[frame];
 }
 
 SpriteFrame* sprite_frame_slot(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return nullptr;
-  auto& page = g_frame_pages[page_index(language, variant, sheet)];
-  if (!page) page = std::make_unique<FramePage>();
-  return &page->frame[frame];
+  const int page = page_index(language, variant, sheet);
+  g_page_written[page] = true;
+  return &g_frame_pages[page].frame[frame];
 }
 
 int resolve_sprite_handle(int language, int variant, int sheet, int frame, int* used_language) {
@@ -88,8 +86,12 @@ int resolve_sprite_handle(int language, int variant, int sheet, int frame, int* 
 }
 
 void reset_sprite_tables() {
-  for (auto& page : g_handle_pages) page.reset();
-  for (auto& page : g_frame_pages) page.reset();
+  for (int page = 0; page < kPageCount; ++page) {
+    if (!g_page_written[page]) continue;
+    g_handle_pages[page] = {};
+    g_frame_pages[page] = {};
+    g_page_written[page] = false;
+  }
   std::memset(g_sheet_rects, 0, sizeof g_sheet_rects);
   std::memset(g_source_images, 0, sizeof g_source_images);
 }

@@ -116,7 +116,6 @@ class BestFirst {
       } else {
         bytes_ -= nodes_[keep[i]].state.size();
         GameState().bytes.swap(nodes_[keep[i]].state.bytes);
-        nodes_[keep[i]].state.held.reset();
       }
     }
   }

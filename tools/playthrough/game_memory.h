@@ -1,5 +1,23 @@
 // The game's state as the bytes of the program's globals, copied and put back, so a search can go on
 // from any state it has seen. Only for programs built without the sanitizers, linked with -z now.
+//
+// What a copy holds: every byte of the program's writable globals except the service section
+// (platform/service_state.h). The game keeps all of its state there, in plain fixed tables: object
+// rows, areas, counters, saves in play, the sprite tables, the clock, the random generator and the
+// input. Putting a copy back puts back exactly those bytes, and the game then plays on as it did when
+// the copy was taken.
+//
+// What a copy never touches: the service section, the heap, and everything of the C and C++ libraries
+// and the operating system. The layers in the service section (the archive and file readers, the log
+// and the screen log, the stores of pictures, sounds and text, the window, the drawing scratch) own
+// every heap block and every open file the program keeps from pass to pass, and their globals always
+// stay as they left them. So a put-back copy can never bring back a pointer to a freed block, a count
+// that disagrees with its table, or a file closed since, whatever the heap's layout. What those layers
+// have seen in other branches (an archive opened, a path already logged, a picture loaded) changes no
+// answer the game gets from them, only whether the work is done again.
+//
+// Tables that are built once on first use (function-local statics) are built at start-up, before any
+// copy is taken, so no copy holds one half made.
 #pragma once
 
 #include <algorithm>
@@ -7,137 +25,129 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
-#include "archive/archive_internal.h"
-#include "platform/platform.h"
-
-// Bounds of the program's writable globals, from the linker.
+// Bounds of the program's writable globals, and of the service section among them, from the linker.
 extern "C" char __data_start[];
 extern "C" char _end[];
+extern "C" char __start_qm_service_state[] __attribute__((weak));
+extern "C" char __stop_qm_service_state[] __attribute__((weak));
 
 inline constexpr size_t kPage = 4096;
 
-// The containers among the globals that play can grow on the heap. Their bytes are pointers into the
-// heap, which a copy of the globals cannot hold (putting a copy back would bring back a freed block):
-// they are traded out while the globals are copied, so every copy holds them empty, and their
-// contents are kept by value beside the bytes.
-struct HeldContainers {
-  std::vector<std::string> screen_log;
-  std::unordered_set<std::string> open_failures;  // paths already logged as not opening
-
-  bool operator==(const HeldContainers&) const = default;
-};
-
-inline void swap_held_containers(HeldContainers& held) {
-  SwapScreenLog(held.screen_log);
-  SwapLoggedOpenFailures(held.open_failures);
-}
-
-// One copy of the game's state: the globals' bytes that differ from the base, and the held
-// containers' contents, shared between copies while they do not change.
+// One copy of the game's state: the runs of the globals' bytes that differ from the base, each after
+// an 8-byte head (offset and length).
 struct GameState {
   std::vector<uint8_t> bytes;
-  std::shared_ptr<const HeldContainers> held;  // null: as at the base
 
   size_t size() const { return bytes.size(); }
 };
 
-// The game's state as the bytes of the program's globals. The pages are kept read-only until the
-// game first writes to one; from then on that page belongs to every copy. A copy holds, of those
-// pages, only the bytes that differ from the base. A page never written still equals the base, so a
-// page tracked later keeps the copies taken before it right.
+// The pages of the globals are kept read-only until the game first writes to one; that write copies
+// the page as it was into the base, and from then on the page belongs to every copy. A copy holds, of
+// those pages, only the bytes that differ from the base. A page never written still equals the base,
+// so a page tracked later keeps the copies taken before it right, and the base holds only pages that
+// were written (the globals hold large tables, most of which a run never touches).
 class Memory {
  public:
   Memory() {
     begin_ = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(__data_start) & ~(kPage - 1));
     size_ = static_cast<size_t>(reinterpret_cast<uint8_t*>(_end) - begin_);
     pages_ = (size_ + kPage - 1) / kPage;
-    the_memory = this;  // before the base is taken: the pointer lies among the bytes copied back
-    HeldContainers held;
-    swap_held_containers(held);
-    base_.assign(begin_, begin_ + size_);
-    base_held_ = std::make_shared<const HeldContainers>(held);
-    last_held_ = base_held_;
-    swap_held_containers(held);
+    if (__start_qm_service_state && __stop_qm_service_state) {
+      auto offset = [&](const char* at) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(at);
+        return p < begin_ ? 0 : std::min(size_, static_cast<size_t>(p - begin_));
+      };
+      service_from_ = offset(__start_qm_service_state);
+      service_to_ = std::max(service_from_, offset(__stop_qm_service_state));
+    }
+    base_ = static_cast<uint8_t*>(
+        mmap(nullptr, pages_ * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    if (base_ == MAP_FAILED) {
+      std::fprintf(stderr, "cannot reserve the copy of the globals\n");
+      std::abort();
+    }
+    the_memory = this;
     tracked_.assign(pages_, 0);
     tracked_list_.reserve(pages_);  // grown inside the fault handler, which may not allocate
     struct sigaction on_fault = {};
     on_fault.sa_sigaction = &Memory::on_write;
     on_fault.sa_flags = SA_SIGINFO;
     sigaction(SIGSEGV, &on_fault, nullptr);
-    mprotect(begin_, pages_ * kPage, PROT_READ);
+    // Pages that hold nothing but the service section are never tracked.
+    const size_t first_service = (service_from_ + kPage - 1) / kPage;
+    const size_t after_service = std::max(first_service, service_to_ / kPage);
+    mprotect(begin_, first_service * kPage, PROT_READ);
+    mprotect(begin_ + after_service * kPage, (pages_ - after_service) * kPage, PROT_READ);
   }
 
   ~Memory() {
     mprotect(begin_, pages_ * kPage, PROT_READ | PROT_WRITE);
     signal(SIGSEGV, SIG_DFL);
+    munmap(base_, pages_ * kPage);
   }
 
-  GameState take() {
-    HeldContainers held;
-    swap_held_containers(held);
-    GameState state{bytes_now(), nullptr};
-    if (!(*last_held_ == held)) last_held_ = std::make_shared<const HeldContainers>(held);
-    state.held = last_held_;
-    swap_held_containers(held);
-    return state;
-  }
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
+
+  GameState take() const { return GameState{bytes_now()}; }
 
   // Puts a copy back; an empty one is the base.
   void put(const GameState& state) {
-    {
-      HeldContainers live;  // the containers' blocks, freed here, before the bytes are overwritten
-      swap_held_containers(live);
-    }
-    put_bytes(state.bytes);
-    HeldContainers held = state.held ? *state.held : *base_held_;
-    swap_held_containers(held);
-  }
-
-  size_t tracked_pages() const { return tracked_list_.size(); }
-
- private:
-  std::vector<uint8_t> bytes_now() const {
-    std::vector<uint8_t> out;
     for (size_t page : tracked_list_) {
       const size_t from = page * kPage, to = std::min(size_, from + kPage);
-      size_t i = from;
-      while (i < to) {
-        if (begin_[i] == base_[i]) {
-          ++i;
-          continue;
-        }
-        size_t j = i;
-        // A run goes on over equal bytes while one of the next 8 differs: fewer, longer runs, each
-        // with its 8-byte head.
-        while (j < to && (begin_[j] != base_[j] || (j + 8 < to && std::memcmp(begin_ + j, base_.data() + j, 8) != 0))) ++j;
-        const uint32_t head[2] = {static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)};
-        out.insert(out.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
-        out.insert(out.end(), begin_ + i, begin_ + j);
-        i = j;
-      }
+      for_game_bytes(from, to, [&](size_t a, size_t b) { std::memcpy(begin_ + a, base_ + a, b - a); });
     }
-    return out;
-  }
-
-  void put_bytes(const std::vector<uint8_t>& copy) {
-    for (size_t page : tracked_list_) {
-      const size_t from = page * kPage, to = std::min(size_, from + kPage);
-      std::memcpy(begin_ + from, base_.data() + from, to - from);
-    }
+    const std::vector<uint8_t>& copy = state.bytes;
     for (size_t at = 0; at + 8 <= copy.size();) {
       uint32_t head[2];
       std::memcpy(head, copy.data() + at, 8);
       std::memcpy(begin_ + head[0], copy.data() + at + 8, head[1]);
       at += 8 + head[1];
     }
+  }
+
+  size_t tracked_pages() const { return tracked_list_.size(); }
+
+ private:
+  // Calls f(a, b) for the parts of [from, to) outside the service section.
+  template <typename F>
+  void for_game_bytes(size_t from, size_t to, F f) const {
+    if (to <= service_from_ || from >= service_to_) {
+      f(from, to);
+      return;
+    }
+    if (from < service_from_) f(from, service_from_);
+    if (service_to_ < to) f(service_to_, to);
+  }
+
+  std::vector<uint8_t> bytes_now() const {
+    std::vector<uint8_t> out;
+    for (size_t page : tracked_list_) {
+      const size_t from = page * kPage, to = std::min(size_, from + kPage);
+      for_game_bytes(from, to, [&](size_t i, size_t end) {
+        while (i < end) {
+          if (begin_[i] == base_[i]) {
+            ++i;
+            continue;
+          }
+          size_t j = i;
+          // A run goes on over equal bytes while one of the next 8 differs: fewer, longer runs, each
+          // with its 8-byte head.
+          while (j < end && (begin_[j] != base_[j] || (j + 8 < end && std::memcmp(begin_ + j, base_ + j, 8) != 0))) ++j;
+          const uint32_t head[2] = {static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)};
+          out.insert(out.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
+          out.insert(out.end(), begin_ + i, begin_ + j);
+          i = j;
+        }
+      });
+    }
+    return out;
   }
 
   static void on_write(int, siginfo_t* info, void* context) {
@@ -154,6 +164,8 @@ class Memory {
       signal(SIGSEGV, SIG_DFL);  // a real fault: let it end the program
       return;
     }
+    // The page as it was when the memory was made: it has not been written since.
+    std::memcpy(m.base_ + page * kPage, m.begin_ + page * kPage, kPage);
     m.tracked_[page] = 1;
     m.tracked_list_.push_back(page);
     mprotect(m.begin_ + page * kPage, kPage, PROT_READ | PROT_WRITE);
@@ -163,9 +175,8 @@ class Memory {
   uint8_t* begin_;
   size_t size_;
   size_t pages_;
-  std::vector<uint8_t> base_;
-  std::shared_ptr<const HeldContainers> base_held_;
-  std::shared_ptr<const HeldContainers> last_held_;  // shared by the copies while it does not change
+  size_t service_from_ = 0, service_to_ = 0;  // offsets of the service section, which no copy holds
+  uint8_t* base_;
   std::vector<uint8_t> tracked_;
   std::vector<size_t> tracked_list_;
 };

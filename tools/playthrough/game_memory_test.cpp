@@ -1,9 +1,9 @@
-// The machine player's copies of the globals: the containers that play grows on the heap (the
-// on-screen log, the paths already logged as missing) come back with the copy they were taken with,
-// however the search changed them in between. And the best-first search over those copies: the
-// order it takes states in, how often a key counts as new, and the memory it counts. A plain
-// program, not a GoogleTest one: putting a copy back also puts back every global of the program, a
-// test framework's own among them.
+// The machine player's copies of the globals: what the game keeps (its object rows, its sprite
+// tables) comes back with the copy it was taken with, while what the layers beneath it keep (the
+// on-screen log, the paths already logged as missing) stays as they left it, however often copies are
+// put back. And the best-first search over those copies: the order it takes states in, how often a
+// key counts as new, and the memory it counts. A plain program, not a GoogleTest one: putting a copy
+// back also puts back every global of the program, a test framework's own among them.
 //
 //   test_game_memory   (exit status 0 when every check holds)
 #include <algorithm>
@@ -17,6 +17,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
+#include "resources/sprite_tables.h"
 #include "platform/platform.h"
 #include "tools/playthrough/best_first.h"
 
@@ -47,57 +48,51 @@ void open_missing(int branch) {
 
 std::string line_of(int branch, int i) { return "branch " + std::to_string(branch) + " line " + std::to_string(i); }
 
-// Whether a copy holds `branch`'s missing path among the paths it had logged.
-bool holds_missing(const GameState& state, int branch) {
-  const std::string name = "branch" + std::to_string(branch) + ".ogg";
-  for (const std::string& path : state.held->open_failures)
-    if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) return true;
-  return false;
-}
+constexpr int kSheet = 5, kFrame = 3;
 
-// The held containers, copied with each branch of a search and put back with it.
-void held_containers_come_back(Checks& checks) {
+// Three branches from the start, as a search takes them, and back and forth between their copies.
+void game_comes_back_layers_stay(Checks& checks) {
   PrintScreenLog("before the search");
   open_missing(9);
+  sprite_frame_slot(0, 0, kSheet, kFrame)->wait = 7;  // a page written before the search
   {
     Memory memory;
     BestFirst search(memory, 1);
-    // Three branches from the start, as a search takes them: each prints lines (enough to move the
-    // vector's block on the heap) and asks for a missing file of its own.
     std::vector<GameState> branches;
+    size_t lines = 1;
     for (int b = 0; b < 3; ++b) {
       search.put_start();
-      for (int i = 0; i <= b * 40; ++i) PrintScreenLog(line_of(b, i).c_str());
+      g_objects[0].life = 100 + b;
+      sprite_frame_slot(0, 0, kSheet, kFrame)->wait = 10 + b;
+      set_sprite_handle(1, 2, kSheet, b, 50 + b);  // a page first written in a branch
+      // Enough lines to move the log's block on the heap.
+      for (int i = 0; i <= b * 40; ++i, ++lines) PrintScreenLog(line_of(b, i).c_str());
       open_missing(b);
       branches.push_back(memory.take());
-      const std::string at = "the copy of branch " + std::to_string(b);
-      for (int other = 0; other < 3; ++other)
-        checks.expect(holds_missing(branches.back(), other) == (other == b), at + ": path of branch " + std::to_string(other));
-      checks.expect(holds_missing(branches.back(), 9), at + ": the path logged before the search");
     }
-    // Back and forth between them: each brings back its own lines, and the paths it had logged are
-    // not logged again while another branch's are.
     for (int round = 0; round < 4; ++round) {
       for (int b = 2; b >= 0; --b) {
         memory.put(branches[b]);
         const std::string at = "round " + std::to_string(round) + " branch " + std::to_string(b);
-        checks.expect(ScreenLogLineCount() == size_t(2 + b * 40), at + ": line count");
+        checks.expect(g_objects[0].life == 100 + b, at + ": the player's life");
+        checks.expect(get_sprite_frame(0, 0, kSheet, kFrame).wait == 10 + b, at + ": a frame's wait");
+        for (int other = 0; other < 3; ++other)
+          checks.expect(get_sprite_handle(1, 2, kSheet, other) == (other == b ? 50 + other : 0),
+                        at + ": the handle written by branch " + std::to_string(other));
+        checks.expect(ScreenLogLineCount() == lines, at + ": the screen log lost lines");
         checks.expect(std::string(ScreenLogLine(0)) == "before the search", at + ": first line");
-        checks.expect(ScreenLogLine(1 + b * 40) == line_of(b, b * 40), at + ": last line");
         const long before = log_file_size();
-        open_missing(b);
-        open_missing(9);
-        checks.expect(log_file_size() == before, at + ": a path logged in its branch logged again");
-        open_missing((b + 1) % 3);
-        checks.expect(log_file_size() > before, at + ": a path of another branch not logged");
-        PrintScreenLog("a line the next copy put back drops");
+        for (int other : {0, 1, 2, 9}) open_missing(other);
+        checks.expect(log_file_size() == before, at + ": a path logged once logged again");
+        PrintScreenLog("a line after a copy was put back");
+        ++lines;
       }
     }
     search.put_start();
-    checks.expect(ScreenLogLineCount() == 1, "the start: line count");
-    const long before = log_file_size();
-    open_missing(9);
-    checks.expect(log_file_size() == before, "the start: a path logged before the search logged again");
+    checks.expect(g_objects[0].life != 100 && g_objects[0].life != 101 && g_objects[0].life != 102, "the start: life");
+    checks.expect(get_sprite_frame(0, 0, kSheet, kFrame).wait == 7, "the start: a frame's wait");
+    checks.expect(get_sprite_handle(1, 2, kSheet, 0) == 0, "the start: a handle of a branch");
+    checks.expect(ScreenLogLineCount() == lines, "the start: the screen log lost lines");
   }
 }
 
@@ -169,7 +164,7 @@ int main() {
   char dir[] = "/tmp/qm_game_memory_XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 2;
   Checks checks;
-  held_containers_come_back(checks);
+  game_comes_back_layers_stay(checks);
   equal_priorities_in_order(checks);
   visits_per_key(checks);
   memory_counted(checks);
