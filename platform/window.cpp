@@ -38,6 +38,7 @@ SERVICE_STATE SDL_Window* g_window = nullptr;
 SERVICE_STATE SDL_Renderer* g_renderer = nullptr;
 SERVICE_STATE SDL_Texture* g_texture = nullptr;
 SERVICE_STATE SDL_AudioDeviceID g_audio = 0;
+SERVICE_STATE bool g_audio_closed_at_exit = false;  // the close at exit registered
 SERVICE_STATE bool g_focused = true;
 
 int window_width() { return std::max(1, static_cast<int>(std::lround(kScreenWidth * g_scale_x))); }
@@ -136,8 +137,7 @@ void open_audio() {
   if (g_audio) {
     // A program that ends without closing the library (memory ran short, say) must not leave the
     // device's thread mixing while the mixer's state is torn down.
-    static const bool closed_at_exit = std::atexit(close_audio_at_exit) == 0;
-    (void)closed_at_exit;
+    if (!g_audio_closed_at_exit) g_audio_closed_at_exit = std::atexit(close_audio_at_exit) == 0;
     SDL_PauseAudioDevice(g_audio, 0);
   } else {
     std::fprintf(stderr, "no sound device: playing without sound\n");  // and the game plays on

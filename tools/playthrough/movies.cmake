@@ -47,6 +47,8 @@ if(TARGET quillmoor-player)
   target_link_libraries(test_game_memory PRIVATE quillmoor_core)
   target_link_options(test_game_memory PRIVATE -Wl,-z,now)
   add_test(NAME Player.GlobalsPutBack COMMAND test_game_memory)
+  add_test(NAME Player.LayersOutsideTheCopies
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/service_state_test.py "$<TARGET_OBJECTS:quillmoor_core>")
   add_test(NAME Player.CommandLine
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/player_args_test.py $<TARGET_FILE:quillmoor-player>)
   add_test(NAME Player.PartialMovieMadeAfresh
