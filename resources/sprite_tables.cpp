@@ -1,6 +1,7 @@
 // The sprite tables, the generic cut and the lifetime of source pictures.
 #include "resources/sprite_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,21 +17,20 @@ int (*g_delete_image)(int handle) = DeleteImage;
 
 namespace {
 
-// One page per (language, variant, sheet). They are plain tables among the globals, like the rest of
-// the game's state, rather than blocks on the heap: a page never written takes no memory, and a copy
-// of the globals holds the pages with everything else.
+// One page per (language, variant, sheet), made on the sheet's first write. Pages come from a fixed
+// pool among the globals, like the rest of the game's state, so a copy of the globals holds them with
+// everything else; a whole game makes about 400.
 constexpr int kPageCount = kLanguageCount * kVariantCount * kSheetCount;
 
-struct HandlePage {
+struct SpritePage {
   int handle[kFrameCount];
-};
-struct FramePage {
   SpriteFrame frame[kFrameCount];
 };
 
-HandlePage g_handle_pages[kPageCount];
-FramePage g_frame_pages[kPageCount];
-bool g_page_written[kPageCount];  // the pages a reset clears; clearing all would touch every page
+SpritePage g_page_pool[kSpritePagePool];
+int16_t g_page_slot[kPageCount];  // 1 + the pool slot of a sheet's page; 0: none made
+int g_pages_made = 0;
+bool g_pool_full_said = false;
 const SpriteFrame kNoFrame = {};
 
 bool in_range(int language, int variant, int sheet, int frame) {
@@ -40,6 +40,23 @@ bool in_range(int language, int variant, int sheet, int frame) {
 
 int page_index(int language, int variant, int sheet) {
   return (language * kVariantCount + variant) * kSheetCount + sheet;
+}
+
+SpritePage* page_of(int language, int variant, int sheet) {
+  const int slot = g_page_slot[page_index(language, variant, sheet)];
+  return slot ? &g_page_pool[slot - 1] : nullptr;
+}
+
+// The sheet's page, made if need be; null once the pool is used up (said once in the log).
+SpritePage* page_made(int language, int variant, int sheet) {
+  if (SpritePage* page = page_of(language, variant, sheet)) return page;
+  if (g_pages_made == kSpritePagePool) {
+    if (!g_pool_full_said) AppendLogFile("too many sprite sheets in use: the sheets past them show nothing\n");
+    g_pool_full_said = true;
+    return nullptr;
+  }
+  g_page_slot[page_index(language, variant, sheet)] = static_cast<int16_t>(++g_pages_made);
+  return &g_page_pool[g_pages_made - 1];
 }
 
 int truncate_float(float value) {
@@ -52,27 +69,26 @@ int truncate_float(float value) {
 
 int get_sprite_handle(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return 0;
-  return g_handle_pages[page_index(language, variant, sheet)].handle[frame];
+  const SpritePage* page = page_of(language, variant, sheet);
+  return page ? page->handle[frame] : 0;
 }
 
 void set_sprite_handle(int language, int variant, int sheet, int frame, int handle) {
   if (!in_range(language, variant, sheet, frame)) return;
-  const int page = page_index(language, variant, sheet);
-  if (!g_page_written[page] && handle == 0) return;
-  g_page_written[page] = true;
-  g_handle_pages[page].handle[frame] = handle;
+  if (handle == 0 && !page_of(language, variant, sheet)) return;
+  if (SpritePage* page = page_made(language, variant, sheet)) page->handle[frame] = handle;
 }
 
 const SpriteFrame& get_sprite_frame(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return kNoFrame;
-  return g_frame_pages[page_index(language, variant, sheet)].frame[frame];
+  const SpritePage* page = page_of(language, variant, sheet);
+  return page ? page->frame[frame] : kNoFrame;
 }
 
 SpriteFrame* sprite_frame_slot(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return nullptr;
-  const int page = page_index(language, variant, sheet);
-  g_page_written[page] = true;
-  return &g_frame_pages[page].frame[frame];
+  SpritePage* page = page_made(language, variant, sheet);
+  return page ? &page->frame[frame] : nullptr;
 }
 
 int resolve_sprite_handle(int language, int variant, int sheet, int frame, int* used_language) {
@@ -86,12 +102,10 @@ int resolve_sprite_handle(int language, int variant, int sheet, int frame, int* 
 }
 
 void reset_sprite_tables() {
-  for (int page = 0; page < kPageCount; ++page) {
-    if (!g_page_written[page]) continue;
-    g_handle_pages[page] = {};
-    g_frame_pages[page] = {};
-    g_page_written[page] = false;
-  }
+  std::fill_n(g_page_pool, g_pages_made, SpritePage{});
+  std::fill_n(g_page_slot, kPageCount, 0);
+  g_pages_made = 0;
+  g_pool_full_said = false;
   std::memset(g_sheet_rects, 0, sizeof g_sheet_rects);
   std::memset(g_source_images, 0, sizeof g_source_images);
 }
@@ -130,6 +144,7 @@ void cut_sheet_with_form(int sheet, int variant, RecordForm form) {
                       g_create_sub_image(truncate_float(row.x), truncate_float(row.y), w, h, source));
     if (form == RecordForm::kNone) continue;
     SpriteFrame* record = sprite_frame_slot(language, variant, sheet, f);
+    if (record == nullptr) continue;
     if (form == RecordForm::kFull) {
       record->wait = row.wait;
       record->offset_x = row.offset_x;

@@ -8,6 +8,7 @@ constexpr int kLanguageCount = 3;
 constexpr int kVariantCount = 32;
 constexpr int kSheetCount = 128;
 constexpr int kFrameCount = 512;
+constexpr int kSpritePagePool = 768;  // sheets with a page at once (one per language, variant and sheet)
 
 struct SourceImage {
   int handle;  // picture of the sheet while it is cut, -1 when its load failed
@@ -51,7 +52,7 @@ extern SpriteRectDef g_sheet_rects[kSheetCount][kFrameCount];
 int get_sprite_handle(int language, int variant, int sheet, int frame);
 void set_sprite_handle(int language, int variant, int sheet, int frame, int handle);
 const SpriteFrame& get_sprite_frame(int language, int variant, int sheet, int frame);
-SpriteFrame* sprite_frame_slot(int language, int variant, int sheet, int frame);  // nullptr out of range
+SpriteFrame* sprite_frame_slot(int language, int variant, int sheet, int frame);  // nullptr out of range or past the pool
 
 // Handle to draw (language, variant, sheet, frame) with: an entry of -1 (picture missing in that
 // language) falls back to language 0, which is then reported as the language used; 0 does not fall

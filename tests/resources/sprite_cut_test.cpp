@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "resources/sprite_tables.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 
@@ -210,6 +214,36 @@ TEST_F(SpriteCut, IndicesOutOfRangeReadZeroAndWriteNothing) {
   stage(2, 0, {0, 0, 0, 0, 0, 0, 8, 8});
   cut_sheet(2, 0);
   EXPECT_TRUE(g_calls.empty());
+}
+
+// Pages come from a fixed pool: every sheet up to its size gets one and keeps its own values, the
+// next is refused (said once in the log) without disturbing the others, and a reset frees them all.
+TEST_F(SpriteCut, SheetPagesComeFromAPoolThatAResetEmpties) {
+  TempWorkDir dir;
+  auto sheet_of = [](int n) { return std::array<int, 3>{n / (kVariantCount * kSheetCount), n / kSheetCount % kVariantCount, n % kSheetCount}; };
+  for (int n = 0; n < kSpritePagePool; ++n) {
+    const auto [language, variant, sheet] = sheet_of(n);
+    set_sprite_handle(language, variant, sheet, n % kFrameCount, 1000 + n);
+  }
+  const auto [language, variant, sheet] = sheet_of(kSpritePagePool);
+  set_sprite_handle(language, variant, sheet, 1, 7);
+  EXPECT_EQ(sprite_frame_slot(language, variant, sheet, 1), nullptr);
+  EXPECT_EQ(get_sprite_handle(language, variant, sheet, 1), 0);
+  for (int n : {0, 1, kSpritePagePool / 2, kSpritePagePool - 1}) {
+    const auto [l, v, s] = sheet_of(n);
+    EXPECT_EQ(get_sprite_handle(l, v, s, n % kFrameCount), 1000 + n) << "sheet " << n;
+    EXPECT_NE(sprite_frame_slot(l, v, s, 0), nullptr) << "sheet " << n;
+  }
+  std::ifstream log("Log.txt");
+  std::stringstream said;
+  said << log.rdbuf();
+  EXPECT_EQ(said.str(), "too many sprite sheets in use: the sheets past them show nothing\n");
+  reset_sprite_tables();
+  EXPECT_EQ(get_sprite_handle(0, 0, 0, 0), 0);
+  // The refused sheet now gets the pool's first page, which the first sheet held.
+  set_sprite_handle(language, variant, sheet, 0, 7);
+  EXPECT_EQ(get_sprite_handle(language, variant, sheet, 0), 7);
+  EXPECT_EQ(get_sprite_handle(0, 0, 0, 0), 0);
 }
 
 TEST_F(SpriteCut, SourcesAreReleasedBeforeReloadAndAfterCutWhenTheSheetSaysSo) {
