@@ -60,17 +60,17 @@ std::string remove_leftover_builds(int root, const std::string& dir_name) {
     if (left_by_a_build(root, e->d_name)) leftovers.push_back(e->d_name);
   ::closedir(d);
   std::sort(leftovers.begin(), leftovers.end());
-  std::string removed, kept;
+  std::string removed, failed;
   for (const std::string& name : leftovers) {
     const std::string shown = (fs::path(dir_name) / name).string();
     if (remove_entry_at(root, name))
       removed += (removed.empty() ? "" : ", ") + shown;
     else
-      kept += (kept.empty() ? "" : ", ") + shown + " (" + std::strerror(errno) + ")";
+      failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(errno) + ")";
   }
   const char* what = leftovers.size() == 1 ? "the build folder a stopped build left" : "build folders stopped builds left";
-  if (kept.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed;
-  return std::string("cannot remove ") + what + ": " + kept + (removed.empty() ? "" : "; removed " + removed);
+  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed;
+  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed);
 }
 
 
