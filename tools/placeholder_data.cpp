@@ -599,6 +599,10 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 // link: whatever stands by its name but a folder is replaced.
 bool write_file(int root, const std::string& relative, const void* data, size_t size, PlaceholderSummary* summary,
                 std::string* error) {
+  if (stop_signal_held()) {
+    *error = "stopped by a signal";
+    return false;
+  }
   const size_t slash = relative.rfind('/');
   std::string failed_at, why;
   const int folder = open_folder_below(root, slash == std::string::npos ? "" : relative.substr(0, slash), true,
@@ -776,12 +780,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   }
 
   if (!prepare_placeholder_folder(dir_name, error)) return false;
-  std::string why;
-  const int root = open_named_folder(dir_name, &why);
-  if (root < 0) {
-    *error = "cannot open " + dir_name + ": " + why;
-    return false;
-  }
+  std::string notice;
+  const int root = open_set_folder(dir_name, &notice, error);
+  if (!notice.empty() && options.notice) options.notice(notice);
+  if (root < 0) return false;
   // The old set stays as it is until the new one is whole beside it, so a build that fails (a full
   // disk, say) leaves a set the game plays.
   std::string build_name;

@@ -12,6 +12,7 @@ struct PlaceholderOptions {
   std::vector<int> languages{0, 1, 2};  // language folders to write (folder 00 is always needed)
   bool loose = false;                   // keep the folders instead of packing them into archives
   bool short_sounds = false;            // every sound a 0.05 s tone (quick builds for tests)
+  void (*notice)(const std::string& line) = nullptr;  // told at once of what was done beside the set
 };
 
 struct PlaceholderSummary {

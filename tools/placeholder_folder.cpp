@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,59 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char kBuildPrefix[] = ".placeholder-build-";
+
+sigset_t g_held;  // the stop signals hold_stop_signals blocked
+
+// ".placeholder-build-PID-N", as make_build_folder names its folders.
+bool build_folder_name(const std::string& name) {
+  const size_t prefix = sizeof kBuildPrefix - 1;
+  if (name.compare(0, prefix, kBuildPrefix) != 0) return false;
+  const size_t dash = name.find('-', prefix);
+  const auto digits = [&name](size_t from, size_t to) {
+    return from < to && std::all_of(name.begin() + static_cast<long>(from), name.begin() + static_cast<long>(to),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string::npos && digits(prefix, dash) && digits(dash + 1, name.size());
+}
+
+// A folder a build made, never through a link: it holds the build marker as a plain file.
+bool left_by_a_build(int root, const std::string& name) {
+  if (!build_folder_name(name)) return false;
+  const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool marked = ::fstatat(fd, kBuildMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return marked;
+}
+
+// Removes the build folders stopped builds left in root, which this process has locked.
+std::string remove_leftover_builds(int root, const std::string& dir_name) {
+  const int fd = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return "";
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* e = ::readdir(d))
+    if (left_by_a_build(root, e->d_name)) leftovers.push_back(e->d_name);
+  ::closedir(d);
+  std::sort(leftovers.begin(), leftovers.end());
+  std::string removed, failed;
+  for (const std::string& name : leftovers) {
+    const std::string shown = (fs::path(dir_name) / name).string();
+    if (remove_entry_at(root, name))
+      removed += (removed.empty() ? "" : ", ") + shown;
+    else
+      failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(errno) + ")";
+  }
+  const char* what = leftovers.size() == 1 ? "the build folder a stopped build left" : "build folders stopped builds left";
+  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed;
+  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed);
+}
 
 
 bool exists_at(int dir, const std::string& name) {
@@ -84,6 +139,25 @@ bool prepare_placeholder_folder(const std::string& dir_name, std::string* error)
   return true;
 }
 
+int open_set_folder(const std::string& dir_name, std::string* notice, std::string* error) {
+  std::string why;
+  const int root = open_named_folder(dir_name, &why);
+  if (root < 0) {
+    *error = "cannot open " + dir_name + ": " + why;
+    return -1;
+  }
+  // The folder itself is locked, not a file beside it, so no lock file is ever left behind to be
+  // mistaken for a build, and a folder reached by two paths is still one lock.
+  if (::flock(root, LOCK_EX | LOCK_NB) != 0) {
+    *error = errno == EWOULDBLOCK ? "another build is running in " + dir_name
+                                  : "cannot lock " + dir_name + ": " + std::strerror(errno);
+    ::close(root);
+    return -1;
+  }
+  *notice = remove_leftover_builds(root, dir_name);
+  return root;
+}
+
 bool make_build_folder(int root, std::string* name, int* fd, std::string* error) {
   for (int tries = 0; tries < 1000; ++tries) {
     char made[64];
@@ -100,7 +174,14 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
       return false;
     }
     *name = made;
-    return true;
+    static constexpr char kText[] = "placeholder build\n";
+    const FileWrite marked =
+        write_file_at(*fd, kBuildMarker, kText, sizeof kText - 1, InThePlace::kReplace, *name + "/" + kBuildMarker);
+    if (marked.why.empty()) return true;
+    *error = "cannot write " + *name + "/" + kBuildMarker + ": " + marked.why;
+    ::close(*fd);
+    remove_entry_at(root, made);
+    return false;
   }
   *error = "cannot make a folder to build in: every name tried is taken";
   return false;
@@ -138,4 +219,39 @@ bool remove_entry_at(int dir, const std::string& name) {
   for (const std::string& entry : names) removed = remove_entry_at(::dirfd(d), entry) && removed;
   ::closedir(d);
   return removed && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+void hold_stop_signals() {
+  sigemptyset(&g_held);
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    // One the program was started ignoring (a background job's SIGINT) stays ignored.
+    struct sigaction now {};
+    if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) sigaddset(&g_held, signal);
+  }
+  ::sigprocmask(SIG_BLOCK, &g_held, nullptr);
+}
+
+bool stop_signal_held() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM})
+    if (sigismember(&g_held, signal) == 1 && sigismember(&pending, signal) == 1) return true;
+  return false;
+}
+
+void end_if_stop_signal_held() {
+  const timespec now{};
+  const int signal = ::sigtimedwait(&g_held, nullptr, &now);
+  if (signal > 0) {
+    // Taken off the pending set, so it is raised again with its default action, which ends the
+    // program with the status a shell reads as that signal.
+    ::signal(signal, SIG_DFL);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+  }
+  ::sigprocmask(SIG_UNBLOCK, &g_held, nullptr);
 }

@@ -9,9 +9,19 @@
 // The file every set leaves in its folder, so a later build knows the folder for one of its own.
 inline constexpr const char* kPlaceholderMarker = ".placeholder-data";
 
+// The file every build folder holds from its start, so a later build knows one a stopped build left.
+inline constexpr const char* kBuildMarker = ".placeholder-build";
+
 // The folder must be new, empty, or an earlier set (never somebody's real data); made when missing.
 // False with a message naming it and why.
 bool prepare_placeholder_folder(const std::string& dir, std::string* error);
+
+// Opens the set's folder and locks it until the descriptor is closed: one build at a time per folder.
+// While the lock is held no other build runs there, so every build folder of ours in it (a real
+// folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
+// process has that number now: each is removed, and *notice says so in one line (else left empty).
+// -1 with a message when the folder cannot be opened or another build holds it.
+int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 
 // A fresh folder inside the folder open at root, made for this build alone: *name and *fd receive its
 // name and the folder, open.
@@ -26,3 +36,13 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
 
 // Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
 bool remove_entry_at(int dir, const std::string& name);
+
+// A build stopped from outside (SIGINT, SIGTERM, SIGHUP) takes its build folder with it. For the
+// build those signals are blocked, all but any the program was started ignoring, so none cuts a file
+// or the folder's removal short: the build sees one between files and stops as on a failure, and
+// the program then ends by the signal itself.
+void hold_stop_signals();
+bool stop_signal_held();
+// Ends the program by a stop signal held since hold_stop_signals, with that signal's own status;
+// else lets the signals through again and returns.
+void end_if_stop_signal_held();

@@ -15,6 +15,7 @@
 #include "tools/frame_dump.h"
 #include "tools/layout_dump.h"
 #include "tools/placeholder_data.h"
+#include "tools/placeholder_folder.h"
 
 namespace {
 
@@ -87,10 +88,17 @@ int run_build_placeholder(int argc, char** argv) {
     std::fprintf(stderr, "quillmoor-data build-placeholder: no folder given\n");
     return 2;
   }
+  options.notice = [](const std::string& line) {
+    std::printf("%s\n", printable_name(line).c_str());
+    std::fflush(stdout);
+  };
   const auto start = std::chrono::steady_clock::now();
   PlaceholderSummary summary;
   std::string error;
-  if (!build_placeholder_data(dir, options, &summary, &error)) {
+  hold_stop_signals();
+  const bool built = build_placeholder_data(dir, options, &summary, &error);
+  end_if_stop_signal_held();
+  if (!built) {
     // The message names paths below DIR, which is outside text; the rest of it has nothing to escape.
     std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", printable_name(error).c_str());
     return 1;

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The free set's builder stopped part way, and two builds of one folder at once. A build stopped by
+a signal it can catch takes its build folder with it and ends by that signal; one it cannot catch
+leaves the folder, which the next build removes and says so; a second build of a folder is refused
+while the first runs, and touches nothing of it.
+
+  placeholder_stops_test.py DATA_TOOL SCRATCH CASE
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+STOPS = (signal.SIGHUP, signal.SIGINT, signal.SIGTERM)
+# Quick to start writing, and written loose, so its first files show in the build folder at once.
+ARGS = ["--loose", "--short-sounds", "--language-0-only"]
+MARKER = ".placeholder-data"
+BUILD_MARKER = ".placeholder-build"
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def expect(what, got, wanted):
+    if got != wanted:
+        fail(f"{what}: got {got!r}, wanted {wanted!r}")
+
+
+def start(tool, folder, args=ARGS, ignored=()):
+    def dispositions():
+        for stop in STOPS:
+            signal.signal(stop, signal.SIG_IGN if stop in ignored else signal.SIG_DFL)
+
+    return subprocess.Popen([tool, "build-placeholder", folder] + args, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=dispositions)
+
+
+def paused_mid_build(build, folder):
+    """Waits for the build's first files in its own build folder and stops the process there, before
+    any part is swapped in; returns the build folder's name."""
+    prefix = f".placeholder-build-{build.pid}-"
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
+        if build.poll() is not None:
+            fail(f"the build ended before it was stopped: {build.returncode} {build.stderr.read()}")
+        own = [n for n in os.listdir(folder) if n.startswith(prefix)] if os.path.isdir(folder) else []
+        if own and os.path.isdir(os.path.join(folder, own[0], "00")):
+            os.kill(build.pid, signal.SIGSTOP)
+            if os.path.exists(os.path.join(folder, "00")):
+                fail("the build had swapped its parts in before it was stopped")
+            return own[0]
+        time.sleep(0.01)
+    fail("no build folder with files appeared")
+
+
+def ended(build):
+    os.kill(build.pid, signal.SIGCONT)
+    out, err = build.communicate(timeout=120)
+    return build.returncode, out, err
+
+
+def stopped_by_a_caught_signal(tool, scratch):
+    """Each signal a terminal or kill sends stops the build, which removes its build folder and ends
+    by that signal, saying nothing; one the program was started ignoring stays ignored."""
+    for stop, ignored, ends_by in [(s, (), s) for s in STOPS] + [
+            (signal.SIGINT, (signal.SIGINT,), signal.SIGTERM)]:
+        case = f"{stop.name}{' ignored' if ignored else ''}"
+        folder = os.path.join(scratch, stop.name + ("-ignored" if ignored else ""))
+        build = start(tool, folder, ignored=ignored)
+        paused_mid_build(build, folder)
+        os.kill(build.pid, stop)
+        if ignored:
+            os.kill(build.pid, signal.SIGTERM)  # so the build ends: by this one, the other having done nothing
+        status, out, err = ended(build)
+        expect(f"{case}: status", status, -ends_by)
+        expect(f"{case}: what it said", (out, err), ("", ""))
+        expect(f"{case}: the set's folder", sorted(os.listdir(folder)), [MARKER])
+
+
+def leftover_of_a_killed_build(tool, scratch):
+    """A build killed outright leaves its build folder; the next build removes every build folder of
+    its own kind in one line, whichever process now has the number in its name, and nothing else."""
+    folder = os.path.join(scratch, "set")
+    killed = start(tool, folder)
+    left = paused_mid_build(killed, folder)
+    os.kill(killed.pid, signal.SIGKILL)
+    killed.communicate(timeout=60)
+    if not os.path.isfile(os.path.join(folder, left, BUILD_MARKER)):
+        fail(f"the killed build's folder {left} has no marker")
+    # Our own process number, running but no build.
+    alive = f".placeholder-build-{os.getpid()}-0"
+    os.makedirs(os.path.join(folder, alive, "00"))
+    open(os.path.join(folder, alive, BUILD_MARKER), "w").close()
+    # Not ours: no marker, a name of another shape, a file, and a link to a folder that holds a marker.
+    os.makedirs(os.path.join(folder, ".placeholder-build-7-0", "kept"))
+    for name in (".placeholder-build-8-x", ".placeholder-build-9-0-0"):
+        os.makedirs(os.path.join(folder, name))
+        open(os.path.join(folder, name, BUILD_MARKER), "w").close()
+    open(os.path.join(folder, ".placeholder-build-10-0"), "w").close()
+    outside = os.path.join(scratch, "outside")
+    os.makedirs(outside)
+    open(os.path.join(outside, BUILD_MARKER), "w").close()
+    os.symlink(outside, os.path.join(folder, ".placeholder-build-11-0"))
+    kept = sorted(n for n in os.listdir(folder) if n not in (left, alive))
+
+    later = start(tool, folder)
+    said = later.stdout.readline()
+    shown = ", ".join(os.path.join(folder, n) for n in sorted((left, alive)))
+    expect("the line", said, f"removed build folders stopped builds left: {shown}\n")
+    os.kill(later.pid, signal.SIGTERM)
+    status, out, err = ended(later)
+    expect("the later build's status", status, -signal.SIGTERM)
+    expect("what else it said", (out, err), ("", ""))
+    expect("the set's folder", sorted(os.listdir(folder)), kept)
+    expect("the linked folder", os.listdir(outside), [BUILD_MARKER])
+    expect("the folder with no marker", os.listdir(os.path.join(folder, ".placeholder-build-7-0")), ["kept"])
+
+
+def two_builds_at_once(tool, scratch):
+    """While one build of a folder runs, another (packed where the first is loose) is refused with
+    status 1 before it touches anything; the first goes on."""
+    folder = os.path.join(scratch, "set")
+    first = start(tool, folder)
+    own = paused_mid_build(first, folder)
+    before = sorted(os.listdir(os.path.join(folder, own)))
+    second = subprocess.run([tool, "build-placeholder", folder, "--short-sounds", "--language-0-only"],
+                            capture_output=True, text=True, timeout=60)
+    expect("the second build", (second.returncode, second.stdout, second.stderr),
+           (1, "", f"quillmoor-data build-placeholder: another build is running in {folder}\n"))
+    expect("the set's folder", sorted(os.listdir(folder)), sorted([MARKER, own]))
+    expect("the first build's folder", sorted(os.listdir(os.path.join(folder, own))), before)
+    os.kill(first.pid, signal.SIGTERM)
+    status, _, _ = ended(first)
+    expect("the first build's status", status, -signal.SIGTERM)
+    expect("the set's folder at the end", sorted(os.listdir(folder)), [MARKER])
+
+
+CASES = {f.__name__: f for f in (stopped_by_a_caught_signal, leftover_of_a_killed_build, two_builds_at_once)}
+
+
+def main():
+    tool, scratch, case = sys.argv[1:4]
+    scratch = os.path.join(os.path.abspath(scratch), case)
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    CASES[case](tool, scratch)
+    shutil.rmtree(scratch, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
