@@ -677,7 +677,7 @@ bool convert_names(PackNode* node, const std::string& shown, int code_page, std:
   for (PackNode& child : node->children) {
     const std::string child_shown = shown + "/" + child.name;
     std::string converted;
-    if (!is_utf8(child.name) || !utf8_to_code_page(child.name, code_page, &converted)) {
+    if (!utf8_to_code_page(child.name, code_page, &converted)) {
       *error = "refusing " + printable_name(child_shown) + ": " +
                (is_utf8(child.name) ? "it has no form in code page " + std::to_string(code_page)
                                     : std::string("a name must be UTF-8"));

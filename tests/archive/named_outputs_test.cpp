@@ -158,20 +158,27 @@ TEST_F(NamedOutputs, OneFileNamedTwiceIsToldFromTwoFiles) {
 }
 
 // A relative output is held where the program was started, before it enters another folder, however
-// long the path of where it was started: past PATH_MAX no path names that folder whole.
+// long the path of where it was started: just short of PATH_MAX, where that path and the output's
+// no longer fit one path, and past it, where no path names the folder whole.
 TEST_F(NamedOutputs, ARelativeOutputIsHeldWhereverItWasNamed) {
   fs::create_directories("data");
   const std::string data = fs::absolute("data").string();
-  DeepFolder deep(PATH_MAX + 100);
-  ASSERT_TRUE(deep.made());
-  HeldOutput out;
-  std::string why;
-  ASSERT_TRUE(hold_named_output("m.txt", &out, &why)) << why;
-  ASSERT_EQ(::chdir(data.c_str()), 0);
-  EXPECT_EQ(write_held_output(out, "movie", 5).why, "");
-  EXPECT_FALSE(fs::exists("m.txt"));
-  ASSERT_EQ(::fchdir(out.folder()), 0);
-  EXPECT_EQ(fixture::read_file("m.txt"), fixture::bytes_of("movie"));
+  for (const size_t length : {size_t{PATH_MAX} - 3, size_t{PATH_MAX} + 100}) {
+    SCOPED_TRACE(length);
+    DeepFolder deep(length);
+    ASSERT_TRUE(deep.made());
+    fs::create_directories("sub");
+    HeldOutput out;
+    std::string why;
+    ASSERT_TRUE(hold_named_output("sub/m.txt", &out, &why)) << why;
+    ASSERT_EQ(::chdir(data.c_str()), 0);
+    EXPECT_EQ(write_held_output(out, "movie", 5).why, "");
+    EXPECT_TRUE(fs::is_empty("."));
+    // Back where it started, for the folder to be removed.
+    ASSERT_EQ(::fchdir(out.folder()), 0);
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_EQ(fixture::read_file("sub/m.txt"), fixture::bytes_of("movie"));
+  }
 }
 
 }  // namespace
