@@ -5,8 +5,6 @@
 // run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass. A
 // replay (--play or --script) keeps its saves in memory unless --saves-on-disk asks for DIR's.
 // Exit status: 0 done, 1 run failure (also a folder without game data), 2 bad arguments.
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
