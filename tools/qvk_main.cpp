@@ -87,7 +87,10 @@ static int program_main(int argc, char** argv) {
   };
   auto wrong_words = [&](std::initializer_list<Operand> operands) -> int {
     std::string names;
-    for (const Operand& o : operands) names += (names.empty() ? "" : " ") + std::string(o.name);
+    for (const Operand& o : operands) {
+      if (!names.empty()) names += ' ';
+      names += o.name;
+    }
     if (positional.size() < operands.size() + 1) return usage_error("missing " + names + " after " + command);
     if (positional.size() > operands.size() + 1)
       return usage_error(command_line::unknown(positional[operands.size() + 1].c_str()));
