@@ -230,11 +230,17 @@ class HeldOutput {
 };
 // Checks path as write_problem does, by looking alone, and opens its folder (a link to it included);
 // false with why, raw text as write_problem gives it, when the output cannot be written there. A
-// path naming a folder ("out/") is "it is a folder, not a file", or "there is no such folder".
+// path naming a folder ("out/") is "it is a folder, not a file", "there is no such folder", or what
+// else stands there ("it is a file, not a folder").
 bool hold_named_output(const std::string& path, HeldOutput* out, std::string* why);
-// write_file_at into the held folder (kReplace); a HeldOutput never held fails with EBADF.
+// write_file_at into the held folder (kReplace); a HeldOutput never held fails with EBADF. A write
+// that fails because the folder has since been removed says "its folder was removed".
 FileWrite write_held_output(const HeldOutput& out, const void* data, size_t size);
 FileWrite write_held_output(const HeldOutput& out, const FileFiller& fill);
+// Whether two held outputs are one file: the same name in the same folder, however each was named
+// ("x", "./x", "out/../x"). Two outputs of one run must not be, or the last written would replace
+// the other.
+bool same_held_output(const HeldOutput& a, const HeldOutput& b);
 
 // A file a user named opened to read: only a plain file, looked at first and checked again once
 // open without waiting on anything (O_NONBLOCK, then fstat). -1 with errno set when it cannot be;

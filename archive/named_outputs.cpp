@@ -2,6 +2,7 @@
 // output's folder is opened once the command line has been read, and the file goes into that very
 // folder at the end: whatever the path comes to lead to meanwhile, nothing is written elsewhere.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,12 +37,16 @@ bool hold_named_output(const std::string& path, HeldOutput* out, std::string* wh
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // "out/", "." or "a/..": the path names a folder, so there is no file name to write.
+  // "out/", "." or "a/..": the path names a folder, so there is no file name to write. What stands
+  // there is looked at without the trailing slashes, which make a file look like nothing.
   if (name.empty() || name == "." || name == "..") {
-    const EntryKind kind = entry_kind(path.c_str());
+    std::string looked_at = path;
+    while (looked_at.size() > 1 && looked_at.back() == '/') looked_at.pop_back();
+    int error = 0;
+    const EntryKind kind = entry_kind(looked_at.c_str(), &error);
     *why = kind == EntryKind::kNothing  ? "there is no such folder"
            : kind == EntryKind::kFolder ? entry_kind_problem(kind, 0, EntryKind::kFile)
-                                        : entry_kind_problem(path.c_str(), EntryKind::kFolder);
+                                        : entry_kind_problem(kind, error, EntryKind::kFolder);
     return false;
   }
   if (std::string problem = write_problem(path.c_str()); !problem.empty()) {
@@ -71,5 +76,17 @@ FileWrite write_held_output(const HeldOutput& out, const FileFiller& fill) {
     refused.error = EBADF;
     return refused;
   }
-  return write_file_at(out.folder(), out.name(), fill, InThePlace::kReplace, out.shown());
+  FileWrite written = write_file_at(out.folder(), out.name(), fill, InThePlace::kReplace, out.shown());
+  // Nothing can be made in a folder that is gone, and the system's reason for it (ENOENT, EPERM)
+  // would not tell the user so.
+  struct stat folder;
+  if (!written.why.empty() && ::fstat(out.folder(), &folder) == 0 && folder.st_nlink == 0)
+    written.why = "its folder was removed";
+  return written;
+}
+
+bool same_held_output(const HeldOutput& a, const HeldOutput& b) {
+  struct stat first, second;
+  return a.held() && b.held() && a.name() == b.name() && ::fstat(a.folder(), &first) == 0 &&
+         ::fstat(b.folder(), &second) == 0 && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -45,6 +45,12 @@ inline const char* take_value(int argc, char** argv, int* i, const char* what, s
   return value;
 }
 
+// A word standing by its place (qvk's SRC, ARCHIVE) that is empty names nothing, and is refused as
+// an empty option value is: "SRC needs a folder name". "" when it is given.
+inline std::string empty_operand(const std::string& value, const char* name, const char* what) {
+  return value.empty() ? std::string(name) + " needs " + what : std::string();
+}
+
 // A whole decimal number of digits only, at most max.
 inline bool parse_whole(const char* text, unsigned long long max, unsigned long long* value) {
   if (!text || !*text) return false;

@@ -5,8 +5,6 @@
 // run in AREA with save slot 0 made fresh; --dump writes the game's state after the last pass. A
 // replay (--play or --script) keeps its saves in memory unless --saves-on-disk asks for DIR's.
 // Exit status: 0 done, 1 run failure (also a folder without game data), 2 bad arguments.
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -57,14 +55,6 @@ constexpr char kUsage[] =
     "The game itself, quillmoor, replays the same way in a window (quillmoor --help).\n";
 
 int usage(const std::string& message) { return command_line::refuse("quillmoor-headless", message, kUsage); }
-
-// Paths given on the command line are relative to where the runner was started, not to DIR.
-std::string absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof cwd)) return path;
-  return std::string(cwd) + "/" + path;
-}
 
 std::string number(float v) {
   char text[32];
@@ -132,11 +122,8 @@ static int program_main(int argc, char** argv) {
     std::string why_not;
     const char* value = command_line::take_value(argc, argv, &i, "a file name", &why_not);
     if (!value) return usage(why_not);
-    if (flag == "--screenshot") {
-      g_options.screenshot = absolute(value);
-    } else {
-      g_options.dump = absolute(value);
-    }
+    // Relative to where the runner was started: their folders are held before it enters DIR.
+    (flag == "--screenshot" ? g_options.screenshot : g_options.dump) = value;
   }
   if (g_options.replay.dir.empty()) return usage("--dir is required");
   if (g_options.replay.frames < 0) return usage("--frames is required");
@@ -158,6 +145,8 @@ static int program_main(int argc, char** argv) {
       return 1;
     }
   }
+  if (same_held_output(g_screenshot_out, g_dump_out))
+    return usage("--screenshot and --dump name one file, " + printable_name(g_options.dump));
   // Checked before anything is written there: a folder without readable data would run on into a
   // black screen.
   if (const int refused = enter_data_folder("quillmoor-headless", g_options.replay.dir.c_str(), false)) return refused;
@@ -167,17 +156,16 @@ static int program_main(int argc, char** argv) {
   if (g_options.screenshot.empty()) HeadlessSkipPixels(1);
   WinMain();
 
-  if (!g_dump_failure.empty()) {
-    std::fprintf(stderr, "quillmoor-headless: cannot write the state to %s: %s\n", printable_name(g_options.dump).c_str(),
-                 g_dump_failure.c_str());
-    return 1;
+  // Each output not written is named, not only the first.
+  int status = 0;
+  for (const auto& output : outputs) {
+    const std::string& failure = output.out == &g_dump_out ? g_dump_failure : g_screenshot_failure;
+    if (failure.empty()) continue;
+    std::fprintf(stderr, "quillmoor-headless: cannot write %s %s: %s\n", output.what, printable_name(output.path).c_str(),
+                 printable_name(failure).c_str());
+    status = 1;
   }
-  if (!g_screenshot_failure.empty()) {
-    std::fprintf(stderr, "quillmoor-headless: cannot write the screenshot %s: %s\n",
-                 printable_name(g_options.screenshot).c_str(), g_screenshot_failure.c_str());
-    return 1;
-  }
-  return 0;
+  return status;
 }
 
 int main(int argc, char** argv) {

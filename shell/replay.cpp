@@ -47,7 +47,8 @@ ReplayOptionRead read_replay_option(int argc, char** argv, int* i, ReplayOptions
   };
   long seed = 0;
   const Number numbers[] = {
-      {"--frames", &options.frames, command_line::kMostPasses, "a whole number"},  // as a movie's pass counts
+      // Bounded as a movie's pass counts are, and the bound said.
+      {"--frames", &options.frames, command_line::kMostPasses, "a whole number from 0 to 2147483647"},
       {"--seed", &seed, UINT32_MAX, "a whole number below 2^32"},
       {"--play", &options.play_area, 17, "an area 0-17"},
       {"--character", &options.character, 1, "0 or 1"},

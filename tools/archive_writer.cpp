@@ -178,6 +178,7 @@ class DiskFiles {
   DiskFiles& operator=(const DiskFiles&) = delete;
 
   std::string shown(const PackNode& node) const { return shown_root_ + "/" + node.disk_path; }
+  const std::string& shown_root() const { return shown_root_; }
 
   // The file of node opened to read, or -1 with error.
   int open(const PackNode& node, std::string* error) {
@@ -304,6 +305,23 @@ struct ArchivePlan {
   ArchiveWorkingKey key{};
 };
 
+// Why name cannot stand as one name in an archive of code_page, or "" when it can. A name said to
+// be UTF-8 is UTF-8: extract would refuse it, and no listing could show it as it is. The reader
+// takes '\\' and '/' as separators, so neither may stand inside a name.
+std::string name_problem(const std::string& name, int code_page) {
+  if (name.empty()) return "a name may not be empty";
+  if (code_page == 65001 && !is_utf8(name)) return "a name must be UTF-8";
+  // The key stops at the first separator (or a NUL), told character by character: in code page 932
+  // the second byte of a character may be the byte of a backslash.
+  ArchiveSearchKey key;
+  size_t consumed = 0;
+  const bool too_long = make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0;
+  if (consumed < name.size()) return "a name may not hold " + printable_name(std::string(1, name[consumed]));
+  if (consumed > name.size()) return "a name may not end part way through a character";
+  if (too_long) return "a name may be at most " + std::to_string(kMaxSearchKeyName) + " bytes long";
+  return "";
+}
+
 // Refuses, before a byte of any file is read, a file larger than an entry of the format can hold.
 // Walked without recursion: a tree built in memory may nest deeper than the stack goes.
 bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
@@ -350,15 +368,14 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
 
   // Versions 0-3 hold their names in code page 932; later versions state 65001.
   const int code_page = version >= 4 ? 65001 : 932;
-  auto add_name = [&](const std::string& name, uint64_t* offset) {
-    ArchiveSearchKey key;
-    size_t consumed = 0;
-    // A name said to be UTF-8 is UTF-8: extract would refuse it, and no listing could show it as it is.
-    if (name.empty() || name.find('\0') != std::string::npos || (code_page == 65001 && !is_utf8(name)) ||
-        make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0 || consumed != name.size()) {
-      *error = "bad name: " + printable_name(name);
+  // shown: the entry's path as messages name it.
+  auto add_name = [&](const std::string& name, const std::string& shown, uint64_t* offset) {
+    if (const std::string why = name_problem(name, code_page); !why.empty()) {
+      *error = "refusing " + printable_name(shown) + ": " + why;
       return false;
     }
+    ArchiveSearchKey key;
+    make_archive_search_key(name.c_str(), code_page, &key, nullptr);
     // The upper-case name is the search key the reader builds for it.
     *offset = names.size();
     const size_t start = names.size();
@@ -375,11 +392,12 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
   struct Folder {
     const PackNode* node;
     uint64_t self, parent;
+    std::string shown;  // its path as messages name it, "" for the root of a tree built in memory
   };
-  std::vector<Folder> queue = {{&root, 0, ~uint64_t{0}}};
+  std::vector<Folder> queue = {{&root, 0, ~uint64_t{0}, disk ? disk->shown_root() : ""}};
   dirs.resize(dir_entry_size);
   for (size_t q = 0; q < queue.size(); ++q) {
-    const Folder folder = queue[q];
+    const Folder folder = queue[q];  // a copy: the queue grows below
     const uint64_t first_file = files.size();
     std::set<std::string> seen;
     for (const PackNode& child : folder.node->children) {
@@ -389,13 +407,14 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
         *error = "two names differ only in case: " + printable_name(child.name);
         return false;
       }
+      const std::string shown = folder.shown.empty() ? child.name : folder.shown + "/" + child.name;
       uint64_t name_offset = 0;
-      if (!add_name(child.name, &name_offset)) return false;
+      if (!add_name(child.name, shown, &name_offset)) return false;
       uint64_t data_offset = 0, size = 0, stored = ~uint64_t{0};
       if (child.folder) {
         data_offset = dirs.size();
         dirs.resize(dirs.size() + dir_entry_size, 0);
-        queue.push_back({&child, data_offset, folder.self});
+        queue.push_back({&child, data_offset, folder.self, shown});
       } else {
         PlannedFile file;
         file.node = &child;
@@ -560,13 +579,21 @@ bool read_whole(int fd, const std::string& path, std::vector<uint8_t>* data, std
   }
 }
 
+// The archive being written, when it lies inside the folder packed: the name it has in its folder
+// and that folder's identity. Left out of the pack, so packing again never packs the old archive.
+struct LeftOut {
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 // Reads the folder open at fd (taken over and closed), `depth` folders below the one packed, into
 // node: each file's bytes when load is set, else only its size and where it lies (relative, its
 // path below the folder packed). Entries are looked at and opened relative to their folder without
 // following links, so an entry swapped for a link or a pipe after it was looked at fails to open
-// instead of being read through.
+// instead of being read through. left_out, when given, is passed over.
 bool read_folder(int fd, const std::string& path, const std::string& relative, bool load, PackNode* node,
-                 std::string* error, int depth = 0) {
+                 std::string* error, const LeftOut* left_out = nullptr, int depth = 0) {
   if (depth > kMaxFolderDepth) {
     ::close(fd);
     *error = "refusing " + printable_name(path) + ": " + kTooDeep;
@@ -578,10 +605,13 @@ bool read_folder(int fd, const std::string& path, const std::string& relative, b
     ::close(fd);
     return failed(error, "cannot open folder ", path, why);
   }
+  struct stat self;
+  const bool holds_left_out = left_out && ::fstat(::dirfd(d), &self) == 0 && self.st_dev == left_out->device &&
+                              self.st_ino == left_out->inode;
   std::vector<std::string> names;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != ".." && !(holds_left_out && name == left_out->name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   node->folder = true;
@@ -609,7 +639,7 @@ bool read_folder(int fd, const std::string& path, const std::string& relative, b
     child.name = name;
     child.write_time = st.st_mtime > 0 ? (static_cast<uint64_t>(st.st_mtime) + 11644473600ull) * 10000000ull : 0;
     if (S_ISDIR(st.st_mode)) {
-      ok = read_folder(child_fd, child_path, child_relative, load, &child, error, depth + 1);
+      ok = read_folder(child_fd, child_path, child_relative, load, &child, error, left_out, depth + 1);
     } else {
       struct stat opened;
       if (::fstat(child_fd, &opened) != 0) {
@@ -641,16 +671,20 @@ int open_packed_folder(const std::string& dir, std::string* error) {
   return fd;
 }
 
-// File names on disk are UTF-8; versions 0-3 keep names in code page 932.
-bool convert_names(PackNode* node, int code_page, std::string* error) {
+// File names on disk are UTF-8; versions 0-3 keep names in code page 932. shown: node's path as
+// messages name it.
+bool convert_names(PackNode* node, const std::string& shown, int code_page, std::string* error) {
   for (PackNode& child : node->children) {
+    const std::string child_shown = shown + "/" + child.name;
     std::string converted;
     if (!utf8_to_code_page(child.name, code_page, &converted)) {
-      *error = "name has no form in code page " + std::to_string(code_page) + ": " + printable_name(child.name);
+      *error = "refusing " + printable_name(child_shown) + ": " +
+               (is_utf8(child.name) ? "it has no form in code page " + std::to_string(code_page)
+                                    : std::string("a name must be UTF-8"));
       return false;
     }
     child.name = converted;
-    if (!convert_names(&child, code_page, error)) return false;
+    if (!convert_names(&child, child_shown, code_page, error)) return false;
   }
   return true;
 }
@@ -662,25 +696,33 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   return fd >= 0 && read_folder(fd, dir, "", true, root, error);
 }
 
-namespace {
+bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
+  HeldOutput out;
+  if (std::string why; !hold_named_output(out_path, &out, &why)) {
+    *error = "cannot write " + printable_name(out_path) + ": " + printable_name(why);
+    return false;
+  }
+  return pack_folder(dir, out, options, error);
+}
 
-// The archive of dir handed over in pieces to write, which writes it as the file shown as out_path;
-// false with a message on error.
-bool pack_with(const std::string& dir, const PackOptions& options, const std::string& out_path, std::string* error,
-               const std::function<FileWrite(const FileFiller& fill)>& write) {
+bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
   // The tree is scanned for names and sizes; each file's bytes are read only as they are written.
   const int root_fd = open_packed_folder(dir, error);
   if (root_fd < 0) return false;
   const int scan_fd = ::fcntl(root_fd, F_DUPFD_CLOEXEC, 0);
+  struct stat out_folder;
+  const bool out_known = out.held() && ::fstat(out.folder(), &out_folder) == 0;
+  const LeftOut left_out{out.name(), out_known ? out_folder.st_dev : 0, out_known ? out_folder.st_ino : 0};
   PackNode root;
   DiskFiles disk(root_fd, dir);
-  bool ok = scan_fd >= 0 ? read_folder(scan_fd, dir, "", false, &root, error) : failed(error, "cannot open folder ", dir, errno);
-  if (ok && options.format >= 0 && options.format <= 3) ok = convert_names(&root, 932, error);
+  bool ok = scan_fd >= 0 ? read_folder(scan_fd, dir, "", false, &root, error, out_known ? &left_out : nullptr)
+                         : failed(error, "cannot open folder ", dir, errno);
+  if (ok && options.format >= 0 && options.format <= 3) ok = convert_names(&root, dir, 932, error);
   ArchivePlan plan;
   ok = ok && plan_archive(root, options, &disk, &plan, error);
   if (ok) {
     std::string own;
-    const FileWrite w = write([&](const FilePut& put) {
+    const FileWrite w = write_held_output(out, [&](const FilePut& put) {
       const bool written = write_planned(plan, &disk, put, &own);
       if (!written && !own.empty()) errno = 0;
       return written;
@@ -689,24 +731,12 @@ bool pack_with(const std::string& dir, const PackOptions& options, const std::st
       *error = own;
       ok = false;
     } else if (!w.why.empty()) {
-      *error = "cannot write " + printable_name(out_path) + ": " + w.why;
+      *error = "cannot write " + printable_name(out.shown()) + ": " + w.why;
       ok = false;
     }
   }
   ::close(root_fd);
   return ok;
-}
-
-}  // namespace
-
-bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
-  return pack_with(dir, options, out_path, error,
-                   [&out_path](const FileFiller& fill) { return write_named_file(out_path, fill); });
-}
-
-bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
-  return pack_with(dir, options, out.shown(), error,
-                   [&out](const FileFiller& fill) { return write_held_output(out, fill); });
 }
 
 }  // namespace qvk

@@ -49,6 +49,8 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 // Packs dir into the archive out_path. The tree is looked at first and each file's bytes read only
 // as they are written, one file at a time: a file larger than an entry of the format can hold is
 // refused before any is read, and no more than one file is held at once (none, unless compressed).
+// The archive itself, when it lies inside dir, is left out: packing again never packs the old one.
+// A name no archive can hold is refused with why ("refusing src/a\\b: a name may not hold \\").
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
 // The same into an output whose folder was held since the program started.
 bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error);

@@ -91,6 +91,12 @@ void write_layout_dump(std::FILE* out) {
 }
 
 int write_layout_check(std::FILE* out, const std::vector<int>& stages, const std::string& facts_dir) {
+  // Said of the folder itself: a device or a file there would otherwise show as each facts file
+  // missing from it.
+  if (const std::string why = entry_kind_problem(facts_dir.c_str(), EntryKind::kFolder); !why.empty()) {
+    std::fprintf(out, "the facts folder %s: %s\n", printable_name(facts_dir).c_str(), why.c_str());
+    return -1;
+  }
   int total = 0;
   for (int stage : stages) {
     LayoutFacts facts;

@@ -26,5 +26,6 @@ void write_layout_dump(std::FILE* out);
 
 // Fills each of `stages` (0-7) as a stage start does and checks its tables against the facts file
 // in `facts_dir` (stageN.json), printing per stage the number of facts and every violation. Returns
-// the number of violations, or -1 when a facts file cannot be read (its message is printed).
+// the number of violations, or -1 when facts_dir is not a folder or a facts file cannot be read
+// (the message is printed).
 int write_layout_check(std::FILE* out, const std::vector<int>& stages, const std::string& facts_dir);

@@ -1,10 +1,11 @@
 // qvk: packs a folder into a data archive, lists an archive, extracts one.
-//   qvk pack DIR OUT [--format 0-6] [--compress] [--key STRING | --default-key]
+//   qvk pack SRC OUT [--format 0-6] [--compress] [--key STRING | --default-key]
 //   qvk list ARCHIVE [--key STRING | --default-key]
-//   qvk extract ARCHIVE DIR [--key STRING | --default-key]
+//   qvk extract ARCHIVE TARGET [--key STRING | --default-key]
 //   qvk --help
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,11 @@ int fail(const std::string& message, int status = 1) {
 }
 
 const char kUsage[] =
-    "usage: qvk pack DIR OUT [--format 0-6] [--compress] [--key STRING | --default-key]\n"
+    "usage: qvk pack SRC OUT [--format 0-6] [--compress] [--key STRING | --default-key]\n"
     "       qvk list ARCHIVE [--key STRING | --default-key]\n"
-    "       qvk extract ARCHIVE DIR [--key STRING | --default-key]\n"
-    "Packs the folder DIR into the data archive OUT, lists an archive, or unpacks one into DIR.\n"
+    "       qvk extract ARCHIVE TARGET [--key STRING | --default-key]\n"
+    "Packs the folder SRC into the data archive OUT (OUT itself left out), lists an archive, or\n"
+    "unpacks one into the folder TARGET.\n"
     "  --format N     archive format 0 to 6 (default 5)\n"
     "  --compress     packs entries compressed (formats 2 to 6)\n"
     "  --key STRING   the key string (default: the game's); --default-key: none\n"
@@ -77,19 +79,34 @@ static int program_main(int argc, char** argv) {
   }
   if (positional.empty()) return usage_error("no command given");
   const std::string& command = positional[0];
-  // The command's words after its name: fewer is a missing one, a word more is not the command's.
-  auto wrong_count = [&](size_t words, const char* missing) -> int {
-    if (positional.size() < words + 1) return usage_error(std::string("missing ") + missing + " after " + command);
-    if (positional.size() > words + 1) return usage_error(command_line::unknown(positional[words + 1].c_str()));
+  // The command's words after its name, as the usage names them and what each must name: fewer is
+  // a missing one, a word more is not the command's, and an empty one names nothing.
+  struct Operand {
+    const char* name;
+    const char* what;
+  };
+  auto wrong_words = [&](std::initializer_list<Operand> operands) -> int {
+    std::string names;
+    for (const Operand& o : operands) {
+      if (!names.empty()) names += ' ';
+      names += o.name;
+    }
+    if (positional.size() < operands.size() + 1) return usage_error("missing " + names + " after " + command);
+    if (positional.size() > operands.size() + 1)
+      return usage_error(command_line::unknown(positional[operands.size() + 1].c_str()));
+    size_t at = 1;
+    for (const Operand& o : operands)
+      if (std::string why = command_line::empty_operand(positional[at++], o.name, o.what); !why.empty())
+        return usage_error(why);
     return 0;
   };
+  constexpr Operand kArchive{"ARCHIVE", "a file name"};
   const char* key = options.use_key ? options.key_string.c_str() : nullptr;
   std::string error;
   if (command == "pack") {
-    if (const int bad = wrong_count(2, "DIR OUT")) return bad;
+    if (const int bad = wrong_words({{"SRC", "a folder name"}, {"OUT", "a file name"}})) return bad;
     if (options.compress && options.format < 2) return usage_error("formats 0 and 1 cannot hold compressed entries");
     const std::string& out_path = positional[2];
-    if (out_path.empty()) return usage_error("OUT needs a file name");
     // OUT's folder is held from here, so the archive goes there however long the packing takes.
     HeldOutput out;
     if (std::string why; !hold_named_output(out_path, &out, &why))
@@ -98,7 +115,7 @@ static int program_main(int argc, char** argv) {
     return 0;
   }
   if (command == "list") {
-    if (const int bad = wrong_count(1, "ARCHIVE")) return bad;
+    if (const int bad = wrong_words({kArchive})) return bad;
     std::vector<qvk::ListedEntry> entries;
     if (!qvk::list_archive(positional[1], key, &entries, &error)) return fail(error);
     for (const qvk::ListedEntry& e : entries) {
@@ -112,7 +129,7 @@ static int program_main(int argc, char** argv) {
     return 0;
   }
   if (command == "extract") {
-    if (const int bad = wrong_count(2, "ARCHIVE DIR")) return bad;
+    if (const int bad = wrong_words({kArchive, {"TARGET", "a folder name"}})) return bad;
     if (!qvk::extract_archive(positional[1], positional[2], key, &error)) return fail(error);
     return 0;
   }

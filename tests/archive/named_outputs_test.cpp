@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "archive_fixture.h"
+#include "support/deep_folder.h"
 
 namespace {
 
@@ -29,7 +31,9 @@ TEST_F(NamedOutputs, WhatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
       {"nonexist/", "there is no such folder"},
       {"folder/", "it is a folder, not a file"},
       {"folder/..", "it is a folder, not a file"},
-      {"file/", "there is no such folder"},
+      {"file/", "it is a file, not a folder"},
+      {"file//", "it is a file, not a folder"},
+      {"pipe/", "it is a named pipe, not a folder"},
       {"folder", "it is a folder, not a file"},
       {"pipe", "it is a named pipe, not a file"},
       {"dangling", ""},  // a link is replaced as the entry itself
@@ -85,7 +89,7 @@ TEST_F(NamedOutputs, TheFileGoesIntoTheFolderHeldWhateverThePathLeadsToLater) {
          fs::create_directory_symlink("elsewhere", "top");
        },
        "top-moved/out/o.bin", 0},
-      {"the folder removed", [] { fs::remove_all("out"); }, "", 1},
+      {"the folder removed", [] { fs::remove_all("out"); }, "", ENOENT},
       {"nothing changed", [] {}, "out/o.bin", 0},
   };
   for (const auto& c : cases) {
@@ -100,9 +104,9 @@ TEST_F(NamedOutputs, TheFileGoesIntoTheFolderHeldWhateverThePathLeadsToLater) {
     ASSERT_TRUE(hold_named_output(path, &out, &why)) << why;
     c.change();
     const FileWrite w = write_held_output(out, "new bytes", 9);
-    // A removed folder fails the write; the system's own reason is given, whichever it is.
+    // A removed folder fails the write, and is said to be removed whatever the system's reason.
     EXPECT_EQ(w.error != 0, c.error != 0) << w.why;
-    EXPECT_EQ(w.why.empty(), c.error == 0) << w.why;
+    EXPECT_EQ(w.why, c.error == 0 ? "" : "its folder was removed");
     if (*c.lands) {
       EXPECT_EQ(fixture::read_file(c.lands), fixture::bytes_of("new bytes"));
     }
@@ -119,6 +123,62 @@ TEST_F(NamedOutputs, TheFileGoesIntoTheFolderHeldWhateverThePathLeadsToLater) {
   EXPECT_EQ(write_held_output(second, "a", 1).why, "");
   EXPECT_EQ(write_held_output(first, "b", 1).error, EBADF);
   EXPECT_EQ(fixture::read_file("out/a"), fixture::bytes_of("a"));
+}
+
+// Two outputs of one run are one file when they are one name in one folder, however each path
+// reaches it; the same name in another folder, or another name, is another file.
+TEST_F(NamedOutputs, OneFileNamedTwiceIsToldFromTwoFiles) {
+  fs::create_directories("out/in");
+  fs::create_directory_symlink("out", "link");
+  const struct {
+    const char* first;
+    const char* second;
+    bool same;
+  } cases[] = {
+      {"x", "x", true},
+      {"x", "./x", true},
+      {"out/x", "out/in/../x", true},
+      {"out/x", "link/x", true},
+      {"x", "y", false},
+      {"x", "out/x", false},
+      {"out/x", "out/in/x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " and " + c.second);
+    HeldOutput first, second;
+    std::string why;
+    ASSERT_TRUE(hold_named_output(c.first, &first, &why)) << why;
+    ASSERT_TRUE(hold_named_output(c.second, &second, &why)) << why;
+    EXPECT_EQ(same_held_output(first, second), c.same);
+  }
+  HeldOutput held, never;
+  std::string why;
+  ASSERT_TRUE(hold_named_output("x", &held, &why));
+  EXPECT_FALSE(same_held_output(held, never));
+}
+
+// A relative output is held where the program was started, before it enters another folder, however
+// long the path of where it was started: just short of PATH_MAX, where that path and the output's
+// no longer fit one path, and past it, where no path names the folder whole.
+TEST_F(NamedOutputs, ARelativeOutputIsHeldWhereverItWasNamed) {
+  fs::create_directories("data");
+  const std::string data = fs::absolute("data").string();
+  for (const size_t length : {size_t{PATH_MAX} - 3, size_t{PATH_MAX} + 100}) {
+    SCOPED_TRACE(length);
+    DeepFolder deep(length);
+    ASSERT_TRUE(deep.made());
+    fs::create_directories("sub");
+    HeldOutput out;
+    std::string why;
+    ASSERT_TRUE(hold_named_output("sub/m.txt", &out, &why)) << why;
+    ASSERT_EQ(::chdir(data.c_str()), 0);
+    EXPECT_EQ(write_held_output(out, "movie", 5).why, "");
+    EXPECT_TRUE(fs::is_empty("."));
+    // Back where it started, for the folder to be removed.
+    ASSERT_EQ(::fchdir(out.folder()), 0);
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_EQ(fixture::read_file("sub/m.txt"), fixture::bytes_of("movie"));
+  }
 }
 
 }  // namespace

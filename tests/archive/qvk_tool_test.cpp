@@ -325,28 +325,92 @@ TEST_F(QvkTool, FoldersNestedTooDeepAreRefusedAtAnyDepth) {
   }
 }
 
-// A name the archive would say is UTF-8 and is not is refused by the packer, as extract refuses it.
-TEST(QvkPack, NamesThatAreNotUTF8AreRefused) {
+// A name no archive can hold is refused by the packer with why, the entry named by its path: one
+// the archive would say is UTF-8 and is not (extract would refuse it), and one holding a separator.
+// In code page 932 a character's second byte may be a backslash's and is no separator.
+TEST(QvkPack, NamesAnArchiveCannotHoldAreRefusedWithWhy) {
   const struct {
     std::string name;
     int format;
     std::string error;
   } cases[] = {
-      {"c\x9b" "2J", 5, "bad name: c\\x9b2J"},
-      {"\xc3", 6, "bad name: \\xc3"},
-      {"\xed\xa0\x80", 4, "bad name: \\xed\\xa0\\x80"},
+      {"c\x9b" "2J", 5, "refusing sub/c\\x9b2J: a name must be UTF-8"},
+      {"\xc3", 6, "refusing sub/\\xc3: a name must be UTF-8"},
+      {"\xed\xa0\x80", 4, "refusing sub/\\xed\\xa0\\x80: a name must be UTF-8"},
+      {"a\\b", 5, "refusing sub/a\\\\b: a name may not hold \\\\"},
+      {"a\\b", 2, "refusing sub/a\\\\b: a name may not hold \\\\"},
+      {"a/b", 6, "refusing sub/a/b: a name may not hold /"},
+      {std::string(1024, 'n'), 5, "refusing sub/" + std::string(1024, 'n') + ": a name may be at most 1023 bytes long"},
       {"caf\xc3\xa9", 5, ""},
       {"caf\xc3\xa9", 6, ""},
+      {"\x83\x5c", 2, ""},  // one character of code page 932
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
     qvk::PackOptions options;
     options.format = c.format;
     std::vector<uint8_t> out;
     std::string error;
-    const qvk::PackNode root = fixture::folder_node("", {fixture::file_node(c.name, fixture::bytes_of("x"))});
-    EXPECT_EQ(qvk::build_archive(root, options, &out, &error), c.error.empty()) << c.error;
+    const qvk::PackNode root =
+        fixture::folder_node("", {fixture::folder_node("sub", {fixture::file_node(c.name, fixture::bytes_of("x"))})});
+    EXPECT_EQ(qvk::build_archive(root, options, &out, &error), c.error.empty()) << error;
     EXPECT_EQ(error, c.error);
   }
+}
+
+// The same from a folder on disk, named below the folder packed; in code page 932 too, where names
+// are converted first.
+TEST_F(QvkTool, PackSaysWhyANameIsRefused) {
+  const struct {
+    const char* name;
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"a\\b", "", "qvk: refusing src/a\\\\b: a name may not hold \\\\\n"},
+      {"bad\xffname", "", "qvk: refusing src/bad\\xffname: a name must be UTF-8\n"},
+      {"bad\xffname", "--format 2", "qvk: refusing src/bad\\xffname: a name must be UTF-8\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    fs::remove_all("src");
+    fixture::write_file(std::string("src/") + c.name, std::string("x"));
+    const ToolRun r = run_qvk(std::string("pack src o.qvk ") + c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_FALSE(fs::exists("o.qvk"));
+  }
+}
+
+// An archive written inside the folder it packs is left out of it, so packing again gives the same
+// archive rather than one holding the last; only that very file is, not another of its name.
+TEST_F(QvkTool, PackLeavesItsOwnArchiveOut) {
+  fixture::write_file("src/a.csv", std::string("1,2\n"));
+  fixture::write_file("src/other/o.qvk", std::string("not this one"));
+  fs::create_directory_symlink("src", "link");
+  for (const char* out : {"src/o.qvk", "link/sub/../o.qvk"}) {
+    SCOPED_TRACE(out);
+    fs::create_directories("src/sub");
+    fs::remove("src/o.qvk");
+    ASSERT_EQ(run_qvk(std::string("pack src ") + out).status, 0);
+    const std::vector<uint8_t> first = fixture::read_file("src/o.qvk");
+    const ToolRun again = run_qvk(std::string("pack src ") + out);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(fixture::read_file("src/o.qvk"), first);
+    const ToolRun listed = run_qvk("list src/o.qvk");
+    EXPECT_NE(listed.out.find("\nother/o.qvk\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("\no.qvk\t"), std::string::npos) << listed.out;
+  }
+}
+
+// The folder OUT names removed while the tool packs: the archive cannot be written, and that is why.
+TEST_F(QvkTool, PackIntoAFolderRemovedMeanwhileSaysSo) {
+  fixture::write_file("src/big.bin", fixture::noise_bytes(1 << 20, 7));  // packing it takes a while
+  fs::create_directories("out");
+  const MidwayRun r = run_changing_midway({qvk_binary(), "pack", "src", "out/o.qvk", "--compress"}, "src", "out/o.qvk",
+                                          [] { fs::remove_all("out"); }, "err.txt");
+  EXPECT_TRUE(r.swapped) << "the pack ended before the folder was removed";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(fixture::read_file("err.txt"), fixture::bytes_of("qvk: cannot write out/o.qvk: its folder was removed\n"));
 }
 
 // What every message quotes of outside text: characters a terminal acts on and bytes that are not
@@ -653,6 +717,7 @@ TEST_F(QvkTool, ABadOutOrTargetIsNamedWithWhatItIs) {
   } cases[] = {
       {"pack src nonexist/", 1, "qvk: cannot write nonexist/: there is no such folder"},
       {"pack src folder/", 1, "qvk: cannot write folder/: it is a folder, not a file"},
+      {"pack src file/", 1, "qvk: cannot write file/: it is a file, not a folder"},
       {"pack src ''", 2, "qvk: OUT needs a file name (qvk --help shows the usage)"},
       {"extract t.qvk file", 1, "qvk: file: it is a file, not a folder"},
       {"extract t.qvk pipe", 1, "qvk: pipe: it is a named pipe, not a folder"},
@@ -699,7 +764,7 @@ std::string pack_error(const std::string& dir) {
   std::string error;
   qvk::PackOptions options;
   options.key_string = archive_cipher::kGameKeyString;
-  return qvk::pack_folder(dir, "o.qvk", options, &error) ? "packed" : error;
+  return qvk::pack_folder(dir, "outs/o.qvk", options, &error) ? "packed" : error;
 }
 
 std::string extract_error(const std::string& dir) {
@@ -719,6 +784,8 @@ TEST_F(QvkTool, ReadAndCreateFailuresSayWhy) {
   fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(".", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  fs::create_directories("outs");
+  fs::permissions("outs", fs::perms::all);  // the archive may be written, so what is read fails
   const struct {
     std::string (*run)();
     const char* said;

@@ -136,9 +136,19 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-headless", "--dir 's\x1b[2J' --frames 3", 0, "the save file " + fs::current_path().string() +
        "/s\\x1b[2J/SaveData/"},
       {"quillmoor-headless", "--dir 's\x1b[2J' --frames 3 --dump 'd\x1b[2J/x.json'", 1,
-       "cannot write the state to " + fs::current_path().string() + "/d\\x1b[2J/x.json: "},
+       "cannot write the state to d\\x1b[2J/x.json: "},
       {"quillmoor-headless", "--dir 's\x1b[2J' --frames 3 --dump 'd\xe2\x80\xae/x.json'", 1,
-       "cannot write the state to " + fs::current_path().string() + "/d\\xe2\\x80\\xae/x.json: "},
+       "cannot write the state to d\\xe2\\x80\\xae/x.json: "},
+      // A bound is named where a number is refused.
+      {"quillmoor-headless", "--dir g --frames 2147483648", 2, "--frames needs a whole number from 0 to 2147483647"},
+      {"quillmoor", "--frames 99999999999", 2, "--frames needs a whole number from 0 to 2147483647"},
+      // An empty word where qvk wants a path names the word, as the usage names it.
+      {"qvk", "pack '' x.qvk", 2, "qvk: SRC needs a folder name"},
+      {"qvk", "pack src ''", 2, "qvk: OUT needs a file name"},
+      {"qvk", "list ''", 2, "qvk: ARCHIVE needs a file name"},
+      {"qvk", "extract '' x", 2, "qvk: ARCHIVE needs a file name"},
+      {"qvk", "extract a.qvk ''", 2, "qvk: TARGET needs a folder name"},
+      {"qvk", "extract a.qvk", 2, "qvk: missing ARCHIVE TARGET after extract"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = run(c.name, c.args);
@@ -149,12 +159,19 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
     EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << c.name << " " << c.args;
     EXPECT_EQ(r.err.find("\xe2\x80\xae"), std::string::npos) << c.name << " " << c.args;
   }
-  // The layout check reports on stdout, a facts folder it cannot read as well.
-  const ProgramRun facts = run("quillmoor-data", "check-layouts 0 --facts 'f\x1b[2J'");
-  EXPECT_EQ(facts.status, 2);
-  EXPECT_NE(facts.out.find("stage 0: "), std::string::npos) << facts.out;
-  EXPECT_NE(facts.out.find("f\\x1b[2J/stage0.json"), std::string::npos) << facts.out;
-  EXPECT_EQ(facts.out.find('\x1b'), std::string::npos) << facts.out;
+  // The layout check reports on stdout, a facts folder it cannot read as well, saying what stands
+  // there in its place.
+  std::ofstream("file") << "not a folder";
+  const std::pair<std::string, std::string> facts_folders[] = {
+      {"'f\x1b[2J'", "the facts folder f\\x1b[2J: it does not exist\n"},
+      {"/dev/null", "the facts folder /dev/null: it is a device, not a folder\n"},
+      {"file", "the facts folder file: it is a file, not a folder\n"},
+  };
+  for (const auto& [folder, said] : facts_folders) {
+    const ProgramRun facts = run("quillmoor-data", "check-layouts 0 --facts " + folder);
+    EXPECT_EQ(facts.status, 2) << folder;
+    EXPECT_EQ(facts.out, said) << folder;
+  }
   EXPECT_FALSE(fs::exists("g"));
   EXPECT_FALSE(fs::exists("never-built"));
 }

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "shell/pipe_guard.h"
+#include "support/deep_folder.h"
 #include "support/game_harness.h"
 #include "support/swap_midway.h"
 
@@ -31,8 +33,9 @@ struct RunnerRun {
 };
 
 // A run stuck on its output is cut off after a while, and then fails.
-RunnerRun run_in_data(const std::string& args) {
-  const int raw = std::system(("timeout 60 " + runner() + " --dir data --frames 3 " + args + " 2>err.txt >/dev/null").c_str());
+RunnerRun run_in_data(const std::string& args, const std::string& data = "data") {
+  const int raw = std::system(
+      ("timeout 60 " + runner() + " --dir '" + data + "' --frames 3 " + args + " 2>err.txt >/dev/null").c_str());
   std::stringstream said;
   said << std::ifstream("err.txt").rdbuf();
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said.str()};
@@ -52,7 +55,6 @@ TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
   fs::create_directories("folder.png");
   // A device, made here (only root may).
   const bool device = ::mknod("device.png", S_IFCHR | 0666, ::makedev(1, 3)) == 0;
-  const std::string here = fs::current_path().string() + "/";
   const struct {
     const char* path;
     std::string why;
@@ -60,13 +62,13 @@ TEST(HeadlessOutputs, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheRun) {
       {"pipe.png", "it is a named pipe, not a file"},
       {"folder.png", "it is a folder, not a file"},
       {"device.png", "it is a device, not a file"},
-      {"no/such/folder/s.png", here + "no/such/folder: No such file or directory"},
+      {"no/such/folder/s.png", "no/such/folder: No such file or directory"},
   };
   for (const auto& c : cases) {
     if (std::string(c.path) == "device.png" && !device) continue;
     const RunnerRun r = run_in_data(std::string("--screenshot ") + c.path);
     EXPECT_EQ(r.status, 1) << c.path << ": " << r.err;
-    EXPECT_EQ(r.err, "quillmoor-headless: cannot write the screenshot " + here + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(r.err, "quillmoor-headless: cannot write the screenshot " + std::string(c.path) + ": " + c.why + "\n");
     EXPECT_FALSE(fs::exists("data/SaveData")) << c.path;
     EXPECT_FALSE(fs::exists("data/Log.txt")) << c.path;
   }
@@ -139,15 +141,14 @@ TEST(HeadlessOutputs, TheScreenshotIsMadeAfreshWhateverCameToStandByItsName) {
 TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {
   TempWorkDir dir;
   make_data();
-  const std::string here = fs::current_path().string() + "/";
   const struct {
     std::string args;
     std::string said;
   } cases[] = {
       {"--dump /dev/full", "/dev/full: it is a device, not a file"},
       {"--dump /dev/null", "/dev/null: it is a device, not a file"},
-      {"--dump data", here + "data: it is a folder, not a file"},
-      {"--dump no/such/s.json", here + "no/such/s.json: " + here + "no/such: No such file or directory"},
+      {"--dump data", "data: it is a folder, not a file"},
+      {"--dump no/such/s.json", "no/such/s.json: no/such: No such file or directory"},
   };
   for (const auto& c : cases) {
     const RunnerRun r = run_in_data(c.args);
@@ -155,18 +156,20 @@ TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {
     EXPECT_EQ(r.err, "quillmoor-headless: cannot write the state to " + c.said + "\n");
     EXPECT_FALSE(fs::exists("data/Log.txt")) << c.args << ": refused only after the run";
   }
-  // The message goes through a pipe, as a file of no bytes could not take it either.
+  // The message goes through a pipe, as a file of no bytes could not take it either, and quotes the
+  // path escaped: it is outside text.
   const int raw = std::system(("(trap '' XFSZ; ulimit -f 0; exec " + runner() +
-                               " --dir data --frames 3 --dump s.json) 2>&1 >/dev/null | cat >err.txt")
+                               " --dir data --frames 3 --dump 's\x1b[2J.json') 2>&1 >/dev/null | cat >err.txt")
                                   .c_str());
   EXPECT_TRUE(WIFEXITED(raw));
   std::stringstream said;
   said << std::ifstream("err.txt").rdbuf();
-  EXPECT_NE(said.str().find("quillmoor-headless: cannot write the state to " + here + "s.json: File too large\n"),
+  EXPECT_NE(said.str().find("quillmoor-headless: cannot write the state to s\\x1b[2J.json: File too large\n"),
             std::string::npos)
       << said.str();
-  EXPECT_FALSE(fs::exists(fs::symlink_status("s.json")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status("s.json.tmp")));
+  EXPECT_EQ(said.str().find('\x1b'), std::string::npos) << said.str();
+  // Nothing is left by the name, nor a temporary file beside it.
+  for (const auto& e : fs::directory_iterator(".")) EXPECT_EQ(e.path().filename().string().find(".json"), std::string::npos);
 }
 
 // The screenshot's and the dump's folders are held from the start of the run: swapped for a link to
@@ -211,7 +214,7 @@ TEST(HeadlessOutputs, OutputsGoIntoTheFolderHeldFromTheStart) {
 TEST(HeadlessOutputs, AFileSizeLimitEndsNoRun) {
   TempWorkDir dir;
   make_data();
-  const std::string dump = fs::current_path().string() + "/d.json";
+  const std::string dump = "d.json";
   // stderr goes to a pipe, which no file-size limit covers.
   FILE* said = ::popen(("(ulimit -f 0; exec timeout 60 " + runner() + " --dir data --frames 3 --dump d.json 2>&1 >/dev/null); echo \"status $?\"").c_str(), "r");
   ASSERT_NE(said, nullptr);
@@ -228,6 +231,66 @@ TEST(HeadlessOutputs, AFileSizeLimitEndsNoRun) {
       << r.err;
   EXPECT_NE(r.err.find("cannot"), r.err.rfind("cannot")) << "no log line reached stderr: " << r.err;
   EXPECT_EQ(fs::file_size("data/Log.txt"), 0u);
+}
+
+// The outputs' folder removed while the run plays: each output that could not be written is named,
+// with why.
+TEST(HeadlessOutputs, AFolderRemovedDuringTheRunNamesEachOutputNotWritten) {
+  TempWorkDir dir;
+  make_data();
+  fs::create_directories("out");
+  const MidwayRun r = run_changing_midway(
+      {runner(), "--dir", "data", "--frames", "150", "--screenshot", "out/s.png", "--dump", "out/d.json"}, "data",
+      "out/d.json", [] { fs::remove_all("out"); }, "err.txt");
+  EXPECT_TRUE(r.swapped) << "the run ended before the folder was removed";
+  EXPECT_EQ(r.status, 1);
+  std::stringstream said;
+  said << std::ifstream("err.txt").rdbuf();
+  EXPECT_NE(said.str().find("quillmoor-headless: cannot write the screenshot out/s.png: its folder was removed\n"),
+            std::string::npos)
+      << said.str();
+  EXPECT_NE(said.str().find("quillmoor-headless: cannot write the state to out/d.json: its folder was removed\n"),
+            std::string::npos)
+      << said.str();
+  EXPECT_FALSE(fs::exists("out"));
+}
+
+// One file named as both outputs is a bad command line, however each path reaches it: the run
+// would otherwise replace one output with the other. Refused before the run.
+TEST(HeadlessOutputs, OneFileNamedForBothOutputsIsRefused) {
+  TempWorkDir dir;
+  make_data();
+  fs::create_directories("out");
+  fs::create_directory_symlink("out", "link");
+  for (const char* args : {"--screenshot x --dump x", "--dump x --screenshot ./x", "--screenshot out/x --dump link/x"}) {
+    const RunnerRun r = run_in_data(args);
+    EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("quillmoor-headless: --screenshot and --dump name one file", 0), 0u) << args << ": " << r.err;
+    EXPECT_FALSE(fs::exists("data/Log.txt")) << args;
+  }
+  EXPECT_FALSE(fs::exists("x"));
+  EXPECT_TRUE(fs::is_empty("out"));
+  // Two files side by side are two outputs.
+  EXPECT_EQ(run_in_data("--screenshot x --dump out/x").status, 0);
+  EXPECT_TRUE(fs::exists("x"));
+  EXPECT_TRUE(fs::exists("out/x"));
+}
+
+// A relative output goes where the runner was started, however long that folder's path: just short
+// of PATH_MAX (where the folder's path and the file's name no longer fit one path), and past it.
+TEST(HeadlessOutputs, ARelativeOutputLandsWhereTheRunnerWasStartedWhateverItsPathsLength) {
+  TempWorkDir dir;
+  make_data();
+  const std::string data = fs::absolute("data").string();
+  for (const size_t length : {size_t{PATH_MAX} - 4, size_t{PATH_MAX} + 100}) {
+    SCOPED_TRACE(length);
+    DeepFolder deep(length);
+    ASSERT_TRUE(deep.made());
+    const RunnerRun r = run_in_data("--dump d.json", data);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists("d.json"));
+    EXPECT_FALSE(fs::exists(data + "/d.json"));
+  }
 }
 
 }  // namespace

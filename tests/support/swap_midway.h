@@ -1,8 +1,8 @@
-// A program run whose output folder is swapped for a link to elsewhere while it runs. The program
-// is stopped at the first sign that it has started its work (a folder it reads only after holding
-// its outputs' folders is opened, or something in it made), the folder is renamed aside and a link
-// to elsewhere put by its name, and the program goes on. A program that holds its output's folder
-// writes into the renamed one; one that looks the path up again at the end writes elsewhere.
+// A program run whose output folder is changed under it while it runs: swapped for a link to
+// elsewhere, or removed. The program is stopped at the first sign that it has started its work (a
+// folder it reads only after holding its outputs' folders is opened, or something in it made), the
+// change is made, and the program goes on. A program that holds its output's folder writes into the
+// renamed one; one that looks the path up again at the end writes elsewhere.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,11 @@ struct MidwayRun {
 };
 
 // Runs args (args[0] the program) with stderr into err_file; once an entry of watched is opened or
-// made, renames folder to moved and links folder to elsewhere. output: the file that must not be
-// there yet when the swap is made.
-inline MidwayRun run_swapping_midway(const std::vector<std::string>& args, const std::string& watched,
-                                     const std::string& folder, const std::string& moved, const std::string& elsewhere,
-                                     const std::string& output, const std::string& err_file) {
+// made, stops the program, calls change and lets it go on. output: the file that must not be there
+// yet when the change is made.
+inline MidwayRun run_changing_midway(const std::vector<std::string>& args, const std::string& watched,
+                                     const std::string& output, const std::function<void()>& change,
+                                     const std::string& err_file) {
   namespace fs = std::filesystem;
   MidwayRun run;
   const int notes = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -54,9 +55,7 @@ inline MidwayRun run_swapping_midway(const std::vector<std::string>& args, const
       ::waitpid(child, &status, WUNTRACED);
       if (WIFSTOPPED(status)) {
         run.swapped = !fs::exists(fs::symlink_status(output));
-        std::error_code ec;
-        fs::rename(folder, moved, ec);
-        fs::create_directory_symlink(elsewhere, folder, ec);
+        change();
         ::kill(child, SIGCONT);
       } else {
         ended = true;
@@ -69,4 +68,15 @@ inline MidwayRun run_swapping_midway(const std::vector<std::string>& args, const
   if (!ended) ::waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// The same, renaming folder to moved and linking folder to elsewhere.
+inline MidwayRun run_swapping_midway(const std::vector<std::string>& args, const std::string& watched,
+                                     const std::string& folder, const std::string& moved, const std::string& elsewhere,
+                                     const std::string& output, const std::string& err_file) {
+  return run_changing_midway(args, watched, output, [&] {
+    std::error_code ec;
+    std::filesystem::rename(folder, moved, ec);
+    std::filesystem::create_directory_symlink(elsewhere, folder, ec);
+  }, err_file);
 }

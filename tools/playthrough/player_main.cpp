@@ -852,10 +852,6 @@ static int program_main(int argc, char** argv) {
   if (o.dir.empty() || o.out.empty() || o.goal.empty()) return usage("--dir, --out and --goal or --play are needed");
   if (!whole_game && !goal_from_name(o.goal, &goal)) return usage("unknown goal " + printable_name(o.goal));
   if (whole_game != (o.play_area < 0)) return usage("--play goes with every goal but game");
-  if (o.out[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) o.out = std::string(cwd) + "/" + o.out;
-  }
   KeyScript from;
   long from_passes = 0;
   if (!o.from.empty()) {
@@ -863,10 +859,9 @@ static int program_main(int argc, char** argv) {
     if (!load_key_script(o.from, from, error, &text)) return usage(error);
     if (!movie_run_passes(text, &from_passes, error)) return usage(printable_name(o.from) + ": " + error);
   }
-  // Refused before the search, which may take hours: a folder it cannot enter, a movie it cannot
-  // write, a folder without game data to play.
-  if (chdir(o.dir.c_str()) != 0)
-    return fail("cannot enter the data folder " + printable_name(o.dir) + ": " + std::strerror(errno));
+  // Refused before the search, which may take hours: a movie it cannot write, a folder it cannot
+  // enter, a folder without game data to play. The movie's folder is held first, as named from
+  // where the player was started, however long that folder's path.
   MovieOutputs outputs;
   o.outputs = &outputs;
   if (std::string why; !hold_named_output(o.out, &outputs.movie, &why))
@@ -878,6 +873,8 @@ static int program_main(int argc, char** argv) {
   for (const auto& [suffix, held] : companions)
     if (std::string why; suffix && !hold_named_output(o.out + suffix, held, &why))
       return fail("cannot write " + printable_name(o.out + suffix) + ": " + printable_name(why));
+  if (chdir(o.dir.c_str()) != 0)
+    return fail("cannot enter the data folder " + printable_name(o.dir) + ": " + std::strerror(errno));
   if (const int refused = refuse_unreadable_data_folder("quillmoor-player", ".", false)) return refused;
 
   Game game(o);

@@ -5,7 +5,9 @@ written through, an old file is replaced, and a write that fails (files limited 
 full disk) keeps the old movie byte for byte and leaves no temporary file. A folder or a named pipe
 at MOVIE.partial, or at MOVIE.so-far in a whole game, is refused before the search begins; a movie
 so far that cannot be written is said once and the search goes on. The movie's folder is held from
-the start: swapped for a link to elsewhere during the search, MOVIE.partial still goes into it.
+the start, before the player enters the data folder and however long the working folder's path:
+swapped for a link to elsewhere during the search, MOVIE.partial still goes into it; removed, the
+failure says so.
 Every argument written into it stays a word of its header line, escaped, and reads back.
 
   player_writes_test.py PLAYER DATA
@@ -13,6 +15,7 @@ Every argument written into it stays a word of its header line, escaped, and rea
 import os
 import re
 import resource
+import shutil
 import signal
 import stat
 import subprocess
@@ -22,6 +25,7 @@ import tempfile
 from replay_movie import fresh_folder, read_header, unescaped
 
 KEPT = "kept\n"
+PATH_MAX = 4096
 
 # (what stands at MOVIE.partial, how to make it there given the folder outside)
 CASES = [
@@ -109,8 +113,18 @@ def holds_folder(pid, folder):
     return False
 
 
-def run_swapped_folder(player, data):
-    """'' when MOVIE.partial goes into the folder held from the start, swapped for a link meanwhile."""
+def swap_for_link(outs, moved, elsewhere):
+    os.rename(outs, moved)
+    os.symlink(elsewhere, outs)
+
+
+def remove(outs, moved, elsewhere):
+    shutil.rmtree(outs)
+
+
+def run_changed_folder(player, data, change):
+    """'' when MOVIE.partial goes into the folder held from the start, swapped for a link meanwhile,
+    or when a failure to write it into that folder, removed meanwhile, says so."""
     with tempfile.TemporaryDirectory() as base:
         work, outs, moved, elsewhere = (os.path.join(base, n) for n in ("work", "outs", "moved", "elsewhere"))
         for folder in (work, outs, elsewhere):
@@ -125,21 +139,73 @@ def run_swapped_folder(player, data):
             if holds_folder(child.pid, os.path.realpath(outs)):
                 child.send_signal(signal.SIGSTOP)
                 swapped = not os.path.lexists(movie + ".partial")
-                os.rename(outs, moved)
-                os.symlink(elsewhere, outs)
+                change(outs, moved, elsewhere)
                 child.send_signal(signal.SIGCONT)
                 break
         _, err = child.communicate(timeout=300)
         problems = []
         if not swapped:
-            problems.append("the search ended before the folder was swapped")
+            problems.append("the search ended before the folder was changed")
         if child.returncode != 1:
             problems.append("status %d, wanted 1: %s" % (child.returncode, err.strip()[-500:]))
-        if not os.path.isfile(os.path.join(moved, "m.txt.partial")):
+        if change is remove:
+            if "quillmoor-player: cannot write %s.partial: its folder was removed\n" % movie not in err:
+                problems.append("the failure is not said: %s" % err.strip()[-500:])
+        elif not os.path.isfile(os.path.join(moved, "m.txt.partial")):
             problems.append("no MOVIE.partial in the folder held: %s" % sorted(os.listdir(moved)))
         if os.listdir(elsewhere):
             problems.append("written elsewhere: %s" % sorted(os.listdir(elsewhere)))
         return "; ".join(problems)
+
+
+def enter_deep_folder(length):
+    """Enters folders below the working one, one at a time, until its path is length bytes long
+    (past PATH_MAX no call can name it whole); the names entered."""
+    names = []
+    now = len(os.getcwd())
+    while now < length:
+        size = min(200, length - now - 1)
+        if length - now - 1 - size == 1:
+            size -= 1
+        name = "d" * size
+        os.mkdir(name)
+        os.chdir(name)
+        names.append(name)
+        now += 1 + size
+    return names
+
+
+def leave_deep_folder(names):
+    for name in reversed(names):
+        os.chdir("..")
+        shutil.rmtree(name)
+
+
+def run_deep_folder(player, data):
+    """'' when a relative MOVIE goes where the player was started, not into the data folder it then
+    enters, however long the path of where it was started: just short of PATH_MAX (where that path
+    and the movie's name no longer fit one path) and past it."""
+    problems = []
+    started = os.getcwd()
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as base:
+        fresh_folder(data, work)
+        for length in (PATH_MAX - 4, PATH_MAX + 100):
+            os.chdir(base)
+            names = enter_deep_folder(length)
+            try:
+                done = subprocess.run([player, "--dir", work, "--out", "m.txt", "--play", "0", "--states", "1"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120)
+                if done.returncode != 1:
+                    problems.append("%d: status %d, wanted 1: %s" % (length, done.returncode, done.stderr.strip()[-500:]))
+                if not os.path.isfile("m.txt.partial"):
+                    problems.append("%d: no MOVIE.partial where the player was started" % length)
+                if os.path.lexists(os.path.join(work, "m.txt.partial")):
+                    problems.append("%d: MOVIE.partial written into the data folder" % length)
+                    os.remove(os.path.join(work, "m.txt.partial"))
+            finally:
+                leave_deep_folder(names)
+    os.chdir(started)
+    return "; ".join(problems)
 
 
 def full_disk():
@@ -265,12 +331,14 @@ def main():
             print("%s: %s" % (what, wrong), file=sys.stderr)
             bad += 1
     for what, run in [("a movie so far that cannot be written", run_so_far_failure),
-                      ("the movie's folder swapped for a link", run_swapped_folder)]:
+                      ("the movie's folder swapped for a link", lambda p, d: run_changed_folder(p, d, swap_for_link)),
+                      ("the movie's folder removed", lambda p, d: run_changed_folder(p, d, remove)),
+                      ("a working folder with a long path", run_deep_folder)]:
         wrong = run(sys.argv[1], sys.argv[2])
         if wrong:
             print("%s: %s" % (what, wrong), file=sys.stderr)
             bad += 1
-    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) + len(REFUSED_CASES) + 3 - bad, bad))
+    print("%d passed, %d failed" % (len(CASES) + len(KEPT_CASES) + len(REFUSED_CASES) + 5 - bad, bad))
     return 1 if bad else 0
 
 
