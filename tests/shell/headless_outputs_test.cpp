@@ -155,18 +155,26 @@ TEST(HeadlessOutputs, AStateDumpThatFailsSaysWhy) {
     EXPECT_EQ(r.err, "quillmoor-headless: cannot write the state to " + c.said + "\n");
     EXPECT_FALSE(fs::exists("data/Log.txt")) << c.args << ": refused only after the run";
   }
-  // The message goes through a pipe, as a file of no bytes could not take it either.
-  const int raw = std::system(("(trap '' XFSZ; ulimit -f 0; exec " + runner() +
-                               " --dir data --frames 3 --dump s.json) 2>&1 >/dev/null | cat >err.txt")
-                                  .c_str());
-  EXPECT_TRUE(WIFEXITED(raw));
-  std::stringstream said;
-  said << std::ifstream("err.txt").rdbuf();
-  EXPECT_NE(said.str().find("quillmoor-headless: cannot write the state to " + here + "s.json: File too large\n"),
-            std::string::npos)
-      << said.str();
-  EXPECT_FALSE(fs::exists(fs::symlink_status("s.json")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status("s.json.tmp")));
+  // The message goes through a pipe, as a file of no bytes could not take it either; a control
+  // character in the name reaches it escaped.
+  const struct {
+    std::string name, said;
+  } limited[] = {{"s.json", "s.json"}, {"s\x1b[2J.json", "s\\x1b[2J.json"}};
+  for (const auto& c : limited) {
+    SCOPED_TRACE(c.said);
+    const int raw = std::system(("(trap '' XFSZ; ulimit -f 0; exec " + runner() + " --dir data --frames 3 --dump '" +
+                                 c.name + "') 2>&1 >/dev/null | cat >err.txt")
+                                    .c_str());
+    EXPECT_TRUE(WIFEXITED(raw));
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    EXPECT_NE(said.str().find("quillmoor-headless: cannot write the state to " + here + c.said + ": File too large\n"),
+              std::string::npos)
+        << said.str();
+    EXPECT_EQ(said.str().find('\x1b'), std::string::npos) << said.str();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(c.name)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(c.name + ".tmp")));
+  }
 }
 
 // The screenshot's and the dump's folders are held from the start of the run: swapped for a link to
