@@ -2,15 +2,19 @@
 """Every program under address-space limits of one megabyte after another, from too little for the
 loader to enough: nothing large is allocated before main, so wherever the loader has done its work,
 a program that asks for little (its help) succeeds, and one that asks for more (a dump) says "not
-enough memory" with status 1. No run ends by a signal.
+enough memory" with status 1, the headless game among them, whose data folder is not to blame. No
+run ends by a signal.
 
-  start_memory_test.py GAME HEADLESS DATA_TOOL PLAYER
+  start_memory_test.py GAME HEADLESS DATA_TOOL PLAYER DATA
 """
 import os
 import resource
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
+
+from replay_movie import fresh_folder
 
 LIMITS_MB = range(8, 81)
 
@@ -33,14 +37,12 @@ def loader_failed(status, err):
     return status == 127 and ("error while loading shared libraries" in err or err == "out of memory\n")
 
 
-def main():
-    if len(sys.argv) != 5:
-        print(__doc__, file=sys.stderr)
-        return 2
-    game, headless, data_tool, player = sys.argv[1:]
+def check(game, headless, data_tool, player, data):
+    """0 when every run under every limit ended as it may, else 1."""
     # (arguments, whether it may run short once started)
     commands = [([program, "--help"], False) for program in (game, headless, data_tool, player)]
-    commands += [([data_tool, "dump-frames"], True), ([player, "--play", "15", "--print-goal"], False)]
+    commands += [([data_tool, "dump-frames"], True), ([player, "--play", "15", "--print-goal"], False),
+                 ([headless, "--dir", data, "--play", "0", "--frames", "3"], True)]
     runs = [(args, limit) for args, _ in commands for limit in LIMITS_MB]
     with ThreadPoolExecutor(max_workers=min(4, len(os.sched_getaffinity(0)))) as pool:
         results = dict(zip(((" ".join(a), l) for a, l in runs), pool.map(lambda r: run_limited(*r), runs)))
@@ -62,6 +64,16 @@ def main():
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
+
+
+def main():
+    if len(sys.argv) != 6:
+        print(__doc__, file=sys.stderr)
+        return 2
+    game, headless, data_tool, player, data = sys.argv[1:]
+    with tempfile.TemporaryDirectory() as work:
+        fresh_folder(data, work)
+        return check(game, headless, data_tool, player, work)
 
 
 if __name__ == "__main__":
