@@ -117,12 +117,13 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
 // ---- outside text in messages --------------------------------------------------------------------
 
 // Outside text (a name in an archive, a script's word, a path) as a message quotes it: control
-// characters (below 0x20, 0x7f, U+0080 to U+009F), the characters that reorder text (U+061C,
-// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the byte-order mark U+FEFF written byte
-// by byte as \n, \t, \r or \xHH, each byte that is not part of a UTF-8 character as \xHH, and the
-// backslash as \\. So no quoted text can move the cursor, retitle the terminal, begin a false line
-// or show as another, and no two texts are shown alike. The ASCII characters in `also` are written
-// as \xHH too: a '/' inside one name of a path, a space inside one word of a line.
+// characters (below 0x20, 0x7f, U+0080 to U+009F) and those that draw nothing (the format
+// characters, among them the ones that reorder text and U+FEFF, the soft hyphen, the line and
+// paragraph separators, the tags U+E0000 to U+E007F) written byte by byte as \n, \t, \r or \xHH,
+// each byte that is not part of a UTF-8 character as \xHH, and the backslash as \\. So no quoted
+// text can move the cursor, retitle the terminal, begin a false line or show as another, and no two
+// texts are shown alike. The ASCII characters in `also` are written as \xHH too: a '/' inside one
+// name of a path, a space inside one word of a line.
 std::string printable_name(std::string_view text, std::string_view also = {});
 // The text printable_name showed as `shown` (\\, \n, \t, \r and \xHH read back); false when shown
 // holds a backslash that starts none of them.
@@ -157,7 +158,7 @@ std::string plain_file_problem(const char* path);
 // itself), in a folder that may be written to; else the reason ("it is a device, not a file").
 std::string write_problem(const char* path);
 // Ignores SIGXFSZ for the rest of the run, so a write past a file-size limit (ulimit -f) fails as
-// on a full disk instead of ending the program. Every program calls it first thing.
+// on a full disk instead of ending the program. run_main calls it first thing.
 void ignore_file_size_signal();
 
 // The folder path ("" for the working folder) as the user named it, a link to it included, opened
@@ -250,11 +251,14 @@ int open_named_file(const char* path, std::string* why, uint64_t max_size = UINT
 // Reads such a file whole into bytes; false with why (too_long set past max_size) when it cannot.
 bool read_named_file(const char* path, uint64_t max_size, std::string* bytes, std::string* why,
                      bool* too_long = nullptr);
-// ---- memory running short ------------------------------------------------------------------------
+// ---- a program's start and end -------------------------------------------------------------------
 
-// Runs a program's body, so that memory running short anywhere in it ends the program with one
-// line on stderr ("quillmoor: not enough memory") and status 1 in place of an abort.
-int run_main_reporting_memory(int (*body)(int, char**), int argc, char** argv);
+// Every program's main: runs its body with SIGXFSZ ignored, so that memory running short anywhere in
+// it ends the program with one line on stderr ("quillmoor: not enough memory") and status 1 in place
+// of an abort, and then flushes standard output: output that could not be written is one line
+// ("qvk: cannot write to standard output: No space left on device") and status 1, or the body's own
+// status when that is already a failure.
+int run_main(int (*body)(int, char**), int argc, char** argv);
 
 // ---- archive layer lifetime ------------------------------------------------------------------------
 

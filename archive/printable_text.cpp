@@ -41,17 +41,47 @@ bool is_control(std::string_view text, size_t i, size_t size) {
   return size == 2 && c == 0xc2 && static_cast<uint8_t>(text[i + 1]) <= 0x9f;
 }
 
-// Whether the character of `size` bytes at text[i] changes the order text shows in (the embeddings,
-// overrides and isolates U+202A to U+202E and U+2066 to U+2069, the marks U+061C, U+200E and
-// U+200F) or is the byte-order mark U+FEFF, which shows as nothing. Shown raw, one could make a name
-// look like another.
-bool reorders(std::string_view text, size_t i, size_t size) {
-  const auto at = [&](size_t k) { return static_cast<uint8_t>(text[i + k]); };
-  if (size == 2) return at(0) == 0xd8 && at(1) == 0x9c;
-  if (size == 3 && at(0) == 0xef) return at(1) == 0xbb && at(2) == 0xbf;
-  if (size != 3 || at(0) != 0xe2) return false;
-  if (at(1) == 0x80) return (at(2) >= 0xaa && at(2) <= 0xae) || at(2) == 0x8e || at(2) == 0x8f;
-  return at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9;
+// The code point of the well-formed sequence of `size` bytes at text[i].
+char32_t code_point(std::string_view text, size_t i, size_t size) {
+  static const uint8_t kLeadBits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+  char32_t c = static_cast<uint8_t>(text[i]) & kLeadBits[size];
+  for (size_t k = 1; k < size; ++k) c = (c << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3f);
+  return c;
+}
+
+// The characters that draw nothing: the format characters (those that change the order text shows
+// in among them), the line and paragraph separators, and the tag block whole. Shown raw, one could
+// make a name look like another.
+constexpr struct {
+  char32_t first, last;
+} kInvisible[] = {
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x0600, 0x0605},    // Arabic number signs
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x06DD, 0x06DD},    // Arabic end of ayah
+    {0x070F, 0x070F},    // Syriac abbreviation mark
+    {0x0890, 0x0891},    // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero-width space, joiners, left-to-right and right-to-left marks
+    {0x2028, 0x2029},    // line and paragraph separators
+    {0x202A, 0x202E},    // embeddings and overrides
+    {0x2060, 0x2064},    // word joiner, invisible operators
+    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0xFEFF, 0xFEFF},    // zero-width no-break space (byte-order mark)
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x110BD, 0x110BD},  // Kaithi number sign
+    {0x110CD, 0x110CD},  // Kaithi number sign above
+    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3},  // shorthand format controls
+    {0x1D173, 0x1D17A},  // musical symbol beams and phrases
+    {0xE0000, 0xE007F},  // tags
+};
+
+bool draws_nothing(char32_t c) {
+  for (const auto& range : kInvisible)
+    if (c >= range.first && c <= range.last) return true;
+  return false;
 }
 
 }  // namespace
@@ -62,7 +92,7 @@ std::string printable_name(std::string_view text, std::string_view also) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t size = utf8_size(text, i);
-    const bool plain = size != 0 && !is_control(text, i, size) && !reorders(text, i, size) &&
+    const bool plain = size != 0 && !is_control(text, i, size) && !draws_nothing(code_point(text, i, size)) &&
                        !(size == 1 && also.find(text[i]) != std::string_view::npos);
     if (plain) {
       if (text[i] == '\\') out += '\\';
@@ -70,7 +100,7 @@ std::string printable_name(std::string_view text, std::string_view also) {
       i += size;
       continue;
     }
-    // Byte by byte: a control character, one that reorders text, one of `also`, or one byte that
+    // Byte by byte: a control character, one that draws nothing, one of `also`, or one byte that
     // starts no UTF-8 sequence.
     for (const size_t end = i + (size != 0 ? size : 1); i < end; ++i) {
       const uint8_t c = static_cast<uint8_t>(text[i]);

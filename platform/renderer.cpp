@@ -18,8 +18,10 @@ namespace {
 constexpr int W = kScreenWidth;
 constexpr int H = kScreenHeight;
 
-SERVICE_STATE std::vector<uint32_t> g_back(size_t(W) * H, 0xFF000000u);
-SERVICE_STATE std::vector<uint32_t> g_presented(size_t(W) * H, 0xFF000000u);
+// Sized on first use, at the latest when the platform starts: allocated before main, they would end
+// a program short of memory with an abort rather than its one line.
+SERVICE_STATE std::vector<uint32_t> g_back;
+SERVICE_STATE std::vector<uint32_t> g_presented;
 
 SERVICE_STATE int g_blend = kBlendNone;
 SERVICE_STATE bool g_skip_pixels = false;
@@ -46,11 +48,20 @@ struct Run {
   bool opaque;
 };
 
-// Scratch kept between draws so drawing allocates nothing once warm.
-SERVICE_STATE std::vector<uint32_t> g_row(W);
+// Scratch kept between draws so drawing allocates nothing once warm; one row wide each.
+SERVICE_STATE std::vector<uint32_t> g_row;
 SERVICE_STATE std::vector<Run> g_runs;
-SERVICE_STATE std::vector<int> g_cols(W), g_cols1(W), g_colf(W);
-SERVICE_STATE std::vector<uint32_t> g_hrow[2] = {std::vector<uint32_t>(W), std::vector<uint32_t>(W)};
+SERVICE_STATE std::vector<int> g_cols, g_cols1, g_colf;
+SERVICE_STATE std::vector<uint32_t> g_hrow[2];
+
+// The back buffer last: while it is empty, a later call tries again.
+void size_buffers() {
+  if (!g_back.empty()) return;
+  for (std::vector<uint32_t>* row : {&g_row, &g_hrow[0], &g_hrow[1]}) row->resize(W);
+  for (std::vector<int>* cols : {&g_cols, &g_cols1, &g_colf}) cols->resize(W);
+  g_presented.assign(size_t(W) * H, 0xFF000000u);
+  g_back.assign(size_t(W) * H, 0xFF000000u);
+}
 
 // ---- pixel arithmetic (four 8-bit channels at once) ----
 
@@ -259,6 +270,7 @@ inline int floor_div256(int64_t v) { return static_cast<int>(v >= 0 ? v >> 8 : -
 // or y2 < y1. Source pixels outside the view repeat its edge.
 void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y1, int x2, int y2, bool transparent) {
   if (plat::pixels_skipped()) return;
+  size_buffers();
   if (sw <= 0 || sh <= 0 || view.w <= 0 || view.h <= 0 || x1 == x2 || y1 == y2) return;
   const bool flip_x = x2 < x1, flip_y = y2 < y1;
   const int dx0 = std::min(x1, x2), dx1 = std::max(x1, x2);
@@ -354,6 +366,7 @@ void draw_region(const View& view, int sx, int sy, int sw, int sh, int x1, int y
 
 void draw_rotated(const View& view, int cx, int cy, double scale, double angle, bool transparent, bool mirror) {
   if (plat::pixels_skipped()) return;
+  size_buffers();
   if (view.w <= 0 || view.h <= 0 || !(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return;
   const double c = std::cos(angle), s = std::sin(angle);
   const double hw = view.w * std::fabs(scale) / 2, hh = view.h * std::fabs(scale) / 2;
@@ -442,6 +455,7 @@ bool view_of(int handle, View* view) {
 
 void fill_rect(int x0, int y0, int x1, int y1, uint32_t colour) {
   if (plat::pixels_skipped()) return;
+  size_buffers();
   int cx0, cx1, cy0, cy1;
   if (!clip_span(x0, x1, g_clip.x0, g_clip.x1, &cx0, &cx1) || !clip_span(y0, y1, g_clip.y0, g_clip.y1, &cy0, &cy1)) return;
   const uint32_t v = g_blend == kBlendNone ? 255 : g_blend_value;
@@ -463,9 +477,15 @@ void fill_rect(int x0, int y0, int x1, int y1, uint32_t colour) {
 
 namespace plat {
 
-std::vector<uint32_t>& back_buffer() { return g_back; }
+std::vector<uint32_t>& back_buffer() {
+  size_buffers();
+  return g_back;
+}
 bool pixels_skipped() { return g_skip_pixels && headless(); }
-std::vector<uint32_t>& presented_frame() { return g_presented; }
+std::vector<uint32_t>& presented_frame() {
+  size_buffers();
+  return g_presented;
+}
 
 void draw_pixels(const uint32_t* pixels, int w, int h, int x, int y) {
   const View view{pixels, w, w, h};
@@ -566,5 +586,5 @@ uint32_t PackColor(int r, int g, int b) {
   return 0xFF000000u | (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
 }
 
-const uint32_t* HeadlessBackBuffer() { return g_back.data(); }
-const uint32_t* HeadlessPresentedFrame() { return g_presented.data(); }
+const uint32_t* HeadlessBackBuffer() { return plat::back_buffer().data(); }
+const uint32_t* HeadlessPresentedFrame() { return plat::presented_frame().data(); }

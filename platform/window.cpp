@@ -182,6 +182,11 @@ int InitGameLibrary() {
   g_window_gone = false;
   if (!g_headless) {
     if (!open_window()) {
+      // SDL's own allocation failing is memory running short, which ends the program as anywhere else.
+      if (std::strcmp(SDL_GetError(), "Out of memory") == 0) {
+        close_devices();
+        throw std::bad_alloc();
+      }
       // Without a window the game cannot run: report it and let the main loop end at once.
       std::fprintf(stderr, "cannot open the game window: %s\n", SDL_GetError());
       close_devices();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -83,6 +84,8 @@ bool entry_readable(const std::filesystem::path& path, bool archive, bool langua
   if (archive) return archive_file_readable(path.c_str(), archive_cipher::kGameKeyString, why);
   std::error_code ec;
   std::filesystem::directory_iterator it(path, ec);
+  // Memory running short is the program's failure, not the folder's.
+  if (ec == std::errc::not_enough_memory) throw std::bad_alloc();
   if (ec) {
     *why = "it cannot be listed (" + ec.message() + ")";
     return false;
@@ -131,6 +134,7 @@ DataFolderCheck check_data_folder(const char* dir) {
   if (!check.folder_problem.empty()) return check;
   std::error_code ec;
   std::filesystem::directory_iterator listing(dir, ec);
+  if (ec == std::errc::not_enough_memory) throw std::bad_alloc();
   if (ec) {
     check.folder_problem = "it cannot be listed (" + ec.message() + ")";
     return check;

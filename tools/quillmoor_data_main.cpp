@@ -25,7 +25,7 @@ int run_dump_frames(int argc, char** argv) {
     return 2;
   }
   write_frame_dump(stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return 0;
 }
 
 int run_dump_layouts(int argc, char** argv) {
@@ -34,7 +34,7 @@ int run_dump_layouts(int argc, char** argv) {
     return 2;
   }
   write_layout_dump(stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return 0;
 }
 
 int run_check_layouts(int argc, char** argv) {
@@ -63,7 +63,7 @@ int run_check_layouts(int argc, char** argv) {
   if (stages.empty())
     for (int stage = 0; stage <= 7; ++stage) stages.push_back(stage);
   const int violations = write_layout_check(stdout, stages, facts_dir);
-  if (std::fflush(stdout) != 0 || violations < 0) return 2;
+  if (violations < 0) return 2;
   return violations == 0 ? 0 : 1;
 }
 
@@ -145,6 +145,5 @@ static int program_main(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  ignore_file_size_signal();
-  return run_main_reporting_memory(program_main, argc, argv);
+  return run_main(program_main, argc, argv);
 }

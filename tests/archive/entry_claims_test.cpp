@@ -318,15 +318,15 @@ TEST(MemoryReport, AnAllocationFailureIsOneLineAndStatusOne) {
   char name[] = "/somewhere/qvk";
   char* argv[] = {name, nullptr};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run_main_reporting_memory([](int, char**) -> int { throw std::bad_alloc(); }, 1, argv), 1);
+  EXPECT_EQ(run_main([](int, char**) -> int { throw std::bad_alloc(); }, 1, argv), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "qvk: not enough memory\n");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run_main_reporting_memory([](int argc, char**) { return argc + 2; }, 1, argv), 3);
+  EXPECT_EQ(run_main([](int argc, char**) { return argc + 2; }, 1, argv), 3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   char odd[] = "qvk\x1b]0;x";
   char* odd_argv[] = {odd, nullptr};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run_main_reporting_memory([](int, char**) -> int { throw std::bad_alloc(); }, 1, odd_argv), 1);
+  EXPECT_EQ(run_main([](int, char**) -> int { throw std::bad_alloc(); }, 1, odd_argv), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "not enough memory\n");
 }
 

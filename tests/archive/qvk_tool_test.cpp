@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -266,6 +267,15 @@ TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
   // A name turned around by a character that reorders text ("txt.exe" showing as "exe.txt") is not.
   fixture::write_file("r.qvk", fixture::build(fixture::folder_node("", {fixture::file_node("a\xe2\x80\xaetxt.exe", x)}), 5, false));
   EXPECT_EQ(run_qvk("list r.qvk").out, "a\\xe2\\x80\\xaetxt.exe\t1\t1\n");
+  // Nor does one that draws nothing put a name beside "ab" that shows as "ab".
+  std::vector<qvk::PackNode> hidden = {fixture::file_node("ab", x)};
+  for (const char* mid : {"\xe2\x80\x8b", "\xc2\xad", "\xe2\x80\xa8", "\xe2\x81\xa0", "\xef\xbb\xbf", "\xf3\xa0\x81\x81"})
+    hidden.push_back(fixture::file_node(std::string("a") + mid + "b", x));
+  fixture::write_file("h.qvk", fixture::build(fixture::folder_node("", hidden), 5, false));
+  const ToolRun listed = run_qvk("list h.qvk");
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 7) << listed.out;
+  const std::string lines = "\n" + listed.out;
+  EXPECT_EQ(lines.find("\nab\t"), lines.rfind("\nab\t")) << listed.out;
   // A '/' inside a name is not a folder's: "a/b" and "b" in the folder "a" show apart.
   const qvk::PackNode slashed = fixture::folder_node(
       "", {fixture::file_node("aXb", x), fixture::folder_node("a", {fixture::file_node("b", x)})});
@@ -439,14 +449,16 @@ TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", false},  // past U+10FFFF
       {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", true},         // U+10FFFF itself
       {"\xf5\xff", "\\xf5\\xff", false},
-      // The characters that reorder text, at both ends of each range, and the marks; the neighbours are plain.
-      {"\xe2\x80\xa9\xe2\x80\xaa", "\xe2\x80\xa9\\xe2\\x80\\xaa", true},  // U+2029, U+202A
+      // Characters that draw nothing, the ones that reorder text among them, beside plain neighbours.
+      {"\xe2\x80\xa7\xe2\x80\xa8", "\xe2\x80\xa7\\xe2\\x80\\xa8", true},  // U+2027, U+2028
       {"\xe2\x80\xae\xe2\x80\xaf", "\\xe2\\x80\\xae\xe2\x80\xaf", true},  // U+202E, U+202F
       {"\xe2\x81\xa5\xe2\x81\xa6", "\xe2\x81\xa5\\xe2\\x81\\xa6", true},  // U+2065, U+2066
-      {"\xe2\x81\xa9\xe2\x81\xaa", "\\xe2\\x81\\xa9\xe2\x81\xaa", true},  // U+2069, U+206A
-      {"\xe2\x80\x8d\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\x90", "\xe2\x80\x8d\\xe2\\x80\\x8e\\xe2\\x80\\x8f\xe2\x80\x90", true},
+      {"\xe2\x81\xaf\xe2\x81\xb0", "\\xe2\\x81\\xaf\xe2\x81\xb0", true},  // U+206F, U+2070
+      {"\xe2\x80\x8a\xe2\x80\x8b\xe2\x80\x8f\xe2\x80\x90", "\xe2\x80\x8a\\xe2\\x80\\x8b\\xe2\\x80\\x8f\xe2\x80\x90", true},
       {"\xd8\x9b\xd8\x9c\xd8\x9d", "\xd8\x9b\\xd8\\x9c\xd8\x9d", true},  // U+061C between its neighbours
       {"\xef\xbb\xbf" "a\xef\xbb\xbe", "\\xef\\xbb\\xbf" "a\xef\xbb\xbe", true},  // the byte-order mark, U+FEFE
+      {"\xf3\xa0\x80\x80\xf3\xa0\x81\xbf\xf3\xa0\x82\x80", "\\xf3\\xa0\\x80\\x80\\xf3\\xa0\\x81\\xbf\xf3\xa0\x82\x80",
+       true},  // U+E0000 and U+E007F, the tag block's ends, and U+E0080 past it
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printable_name(c.text), c.shown) << c.shown;
@@ -465,6 +477,41 @@ TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
     EXPECT_FALSE(read_printable(broken, &back)) << broken;
     EXPECT_EQ(back, "kept");
   }
+}
+
+// A character as UTF-8.
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) return out += static_cast<char>(c), out;
+  const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  out += static_cast<char>((0xF00u >> n) | (c >> (6 * (n - 1))));
+  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  return out;
+}
+
+// Every character that draws nothing is escaped, so "a", one of them and "b" never shows as "ab": the
+// format characters at both ends of each of their ranges, the line and paragraph separators; the
+// characters beside the ranges, and the visible or merely unusual ones, are shown as they are.
+TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
+  const char32_t hidden[] = {0x00AD,  0x0600,  0x0605,  0x061C,  0x06DD,  0x070F,  0x0890,  0x0891,  0x08E2,
+                             0x180E,  0x200B,  0x200F,  0x2028,  0x2029,  0x202A,  0x202E,  0x2060,  0x2064,
+                             0x2066,  0x206F,  0xFEFF,  0xFFF9,  0xFFFB,  0x110BD, 0x110CD, 0x13430, 0x1343F,
+                             0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A, 0xE0000, 0xE0001, 0xE0020, 0xE007F};
+  const char32_t shown[] = {0x00AC, 0x00AE,  0x05FF,  0x0606,  0x061B,  0x06DE,  0x088F,  0x0892,  0x1810,
+                            0x200A, 0x2010,  0x2027,  0x202F,  0x205F,  0x2065,  0x2070,  0xFEFE,  0xFFF8,
+                            0xFFFC, 0x110BE, 0x1342F, 0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0xE0080, 0x10FFFD};
+  for (const char32_t c : hidden) {
+    const std::string ch = utf8_of(c);
+    std::string escaped;
+    for (const unsigned char byte : ch) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      escaped += hex;
+    }
+    EXPECT_EQ(printable_name("a" + ch + "b"), "a" + escaped + "b") << std::hex << uint32_t(c);
+  }
+  for (const char32_t c : shown)
+    EXPECT_EQ(printable_name("a" + utf8_of(c) + "b"), "a" + utf8_of(c) + "b") << std::hex << uint32_t(c);
 }
 
 // Whatever stands in an entry's place and is not what the entry makes (a link, even to the right

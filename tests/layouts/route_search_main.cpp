@@ -241,6 +241,5 @@ static int program_main(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  ignore_file_size_signal();
-  return run_main_reporting_memory(program_main, argc, argv);
+  return run_main(program_main, argc, argv);
 }

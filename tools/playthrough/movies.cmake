@@ -21,6 +21,17 @@ add_test(NAME Movies.ShortOfMemory
                  $<TARGET_FILE:quillmoor> ${QM_MOVIE_DATA})
 set_tests_properties(Movies.ShortOfMemory PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 600)
 
+# Every program under limits a megabyte apart, from too little for the loader up: nothing large is
+# allocated before main, so a program that began says "not enough memory" or succeeds; the headless
+# game as well, whose data folder is not blamed for memory running short.
+if(TARGET quillmoor-player)
+  add_test(NAME Programs.ShortOfMemoryAtStart
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/start_memory_test.py $<TARGET_FILE:quillmoor>
+                   $<TARGET_FILE:quillmoor-headless> $<TARGET_FILE:quillmoor-data> $<TARGET_FILE:quillmoor-player>
+                   ${QM_MOVIE_DATA})
+  set_tests_properties(Programs.ShortOfMemoryAtStart PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300)
+endif()
+
 # The whole-game test replays the two whole-game movies through the test harness and checks what the
 # games left behind (areas, fights, saves, clears, trophies, the return to the title), on the same set;
 # beside it, frames of stored movies are looked at there (the light of the unlit stretch, the pieces

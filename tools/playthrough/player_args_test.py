@@ -114,6 +114,23 @@ UNPRIVILEGED_CASES = [
 OLD = ("old.txt", "an old movie\n")
 NOBODY = 65534
 
+# What it prints on stdout, into a full disk: one line and status 1, never a silent success.
+FULL_DISK_CASES = [["--help"], ["--play", "15", "--print-goal"]]
+
+
+def full_disk_failures(player):
+    """How many of FULL_DISK_CASES did not fail as they should."""
+    said = "quillmoor-player: cannot write to standard output: No space left on device\n"
+    bad = 0
+    with open("/dev/full", "w") as full:
+        for args in FULL_DISK_CASES:
+            done = subprocess.run([player, *args], stdout=full, stderr=subprocess.PIPE, text=True, timeout=60)
+            if done.returncode != 1 or done.stderr != said:
+                print("%s > /dev/full: status %d (wanted 1), stderr %r" % (" ".join(args), done.returncode, done.stderr),
+                      file=sys.stderr)
+                bad += 1
+    return bad
+
 
 def main():
     if len(sys.argv) != 2:
@@ -157,7 +174,8 @@ def main():
                 print("%s: status %d (wanted %d), %s lacks %s, the folder left %s:\n%s" %
                       (" ".join(args), done.returncode, status, stream, missing, left, text), file=sys.stderr)
                 bad += 1
-    print("%d passed, %d failed" % (len(runs) - bad, bad))
+    bad += full_disk_failures(sys.argv[1])
+    print("%d passed, %d failed" % (len(runs) + len(FULL_DISK_CASES) - bad, bad))
     return 1 if bad else 0
 
 
