@@ -31,7 +31,7 @@ const PlatformFileSource kPlainSource = {plain_open, plain_close, plain_tell, pl
 PlatformFileSource g_source = kPlainSource;
 
 // Larger files are refused rather than allocated: no picture or sound of the game comes near this.
-constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
+constexpr int64_t kMaxFileBytes = kMostPictureOrSoundBytes;
 }  // namespace
 
 void SetPlatformFileSource(const PlatformFileSource* source) { g_source = source ? *source : kPlainSource; }

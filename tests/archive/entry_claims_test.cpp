@@ -157,11 +157,9 @@ TEST_F(EntryClaims, EachDamageIsRefusedWithItsReason) {
     ASSERT_EQ(open_archive_file(&context, "c.qvk", "KVBTRLOHQ"), 0) << c.what;
     ArchiveEntryStream stream;
     const char* why = nullptr;
-    bool no_memory = true;
-    const int opened = open_archive_stream(&stream, &context, "big", &why, &no_memory);
+    const int opened = open_archive_stream(&stream, &context, "big", &why);
     EXPECT_EQ(opened == 0, c.why.empty()) << c.what;
     EXPECT_EQ(why ? std::string(why) : "", c.why) << c.what;
-    EXPECT_FALSE(no_memory) << c.what;
     if (opened == 0) {
       std::vector<uint8_t> bytes(c.size);
       EXPECT_EQ(read_archive_stream(&stream, bytes.data(), bytes.size()), c.size) << c.what;
