@@ -181,7 +181,6 @@ uint64_t entry_key_position(const ArchiveContext& context, const ArchiveFileEntr
 }  // namespace
 
 std::string archive_entry_claim_problem(const ArchiveContext& context, const ArchiveFileEntry& e, LooseFile* view) {
-
   const uint64_t file_size = context.file_size;
   if (e.data_offset > file_size || context.data_offset > file_size - e.data_offset) return kEntryPastEnd;
   const uint64_t start = entry_start(context, e);

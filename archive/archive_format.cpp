@@ -180,7 +180,7 @@ bool get_archive_directory(const ArchiveContext& context, uint64_t offset, Archi
     d.file_count = get_u64(p + 16);
     d.first_file = get_u64(p + 24);
   }
-  d.self = offset;  // the folder's own position, whatever the record claims
+  d.self = offset;  // the folder's own position, which the open found the record to state
   // Every file entry of the folder must lie inside the file table.
   const uint64_t entry_size = archive_file_entry_size(context);
   const uint64_t files = context.files.size();

@@ -80,7 +80,8 @@ StreamId log_open_failure(const char* path) {
 }
 
 // The archives found bad this run, by path, with why: each is opened once, said once, and from then
-// on passed over as an archive that cannot be read, however often its folder is asked for.
+// on passed over as an archive that cannot be read, however often its folder is asked for. Kept
+// until the program ends, the game library's restarts included.
 std::unordered_map<std::string, std::string> g_bad_archives;
 
 // Set while a path is looked up when an archive standing for one of its folders is there but cannot
@@ -243,7 +244,6 @@ int end_archive_layer() {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
   if (!g_archive_layer_ready) return -1;
   close_unreferenced_archives();
-  g_bad_archives.clear();
   g_archive_layer_ready = 0;
   return 0;
 }
