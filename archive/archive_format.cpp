@@ -268,6 +268,9 @@ int close_archive(ArchiveContext* context) {
 
 namespace {
 
+// How many bytes of a table are read and checked at a time.
+constexpr uint64_t kTablePiece = uint64_t{1} << 16;
+
 // Where each table of the block lies: the name table from its start, the file and directory tables
 // at their offsets, each running up to the next table or the block's end. Only whole records count.
 struct TableRanges {

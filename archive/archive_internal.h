@@ -156,8 +156,6 @@ int make_archive_search_key(const char* name, int code_page, ArchiveSearchKey* k
 
 size_t archive_file_entry_size(const ArchiveContext& context);
 size_t archive_directory_entry_size(const ArchiveContext& context);
-// How many bytes of the block open_archive_file reads and checks at a time.
-constexpr uint64_t kTablePiece = uint64_t{1} << 16;
 // Bounds-checked views of the tables; false when the record does not lie inside its table.
 bool get_archive_directory(const ArchiveContext& context, uint64_t offset, ArchiveDirectory* out);
 bool get_archive_file_entry(const ArchiveContext& context, uint64_t offset, ArchiveFileEntry* out);

@@ -161,7 +161,9 @@ inline size_t entry_at(const PlainArchive& plain, const std::string& name) {
   for (size_t at = file_table; at < dir_table; at += entry_size) {
     const size_t record = plain.block_offset + plain.u32(plain.block_offset + at);
     const size_t written = record + 4 + size_t{plain.bytes[record]} * 4;
-    if (std::string(reinterpret_cast<const char*>(plain.bytes.data() + written)) == name) return plain.block_offset + at;
+    if (std::string(reinterpret_cast<const char*>(plain.bytes.data() + written)) == name) {
+      return plain.block_offset + at;
+    }
   }
   ADD_FAILURE() << "no entry " << name;
   return 0;
