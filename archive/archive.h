@@ -108,6 +108,10 @@ MemoryStream* open_memory_stream(const void* data, int size);
 
 // ---- data that is there but cannot be read --------------------------------------------------------
 
+// The most bytes a picture or sound may be, unpacked: one larger is refused from the size it
+// claims, before a byte of it is read or unpacked, and said in Log.txt.
+constexpr int64_t kMostPictureOrSoundBytes = int64_t{1} << 30;
+
 // Appends "cannot read WHAT: WHY" to Log.txt, once per WHAT however often it is reported.
 void log_unreadable_data(const char* what, const char* why);
 // Whether the archive file at path opens with key_string (nullptr: no key string); why receives

@@ -47,10 +47,11 @@ const char* lz_fault_words(LzFault fault) {
   return "its packed data is damaged";
 }
 
-LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t* out, size_t out_size,
-                        uint64_t* fault_at) {
-  if (fault_at) *fault_at = 0;
-  if (out_size < header.decoded_size) return LzFault::kTooMuch;
+namespace {
+
+// The decoder proper; without kMake it only follows the output's length, so it needs no output.
+template <bool kMake>
+LzFault run_lz_codes(const LzHeader& header, const LzSource& source, uint8_t* out, uint64_t* fault_at) {
   // The codes pass through a small buffer, topped up whenever fewer than a whole code's bytes are
   // left in it, so each code is read from memory in one go.
   uint8_t buffer[1 << 14];
@@ -72,8 +73,8 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
   };
 
   const uint8_t escape = header.escape;
-  uint8_t* dst = out;
-  uint8_t* const dst_end = out + header.decoded_size;
+  const size_t total = header.decoded_size;
+  size_t made = 0;  // bytes of output so far
   LzFault fault = LzFault::kNone;
   uint64_t code_start = 0;
   for (;;) {
@@ -85,11 +86,12 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
     if (in == in_end) break;
     const uint8_t c = *in++;
     if (c != escape) {
-      if (dst == dst_end) {
+      if (made == total) {
         fault = LzFault::kTooMuch;
         break;
       }
-      *dst++ = c;
+      if constexpr (kMake) out[made] = c;
+      ++made;
       continue;
     }
     if (in == in_end) {
@@ -98,11 +100,12 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
     }
     const uint8_t b = *in++;
     if (b == escape) {
-      if (dst == dst_end) {
+      if (made == total) {
         fault = LzFault::kTooMuch;
         break;
       }
-      *dst++ = escape;
+      if constexpr (kMake) out[made] = escape;
+      ++made;
       continue;
     }
     const unsigned v = b > escape ? b - 1u : b;
@@ -129,36 +132,46 @@ LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t*
     if (mode == 2) distance |= static_cast<size_t>(in[2]) << 16;
     in += distance_bytes;
     distance += 1;
-    if (distance > static_cast<size_t>(dst - out)) {
+    if (distance > made) {
       fault = LzFault::kBeforeStart;
       break;
     }
-    if (length > static_cast<size_t>(dst_end - dst)) {
+    if (length > total - made) {
       fault = LzFault::kTooMuch;
       break;
     }
-
-    // The source may run into the bytes being written: move in blocks that never overlap,
-    // doubling the block while the copied run repeats.
-    const uint8_t* src = dst - distance;
-    if (distance >= length) {
-      std::memcpy(dst, src, length);
-      dst += length;
-      continue;
+    if constexpr (kMake) {
+      // The source may run into the bytes being written: move in blocks that never overlap,
+      // doubling the block while the copied run repeats.
+      uint8_t* dst = out + made;
+      if (distance >= length) {
+        std::memcpy(dst, dst - distance, length);
+      } else {
+        size_t chunk = distance;
+        for (size_t remaining = length; remaining > 0;) {
+          const size_t n = chunk < remaining ? chunk : remaining;
+          std::memcpy(dst, dst - chunk, n);
+          dst += n;
+          remaining -= n;
+          chunk *= 2;
+        }
+      }
     }
-    size_t chunk = distance;
-    size_t remaining = length;
-    while (remaining > 0) {
-      const size_t n = chunk < remaining ? chunk : remaining;
-      std::memcpy(dst, dst - chunk, n);
-      dst += n;
-      remaining -= n;
-      chunk *= 2;
-    }
+    made += length;
   }
-  if (fault == LzFault::kNone && dst != dst_end) fault = LzFault::kTooLittle;
+  if (fault == LzFault::kNone && made != total) fault = LzFault::kTooLittle;
   if (fault != LzFault::kNone && fault_at) *fault_at = kCompressedHeaderSize + code_start;
   return fault;
+}
+
+}  // namespace
+
+LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t* out, size_t out_size,
+                        uint64_t* fault_at) {
+  if (fault_at) *fault_at = 0;
+  if (!out) return run_lz_codes<false>(header, source, nullptr, fault_at);
+  if (out_size < header.decoded_size) return LzFault::kTooMuch;
+  return run_lz_codes<true>(header, source, out, fault_at);
 }
 
 int64_t decode_archive_lz(const uint8_t* block, size_t block_size, uint8_t* out, size_t out_size) {

@@ -145,14 +145,12 @@ bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveF
   return found;
 }
 
-int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path, const char** why,
-                        bool* no_memory) {
+int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path, const char** why) {
   if (why) *why = nullptr;
-  if (no_memory) *no_memory = false;
   *stream = ArchiveEntryStream{};
   ArchiveFileEntry entry;
   if (!find_archive_file_entry(context, path, &entry)) return -1;
-  return open_archive_entry_stream(stream, context, entry, why, no_memory);
+  return open_archive_entry_stream(stream, context, entry, why);
 }
 
 std::string size_words(uint64_t bytes) {
@@ -210,88 +208,129 @@ std::string archive_entry_claim_problem(const ArchiveContext& context, const Arc
   return "";
 }
 
-int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
-                              const char** why, bool* no_memory) {
-  const char* reason = nullptr;
-  if (!why) why = &reason;
-  *why = nullptr;
-  if (no_memory) *no_memory = false;
-  *stream = ArchiveEntryStream{};
-  if (entry.folder()) {
-    *why = "it is a folder in the archive, not a file";
-    return -1;
-  }
-  stream->context = context;
-  stream->entry = entry;
-  stream->view = open_plain_file(context->path.c_str(), 0, 1, 0);
-  if (!stream->view) {
-    *why = "the archive cannot be opened";
-    return -1;
-  }
-  // Kept per thread until its next failed open; every caller copies it at once.
-  thread_local std::string reason_text;
-  auto fail = [&](std::string what) {
-    reason_text = std::move(what);
-    *why = reason_text.c_str();
-    close_plain_file(stream->view);
-    *stream = ArchiveEntryStream{};
-    return -1;
-  };
-  const ArchiveFileEntry& e = stream->entry;
-  if (std::string problem = archive_entry_claim_problem(*context, e, stream->view); !problem.empty()) {
-    return fail(std::move(problem));
-  }
-  if (!e.compressed) return 0;
+namespace {
 
-  // The claims hold: only now is memory taken, and only for the unpacked bytes.
-  stream->decoded.reset(new (std::nothrow) uint8_t[e.size > 0 ? static_cast<size_t>(e.size) : 1]);
-  if (!stream->decoded) {
-    if (no_memory) *no_memory = true;
-    return fail("there is not enough memory to unpack it (" + size_words(e.size) + ")");
-  }
+// Unpacks a compressed entry through view into out (room for its size), or, with a null out, only
+// checks its codes. "" when it unpacks; else why not.
+std::string unpack_entry(const ArchiveContext& context, const ArchiveFileEntry& e, LooseFile* view, uint8_t* out) {
   LzHeader header;
   header.decoded_size = static_cast<uint32_t>(e.size);
   header.stored_size = static_cast<uint32_t>(e.stored_size);
   // The header's escape byte, then the codes, deciphered piece by piece at their key positions.
-  uint64_t key_position = entry_key_position(*context, e);
+  uint64_t key_position = entry_key_position(context, e);
   uint8_t header_bytes[kCompressedHeaderSize];
-  seek_plain_file(stream->view, static_cast<int64_t>(entry_start(*context, e)), 0);
-  if (!read_archive_bytes(stream->view, header_bytes, sizeof header_bytes, context->key, key_position)) {
-    return fail(kEntryPastEnd);
-  }
+  seek_plain_file(view, static_cast<int64_t>(entry_start(context, e)), 0);
+  if (!read_archive_bytes(view, header_bytes, sizeof header_bytes, context.key, key_position)) return kEntryPastEnd;
   header.escape = header_bytes[8];
   key_position += kCompressedHeaderSize;
-  LooseFile* view = stream->view;
-  const ArchiveWorkingKey& key = context->key;
+  const ArchiveWorkingKey& key = context.key;
   const LzSource source = [view, &key, &key_position](uint8_t* buffer, size_t capacity) -> size_t {
     if (!read_archive_bytes(view, buffer, capacity, key, key_position)) return 0;
     key_position += capacity;
     return capacity;
   };
   uint64_t at = 0;
-  const LzFault fault = decode_lz_codes(header, source, stream->decoded.get(), static_cast<size_t>(e.size), &at);
-  if (fault == LzFault::kUnreadable) return fail(kEntryPastEnd);
-  if (fault != LzFault::kNone) return fail(std::string(lz_fault_words(fault)) + " (at byte " + std::to_string(at) + ")");
+  const LzFault fault = decode_lz_codes(header, source, out, static_cast<size_t>(e.size), &at);
+  if (fault == LzFault::kUnreadable) return kEntryPastEnd;
+  if (fault != LzFault::kNone) return std::string(lz_fault_words(fault)) + " (at byte " + std::to_string(at) + ")";
+  return "";
+}
+
+// Kept per thread until its next failure; every caller copies it at once.
+thread_local std::string t_reason_text;
+
+int say_failure(const std::string& what, const char** why) {
+  t_reason_text = what;
+  if (why) *why = t_reason_text.c_str();
+  return -1;
+}
+
+}  // namespace
+
+int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
+                              const char** why) {
+  if (why) *why = nullptr;
+  *stream = ArchiveEntryStream{};
+  if (entry.folder()) return say_failure("it is a folder in the archive, not a file", why);
+  if (!context->open || !context->file) return say_failure("the archive is not open", why);
+  // The entry is read from the archive's own open file, whatever has become of its path since.
+  LooseFile view;
+  view.fd = context->file->fd;
+  view.size = context->file->size;
+  if (std::string problem = archive_entry_claim_problem(*context, entry, &view); !problem.empty()) {
+    return say_failure(problem, why);
+  }
+  // The codes are checked now, without a byte made: only a read takes memory for the entry.
+  if (entry.compressed) {
+    if (std::string problem = unpack_entry(*context, entry, &view, nullptr); !problem.empty()) {
+      return say_failure(problem, why);
+    }
+  }
+  stream->context = context;
+  stream->entry = entry;
+  stream->view = view;
   return 0;
 }
 
+namespace {
+
+// Unpacks the stream's entry into out (its decoded buffer when null, taken now); false once the
+// stream has failed.
+bool unpack_stream(ArchiveEntryStream* stream, uint8_t* out) {
+  if (!stream->failure.empty()) return false;
+  const ArchiveFileEntry& e = stream->entry;
+  if (!out) {
+    stream->decoded.reset(new (std::nothrow) uint8_t[e.size > 0 ? static_cast<size_t>(e.size) : 1]);
+    if (!stream->decoded) {
+      stream->no_memory = true;
+      stream->failure = "there is not enough memory to unpack it (" + size_words(e.size) + ")";
+      return false;
+    }
+    out = stream->decoded.get();
+  }
+  // Checked at the open; the archive's bytes may since have changed in place.
+  stream->failure = unpack_entry(*stream->context, e, &stream->view, out);
+  if (!stream->failure.empty()) stream->decoded.reset();
+  return stream->failure.empty();
+}
+
+}  // namespace
+
+int unpack_archive_stream(ArchiveEntryStream* stream, const char** why, bool* no_memory) {
+  if (why) *why = nullptr;
+  if (no_memory) *no_memory = false;
+  if (!stream->entry.compressed || stream->decoded || unpack_stream(stream, nullptr)) return 0;
+  if (no_memory) *no_memory = stream->no_memory;
+  return say_failure(stream->failure, why);
+}
+
 uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t count) {
-  if (stream->eof) return 0;
+  if (stream->eof || !stream->context) return 0;
   const ArchiveFileEntry& e = stream->entry;
   if (stream->position >= e.size) {
     stream->eof = 1;
     return 0;
   }
   if (count > e.size - stream->position) count = e.size - stream->position;
+  if (e.compressed && !stream->decoded) {
+    // A read of the whole entry from its start takes it straight into the reader's buffer.
+    if (stream->position == 0 && count == e.size) {
+      if (!unpack_stream(stream, static_cast<uint8_t*>(buffer))) return 0;
+      stream->position = count;
+      stream->eof = 0;
+      return count;
+    }
+    if (!unpack_stream(stream, nullptr)) return 0;
+  }
   if (e.compressed) {
     std::memcpy(buffer, stream->decoded.get() + stream->position, static_cast<size_t>(count));
   } else {
     const ArchiveContext& c = *stream->context;
     const uint64_t offset = c.data_offset + e.data_offset + stream->position;
-    if (stream->view->position != offset) seek_plain_file(stream->view, static_cast<int64_t>(offset), 0);
-    const uint64_t before = stream->view->position;
-    read_plain_file(buffer, static_cast<size_t>(count), 1, stream->view);
-    const uint64_t got = stream->view->position - before;
+    if (stream->view.position != offset) seek_plain_file(&stream->view, static_cast<int64_t>(offset), 0);
+    const uint64_t before = stream->view.position;
+    read_plain_file(buffer, static_cast<size_t>(count), 1, &stream->view);
+    const uint64_t got = stream->view.position - before;
     // Only bytes actually read count (the archive file may have shrunk since it was opened).
     apply_archive_key(buffer, got, c.version >= 5 ? e.size + stream->position : offset, c.key);
     count = got;
@@ -320,7 +359,7 @@ uint64_t tell_archive_stream(const ArchiveEntryStream* stream) { return stream->
 int is_archive_stream_eof(const ArchiveEntryStream* stream) { return stream->eof ? -1 : 0; }
 
 int close_archive_stream(ArchiveEntryStream* stream) {
-  if (stream->view) close_plain_file(stream->view);
+  // The view's descriptor is the archive's own, closed with it.
   *stream = ArchiveEntryStream{};
   return 0;
 }

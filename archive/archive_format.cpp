@@ -2,8 +2,10 @@
 // the header-information block. An archive is outside input: every offset is checked before use.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 
@@ -163,9 +165,8 @@ size_t archive_directory_entry_size(const ArchiveContext& context) { return cont
 
 bool get_archive_directory(const ArchiveContext& context, uint64_t offset, ArchiveDirectory* out) {
   const uint64_t size = archive_directory_entry_size(context);
-  const uint64_t block = context.block.size();
-  if (offset > block || !fits(context.dir_table_offset + offset, size, block)) return false;
-  const uint8_t* p = context.block.data() + context.dir_table_offset + offset;
+  if (!fits(offset, size, context.dirs.size())) return false;
+  const uint8_t* p = context.dirs.data() + offset;
   ArchiveDirectory d;
   if (context.v5_layout) {
     d.self = get_u32(p);
@@ -179,22 +180,29 @@ bool get_archive_directory(const ArchiveContext& context, uint64_t offset, Archi
     d.file_count = get_u64(p + 16);
     d.first_file = get_u64(p + 24);
   }
-  d.self = offset;  // the folder's own position, whatever the record claims
-  // Every file entry of the folder must lie inside the block.
+  d.self = offset;  // the folder's own position, which the open found the record to state
+  // Every file entry of the folder must lie inside the file table.
   const uint64_t entry_size = archive_file_entry_size(context);
-  if (d.file_count > block / entry_size) return false;
-  if (d.first_file > block || !fits(context.file_table_offset + d.first_file, d.file_count * entry_size, block)) {
-    return false;
-  }
+  const uint64_t files = context.files.size();
+  if (d.file_count > files / entry_size || !fits(d.first_file, d.file_count * entry_size, files)) return false;
   *out = d;
   return true;
 }
 
+namespace {
+
+// Where a file entry's data offset lies in its record (its name offset starts it).
+size_t data_offset_at(const ArchiveContext& context) { return context.v5_layout ? 32 : 40; }
+uint64_t get_offset(const ArchiveContext& context, const uint8_t* p) {
+  return context.v5_layout ? get_u32(p) : get_u64(p);
+}
+
+}  // namespace
+
 bool get_archive_file_entry(const ArchiveContext& context, uint64_t offset, ArchiveFileEntry* out) {
   const uint64_t size = archive_file_entry_size(context);
-  const uint64_t block = context.block.size();
-  if (offset > block || !fits(context.file_table_offset + offset, size, block)) return false;
-  const uint8_t* p = context.block.data() + context.file_table_offset + offset;
+  if (!fits(offset, size, context.files.size())) return false;
+  const uint8_t* p = context.files.data() + offset;
   ArchiveFileEntry e;
   if (context.v5_layout) {
     e.name_offset = get_u32(p);
@@ -228,9 +236,9 @@ bool get_archive_file_entry(const ArchiveContext& context, uint64_t offset, Arch
 
 bool get_archive_entry_name(const ArchiveContext& context, const ArchiveFileEntry& entry, const uint8_t** upper,
                             uint16_t* length, uint16_t* parity, std::string* written) {
-  const uint64_t block = context.block.size();
+  const uint64_t block = context.names.size();
   if (!fits(entry.name_offset, 4, block)) return false;
-  const uint8_t* p = context.block.data() + entry.name_offset;
+  const uint8_t* p = context.names.data() + entry.name_offset;
   const uint16_t len = get_u16(p);
   if (!fits(entry.name_offset + 4, uint64_t{len} * 4, block)) return false;
   if (upper) *upper = p + 4;
@@ -238,7 +246,7 @@ bool get_archive_entry_name(const ArchiveContext& context, const ArchiveFileEntr
   if (parity) *parity = get_u16(p + 2);
   if (written) {
     const uint64_t start = entry.name_offset + 4 + uint64_t{len} * 4;
-    const uint8_t* s = context.block.data() + start;
+    const uint8_t* s = context.names.data() + start;
     const void* nul = std::memchr(s, 0, static_cast<size_t>(block - start));
     if (!nul) return false;
     written->assign(reinterpret_cast<const char*>(s), static_cast<const uint8_t*>(nul) - s);
@@ -257,6 +265,156 @@ int close_archive(ArchiveContext* context) {
   clear_archive_context(context);
   return 0;
 }
+
+namespace {
+
+// How many bytes of a table are read and checked at a time.
+constexpr uint64_t kTablePiece = uint64_t{1} << 16;
+
+// Where each table of the block lies: the name table from its start, the file and directory tables
+// at their offsets, each running up to the next table or the block's end. Only whole records count.
+struct TableRanges {
+  uint64_t names = 0;
+  uint64_t files_at = 0, files = 0;
+  uint64_t dirs_at = 0, dirs = 0;
+};
+
+TableRanges table_ranges(const ArchiveContext& c) {
+  TableRanges r;
+  const uint64_t ft = c.file_table_offset, dt = c.dir_table_offset;
+  r.names = std::min(ft, dt);
+  r.files_at = ft;
+  r.dirs_at = dt;
+  // With both at one offset the file table is the empty one: an archive of no entries has a root.
+  r.files = ft < dt ? dt - ft : ft > dt ? c.block_size - ft : 0;
+  r.dirs = dt < ft ? ft - dt : c.block_size - dt;
+  r.files -= r.files % archive_file_entry_size(c);
+  r.dirs -= r.dirs % archive_directory_entry_size(c);
+  return r;
+}
+
+enum class TableFault { kNone, kDamaged, kCutShort, kTooLarge };
+
+// Reads length bytes of whole records at offset at of the block into out, a piece at a time, each
+// record checked (check(record, its offset in the table)) before the next piece is read: the
+// first that cannot be one ends the table.
+template <typename Check>
+TableFault read_table(const ArchiveContext& c, uint64_t at, uint64_t length, size_t record, Check check,
+                      std::vector<uint8_t>* out) {
+  const uint64_t key_base = c.version >= 5 ? 0 : c.block_offset;
+  const uint64_t piece = std::max<uint64_t>(record, kTablePiece / record * record);
+  for (uint64_t done = 0; done < length;) {
+    const uint64_t n = std::min(piece, length - done);
+    const size_t start = out->size();
+    try {
+      out->resize(start + static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+      return TableFault::kTooLarge;
+    }
+    seek_plain_file(c.file, static_cast<int64_t>(c.block_offset + at + done), 0);
+    if (!read_archive_bytes(c.file, out->data() + start, n, c.key, key_base + at + done)) return TableFault::kCutShort;
+    for (uint64_t i = 0; i < n; i += record) {
+      if (!check(out->data() + start + i, done + i)) return TableFault::kDamaged;
+    }
+    done += n;
+  }
+  return TableFault::kNone;
+}
+
+// The name records the file table names, read in the order they lie, each checked before the
+// next: it lies inside the name table, after the one before it, and its name as written ends
+// within its upper-case name's room (the two are as long). They are kept one after another in
+// c->names, and each file entry's name offset is changed to its record's place there.
+TableFault read_name_records(ArchiveContext* c, uint64_t names_length) {
+  const size_t entry_size = archive_file_entry_size(*c);
+  const size_t width = c->v5_layout ? 4 : 8;
+  std::map<uint64_t, uint64_t> places;  // name offset in the block -> in c->names
+  for (size_t at = 0; at < c->files.size(); at += entry_size) places.emplace(get_offset(*c, c->files.data() + at), 0);
+
+  const uint64_t key_base = c->version >= 5 ? 0 : c->block_offset;
+  std::vector<uint8_t> window;  // deciphered bytes of the name table from window_at
+  uint64_t window_at = 0;
+  // The name table's bytes [at, at + n) as held in window, read anew when they are not.
+  auto bytes_at = [&](uint64_t at, uint64_t n) -> const uint8_t* {
+    if (at < window_at || at + n > window_at + window.size()) {
+      const uint64_t take = std::min(std::max(n, kTablePiece), names_length - at);
+      window.resize(static_cast<size_t>(take));
+      window_at = at;
+      seek_plain_file(c->file, static_cast<int64_t>(c->block_offset + at), 0);
+      if (!read_archive_bytes(c->file, window.data(), take, c->key, key_base + at)) {
+        window.clear();
+        return nullptr;
+      }
+    }
+    return window.data() + (at - window_at);
+  };
+  uint64_t free_from = 0;  // where the name table's next record may start
+  for (auto& [offset, place] : places) {
+    if (offset < free_from || !fits(offset, 4, names_length)) return TableFault::kDamaged;
+    const uint8_t* head = bytes_at(offset, 4);
+    if (!head) return TableFault::kCutShort;
+    const uint64_t room = uint64_t{get_u16(head)} * 4;
+    if (!fits(offset + 4, room, names_length)) return TableFault::kDamaged;
+    const uint64_t span = 4 + room + std::min(room, names_length - offset - 4 - room);
+    const uint8_t* record = bytes_at(offset, span);
+    if (!record) return TableFault::kCutShort;
+    const void* end = std::memchr(record + 4 + room, 0, static_cast<size_t>(span - 4 - room));
+    if (!end) return TableFault::kDamaged;
+    const uint64_t length = static_cast<uint64_t>(static_cast<const uint8_t*>(end) - record) + 1;
+    place = c->names.size();
+    try {
+      c->names.insert(c->names.end(), record, record + length);
+    } catch (const std::bad_alloc&) {
+      return TableFault::kTooLarge;
+    }
+    free_from = offset + length;
+  }
+  for (size_t at = 0; at < c->files.size(); at += entry_size) {
+    uint8_t* p = c->files.data() + at;
+    const uint64_t place = places[get_offset(*c, p)];
+    for (size_t i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(place >> (8 * i));
+  }
+  return TableFault::kNone;
+}
+
+// Reads and checks the block's tables, each only as far as what was checked before it claims, so
+// memory is taken a piece at a time as the pieces pass and a table claiming gigabytes it does not
+// hold ends at its first piece that is no table: the directory table record by record (each states
+// its own place), then the file table as far as the folders' entries reach, then the name records
+// the file entries name.
+TableFault read_archive_tables(ArchiveContext* c) {
+  const TableRanges r = table_ranges(*c);
+  const size_t entry_size = archive_file_entry_size(*c);
+  const size_t dir_size = archive_directory_entry_size(*c);
+  const bool v5 = c->v5_layout != 0;
+  uint64_t files_reached = 0;  // how far the folders' entries reach into the file table
+  const auto directory = [&](const uint8_t* p, uint64_t offset) {
+    const uint64_t self = v5 ? get_u32(p) : get_u64(p);
+    const uint64_t parent = v5 ? get_u32(p + 4) : get_u64(p + 8);
+    const uint64_t count = v5 ? get_u32(p + 8) : get_u64(p + 16);
+    const uint64_t first = v5 ? get_u32(p + 12) : get_u64(p + 24);
+    const bool root = parent == (v5 ? 0xFFFFFFFFu : kNoParent);
+    if (self != offset || !(root || fits(parent, dir_size, r.dirs)) || count > r.files / entry_size ||
+        !fits(first, count * entry_size, r.files)) {
+      return false;
+    }
+    files_reached = std::max(files_reached, first + count * entry_size);
+    return true;
+  };
+  const auto file_entry = [&](const uint8_t* p, uint64_t) {
+    if (!fits(get_offset(*c, p), 4, r.names)) return false;
+    const uint64_t attributes = v5 ? get_u32(p + 4) : get_u64(p + 8);
+    return (attributes & kArchiveFolderBit) == 0 || fits(get_offset(*c, p + data_offset_at(*c)), dir_size, r.dirs);
+  };
+  TableFault fault = read_table(*c, r.dirs_at, r.dirs, dir_size, directory, &c->dirs);
+  // Whole records (a folder's first entry need not start on one); never past the table's end.
+  files_reached = (files_reached + entry_size - 1) / entry_size * entry_size;
+  if (fault == TableFault::kNone) fault = read_table(*c, r.files_at, files_reached, entry_size, file_entry, &c->files);
+  if (fault == TableFault::kNone) fault = read_name_records(c, r.names);
+  return fault;
+}
+
+}  // namespace
 
 int open_archive_file(ArchiveContext* context, const char* path, const char* key_string, const char** why) {
   const char* reason = nullptr;
@@ -324,14 +482,11 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
       c.file_table_offset >= c.block_size || c.dir_table_offset >= c.block_size) {
     return fail("its header is damaged");
   }
-  try {
-    c.block.resize(static_cast<size_t>(c.block_size));
-  } catch (const std::bad_alloc&) {
-    return fail("its file table is too large to hold");
-  }
-  seek_plain_file(file, static_cast<int64_t>(c.block_offset), 0);
-  if (!read_archive_bytes(file, c.block.data(), c.block_size, c.key, c.version >= 5 ? 0 : c.block_offset)) {
-    return fail(kCutShort);
+  switch (read_archive_tables(&c)) {
+    case TableFault::kNone: break;
+    case TableFault::kDamaged: return fail("its file table is damaged");
+    case TableFault::kCutShort: return fail(kCutShort);
+    case TableFault::kTooLarge: return fail("its file table is too large to hold");
   }
   c.current_dir = 0;
   ArchiveDirectory root;

@@ -121,9 +121,12 @@ struct ArchiveContext {
   uint64_t file_table_offset = 0;
   uint64_t dir_table_offset = 0;
   int code_page = 932;
-  LooseFile* file = nullptr;
+  LooseFile* file = nullptr;  // held open while the context is: every entry is read from it
   uint64_t file_size = 0;
-  std::vector<uint8_t> block;
+  // The header-information block, each table on its own and only as far as it was read and
+  // checked. names holds the name records the file table names, one after another: the file
+  // entries' name offsets are made to count from its start.
+  std::vector<uint8_t> names, files, dirs;
   uint64_t current_dir = 0;  // offset in the directory table
   std::string path;
   ArchiveWorkingKey key{};
@@ -153,7 +156,7 @@ int make_archive_search_key(const char* name, int code_page, ArchiveSearchKey* k
 
 size_t archive_file_entry_size(const ArchiveContext& context);
 size_t archive_directory_entry_size(const ArchiveContext& context);
-// Bounds-checked views of the block; false when the record does not lie inside the block.
+// Bounds-checked views of the tables; false when the record does not lie inside its table.
 bool get_archive_directory(const ArchiveContext& context, uint64_t offset, ArchiveDirectory* out);
 bool get_archive_file_entry(const ArchiveContext& context, uint64_t offset, ArchiveFileEntry* out);
 // The upper-case name bytes (4 x length) and the name as written of an entry.
@@ -191,7 +194,8 @@ const char* lz_fault_words(LzFault fault);
 using LzSource = std::function<size_t(uint8_t* buffer, size_t capacity)>;
 // Decodes the codes after header (stored_size - 9 bytes, taken from source piece by piece) into
 // out. kTooMuch when out_size is below the decoded size. fault_at (optional) receives the offset
-// in the block of the code at fault.
+// in the block of the code at fault. A null out checks the codes alone: every fault is found
+// without a byte being made, so an entry can be judged before memory is taken for it.
 LzFault decode_lz_codes(const LzHeader& header, const LzSource& source, uint8_t* out, size_t out_size,
                         uint64_t* fault_at = nullptr);
 
@@ -209,10 +213,14 @@ bool find_archive_file_entry(ArchiveContext* context, const char* path, ArchiveF
 struct ArchiveEntryStream {
   ArchiveContext* context = nullptr;
   ArchiveFileEntry entry;
-  std::unique_ptr<uint8_t[]> decoded;  // a compressed entry, unpacked whole
-  LooseFile* view = nullptr;
+  // A compressed entry, unpacked whole by the first read that does not take it whole: one that does
+  // is unpacked straight into the reader's buffer, so the entry is held once.
+  std::unique_ptr<uint8_t[]> decoded;
+  LooseFile view;  // the context's own open file at this stream's place (the descriptor is the context's)
   int eof = 0;
   uint64_t position = 0;
+  std::string failure;     // why the entry could not be unpacked; its reads give nothing from then on
+  bool no_memory = false;  // the failure is memory running short
 };
 
 // Why an entry cannot be read, told from what it claims before any memory is taken for it: its
@@ -224,14 +232,18 @@ inline constexpr const char* kEntryPastEnd = "its data lies past the end of the 
 std::string archive_entry_claim_problem(const ArchiveContext& context, const ArchiveFileEntry& entry, LooseFile* view);
 
 // why (optional) is left null when the archive has no such file, and says what is wrong with an
-// entry that is there but cannot be read (it is valid until the next open in this thread).
-// no_memory (optional) is set when the entry is sound but there is no memory to unpack it.
+// entry that is there but cannot be read (it is valid until the next failure in this thread). The
+// packed codes of a compressed entry are checked at the open without unpacking them: no memory is
+// taken for the entry until it is read. The entry is read from the context's own open file.
 int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, const char* path,
-                        const char** why = nullptr, bool* no_memory = nullptr);
+                        const char** why = nullptr);
 int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
-                              const char** why = nullptr, bool* no_memory = nullptr);
+                              const char** why = nullptr);
 // A byte count as messages show it: "512 bytes", "3.0 KB", "2.0 GB" (units of 1024).
 std::string size_words(uint64_t bytes);
+// Unpacks a compressed entry now, before reads that come piece by piece: -1 with why (as the open
+// gives it) when it cannot be, no_memory set when there is not the memory to.
+int unpack_archive_stream(ArchiveEntryStream* stream, const char** why = nullptr, bool* no_memory = nullptr);
 uint64_t read_archive_stream(ArchiveEntryStream* stream, void* buffer, uint64_t count);
 int seek_archive_stream(ArchiveEntryStream* stream, int64_t offset, int whence);
 uint64_t tell_archive_stream(const ArchiveEntryStream* stream);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "archive/archive_internal.h"
@@ -23,6 +24,7 @@ struct RoutedStream {
   LooseFile* loose = nullptr;
   int archive_row = -1;
   ArchiveEntryStream entry;
+  std::string shown;  // an entry as the log names it: "01/img/a.png (in 01.qvk)"
   ~RoutedStream() {
     close_archive_stream(&entry);
     if (loose) close_plain_file(loose);
@@ -78,6 +80,11 @@ StreamId log_open_failure(const char* path) {
   return 0;
 }
 
+// The archives found bad this run, by path, with why: each is opened once, said once, and from then
+// on passed over as an archive that cannot be read, however often its folder is asked for. Kept
+// until the program ends, the game library's restarts included.
+SERVICE_STATE std::unordered_map<std::string, std::string> g_bad_archives;
+
 // Set while a path is looked up when an archive standing for one of its folders is there but cannot
 // be read. Files under it that are missing loose too are not named one by one: its own line says why.
 SERVICE_STATE bool g_unreadable_archive_passed = false;
@@ -132,9 +139,20 @@ int open_archive_shared(int hint, const std::string& path, const char** why) {
     if (!g_open_archives[i]) empty = i;
   }
   if (empty < 0) return -1;
+  if (const auto bad = g_bad_archives.find(path); bad != g_bad_archives.end()) {
+    if (why) *why = bad->second.c_str();
+    return -1;
+  }
   auto row = std::unique_ptr<OpenArchive>(new (std::nothrow) OpenArchive);
   if (!row) return -1;
-  if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr, why) != 0) {
+  const char* reason = nullptr;
+  if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr, &reason) !=
+      0) {
+    try {
+      reason = g_bad_archives.emplace(path, reason ? reason : "it cannot be read").first->second.c_str();
+    } catch (const std::bad_alloc&) {
+    }
+    if (why) *why = reason;
     return -1;
   }
   row->references = 1;
@@ -262,12 +280,12 @@ StreamId open_stream(const char* path, int use_cache, int block_read, int async)
     stream->archive_row = row;
     // A file missing from the archive standing for its folder is not looked for loose.
     const char* why = nullptr;
+    const std::string& archive = g_open_archives[row]->path;
+    stream->shown = path + (" (in " + archive.substr(archive.rfind('/') + 1) + ")");
     if (open_archive_stream(&stream->entry, &g_open_archives[row]->context, inner.c_str(), &why) != 0) {
       give_back(row);
       if (!why) return log_open_failure(path);
-      const std::string& archive = g_open_archives[row]->path;
-      const std::string where = " (in " + archive.substr(archive.rfind('/') + 1) + ")";
-      log_unreadable_data((path + where).c_str(), why);
+      log_unreadable_data(stream->shown.c_str(), why);
       return 0;
     }
   } else {
@@ -317,7 +335,10 @@ size_t read_stream(void* buffer, size_t size, size_t count, StreamId id) {
   if (__builtin_mul_overflow(static_cast<uint64_t>(size), static_cast<uint64_t>(count), &bytes)) {
     bytes = ~uint64_t{0} / size * size;
   }
-  return static_cast<size_t>(read_archive_stream(&s->entry, buffer, bytes) / size);
+  const uint64_t got = read_archive_stream(&s->entry, buffer, bytes);
+  // An entry is unpacked by its first read: what stops that is said as the open says damage.
+  if (got == 0 && !s->entry.failure.empty()) log_unreadable_data(s->shown.c_str(), s->entry.failure.c_str());
+  return static_cast<size_t>(got / size);
 }
 
 int is_stream_eof(StreamId id) {

@@ -30,9 +30,6 @@ size_t plain_read(void* buffer, size_t size, size_t count, uintptr_t id) {
 }
 const PlatformFileSource kPlainSource = {plain_open, plain_close, plain_tell, plain_seek, plain_read};
 SERVICE_STATE PlatformFileSource g_source = kPlainSource;
-
-// Larger files are refused rather than allocated: no picture or sound of the game comes near this.
-constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
 }  // namespace
 
 void SetPlatformFileSource(const PlatformFileSource* source) { g_source = source ? *source : kPlainSource; }
@@ -52,7 +49,7 @@ bool read_whole_file(const char* path, std::vector<uint8_t>* out) {
   int64_t size = -1;
   if (src.seek(id, 0, SEEK_END) == 0) size = src.tell(id);
   if (src.seek(id, 0, SEEK_SET) != 0) size = -1;
-  if (size >= 0 && size <= kMaxFileBytes) {
+  if (size >= 0 && size <= kMostPictureOrSoundBytes) {
     out->resize(static_cast<size_t>(size));
     ok = size == 0 || src.read(out->data(), 1, out->size(), id) == out->size();
   } else if (size < 0) {
@@ -63,7 +60,7 @@ bool read_whole_file(const char* path, std::vector<uint8_t>* out) {
       size_t got = src.read(chunk, 1, sizeof chunk, id);
       if (got == 0) break;
       out->insert(out->end(), chunk, chunk + got);
-      if (static_cast<int64_t>(out->size()) > kMaxFileBytes) {
+      if (static_cast<int64_t>(out->size()) > kMostPictureOrSoundBytes) {
         ok = false;
         break;
       }

@@ -199,10 +199,13 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           ::close(made);
           return made >= 0;
         }
+        // Read from the archive as it was opened, whatever has become of its path since (an entry
+        // may even be written over it).
         ArchiveEntryStream stream;
         const char* damage = nullptr;
         bool no_memory = false;
-        if (open_archive_entry_stream(&stream, &context, e, &damage, &no_memory) != 0) {
+        if (open_archive_entry_stream(&stream, &context, e, &damage) != 0 ||
+            unpack_archive_stream(&stream, &damage, &no_memory) != 0) {
           *error = no_memory ? "not enough memory to unpack " + printable_name(path) + " (" + size_words(e.size) + ")"
                              : "damaged entry " + printable_name(path) + ": " + (damage ? damage : "it cannot be read");
           return false;

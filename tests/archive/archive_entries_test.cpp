@@ -73,10 +73,12 @@ TEST_F(ArchiveEntries, ReadsAreClampedAndSeeksStayInside) {
     SCOPED_TRACE(path);
     ArchiveEntryStream stream;
     ASSERT_EQ(open_archive_stream(&stream, &context_, path), 0);
-    EXPECT_EQ(stream.decoded != nullptr, std::string(path) == "BIG.BIN");
+    EXPECT_EQ(stream.decoded, nullptr) << "nothing is unpacked before a read";
     std::vector<uint8_t> buffer(100);
     seek_archive_stream(&stream, 90, 0);
     EXPECT_EQ(read_archive_stream(&stream, buffer.data(), 100), 30u);
+    // A read of a part unpacks a compressed entry into the stream's own buffer.
+    EXPECT_EQ(stream.decoded != nullptr, std::string(path) == "BIG.BIN");
     EXPECT_EQ(read_archive_stream(&stream, buffer.data(), 100), 0u);
     EXPECT_EQ(is_archive_stream_eof(&stream), -1);
     seek_archive_stream(&stream, 0, 1);

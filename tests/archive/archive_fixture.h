@@ -2,9 +2,14 @@
 // raw access to the enciphered bytes of an archive.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdint>
 #include <cstdio>
@@ -134,6 +139,91 @@ struct PlainArchive {
     return out;
   }
 };
+
+// A compressed block: its header stating decoded bytes and the codes' size, then the codes.
+inline std::vector<uint8_t> lz_block(uint32_t decoded, uint8_t escape, const std::vector<uint8_t>& codes) {
+  const uint32_t stored = static_cast<uint32_t>(codes.size() + kCompressedHeaderSize);
+  std::vector<uint8_t> b(kCompressedHeaderSize);
+  for (int i = 0; i < 4; ++i) {
+    b[i] = static_cast<uint8_t>(decoded >> (8 * i));
+    b[4 + i] = static_cast<uint8_t>(stored >> (8 * i));
+  }
+  b[8] = escape;
+  b.insert(b.end(), codes.begin(), codes.end());
+  return b;
+}
+
+// The file entry of the archive whose name is written as name: its place in the plain bytes.
+inline size_t entry_at(const PlainArchive& plain, const std::string& name) {
+  const size_t entry_size = plain.version == 6 ? 64 : plain.version <= 1 ? 40 : 44;
+  const size_t file_table = plain.u32(plain.version == 6 ? 24 : 16);
+  const size_t dir_table = plain.u32(plain.version == 6 ? 32 : 20);
+  for (size_t at = file_table; at < dir_table; at += entry_size) {
+    const size_t record = plain.block_offset + plain.u32(plain.block_offset + at);
+    const size_t written = record + 4 + size_t{plain.bytes[record]} * 4;
+    if (std::string(reinterpret_cast<const char*>(plain.bytes.data() + written)) == name) {
+      return plain.block_offset + at;
+    }
+  }
+  ADD_FAILURE() << "no entry " << name;
+  return 0;
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string err;
+  double seconds = 0;
+  long resident_kb = 0;  // the most the program held
+};
+
+// Runs program with args in the working folder, in a child of its own so its peak resident memory
+// is its own. memory_mb, when given, is the most it may take in one piece (a build with
+// AddressSanitizer, which cannot run under an address-space limit) or in all (any other build).
+inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, long memory_mb = 0) {
+  const std::string binary =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / program).string();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(err, 2);
+    ::dup2(out, 1);
+    if (memory_mb > 0) {
+#if defined(__SANITIZE_ADDRESS__)
+      const std::string options = "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(memory_mb);
+      ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+#else
+      const rlimit limit{static_cast<rlim_t>(memory_mb) << 20, static_cast<rlim_t>(memory_mb) << 20};
+      ::setrlimit(RLIMIT_AS, &limit);
+#endif
+    }
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::alarm(120);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ProgramRun r;
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.resident_kb = usage.ru_maxrss;
+  const std::vector<uint8_t> err = read_file("err.txt");
+  // The sanitizer's own notes ("==123==WARNING: ...") are not the program's words.
+  std::string line;
+  for (const uint8_t c : err) {
+    line.push_back(static_cast<char>(c));
+    if (c != '\n') continue;
+    if (line.rfind("==", 0) != 0) r.err += line;
+    line.clear();
+  }
+  r.err += line;
+  return r;
+}
 
 // Each test runs in a fresh empty working folder, removed afterwards.
 class TempDirTest : public ::testing::Test {

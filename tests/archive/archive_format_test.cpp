@@ -294,8 +294,8 @@ TEST_F(TempDirTest, DamagedArchivesFailCleanly) {
       {"name offset outside the block", [ft](auto& a) {
          a.set_u32(ft, 0xFFFFFF00u);
          a.set_u32(ft + 88, 0xFFFFFF00u);
-       }, true},
-      {"name length past the block", [ft](auto& a) { a.set_u32(a.block_offset + a.u32(ft + 88), 0xFFFF); }, true},
+       }, false},
+      {"name length past the block", [ft](auto& a) { a.set_u32(a.block_offset + a.u32(ft + 88), 0xFFFF); }, false},
       {"data offset past the file", [ft](auto& a) {
          a.set_u32(ft + 32, 0x7FFFFFF0);
          a.set_u32(ft + 88 + 32, 0x7FFFFFF0);
@@ -303,7 +303,7 @@ TEST_F(TempDirTest, DamagedArchivesFailCleanly) {
       {"entry size past the file", [ft](auto& a) { a.set_u32(ft + 88 + 36, 0x7FFFFFF0); }, true},
       {"stored size past the file", [ft](auto& a) { a.set_u32(ft + 40, 0x7FFFFFF0); }, true},
       {"decoded size differs from the entry size", [ft](auto& a) { a.set_u32(ft + 36, 3999); }, true},
-      {"folder points outside the directory table", [ft](auto& a) { a.set_u32(ft + 44 + 32, 0x7FFFFFF0); }, true},
+      {"folder points outside the directory table", [ft](auto& a) { a.set_u32(ft + 44 + 32, 0x7FFFFFF0); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
