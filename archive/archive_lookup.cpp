@@ -1,5 +1,6 @@
 // The archive set of stream functions: for every path, the archive standing for one of its folders
 // (NAME.ext beside folder NAME, at or below the working folder), else the loose file.
+#include <array>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -46,9 +47,9 @@ struct LastArchive {
 
 SERVICE_STATE std::recursive_mutex g_archive_lock;
 SERVICE_STATE int g_archive_layer_ready = 0;
-SERVICE_STATE std::vector<std::unique_ptr<OpenArchive>> g_open_archives(kMaxOpenArchives);
+SERVICE_STATE std::array<std::unique_ptr<OpenArchive>, kMaxOpenArchives> g_open_archives;  // nothing allocated before main
 SERVICE_STATE int g_open_archive_count = 0;
-SERVICE_STATE std::vector<std::unique_ptr<RoutedStream>> g_open_streams(kMaxOpenStreams);
+SERVICE_STATE std::array<std::unique_ptr<RoutedStream>, kMaxOpenStreams> g_open_streams;
 SERVICE_STATE int g_open_stream_count = 0;
 SERVICE_STATE LastArchive g_last_archive;
 SERVICE_STATE std::unordered_set<intptr_t> g_routed_searches;

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 #include "platform/platform.h"
+#include "platform/service_state.h"
 
 int g_language = 0;
 SourceImage g_source_images[kSheetCount];
@@ -17,9 +21,10 @@ int (*g_delete_image)(int handle) = DeleteImage;
 
 namespace {
 
-// One page per (language, variant, sheet), made on the sheet's first write. Pages come from a fixed
-// pool among the globals, like the rest of the game's state, so a copy of the globals holds them with
-// everything else; a whole game makes about 400.
+// One page per (language, variant, sheet), made on the sheet's first write; a whole game makes about
+// 400. Pages come from a fixed pool in a block of its own, reserved once (not among the globals, so
+// the program's image stays small) and never moved or freed. The pool is game state all the same: the
+// machine player copies it with the globals.
 constexpr int kPageCount = kLanguageCount * kVariantCount * kSheetCount;
 
 struct SpritePage {
@@ -27,7 +32,7 @@ struct SpritePage {
   SpriteFrame frame[kFrameCount];
 };
 
-SpritePage g_page_pool[kSpritePagePool];
+SERVICE_STATE SpritePage* g_page_pool = nullptr;  // the block, whose bytes are the game's
 int16_t g_page_slot[kPageCount];  // 1 + the pool slot of a sheet's page; 0: none made
 int g_pages_made = 0;
 bool g_pool_full_said = false;
@@ -55,8 +60,9 @@ SpritePage* page_made(int language, int variant, int sheet) {
     g_pool_full_said = true;
     return nullptr;
   }
+  SpritePage* pool = static_cast<SpritePage*>(sprite_page_block().first);
   g_page_slot[page_index(language, variant, sheet)] = static_cast<int16_t>(++g_pages_made);
-  return &g_page_pool[g_pages_made - 1];
+  return &pool[g_pages_made - 1];
 }
 
 int truncate_float(float value) {
@@ -66,6 +72,17 @@ int truncate_float(float value) {
 }
 
 }  // namespace
+
+std::pair<void*, size_t> sprite_page_block() {
+  constexpr size_t kBytes = sizeof(SpritePage) * kSpritePagePool;
+  if (!g_page_pool) {
+    // Untouched pages take no memory; the pool only ever grows into them.
+    void* block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    g_page_pool = static_cast<SpritePage*>(block);
+  }
+  return {g_page_pool, kBytes};
+}
 
 int get_sprite_handle(int language, int variant, int sheet, int frame) {
   if (!in_range(language, variant, sheet, frame)) return 0;
@@ -102,7 +119,7 @@ int resolve_sprite_handle(int language, int variant, int sheet, int frame, int* 
 }
 
 void reset_sprite_tables() {
-  std::fill_n(g_page_pool, g_pages_made, SpritePage{});
+  if (g_page_pool) std::memset(static_cast<void*>(g_page_pool), 0, sizeof(SpritePage) * g_pages_made);
   std::fill_n(g_page_slot, kPageCount, 0);
   g_pages_made = 0;
   g_pool_full_said = false;

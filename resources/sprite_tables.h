@@ -1,7 +1,9 @@
 // Sprite sheets cut into frames: staging rows, picture handles and frame records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 constexpr int kLanguageCount = 3;
@@ -53,6 +55,9 @@ int get_sprite_handle(int language, int variant, int sheet, int frame);
 void set_sprite_handle(int language, int variant, int sheet, int frame, int handle);
 const SpriteFrame& get_sprite_frame(int language, int variant, int sheet, int frame);
 SpriteFrame* sprite_frame_slot(int language, int variant, int sheet, int frame);  // nullptr out of range or past the pool
+// The block that holds the sheets' pages, reserved on the first call (std::bad_alloc when it cannot
+// be): the game's state beside its globals.
+std::pair<void*, size_t> sprite_page_block();
 
 // Handle to draw (language, variant, sheet, frame) with: an entry of -1 (picture missing in that
 // language) falls back to language 0, which is then reported as the language used; 0 does not fall

@@ -2,10 +2,10 @@
 // from any state it has seen. Only for programs built without the sanitizers, linked with -z now.
 //
 // What a copy holds: every byte of the program's writable globals except the service section
-// (platform/service_state.h). The game keeps all of its state there, in plain fixed tables: object
-// rows, areas, counters, saves in play, the sprite tables, the clock, the random generator and the
-// input. Putting a copy back puts back exactly those bytes, and the game then plays on as it did when
-// the copy was taken.
+// (platform/service_state.h), and the block of the sprite tables' pages. The game keeps all of its
+// state there, in plain fixed tables: object rows, areas, counters, saves in play, the sprite tables,
+// the clock, the random generator and the input. Putting a copy back puts back exactly those bytes,
+// and the game then plays on as it did when the copy was taken.
 //
 // What a copy never touches: the service section, the heap, and everything of the C and C++ libraries
 // and the operating system. The layers in the service section (the archive and file readers, the log
@@ -25,11 +25,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 #include <vector>
+
+#include "resources/sprite_tables.h"
 
 // Bounds of the program's writable globals, and of the service section among them, from the linker.
 extern "C" char __data_start[];
@@ -39,39 +42,38 @@ extern "C" char __stop_qm_service_state[] __attribute__((weak));
 
 inline constexpr size_t kPage = 4096;
 
-// One copy of the game's state: the runs of the globals' bytes that differ from the base, each after
-// an 8-byte head (offset and length).
+// One copy of the game's state: the runs of bytes that differ from the base, each after an 8-byte
+// head (offset and length). Offsets count through the globals' pages, then the sprite pages' block.
 struct GameState {
   std::vector<uint8_t> bytes;
 
   size_t size() const { return bytes.size(); }
 };
 
-// The pages of the globals are kept read-only until the game first writes to one; that write copies
-// the page as it was into the base, and from then on the page belongs to every copy. A copy holds, of
-// those pages, only the bytes that differ from the base. A page never written still equals the base,
-// so a page tracked later keeps the copies taken before it right, and the base holds only pages that
-// were written (the globals hold large tables, most of which a run never touches).
+// The pages of the globals and of the block are kept read-only until the game first writes to one;
+// that write copies the page as it was into the base, and from then on the page belongs to every copy.
+// A copy holds, of those pages, only the bytes that differ from the base. A page never written still
+// equals the base, so a page tracked later keeps the copies taken before it right, and the base holds
+// only pages that were written (the block is large, and most of it a run never touches).
 class Memory {
  public:
   Memory() {
-    begin_ = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(__data_start) & ~(kPage - 1));
-    size_ = static_cast<size_t>(reinterpret_cast<uint8_t*>(_end) - begin_);
-    pages_ = (size_ + kPage - 1) / kPage;
+    uint8_t* globals = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(__data_start) & ~(kPage - 1));
+    const auto [block, block_size] = sprite_page_block();
+    areas_[0] = {globals, static_cast<size_t>(reinterpret_cast<uint8_t*>(_end) - globals), 0};
+    areas_[1] = {static_cast<uint8_t*>(block), block_size, pages_in(areas_[0].size)};
+    pages_ = areas_[1].first_page + pages_in(block_size);
     if (__start_qm_service_state && __stop_qm_service_state) {
-      auto offset = [&](const char* at) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(at);
-        return p < begin_ ? 0 : std::min(size_, static_cast<size_t>(p - begin_));
+      auto offset = [&](const char* symbol) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(symbol);
+        return p < globals ? 0 : std::min(areas_[0].size, static_cast<size_t>(p - globals));
       };
       service_from_ = offset(__start_qm_service_state);
       service_to_ = std::max(service_from_, offset(__stop_qm_service_state));
     }
     base_ = static_cast<uint8_t*>(
         mmap(nullptr, pages_ * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
-    if (base_ == MAP_FAILED) {
-      std::fprintf(stderr, "cannot reserve the copy of the globals\n");
-      std::abort();
-    }
+    if (base_ == MAP_FAILED) throw std::bad_alloc();
     the_memory = this;
     tracked_.assign(pages_, 0);
     tracked_list_.reserve(pages_);  // grown inside the fault handler, which may not allocate
@@ -80,14 +82,15 @@ class Memory {
     on_fault.sa_flags = SA_SIGINFO;
     sigaction(SIGSEGV, &on_fault, nullptr);
     // Pages that hold nothing but the service section are never tracked.
-    const size_t first_service = (service_from_ + kPage - 1) / kPage;
+    const size_t first_service = pages_in(service_from_);
     const size_t after_service = std::max(first_service, service_to_ / kPage);
-    mprotect(begin_, first_service * kPage, PROT_READ);
-    mprotect(begin_ + after_service * kPage, (pages_ - after_service) * kPage, PROT_READ);
+    mprotect(globals, first_service * kPage, PROT_READ);
+    mprotect(globals + after_service * kPage, (areas_[1].first_page - after_service) * kPage, PROT_READ);
+    mprotect(areas_[1].begin, pages_in(block_size) * kPage, PROT_READ);
   }
 
   ~Memory() {
-    mprotect(begin_, pages_ * kPage, PROT_READ | PROT_WRITE);
+    for (const Area& area : areas_) mprotect(area.begin, pages_in(area.size) * kPage, PROT_READ | PROT_WRITE);
     signal(SIGSEGV, SIG_DFL);
     munmap(base_, pages_ * kPage);
   }
@@ -99,25 +102,42 @@ class Memory {
 
   // Puts a copy back; an empty one is the base.
   void put(const GameState& state) {
-    for (size_t page : tracked_list_) {
-      const size_t from = page * kPage, to = std::min(size_, from + kPage);
-      for_game_bytes(from, to, [&](size_t a, size_t b) { std::memcpy(begin_ + a, base_ + a, b - a); });
-    }
+    for (size_t page : tracked_list_)
+      for_game_bytes(page, [&](size_t a, size_t b) { std::memcpy(at(a), base_ + a, b - a); });
     const std::vector<uint8_t>& copy = state.bytes;
-    for (size_t at = 0; at + 8 <= copy.size();) {
+    for (size_t i = 0; i + 8 <= copy.size();) {
       uint32_t head[2];
-      std::memcpy(head, copy.data() + at, 8);
-      std::memcpy(begin_ + head[0], copy.data() + at + 8, head[1]);
-      at += 8 + head[1];
+      std::memcpy(head, copy.data() + i, 8);
+      std::memcpy(at(head[0]), copy.data() + i + 8, head[1]);
+      i += 8 + head[1];
     }
   }
 
   size_t tracked_pages() const { return tracked_list_.size(); }
 
  private:
-  // Calls f(a, b) for the parts of [from, to) outside the service section.
+  struct Area {
+    uint8_t* begin;
+    size_t size;
+    size_t first_page;  // of the pages counted through both areas
+  };
+
+  static size_t pages_in(size_t bytes) { return (bytes + kPage - 1) / kPage; }
+
+  const Area& area_of_page(size_t page) const { return page < areas_[1].first_page ? areas_[0] : areas_[1]; }
+
+  // The live byte at an offset counted through both areas.
+  uint8_t* at(size_t offset) const {
+    const Area& area = area_of_page(offset / kPage);
+    return area.begin + (offset - area.first_page * kPage);
+  }
+
+  // Calls f(a, b) for the game's bytes of a tracked page: all but the service section's, and none
+  // past its area's end.
   template <typename F>
-  void for_game_bytes(size_t from, size_t to, F f) const {
+  void for_game_bytes(size_t page, F f) const {
+    const Area& area = area_of_page(page);
+    const size_t from = page * kPage, to = std::min(area.first_page * kPage + area.size, from + kPage);
     if (to <= service_from_ || from >= service_to_) {
       f(from, to);
       return;
@@ -129,20 +149,23 @@ class Memory {
   std::vector<uint8_t> bytes_now() const {
     std::vector<uint8_t> out;
     for (size_t page : tracked_list_) {
-      const size_t from = page * kPage, to = std::min(size_, from + kPage);
-      for_game_bytes(from, to, [&](size_t i, size_t end) {
-        while (i < end) {
-          if (begin_[i] == base_[i]) {
+      for_game_bytes(page, [&](size_t from, size_t to) {
+        const uint8_t* live = at(from);
+        const uint8_t* base = base_ + from;
+        const size_t n = to - from;
+        size_t i = 0;
+        while (i < n) {
+          if (live[i] == base[i]) {
             ++i;
             continue;
           }
           size_t j = i;
           // A run goes on over equal bytes while one of the next 8 differs: fewer, longer runs, each
           // with its 8-byte head.
-          while (j < end && (begin_[j] != base_[j] || (j + 8 < end && std::memcmp(begin_ + j, base_ + j, 8) != 0))) ++j;
-          const uint32_t head[2] = {static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)};
+          while (j < n && (live[j] != base[j] || (j + 8 < n && std::memcmp(live + j, base + j, 8) != 0))) ++j;
+          const uint32_t head[2] = {static_cast<uint32_t>(from + i), static_cast<uint32_t>(j - i)};
           out.insert(out.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
-          out.insert(out.end(), begin_ + i, begin_ + j);
+          out.insert(out.end(), live + i, live + j);
           i = j;
         }
       });
@@ -152,28 +175,30 @@ class Memory {
 
   static void on_write(int, siginfo_t* info, void* context) {
     Memory& m = *the_memory;
-    uint8_t* at = static_cast<uint8_t*>(info->si_addr);
-    const size_t page = static_cast<size_t>(at - m.begin_) / kPage;
-    if (at < m.begin_ || at >= m.begin_ + m.pages_ * kPage || m.tracked_[page]) {
+    uint8_t* addr = static_cast<uint8_t*>(info->si_addr);
+    size_t page = m.pages_;
+    for (const Area& area : m.areas_)
+      if (addr >= area.begin && addr < area.begin + pages_in(area.size) * kPage)
+        page = area.first_page + static_cast<size_t>(addr - area.begin) / kPage;
+    if (page == m.pages_ || m.tracked_[page]) {
       char line[96];
-      const int n = std::snprintf(line, sizeof line, "fault at %p (%s) from %p; globals %p-%p\n", static_cast<void*>(at),
-                                  at < m.begin_ || at >= m.begin_ + m.pages_ * kPage ? "elsewhere" : "a tracked page",
-                                  reinterpret_cast<void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]),
-                                  static_cast<void*>(m.begin_), static_cast<void*>(m.begin_ + m.pages_ * kPage));
+      const int n = std::snprintf(line, sizeof line, "fault at %p (%s) from %p\n", static_cast<void*>(addr),
+                                  page == m.pages_ ? "elsewhere" : "a tracked page",
+                                  reinterpret_cast<void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]));
       if (write(2, line, n) < 0) {}
       signal(SIGSEGV, SIG_DFL);  // a real fault: let it end the program
       return;
     }
     // The page as it was when the memory was made: it has not been written since.
-    std::memcpy(m.base_ + page * kPage, m.begin_ + page * kPage, kPage);
+    uint8_t* live = m.at(page * kPage);
+    std::memcpy(m.base_ + page * kPage, live, kPage);
     m.tracked_[page] = 1;
     m.tracked_list_.push_back(page);
-    mprotect(m.begin_ + page * kPage, kPage, PROT_READ | PROT_WRITE);
+    mprotect(live, kPage, PROT_READ | PROT_WRITE);
   }
 
   static inline Memory* the_memory = nullptr;
-  uint8_t* begin_;
-  size_t size_;
+  Area areas_[2];  // the globals, then the sprite pages' block
   size_t pages_;
   size_t service_from_ = 0, service_to_ = 0;  // offsets of the service section, which no copy holds
   uint8_t* base_;
