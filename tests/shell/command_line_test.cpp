@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The programs sit in the build folder, one level above this test program.
-std::string program(const std::string& name) {
-  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
-}
-
 struct ProgramRun {
   int status;
   std::string out, err;
@@ -35,7 +30,7 @@ std::string slurp(const char* path) {
 }
 
 ProgramRun run(const std::string& name, const std::string& args) {
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + program(name) + " " + args +
+  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + built_program(name) + " " + args +
                               " >out.txt 2>err.txt </dev/null";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp("out.txt"), slurp("err.txt")};
@@ -46,7 +41,7 @@ constexpr const char* kPrograms[] = {"quillmoor", "quillmoor-headless", "qvk", "
 TEST(CommandLine, EveryProgramAnswersHelpOnStdout) {
   TempWorkDir dir;
   for (const char* name : kPrograms) {
-    ASSERT_TRUE(fs::exists(program(name))) << program(name);
+    ASSERT_TRUE(fs::exists(built_program(name))) << built_program(name);
     for (const char* help : {"--help", "-h"}) {
       const ProgramRun r = run(name, help);
       EXPECT_EQ(r.status, 0) << name << " " << help << ": " << r.err;

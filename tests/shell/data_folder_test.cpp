@@ -287,10 +287,6 @@ TEST(DataFolder, PipesAndDevicesNamedLikeDataAreNamedAndNeverOpened) {
     EXPECT_NE(log.str().find(said), std::string::npos) << said << " not in Log.txt:\n" << log.str();
 }
 
-std::string program(const std::string& name) {
-  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
-}
-
 // The runner on a folder of sound alone, with a pipe for its language archive, or with a language
 // folder holding nothing the game reads: refused at once, and nothing written into the folder.
 TEST(DataFolder, TheRunnerRefusesAFolderWithoutReadableLanguageData) {
@@ -309,7 +305,7 @@ TEST(DataFolder, TheRunnerRefusesAFolderWithoutReadableLanguageData) {
   std::ofstream("junk/02/img/Logo.png", std::ios::binary) << noise(5000, 3);
   for (const auto& [folder, entries] : {std::pair{"only-sound", 1}, std::pair{"pipe", 2}, std::pair{"empty-language", 1},
                                         std::pair{"junk-language", 3}, std::pair{"junk", 3}}) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + program("quillmoor-headless") +
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + built_program("quillmoor-headless") +
                                 " --dir " + folder + " --frames 600 --screenshot s.png 2>err.txt >/dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << folder;

@@ -23,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string program(const std::string& name) {
-  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
-}
-
 // The least the game starts on; the stage's own layout is built in.
 void make_data(const std::string& dir) {
   fs::create_directories(dir + "/00/csv");
@@ -108,7 +104,7 @@ TEST(Replay, AWindowReplaysAsTheHeadlessRunnerThenTheKeyboardPlaysOn) {
   make_data("headless");
   std::ofstream("keys.txt") << "1 " << kScriptEnd << " RIGHT\n150 156 Z\n";
   const std::string common = " --play 0 --character 1 --difficulty 2 --seed 7 --script keys.txt";
-  const std::string run = program("quillmoor-headless") + " --dir headless --frames " + std::to_string(kScriptEnd) +
+  const std::string run = built_program("quillmoor-headless") + " --dir headless --frames " + std::to_string(kScriptEnd) +
                           common + " --dump headless.json";
   ASSERT_EQ(std::system(run.c_str()), 0) << run;
   std::stringstream dump;
@@ -137,7 +133,7 @@ TEST(Replay, TheScriptsLastPassIsTheScriptsInAWindow) {
   for (int i = 0; i < 2; ++i) {
     const std::string folder = "headless" + std::to_string(i);
     make_data(folder);
-    const std::string run = program("quillmoor-headless") + " --dir " + folder + common + " --script " +
+    const std::string run = built_program("quillmoor-headless") + " --dir " + folder + common + " --script " +
                             (i == 0 ? "keys.txt" : "without.txt") + " --dump " + folder + ".json";
     ASSERT_EQ(std::system(run.c_str()), 0) << run;
     std::stringstream dump;
@@ -249,7 +245,7 @@ void expect_saves_left_alone_by_replays(const std::string& name, const SavesCase
     write_new_game_script("new_game.txt");
     write_players_saves();
     const auto before = saves_in_folder();
-    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program(name) +
+    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + built_program(name) +
                             (headless ? " --dir . --dump state.json " : " ") + c.args +
                             " >out.txt 2>err.txt </dev/null";
     const int raw = std::system(run.c_str());
@@ -281,7 +277,7 @@ void expect_saves_left_alone_by_replays(const std::string& name, const SavesCase
   TempWorkDir dir;
   make_data(".");
   write_leave_script("leave.txt");
-  const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program(name) +
+  const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + built_program(name) +
                           " --dir . --play 0 --script leave.txt --frames 200 >out.txt 2>err.txt </dev/null";
   EXPECT_EQ(std::system(run.c_str()), 0);
   EXPECT_FALSE(fs::exists("SaveData"));
@@ -347,7 +343,7 @@ TEST(Replay, TheGamePlaysInTheFolderDirNames) {
     TempWorkDir dir;
     make_data("data");
     std::ofstream("keys.txt") << "1 20 RIGHT\n";
-    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program("quillmoor") +
+    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + built_program("quillmoor") +
                             " --dir " + c.dir + " --play 0 --script keys.txt --frames 30 >out.txt 2>err.txt </dev/null";
     const int raw = std::system(run.c_str());
     std::stringstream said;
@@ -368,7 +364,7 @@ TEST(Replay, TheGameTakesTheReplayOptionsWhereverDirStands) {
     SCOPED_TRACE(args);
     TempWorkDir dir;
     make_data("data");
-    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + program("quillmoor") + " " +
+    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " + built_program("quillmoor") + " " +
                             args + " >out.txt 2>err.txt </dev/null";
     const int raw = std::system(run.c_str());
     std::stringstream said, log;

@@ -20,10 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string program(const std::string& name) {
-  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
-}
-
 struct ProgramRun {
   int status;
   std::string err;
@@ -31,7 +27,7 @@ struct ProgramRun {
 
 // stdout goes where `to` sends it ("/dev/full", "&-" to close it).
 ProgramRun run(const std::string& name, const std::string& args, const std::string& to) {
-  const int raw = std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + program(name) + " " + args +
+  const int raw = std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " + built_program(name) + " " + args +
                                " >" + to + " 2>err.txt </dev/null")
                                   .c_str());
   std::stringstream said;

@@ -120,6 +120,11 @@ void write_bytes(const std::string& path, const void* data, size_t size) {
 void write_save_slot_file(int slot, const SaveSlot& record) { write_record(slot_file_path(slot), record); }
 void write_common_data_file(const CommonData& record) { write_record(kCommonDataFile, record); }
 
+std::string built_program(const std::string& name) {
+  namespace fs = std::filesystem;
+  return (fs::canonical("/proc/self/exe").parent_path().parent_path() / name).string();
+}
+
 std::vector<uint8_t> read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};

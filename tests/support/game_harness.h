@@ -73,6 +73,8 @@ void write_save_slot_file(int slot, const SaveSlot& record);
 void write_common_data_file(const CommonData& record);
 
 std::vector<uint8_t> read_bytes(const std::string& path);  // empty when missing
+// A program of the build, which sits one folder above the test programs.
+std::string built_program(const std::string& name);
 // Int n (little-endian, at byte 4 n) of a save file; fails the test when the file is too short.
 int32_t read_save_int(const std::string& path, int n);
 
