@@ -116,14 +116,14 @@ TEST(PlaceholderScreens, TrailHintStandsInsideThePlayField) {
     }
 }
 
-// The front end's help footers (ExpText) each stand alone on the guide bar, 512 picture pixels wide
-// and 32 high, drawn one to a screen pixel: each is written three picture pixels to a pixel of the
-// font or more, the size that holds the longest on one line, in every language.
+// The front end's help footers (ExpText) stand on the guide bar one at a time, 512 picture pixels
+// wide and 32 high, drawn one to a screen pixel: all are written three picture pixels to a pixel of
+// the font, the size that holds the longest on one line, in every language.
 TEST(PlaceholderScreens, HelpFootersAreWrittenLarge) {
   for (int language = 0; language < 3; ++language)
     for (int f = 0; f <= 21; ++f) {
       if (!frame_words(38, 0, f)) continue;
-      EXPECT_GE(painted(38, 0, f, language).letter_rows(kWhiteInk), 3 * 7) << "frame " << f << ", language " << language;
+      EXPECT_EQ(painted(38, 0, f, language).letter_rows(kWhiteInk), 3 * 7) << "frame " << f << ", language " << language;
     }
 }
 
