@@ -238,6 +238,10 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // The results screen's trail hint is drawn from 10 left of the play field's edge, in the margin:
   // its words start 8 into the play field rather than at the screen's corner.
   if (s.sheet == 40 && s.variant == 0 && (s.frame == 177 || s.frame == 178)) return {b.x + 18 * k, b.y, b.w - 18 * k, b.h};
+  // The results' time labels are drawn at 0.6 centred at 40 and 258 along the bottom, where the
+  // Syega pop-up's box covers everything right of 260 while it counts trophy pay in: the labels keep
+  // to their frame's left half, so "Best time" stays whole beside it.
+  if (s.sheet == 16 && (s.frame == 8 || s.frame == 9)) return {b.x, b.y, b.w / 2, b.h};
   // The staff roll's first section stands in two columns, from 54 and from 158: the left one's
   // words stop 6 short of the right one, whose words end inside the play field's right edge at 400.
   if (s.sheet == 40 && s.variant == 6 && s.frame >= 16 && s.frame <= 24) return {b.x, b.y, std::min(b.w, (158 - 54 - 6) * k), b.h};

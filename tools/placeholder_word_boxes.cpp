@@ -46,6 +46,8 @@ constexpr WordsBox kWordsBoxes[] = {
     {41, 0, 44, 45}, {41, 0, 46, 47}, {41, 0, 48, 49},
     // the front end's help footers: one after another on the same bar, each in the same size
     {38, 0, 0, 21},
+    // the results' clear time and best time labels, side by side
+    {16, 0, 8, 9},
     // the item names: the results screen's plate shows one at a time, each in the same size
     {29, 0, 0, 9},
     // the trophy list's names, plain and lit: one list, one size

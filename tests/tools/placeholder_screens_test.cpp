@@ -105,6 +105,21 @@ TEST(PlaceholderScreens, BlankDigitIsADash) {
   EXPECT_LT(dash_mid, colon.last_row());
 }
 
+// The results draw the best time's label (Clear 9) at 0.6 centred at x 258 along the bottom, and
+// while trophy pay counts in, the Syega pop-up's box over everything right of 260 on those rows: the
+// label's ink ends left of the box, in every language, and the clear time's label (8) is written in
+// the same size.
+TEST(PlaceholderScreens, BestTimeLabelStandsWholeBesideThePopUp) {
+  constexpr double kZoom = 0.6, kCentre = 258, kPopUpLeft = 260;
+  for (int language = 0; language < 3; ++language) {
+    const Painted best = painted(16, 0, 9, language), clear = painted(16, 0, 8, language);
+    ASSERT_GE(best.column(false), 0) << "language " << language;
+    const double right = kCentre + (best.column(false) + 1 - best.w / 2.0) * kZoom / 3;
+    EXPECT_LE(right, kPopUpLeft) << "language " << language;
+    EXPECT_EQ(best.ink_height(), clear.ink_height()) << "language " << language;
+  }
+}
+
 // The results' trail hint (text strips 177 and 178) is drawn from 10 left of the play field, in the
 // margin: in every language its words start at least 6 into the play field.
 TEST(PlaceholderScreens, TrailHintStandsInsideThePlayField) {
