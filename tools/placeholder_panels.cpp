@@ -184,10 +184,6 @@ Box words_room(const FrameSpot& s, const Box& b) {
   if (s.sheet == 13 && s.frame >= 54 && s.frame <= 60) return {b.x + 3 * k, b.y, b.w - 3 * k, b.h};
   // The stage select's title stands at 9 in a window reaching to 109; its frame is 128 wide.
   if (s.sheet == 13 && s.frame == 70) return {b.x, b.y, std::min(b.w, (109 - 2 - 9) * k), b.h};
-  // The guide bar under the front end's help lines ends 15 screen pixels below their top (it spans
-  // 660-693, the lines start at 678 and are 48 tall): the letters keep to those rows, their dark
-  // edge's last row lying on the black below.
-  if (s.sheet == 38) return {b.x, b.y, b.w, std::min(b.h, 16)};
   // The pause menu's camera page: the row names at 70, the first value's side arrow reaching back to
   // 206. The names keep 6 short of it.
   if (s.sheet == 40 && s.variant == 4 && (s.frame == 37 || s.frame == 38)) return {b.x, b.y, std::min(b.w, 130 * k), b.h};
@@ -239,6 +235,13 @@ Box words_room(const FrameSpot& s, const Box& b) {
     const int top = s.frame == 0 || s.frame == 2 || s.frame == 15 ? 112 - 56 : 128 - 56;
     return {b.x + 12 * k, b.y + (83 - top) * k, b.w - 24 * k, 12 * k};
   }
+  // The results screen's trail hint is drawn from 10 left of the play field's edge, in the margin:
+  // its words start 8 into the play field rather than at the screen's corner.
+  if (s.sheet == 40 && s.variant == 0 && (s.frame == 177 || s.frame == 178)) return {b.x + 18 * k, b.y, b.w - 18 * k, b.h};
+  // The results' time labels are drawn at 0.6 centred at 40 and 258 along the bottom, where the
+  // Syega pop-up's box covers everything right of 260 while it counts trophy pay in: the labels keep
+  // to their frame's left half, so "Best time" stays whole beside it.
+  if (s.sheet == 16 && (s.frame == 8 || s.frame == 9)) return {b.x, b.y, b.w / 2, b.h};
   // The staff roll's first section stands in two columns, from 54 and from 158: the left one's
   // words stop 6 short of the right one, whose words end inside the play field's right edge at 400.
   if (s.sheet == 40 && s.variant == 6 && s.frame >= 16 && s.frame <= 24) return {b.x, b.y, std::min(b.w, (158 - 54 - 6) * k), b.h};

@@ -8,6 +8,9 @@
 
 namespace placeholder_paint {
 
+// The ink of a locked character's question mark and of the words saying how it opens.
+constexpr uint32_t kLockedInk = 0xFFB8BCC8u;
+
 // A character on the select screen: the figure standing on a lit panel; the small frames (the one
 // not under the cursor) dimmer, a locked one a dark shape with a question mark.
 void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locked, bool small) {
@@ -25,7 +28,10 @@ void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locke
       for (int x = figure.x; x < figure.x + figure.w; ++x)
         if (canvas->at(x, y) != (small ? 0xFF182038u : 0xFF202C4Cu) && canvas->at(x, y) != 0xFF101828u)
           canvas->put(x, y, 0xFF303848u);
-    paint_words(canvas, b.x, b.y + b.h / 4, b.w, b.h / 2, "?", 0xFFB8BCC8u, false, 8, true);
+    // The second character opens with the first trophy, a clear with the first: the shape says so.
+    paint_words(canvas, b.x, b.y + b.h / 16, b.w, b.h * 3 / 8, "?", kLockedInk, false, 8, true);
+    paint_words(canvas, b.x + b.w / 32, b.y + b.h / 2, b.w * 15 / 16, b.h / 2 - rim - 1,
+                "Locked\nClear the game\nwith character 1", kLockedInk, false, 4, true);
     return;
   }
   paint_character(canvas, figure, character);
@@ -215,7 +221,9 @@ void paint_upgrade_cell(Canvas* canvas, const Box& b, int item, int character) {
   constexpr const char* kNames[] = {"Bolt", "Divide", "Wave", "Ball", "Orbs", "Tornado",
                                     "Attack", "Lives", "Life", "Boss+"};
   constexpr uint32_t kGems[] = {0xFF40D0F0u, 0xFFFF9040u, 0xFF60D060u, 0xFFFF60B0u, 0xFFB080FFu, 0xFFE0F0F0u};
-  const int u = std::max(1, b.w / 24);
+  // A thin rim leaves the name room for the large letters: the shop draws the cell at 0.6, and the
+  // small font would stand under the least letter height there.
+  const int u = std::max(1, b.w / 48);
   canvas->fill_rect(b.x, b.y, b.w, b.h, kEdge);
   canvas->fill_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, item == -1 ? 0xFF505868u : 0xFF8088A0u);
   canvas->fill_rect(b.x + 2 * u, b.y + 2 * u, b.w - 4 * u, b.h - 4 * u, kPanel);
@@ -298,18 +306,31 @@ bool paint_stage_card(Canvas* canvas, const Box& b, int variant, int f) {
   return false;
 }
 
+// The rows of an opening picture that stay clear of the captions: the game writes them from 180
+// down (their dark edge from 178) across the screen's middle, over whatever picture is shown then.
+// The picture drawn from y 0 at its top keeps to the rows above; the others drawn that far down
+// are: 4 at 140, 6 at 105, 8 at 48 and 11 at 87.
+constexpr int kCaptionTop = 178;
+Box above_captions(const Box& b, int drawn_y) {
+  const int k = 3;  // picture pixels to one pixel of the 400
+  return {b.x, b.y, b.w, std::min(b.h, (kCaptionTop - drawn_y) * k)};
+}
+
 // The opening's pictures (OpGraph). The game fades most of them in by drawing them again and again,
 // so they are translucent and build up; 7 is a white veil stretched over the screen, 10 a light
 // stretched over the strips four to eight times, so it stays faint. 8, 9 and 11 are drawn one
 // picture pixel to a screen pixel.
-bool paint_opening_picture(Canvas* canvas, const Box& b, int f) {
+bool paint_opening_picture(Canvas* canvas, const Box& whole, int f) {
   if (f > 12) return false;
-  clear_box(canvas, b);
+  clear_box(canvas, whole);
+  constexpr int kDrawnY[13] = {36, 0, 0, 0, 140, 11, 105, 0, 48, 0, 0, 87, 0};
+  const Box b = f == 7 || f == 10 ? whole : above_captions(whole, kDrawnY[f]);
   auto panel = [&](const Box& p, int alpha) {
     tint_box(canvas, p, kPanel, alpha);
     canvas->frame_rect(p.x, p.y, p.w, p.h, std::max(2, p.w / 64), with_alpha(kWindowRims[0], alpha + 40));
   };
-  const Box in = inset(b, b.w / 6);
+  const Box in = inset(b, std::min(b.w, b.h) / 6);
+  const Box square{in.x + (in.w - std::min(in.w, in.h)) / 2, in.y, std::min(in.w, in.h), std::min(in.w, in.h)};
   switch (f) {
     case 0: {  // the emblem: a quill
       const Box vane{b.x + b.w / 4, b.y + b.h / 12, b.w / 2, b.h * 2 / 3};
@@ -339,7 +360,7 @@ bool paint_opening_picture(Canvas* canvas, const Box& b, int f) {
       return true;
     case 4:  // an enemy
       panel(b, 100);
-      paint_stage_object(canvas, in, 3);
+      paint_stage_object(canvas, square, 3);
       return true;
     case 5:  // the player
       panel(b, 100);
@@ -347,7 +368,7 @@ bool paint_opening_picture(Canvas* canvas, const Box& b, int f) {
       return true;
     case 6:  // a boss
       panel(b, 100);
-      paint_boss(canvas, in, 1);
+      paint_boss(canvas, square, 1);
       return true;
     case 7:
       canvas->fill_rect(b.x, b.y, b.w, b.h, with_alpha(0xFFFFFFFFu, 40));
@@ -373,7 +394,7 @@ bool paint_opening_picture(Canvas* canvas, const Box& b, int f) {
       canvas->fill_rect(b.x, b.y, b.w, b.h, with_alpha(0xFFB0D0FFu, 6));
       return true;
     case 11:  // the first character, drifting in from the right
-      paint_character(canvas, inset(b, b.w / 8), 0);
+      paint_character(canvas, {square.x + square.w / 5, square.y, square.w * 3 / 5, square.h}, 0);
       return true;
     case 12: {  // the band across the top, under the row of treasure
       for (int y = 0; y < b.h; ++y) canvas->fill_rect(b.x, b.y + y, b.w, 1, rgb(10, 14, 30 + 20 * y / b.h));
@@ -439,6 +460,16 @@ void paint_card_table(Canvas* canvas, const Box& b) {
       if (std::abs(x - cx) + std::abs((y - b.y) % (2 * r) - r) == r) canvas->put(x, y, 0xFF164632u);
 }
 
+// The character beside the clear statistics, a frame drawn at (190, 0) over the screen's right half.
+// The play time, the counts and "None!" run from 180 to about 330 on the rows from 116 down, and the
+// title's words end near 80: the figure stands in the top right, above the figures' first row.
+void paint_statistics_figure(Canvas* canvas, const Box& b, int character) {
+  const int k = std::max(1, b.w / 218);  // picture pixels to one pixel of the 400
+  const int fh = 100 * k, fw = fh * 3 / 5;
+  const Box figure{b.x + 196 * k - fw, b.y + 8 * k, fw, fh};
+  paint_character(canvas, figure, character);
+}
+
 // Pictures of screens outside play and the first hour; false for the other frames.
 bool paint_scene_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
   const int f = s.frame;
@@ -464,7 +495,7 @@ bool paint_scene_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
     case 14:  // Ending: 6 and 11 the first and second character beside the clear statistics
       if (f == 6 || f == 11) {
         clear_box(canvas, b);
-        paint_character(canvas, inset(b, b.w / 6), f == 6 ? 0 : 1);
+        paint_statistics_figure(canvas, b, f == 6 ? 0 : 1);
         return true;
       }
       return false;

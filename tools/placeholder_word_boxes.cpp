@@ -44,6 +44,12 @@ constexpr WordsBox kWordsBoxes[] = {
     {41, 0, 20, 21}, {41, 0, 22, 23}, {41, 0, 24, 25}, {41, 0, 26, 27}, {41, 0, 28, 29}, {41, 0, 30, 31},
     {41, 0, 32, 33}, {41, 0, 34, 35}, {41, 0, 36, 37}, {41, 0, 38, 39}, {41, 0, 40, 41}, {41, 0, 42, 43},
     {41, 0, 44, 45}, {41, 0, 46, 47}, {41, 0, 48, 49},
+    // the front end's help footers: one after another on the same bar, each in the same size
+    {38, 0, 0, 21},
+    // the results' clear time and best time labels, side by side
+    {16, 0, 8, 9},
+    // the item names: the results screen's plate shows one at a time, each in the same size
+    {29, 0, 0, 9},
     // the trophy list's names, plain and lit: one list, one size
     {45, 0, 0, 45},
     // the opening's captions of more than one line

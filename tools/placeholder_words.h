@@ -10,6 +10,11 @@ struct FrameWords {
   const char* words;  // short English words; "\n" breaks a line
 };
 
+// The least height of a capital the set writes on a screen, in pixels of the 1280 x 720 picture (five
+// at 640 x 360). The smallest frame the game cuts for words, the shop's 80 x 8 "Not for sale" drawn
+// at half size, holds letters of 10.5.
+inline constexpr int kLeastCapHeight = 10;
+
 // The table, in sheet order.
 extern const FrameWords kFrameWords[];
 extern const int kFrameWordsCount;

@@ -12,57 +12,12 @@
 #include "tools/frame_dump.h"
 #include "tools/placeholder_art.h"
 #include "tools/placeholder_data.h"
+#include "placeholder_painted.h"
 
 namespace {
 
-// One frame painted on its own, in picture pixels (three to a pixel of the 400 on these sheets).
-struct Painted {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;
-  bool at(int x, int y) const { return pixels[size_t(y) * w + x] != kPlaceholderGround; }
-  // The first and one past the last painted column, in pixels of the 400 from the frame's left edge.
-  double left() const { return column(true) / 3.0; }
-  double right() const { return (column(false) + 1) / 3.0; }
-  int column(bool first) const {
-    int found = -1;
-    for (int x = 0; x < w; ++x)
-      for (int y = 0; y < h; ++y)
-        if (at(x, y)) {
-          if (first) return x;
-          found = x;
-        }
-    return found;
-  }
-  int last_row() const { return row(false); }
-  int first_row() const { return row(true); }
-  int row(bool first) const {
-    int found = -1;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (at(x, y)) {
-          if (first) return y;
-          found = y;
-          break;
-        }
-    return found;
-  }
-  int ink_height() const { return last_row() - first_row() + 1; }
-};
-
-Painted painted(int sheet, int variant, int frame, int language = 0) {
-  static const std::vector<FrameDumpRow> rows = collect_frame_rows();
-  for (const FrameDumpRow& row : rows) {
-    if (row.language != language || row.sheet != sheet || row.variant != variant || row.frame != frame) continue;
-    const float k = sheet_scale_factor(sheet);
-    Painted p{static_cast<int>(row.w * k), static_cast<int>(row.h * k), {}};
-    Canvas canvas(p.w, p.h, kPlaceholderGround);
-    paint_frame(&canvas, {sheet, variant, frame, 0, 0, p.w, p.h, language}, false);
-    p.pixels = canvas.pixels;
-    return p;
-  }
-  ADD_FAILURE() << "no frame " << sheet << "/" << variant << "/" << frame << " in language " << language;
-  return {};
-}
+using placeholder_painted::Painted;
+using placeholder_painted::painted;
 
 // The side arrow (sheet 42, 16 and the pulse 17 over it), as the pause pages draw it: centred 16 left
 // of a value's middle, and mirrored 16 right of it. Its painted columns as offsets from that middle.
@@ -149,6 +104,7 @@ TEST(PlaceholderClearance, LinesOfOneBoxShareOneLetterSize) {
       {40, 4, 79, 81, "pause power-up page: both"},
       {40, 4, 62, 63, "pause: where should it go, the choices"},
       {41, 0, 32, 33, "unlock shop: one-hit mode"},
+      {29, 0, 0, 9, "results: the item plate's names, one at a time"},
   };
   for (const Box& box : boxes)
     for (int language = 0; language < 3; ++language) {

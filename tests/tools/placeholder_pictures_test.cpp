@@ -173,7 +173,7 @@ TEST(PlaceholderPictures, ItemPlatePiecesJoin) {
 // Rule: what is drawn over other pictures stays see-through. The HUD's empty item slots lie over the
 // portrait's corner: at most a quarter of a slot hides it by more than half, yet the slot shows. The
 // opening fades its gallery in by drawing each picture ten times: their panels are translucent over
-// most of the box. Its light is stretched over the strips up to eight times: the strips still show
+// most of what they paint, a third of the box or more. Its light is stretched over the strips up to eight times: the strips still show
 // at least half through it everywhere.
 TEST(PlaceholderPictures, LaidOverPicturesStaySeeThrough) {
   Pictures pictures;
@@ -189,9 +189,13 @@ TEST(PlaceholderPictures, LaidOverPicturesStaySeeThrough) {
   }
   for (int f : {3, 4, 5, 6}) {
     const Frame picture = pictures.get(17, 0, f);
-    int translucent = 0;
-    for (uint32_t c : picture.pixels) translucent += alpha_of(c) > 0 && alpha_of(c) < 255;
-    EXPECT_GE(translucent * 2, int(picture.pixels.size())) << "opening picture " << f;
+    int translucent = 0, painted = 0;
+    for (uint32_t c : picture.pixels) {
+      translucent += alpha_of(c) > 0 && alpha_of(c) < 255;
+      painted += alpha_of(c) > 0;
+    }
+    EXPECT_GE(painted * 3, int(picture.pixels.size())) << "opening picture " << f;
+    EXPECT_GE(translucent * 2, painted) << "opening picture " << f;
   }
   const Frame light = pictures.get(17, 0, 10);
   int darkest = 255;
@@ -306,11 +310,11 @@ TEST(PlaceholderPictures, TrophyPicturesShowTheirOwnTrophy) {
     std::vector<std::string> lines;
   };
   const Trophy trophies[] = {
-      {"00/img/Omake00.jpg", {"Cleared: char 1"}},
-      {"00/img/Omake01.jpg", {"Cleared: char 2"}},
-      {"00/img/Omake05.jpg", {"No items"}},
+      {"00/img/Omake00.jpg", {"Clear: char 1"}},
+      {"00/img/Omake01.jpg", {"Clear: char 2"}},
+      {"00/img/Omake05.jpg", {"No Pure Syega"}},
       {"00/img/Omake13.jpg", {"No-hit 1"}},
-      {"00/img/Omake21.jpg", {"Final: char 2"}},
+      {"00/img/Omake21.jpg", {"No-hit final 2"}},
       {"00/img/Omake22.jpg", {"All trophies"}},
   };
   Pictures pictures;

@@ -31,7 +31,7 @@ TEST(PlaceholderWords, LooksUpByExactKey) {
       {11, 0, 8, "New game"},  // a plain label and its highlighted twin share one row
       {11, 0, 9, "New game"},
       {28, 0, 12, ":"},        // signs are their own character
-      {28, 0, 13, " "},
+      {28, 0, 13, "-"},  // a blank digit
       {40, 0, 50, "This slot holds a saved game."},  // the same frame of another strip picture
       {40, 1, 50, "Yes"},
       {33, 6, 2, "Stage 7\nboss"},
@@ -124,7 +124,7 @@ const std::vector<Prompt>& prompts() {
        {{"Arrows", kAnyArrow}, {"Z", kButtonA}, {"X", kButtonB}}},
       {38, 0, 4, "camera, sound, system pages and upgrade shop: rows, values; A, B",
        {{"Arrows", kAnyArrow}, {"Z", kButtonA}, {"X", kButtonB}}},
-      {38, 0, 5, "upgrade shop run_grid: A buys, B or Y leaves", {{"Z", kButtonA}, {"X", kButtonB}, {"C", kButtonY}}},
+      {38, 0, 5, "upgrade shop run_grid: A buys what the treasure pays for", {{"Z", kButtonA}}},
       {38, 0, 6, "stage select run_map_input: Left/Right, A starts, Y opens the shop",
        {{"Left", kButtonLeft}, {"Right", kButtonRight}, {"Z", kButtonA}, {"C", kButtonY}}},
       {38, 0, 8, "stage select run_map_input: ST lowers the difficulty, B asks to leave",
@@ -174,6 +174,9 @@ const std::vector<Prompt>& prompts() {
       {40, 4, 52, "pause button labels", {{"A", kButtonL}}},
       {40, 4, 53, "pause button labels", {{"S", kButtonR}}},
       {41, 0, 37, "back-step start option: two taps of Down", {{"Down", kButtonDown}}},
+      // a guard: Left or Right pressed just as an enemy's shot touches the player
+      {40, 2, 30, "guard trophy", {{"Left", kButtonLeft}}},
+      {40, 2, 31, "guard trophy", {{"Right", kButtonRight}}},
       // Help pop-ups: the stage select's close on A, B or ST (run_map_input), as do the unlock
       // shop's and the trophy list's.
       {46, 0, 1, "stage select help; Y opens the upgrade shop",
@@ -194,9 +197,10 @@ const std::vector<Prompt>& prompts() {
       {48, 0, 14, "opening skip", {{"SPACE", kButtonStart}}},
       {48, 0, 15, "menus", {{"Z", kButtonA}, {"X", kButtonB}}},
       {48, 0, 18, "title screen", {{"Z", kButtonA}}},
-      {67, 0, 0, "in play",
+      {67, 0, 0, "in play; the manual turns with Up/Down",
        {{"Left", kButtonLeft}, {"Right", kButtonRight}, {"X", kButtonB}, {"C", kButtonY}, {"V", kButtonX},
-        {"Z", kButtonA}, {"A", kButtonL}, {"S", kButtonR}, {"SPACE", kButtonStart}}},
+        {"Z", kButtonA}, {"A", kButtonL}, {"S", kButtonR}, {"SPACE", kButtonStart}, {"Up", kButtonUp},
+        {"Down", kButtonDown}}},
       {67, 0, 1, "in play", {{"X", kButtonB}, {"Up", kButtonUp}, {"Down", kButtonDown}}},
       {67, 0, 2, "in play", {{"Z", kButtonA}}},
       {67, 0, 3, "stage select: Y opens the upgrade shop", {{"C", kButtonY}}},
@@ -373,6 +377,30 @@ TEST(PlaceholderWords, ALanguagesOwnWordsStayInThatLanguage) {
   }
 }
 
+// A trophy's name (TrophyText 2t) is its description (text strips 3t to 3t + 2) in short: each word
+// of the name stands in the description, whole or as the start of a longer word ("char" of
+// "character"), so the two never name different things.
+TEST(PlaceholderWords, TrophyNamesUseTheirDescriptionsWords) {
+  for (int t = 0; t < 23; ++t) {
+    const std::string name = words_of(45, 0, 2 * t), description = lower_box_words(40, 2, 3 * t);
+    const std::vector<std::string> said = tokens_of(description);
+    for (std::string word : tokens_of(name)) {
+      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const bool found = std::any_of(said.begin(), said.end(), [&](const std::string& d) { return d.rfind(word, 0) == 0; });
+      EXPECT_TRUE(found) << "trophy " << t << ": \"" << name << "\" says " << word << ", its description does not: "
+                         << description;
+    }
+  }
+}
+
+// The manual's first page, which both manuals open on, says which keys turn its pages: the keys the
+// manual reads (Up and Down).
+TEST(PlaceholderWords, ManualFirstPageSaysHowToTurnPages) {
+  const std::string page = words_of(67, 0, 0);
+  EXPECT_NE(page.find("Up/Down"), std::string::npos) << page;
+  EXPECT_NE(page.find("pages"), std::string::npos) << page;
+}
+
 // ---- words fit their frames -----------------------------------------------------------------------
 
 // Every frame with words, in every language: the laid-out block is no wider and no taller than the
@@ -513,10 +541,11 @@ TEST(PlaceholderWords, WordsAndBandsKeepInsideTheirPanels) {
       {11, 0, 80, 0, 3 * 78, 15, 60, "and so when chosen, inside the band"},
       // The stage select's title at 9 in its window reaching to 109.
       {13, 0, 70, 0, 3 * (109 - 9), 0, 48, "the title stops inside its window"},
-      // The guide bar spans 660-693 on screen; the guide lines start at 678.
-      {38, 0, 0, 0, 768, 0, 693 - 678 + 1, "the title menu's guide line on its bar"},
-      {38, 0, 4, 0, 768, 0, 693 - 678 + 1, "the shop's first guide line on its bar"},
-      {38, 0, 8, 0, 768, 0, 693 - 678 + 1, "the stage select's second guide line on its bar"},
+      // The guide lines start at 678 on the guide bar (660-693) and run on over the black under it:
+      // their ink ends above the screen's bottom edge at 720.
+      {38, 0, 0, 0, 768, 0, 720 - 678, "the title menu's guide line"},
+      {38, 0, 4, 0, 768, 0, 720 - 678, "the shop's first guide line"},
+      {38, 0, 8, 0, 768, 0, 720 - 678, "the stage select's second guide line"},
       // The cut-in: the portrait's right edge lies 50 (70 for the second character) into the name strip
       // when they settle; the play field ends 129 (149) into it at the latest; the title bar covers
       // the strip from row 26.

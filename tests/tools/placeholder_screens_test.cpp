@@ -1,0 +1,182 @@
+// The free set's screens judged where the game draws their pieces: the clear statistics' figure
+// beside the figures, the opening's pictures above its captions, the results' blank time and trail
+// hint, and every word of the named screens tall enough to read at 640 x 360.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "placeholder_painted.h"
+#include "tools/placeholder_words.h"
+
+namespace {
+
+using placeholder_painted::Painted;
+using placeholder_painted::painted;
+
+constexpr uint32_t kWhiteInk = 0xFFFFFFFFu;
+
+// Where a frame's paint shows, in pixels of the 400, when the game draws it with its top left at (x, y).
+struct Area {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool meets(const Area& o) const { return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Area shown_at(const Painted& p, double x, double y) {
+  if (p.first_row() < 0) return {};
+  return {x + p.left(), y + p.first_row() / 3.0, x + p.right(), y + (p.last_row() + 1) / 3.0};
+}
+
+std::string describe(const Area& a) {
+  return std::to_string(a.x0) + "," + std::to_string(a.y0) + " to " + std::to_string(a.x1) + "," + std::to_string(a.y1);
+}
+
+// The clear statistics draw the character (Ending 6 or 11) at (190, 0). Beside it: the title at
+// (10, 4), the difficulty at (16, 82), the four labels at x 16, the play time and the three counts
+// from 180 (digits 18 apart, eight at most) on the rows 116, 146, 176 and 206, and "None!" at 220 on
+// the rows of hits and deaths. The figure's paint meets none of their words and digits.
+TEST(PlaceholderScreens, StatisticsFigureStandsClearOfTheWordsAndFigures) {
+  constexpr int kEnding = 14, kNumbers = 28;
+  std::vector<std::pair<Area, std::string>> words = {
+      {shown_at(painted(kEnding, 0, 0), 10, 4), "the title"},
+      {shown_at(painted(kEnding, 0, 3), 16, 119), "Play time"},
+      {shown_at(painted(kEnding, 0, 4), 16, 149), "Hits"},
+      {shown_at(painted(kEnding, 0, 2), 16, 179), "Deaths"},
+      {shown_at(painted(kEnding, 0, 1), 16, 209), "Treasure"},
+      {shown_at(painted(kEnding, 0, 5), 220, 150), "None! (hits)"},
+      {shown_at(painted(kEnding, 0, 5), 220, 180), "None! (deaths)"},
+  };
+  for (int d = 7; d <= 9; ++d) words.push_back({shown_at(painted(kEnding, 0, d), 16, 82), "the difficulty"});
+  std::vector<Painted> digits;
+  for (int f : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) digits.push_back(painted(kNumbers, 0, f));
+  for (int y : {116, 146, 176, 206})
+    for (int i = 0; i < 8; ++i)
+      for (const Painted& digit : digits)
+        words.push_back({shown_at(digit, 180 + 18 * i, y), "a digit on row " + std::to_string(y)});
+
+  for (int figure_frame : {6, 11}) {
+    SCOPED_TRACE("figure frame " + std::to_string(figure_frame));
+    const Area figure = shown_at(painted(kEnding, 0, figure_frame), 190, 0);
+    ASSERT_FALSE(figure.empty()) << "no figure";
+    for (const auto& [area, what] : words)
+      EXPECT_FALSE(figure.meets(area)) << "the figure (" << describe(figure) << ") meets " << what << " ("
+                                       << describe(area) << ")";
+  }
+}
+
+// The opening writes its captions from y 180 (line k at 180 + 16k) across the screen's middle, over
+// whichever story pictures show then: the emblem (OpGraph 0 at y 36), the large picture (1 at 0), the
+// cards (3 at 0, 4 at 140, 5 at 11, 6 at 105) and the strips (8 at 48, 9 at 0, 11 at 87, 12 at 0).
+// In every language no picture's paint reaches the rows of the captions' ink. (7 and 10, a veil and a
+// faint light over the whole screen, stay see-through.)
+TEST(PlaceholderScreens, OpeningPicturesStandAboveTheCaptions) {
+  constexpr int kPictures = 17, kCaptions = 48;
+  double caption_top = 1e9;
+  for (int language = 0; language < 3; ++language)
+    for (int first_line : {0, 1, 3, 5, 8, 9, 11, 14, 15, 17}) {
+      const Painted line = painted(kCaptions, 0, first_line, language);
+      if (line.first_row() >= 0) caption_top = std::min(caption_top, 180 + line.first_row() / 3.0);
+    }
+  ASSERT_LT(caption_top, 200) << "no caption painted";
+  struct Shown {
+    int frame, y;
+  };
+  for (const Shown s : {Shown{0, 36}, Shown{1, 0}, Shown{3, 0}, Shown{4, 140}, Shown{5, 11}, Shown{6, 105},
+                        Shown{8, 48}, Shown{9, 0}, Shown{11, 87}, Shown{12, 0}}) {
+    SCOPED_TRACE("picture " + std::to_string(s.frame));
+    const Area picture = shown_at(painted(kPictures, 0, s.frame), 0, s.y);
+    ASSERT_FALSE(picture.empty()) << "nothing painted";
+    EXPECT_LE(picture.y1, caption_top) << "the picture reaches into the captions";
+  }
+}
+
+// The results show a stage's best time before it has one as blank digits between the separators: the
+// blank digit is a dash, so the time reads "--:--.--" and not as stray signs.
+TEST(PlaceholderScreens, BlankDigitIsADash) {
+  const Painted blank = painted(28, 0, 13), colon = painted(28, 0, 12);
+  ASSERT_GE(blank.first_row(), 0) << "the blank digit is empty";
+  EXPECT_LT(3 * blank.ink_height(), blank.column(false) - blank.column(true) + 1) << "not a flat stroke";
+  // The dash stands at the height of the colon's middle, as a digit's middle would.
+  const double dash_mid = (blank.first_row() + blank.last_row()) / 2.0;
+  EXPECT_GT(dash_mid, colon.first_row());
+  EXPECT_LT(dash_mid, colon.last_row());
+}
+
+// The results draw the best time's label (Clear 9) at 0.6 centred at x 258 along the bottom, and
+// while trophy pay counts in, the Syega pop-up's box over everything right of 260 on those rows: the
+// label's ink ends left of the box, in every language, and the clear time's label (8) is written in
+// the same size.
+TEST(PlaceholderScreens, BestTimeLabelStandsWholeBesideThePopUp) {
+  constexpr double kZoom = 0.6, kCentre = 258, kPopUpLeft = 260;
+  for (int language = 0; language < 3; ++language) {
+    const Painted best = painted(16, 0, 9, language), clear = painted(16, 0, 8, language);
+    ASSERT_GE(best.column(false), 0) << "language " << language;
+    const double right = kCentre + (best.column(false) + 1 - best.w / 2.0) * kZoom / 3;
+    EXPECT_LE(right, kPopUpLeft) << "language " << language;
+    EXPECT_EQ(best.ink_height(), clear.ink_height()) << "language " << language;
+  }
+}
+
+// The results' trail hint (text strips 177 and 178) is drawn from 10 left of the play field, in the
+// margin: in every language its words start at least 6 into the play field.
+TEST(PlaceholderScreens, TrailHintStandsInsideThePlayField) {
+  for (int language = 0; language < 3; ++language)
+    for (int frame : {177, 178}) {
+      const Painted line = painted(40, 0, frame, language);
+      ASSERT_GE(line.column(true), 0) << "language " << language << ", frame " << frame;
+      EXPECT_GE(line.left() - 10, 6) << "language " << language << ", frame " << frame;
+    }
+}
+
+// The front end's help footers (ExpText) stand on the guide bar one at a time, 512 picture pixels
+// wide and 32 high, drawn one to a screen pixel: all are written three picture pixels to a pixel of
+// the font, the size that holds the longest on one line, in every language.
+TEST(PlaceholderScreens, HelpFootersAreWrittenLarge) {
+  for (int language = 0; language < 3; ++language)
+    for (int f = 0; f <= 21; ++f) {
+      if (!frame_words(38, 0, f)) continue;
+      EXPECT_EQ(painted(38, 0, f, language).letter_rows(kWhiteInk), 3 * 7) << "frame " << f << ", language " << language;
+    }
+}
+
+// Every word on the named screens is at least kLeastCapHeight pixels tall in the 1280 x 720 picture:
+// its first line's letters in the rows their ink takes, times the screen pixels the game draws one
+// picture pixel at there.
+TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
+  struct Words {
+    int sheet, variant, first, last, step;
+    double zoom;      // screen pixels to a picture pixel where the game draws the frame
+    int from_bottom;  // the words take the frame's last rows, below a picture or a name (0: all of it)
+    bool lower_half;  // the words take the frame's lower half, under a picture
+    uint32_t ink;
+    const char* where;
+  };
+  constexpr uint32_t kLockedInk = 0xFFB8BCC8u;
+  const Words words[] = {
+      {38, 0, 0, 21, 1, 1.0, 0, false, kWhiteInk, "the help footers"},
+      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, "the trophy names (list and pop-up)"},
+      {11, 0, 30, 30, 1, 1.0, 25, false, kWhiteInk, "the System page's window sizes"},
+      {29, 0, 20, 29, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's cell names"},
+      {29, 0, 30, 30, 1, 0.6 * 3, 17, false, kLockedInk, "the upgrade shop's locked cell"},
+      {29, 0, 33, 33, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's attack cell (second character)"},
+      {29, 0, 50, 50, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's lives cell (second character)"},
+      {13, 0, 88, 89, 1, 0.5, 0, false, kWhiteInk, "the upgrade shop's price and Not for sale"},
+      {70, 0, 2, 5, 3, 1.0, 0, true, kLockedInk, "the locked second character, why it is locked"},
+  };
+  for (const Words& w : words)
+    for (int language = 0; language < 3; ++language)
+      for (int f = w.first; f <= w.last; f += w.step) {
+        const bool painted_words = w.sheet == 29 || w.sheet == 70;  // words inside a picture
+        if (!painted_words && !frame_words(w.sheet, w.variant, f)) continue;
+        const Painted p = painted(w.sheet, w.variant, f, language);
+        const int from = w.lower_half ? p.h / 2 : w.from_bottom > 0 ? p.h - w.from_bottom : 0;
+        const int rows = p.letter_rows(w.ink, from);
+        EXPECT_GE(rows * w.zoom, kLeastCapHeight)
+            << w.where << ", frame " << f << ", language " << language << ": " << rows << " rows";
+      }
+}
+
+}  // namespace
