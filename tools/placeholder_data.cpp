@@ -464,6 +464,31 @@ class SolidMap {
   std::vector<uint8_t> cells_;
 };
 
+// A block the stage draws a piece in front of, laid so that the ground the player walks on runs
+// through its frame below the frame's top: a piece he stands on. Its frame is ground as a whole
+// (its part over the walked-on top a lip of the ground, drawn as the ground's bricks), and the piece in
+// front is clear over it, so that nothing see-through stands between the player and his ground.
+std::vector<Rect> footings(int area, const AreaScenery& scenery, const SolidMap& map) {
+  static const std::vector<BlockDecorationRule> decorations = block_decoration_rules();
+  std::vector<Rect> out;
+  for (const auto& [x, y, kind] : scenery.blocks) {
+    const bool decorated = std::any_of(decorations.begin(), decorations.end(), [&](const BlockDecorationRule& d) {
+      return area >= d.first_area && area <= d.last_area && d.kind == kind;
+    });
+    const auto it = frame_records().find({kBlockSheet, tile_variant(area), kind});
+    if (!decorated || it == frame_records().end()) continue;
+    const FrameDumpRow& r = it->second;
+    const Rect drawn{x + r.offset_x, y + r.offset_y, x + r.offset_x + static_cast<int>(r.w),
+                     y + r.offset_y + static_cast<int>(r.h)};
+    bool walked_through = false;
+    for (int wy = drawn.top + 1; wy < drawn.bottom && !walked_through; ++wy)
+      for (int wx = drawn.left; wx < drawn.right && !walked_through; ++wx)
+        walked_through = map.solid(wx, wy) && !map.solid(wx, wy - 1);
+    if (walked_through) out.push_back(drawn);
+  }
+  return out;
+}
+
 struct PixelCounts {
   int laid = 0, solid = 0, top = 0, rim = 0;
 };
@@ -482,6 +507,7 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
   };
   for (const auto& [area, scenery] : every_area_scenery()) {
     const SolidMap map(scenery.solids);
+    const std::vector<Rect> standing_on = footings(area, scenery, map);
     for (const LaidFrame& laid : laid_frames(area, scenery)) {
       const FrameDumpRow& r = frame_records().at({laid.sheet, laid.variant, laid.frame});
       const auto [pw, ph] = size_of(laid.sheet, laid.variant);
@@ -495,6 +521,13 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
           const int wx = laid.x + px, wy = laid.y + py;
           PixelCounts& n = c[static_cast<size_t>(cy) * pw + cx];
           n.laid += 1;
+          const bool footing = std::any_of(standing_on.begin(), standing_on.end(), [&](const Rect& f) {
+            return f.left <= wx && wx < f.right && f.top <= wy && wy < f.bottom;
+          });
+          if (footing && (laid.sheet == kBlockDecorSheet || !map.solid(wx, wy))) {
+            n.solid += 1;
+            continue;
+          }
           if (!map.solid(wx, wy)) continue;
           n.solid += 1;
           bool open_above = false;

@@ -318,6 +318,62 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
   EXPECT_GT(snow, 0) << "no snow left anywhere";
 }
 
+// Where the stage draws a piece in front of the objects over a block that the walked-on ground runs
+// through below its frame's top (area 0's doors, drawn 16 px higher than the floor they lie in), the
+// player stands on that block: it is painted as ground over its whole frame, and the piece in front is
+// clear over it, neither snow nor a see-through pane, so nothing stands between him and his ground.
+TEST(GroundCover, APieceThePlayerStandsOnIsGroundWithNothingSeeThroughOverIt) {
+  constexpr int kDecorSheet = 37;
+  std::map<int, FrameDumpRow> decor;
+  for (const FrameDumpRow& r : collect_frame_rows())
+    if (r.language == 0 && r.sheet == kDecorSheet && r.variant == 0) decor[r.frame] = r;
+  int footings = 0;
+  for (const BlockDecorationRule& d : block_decoration_rules())
+    for (int area = d.first_area; area <= d.last_area; ++area) {
+      if (!layout_scenery().count(area)) continue;
+      const Scenery& s = layout_scenery().at(area);
+      const auto solid = [&](int x, int y) {
+        return std::any_of(s.solids.begin(), s.solids.end(),
+                           [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
+      };
+      const int variant = tile_variant(area);
+      for (const Block& b : s.blocks) {
+        if (b.kind != d.kind) continue;
+        const Rect q = drawn_rect(variant, b);
+        bool walked_through = false;
+        for (int y = q.top + 1; y < q.bottom && !walked_through; ++y)
+          for (int x = q.left; x < q.right && !walked_through; ++x)
+            walked_through = solid(x, y) && !solid(x, y - 1);
+        if (!walked_through) continue;
+        footings += 1;
+        const FrameDumpRow& f = tile_frames().at({variant, b.kind});
+        for (int y = 0; y < static_cast<int>(f.h); ++y)
+          for (int x = 0; x < static_cast<int>(f.w); ++x) {
+            const TileUse use =
+                placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f.x) + x, static_cast<int>(f.y) + y);
+            if (use != TileUse::kTop && use != TileUse::kSolid && use != TileUse::kRim)
+              ADD_FAILURE() << "area " << area << ": block (" << b.x << ", " << b.y << ") kind " << b.kind
+                            << " is not painted as ground at (" << q.left + x << ", " << q.top + y << ")";
+            if (HasFailure()) return;
+          }
+        const FrameDumpRow& piece = decor.at(d.frame);
+        const int left = d.at_drawn_corner ? q.left : b.x, top = (d.at_drawn_corner ? q.top : b.y) + d.dy;
+        for (int y = 0; y < static_cast<int>(piece.h); ++y)
+          for (int x = 0; x < static_cast<int>(piece.w); ++x) {
+            const int wx = left + x, wy = top + y;
+            if (!(q.left <= wx && wx < q.right && q.top <= wy && wy < q.bottom)) continue;
+            const TileUse use =
+                placeholder_tile_use(kDecorSheet, 0, static_cast<int>(piece.x) + x, static_cast<int>(piece.y) + y);
+            if (use != TileUse::kSolid && use != TileUse::kRim)
+              ADD_FAILURE() << "area " << area << ": frame " << d.frame << " over block (" << b.x << ", " << b.y
+                            << ") is painted at (" << wx << ", " << wy << "), in front of the ground he stands on";
+            if (HasFailure()) return;
+          }
+      }
+    }
+  EXPECT_GT(footings, 0) << "no decorated block is stood on";
+}
+
 // ---- what the drawn stage looks like -------------------------------------------------------------
 // The stage as the free set paints it, sampled every 4 px from each stage part's intro end on:
 // - open air: of the cells in no solid with a solid at most 160 px straight below, the bright ones;
