@@ -208,18 +208,51 @@ struct BlockRow {
   int x, y, kind;
 };
 
+// The picture cells the built-in layouts of the variant's areas lay, their animations included.
+std::vector<SpriteRectDef> laid_cells(int variant) {
+  std::vector<SpriteRectDef> cells;
+  std::vector<bool> seen(kFrameCount, false);
+  for (const LayoutDumpRow& row : collect_layout_rows()) {
+    float a = 0, b = 0;
+    int kind = -1;
+    if (tile_variant(row.area) != variant || std::strcmp(row.table, "blocks") != 0 ||
+        std::sscanf(row.fields.c_str(), "%f,%f,%d", &a, &b, &kind) != 3)
+      continue;
+    for (int f = kind; f >= 0 && f < kFrameCount && !seen[f];) {
+      seen[f] = true;
+      const SpriteRectDef& r = g_sheet_rects[2][f];
+      if (!(r.w > 0.0f)) break;
+      cells.push_back(r);
+      f = r.next < 0 ? f + 1 : r.next;
+    }
+  }
+  return cells;
+}
+
 // Picks a holding, unshifted 32 x 32 frame of the variant's tile table (else any small holding one).
-int pick_tile_frame(int variant, int* w, int* h) {
+// For the body of the rooms' floors and walls (body), first one whose cell no built-in layout lays:
+// the tiles are painted by how they are laid, and a layout's top piece laid as the body of the rooms
+// would lose its walked-on edge wherever the layout lays it.
+int pick_tile_frame(int variant, bool body, int* w, int* h) {
   auto saved = std::make_unique<SpriteRectDef[]>(kFrameCount);
   std::memcpy(saved.get(), g_sheet_rects[2], sizeof g_sheet_rects[2]);
   define_block_sheet_rects(variant);
+  const std::vector<SpriteRectDef> laid = laid_cells(variant);
+  const auto unlaid = [&](const SpriteRectDef& r) {
+    return std::none_of(laid.begin(), laid.end(), [&](const SpriteRectDef& o) {
+      return r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+    });
+  };
   int best = -1;
-  for (int pass = 0; pass < 2 && best < 0; ++pass) {
+  for (int pass = 0; pass < 3 && best < 0; ++pass) {
     for (int f = 0; f < kFrameCount && best < 0; ++f) {
       const SpriteRectDef& r = g_sheet_rects[2][f];
       if (!(r.w > 0.0f) || r.next != f || r.offset_x != 0 || r.offset_y != 0 || r.x < 0.0f || r.y < 0.0f) continue;
       const int fw = static_cast<int>(r.w), fh = static_cast<int>(r.h);
-      const bool fits = pass == 0 ? (fw == 32 && fh == 32) : (fw >= 16 && fw <= 64 && fh >= 16 && fh <= 64);
+      const bool square = fw == 32 && fh == 32;
+      const bool fits = pass == 0   ? body && square && unlaid(r)
+                        : pass == 1 ? square
+                                    : (fw >= 16 && fw <= 64 && fh >= 16 && fh <= 64);
       if (fits) {
         best = f;
         *w = fw;
@@ -238,13 +271,14 @@ int pick_tile_frame(int variant, int* w, int* h) {
 
 std::vector<BlockRow> boss_room_blocks(int area) {
   int tw = 32, th = 32;
-  const int kind = pick_tile_frame(tile_variant(area), &tw, &th);
+  const int top = pick_tile_frame(tile_variant(area), false, &tw, &th);
+  const int body = pick_tile_frame(tile_variant(area), true, &tw, &th);
   std::vector<BlockRow> rows;
   for (int x = kViewLeft - tw; x < kViewRight + tw; x += tw)
-    for (int y = kFloorTop; y < kFloorBottom; y += th) rows.push_back({x, y, kind});
+    for (int y = kFloorTop; y < kFloorBottom; y += th) rows.push_back({x, y, y == kFloorTop ? top : body});
   for (int y = kFloorTop - th; y >= kWallTop; y -= th) {
-    rows.push_back({kViewLeft - tw, y, kind});
-    rows.push_back({kViewRight, y, kind});
+    rows.push_back({kViewLeft - tw, y, body});
+    rows.push_back({kViewRight, y, body});
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const BlockRow& a, const BlockRow& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
@@ -712,7 +746,7 @@ std::vector<PlaceholderRoomSolid> placeholder_boss_room_solids() {
 
 int placeholder_boss_room_tile(int area) {
   int w = 0, h = 0;
-  return pick_tile_frame(tile_variant(area), &w, &h);
+  return pick_tile_frame(tile_variant(area), false, &w, &h);
 }
 
 std::vector<TalkPageRow> placeholder_talk_pages(int language, int table) {

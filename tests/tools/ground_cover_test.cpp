@@ -256,6 +256,47 @@ TEST(GroundCover, NoBlockOverNothingSolidIsPaintedAsGround) {
     EXPECT_TRUE(air_blocks_drawn_as_ground(area, boss_room_scenery(area)).empty()) << "area " << area;
 }
 
+// Of the walked-on surface the blocks of an area cover, the points a block paints with the light
+// walked-on edge (surface: covered points; covered: lit ones).
+Cover lit_cover(int area, const Scenery& s) {
+  const int variant = tile_variant(area);
+  Cover c;
+  for (const Rect& r : s.solids) {
+    for (int x = r.left; x < r.right; ++x) {
+      const auto at = [&](const Rect& o, int y) { return o.left <= x && x < o.right && o.top <= y && y < o.bottom; };
+      if (std::any_of(s.solids.begin(), s.solids.end(), [&](const Rect& o) { return at(o, r.top - 1); })) continue;
+      bool covered = false, lit = false;
+      for (const Block& b : s.blocks) {
+        const Rect q = drawn_rect(variant, b);
+        if (!at(q, r.top)) continue;
+        covered = true;
+        const FrameDumpRow& f = tile_frames().at({variant, b.kind});
+        lit = lit || placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f.x) + x - q.left,
+                                          static_cast<int>(f.y) + r.top - q.top) == TileUse::kTop;
+      }
+      c.surface += covered;
+      c.covered += lit;
+    }
+  }
+  return c;
+}
+
+// Where a block lies on a walked-on top it shows the light edge there, in every stage part and in the
+// final one, whose blocks cover only a quarter of its tops: no other lay of the same piece (the set's
+// own boss rooms, say) paints it as the body of a floor.
+TEST(GroundCover, BlocksOnWalkedOnTopsShowTheLightEdge) {
+  std::vector<int> parts;
+  for (const Measure& m : stage_parts()) parts.push_back(m.area);
+  parts.push_back(14);
+  for (int area : parts) {
+    const Cover c = lit_cover(area, layout_scenery().at(area));
+    std::printf("area %2d: %ld of %ld px of walked-on ground under blocks lit (%.1f%%)\n", area, c.covered,
+                c.surface, 100.0 * c.share());
+    EXPECT_GT(c.surface, 2000) << "area " << area;
+    EXPECT_GE(c.share(), kGoal) << "area " << area;
+  }
+}
+
 // The stage drawing keeps some frames behind every other block (area 0's 84 and 86 on, area 12's 18
 // and 19): whatever they lie on, they are scenery, so none of their pixels may read as ground.
 TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
