@@ -260,19 +260,25 @@ TEST(GroundCover, NoBlockOverNothingSolidIsPaintedAsGround) {
 // walked-on edge (surface: covered points; covered: lit ones).
 Cover lit_cover(int area, const Scenery& s) {
   const int variant = tile_variant(area);
+  std::vector<std::pair<Rect, const FrameDumpRow*>> drawn;
+  for (const Block& b : s.blocks) drawn.push_back({drawn_rect(variant, b), &tile_frames().at({variant, b.kind})});
   Cover c;
   for (const Rect& r : s.solids) {
+    std::vector<Rect> above;
+    std::vector<std::pair<Rect, const FrameDumpRow*>> over;
+    for (const Rect& o : s.solids)
+      if (o.top <= r.top - 1 && r.top - 1 < o.bottom && o.left < r.right && r.left < o.right) above.push_back(o);
+    for (const auto& d : drawn)
+      if (d.first.top <= r.top && r.top < d.first.bottom && d.first.left < r.right && r.left < d.first.right)
+        over.push_back(d);
     for (int x = r.left; x < r.right; ++x) {
-      const auto at = [&](const Rect& o, int y) { return o.left <= x && x < o.right && o.top <= y && y < o.bottom; };
-      if (std::any_of(s.solids.begin(), s.solids.end(), [&](const Rect& o) { return at(o, r.top - 1); })) continue;
+      if (std::any_of(above.begin(), above.end(), [x](const Rect& o) { return o.left <= x && x < o.right; })) continue;
       bool covered = false, lit = false;
-      for (const Block& b : s.blocks) {
-        const Rect q = drawn_rect(variant, b);
-        if (!at(q, r.top)) continue;
+      for (const auto& [q, f] : over) {
+        if (x < q.left || x >= q.right) continue;
         covered = true;
-        const FrameDumpRow& f = tile_frames().at({variant, b.kind});
-        lit = lit || placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f.x) + x - q.left,
-                                          static_cast<int>(f.y) + r.top - q.top) == TileUse::kTop;
+        lit = lit || placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f->x) + x - q.left,
+                                          static_cast<int>(f->y) + r.top - q.top) == TileUse::kTop;
       }
       c.surface += covered;
       c.covered += lit;
