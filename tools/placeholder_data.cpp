@@ -208,18 +208,51 @@ struct BlockRow {
   int x, y, kind;
 };
 
+// The picture cells the built-in layouts of the variant's areas lay, their animations included.
+std::vector<SpriteRectDef> laid_cells(int variant) {
+  std::vector<SpriteRectDef> cells;
+  std::vector<bool> seen(kFrameCount, false);
+  for (const LayoutDumpRow& row : collect_layout_rows()) {
+    float a = 0, b = 0;
+    int kind = -1;
+    if (tile_variant(row.area) != variant || std::strcmp(row.table, "blocks") != 0 ||
+        std::sscanf(row.fields.c_str(), "%f,%f,%d", &a, &b, &kind) != 3)
+      continue;
+    for (int f = kind; f >= 0 && f < kFrameCount && !seen[f];) {
+      seen[f] = true;
+      const SpriteRectDef& r = g_sheet_rects[2][f];
+      if (!(r.w > 0.0f)) break;
+      cells.push_back(r);
+      f = r.next < 0 ? f + 1 : r.next;
+    }
+  }
+  return cells;
+}
+
 // Picks a holding, unshifted 32 x 32 frame of the variant's tile table (else any small holding one).
-int pick_tile_frame(int variant, int* w, int* h) {
+// For the body of the rooms' floors and walls (body), first one whose cell no built-in layout lays:
+// the tiles are painted by how they are laid, and a layout's top piece laid as the body of the rooms
+// would lose its walked-on edge wherever the layout lays it.
+int pick_tile_frame(int variant, bool body, int* w, int* h) {
   auto saved = std::make_unique<SpriteRectDef[]>(kFrameCount);
   std::memcpy(saved.get(), g_sheet_rects[2], sizeof g_sheet_rects[2]);
   define_block_sheet_rects(variant);
+  const std::vector<SpriteRectDef> laid = laid_cells(variant);
+  const auto unlaid = [&](const SpriteRectDef& r) {
+    return std::none_of(laid.begin(), laid.end(), [&](const SpriteRectDef& o) {
+      return r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+    });
+  };
   int best = -1;
-  for (int pass = 0; pass < 2 && best < 0; ++pass) {
+  for (int pass = 0; pass < 3 && best < 0; ++pass) {
     for (int f = 0; f < kFrameCount && best < 0; ++f) {
       const SpriteRectDef& r = g_sheet_rects[2][f];
       if (!(r.w > 0.0f) || r.next != f || r.offset_x != 0 || r.offset_y != 0 || r.x < 0.0f || r.y < 0.0f) continue;
       const int fw = static_cast<int>(r.w), fh = static_cast<int>(r.h);
-      const bool fits = pass == 0 ? (fw == 32 && fh == 32) : (fw >= 16 && fw <= 64 && fh >= 16 && fh <= 64);
+      const bool square = fw == 32 && fh == 32;
+      const bool fits = pass == 0   ? body && square && unlaid(r)
+                        : pass == 1 ? square
+                                    : (fw >= 16 && fw <= 64 && fh >= 16 && fh <= 64);
       if (fits) {
         best = f;
         *w = fw;
@@ -238,13 +271,14 @@ int pick_tile_frame(int variant, int* w, int* h) {
 
 std::vector<BlockRow> boss_room_blocks(int area) {
   int tw = 32, th = 32;
-  const int kind = pick_tile_frame(tile_variant(area), &tw, &th);
+  const int top = pick_tile_frame(tile_variant(area), false, &tw, &th);
+  const int body = pick_tile_frame(tile_variant(area), true, &tw, &th);
   std::vector<BlockRow> rows;
   for (int x = kViewLeft - tw; x < kViewRight + tw; x += tw)
-    for (int y = kFloorTop; y < kFloorBottom; y += th) rows.push_back({x, y, kind});
+    for (int y = kFloorTop; y < kFloorBottom; y += th) rows.push_back({x, y, y == kFloorTop ? top : body});
   for (int y = kFloorTop - th; y >= kWallTop; y -= th) {
-    rows.push_back({kViewLeft - tw, y, kind});
-    rows.push_back({kViewRight, y, kind});
+    rows.push_back({kViewLeft - tw, y, body});
+    rows.push_back({kViewRight, y, body});
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const BlockRow& a, const BlockRow& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
@@ -464,6 +498,31 @@ class SolidMap {
   std::vector<uint8_t> cells_;
 };
 
+// A block the stage draws a piece in front of, laid so that the ground the player walks on runs
+// through its frame below the frame's top: a piece he stands on. Its frame is ground as a whole
+// (its part over the walked-on top a lip of the ground, drawn as the ground's bricks), and the piece in
+// front is clear over it, so that nothing see-through stands between the player and his ground.
+std::vector<Rect> footings(int area, const AreaScenery& scenery, const SolidMap& map) {
+  static const std::vector<BlockDecorationRule> decorations = block_decoration_rules();
+  std::vector<Rect> out;
+  for (const auto& [x, y, kind] : scenery.blocks) {
+    const bool decorated = std::any_of(decorations.begin(), decorations.end(), [&](const BlockDecorationRule& d) {
+      return area >= d.first_area && area <= d.last_area && d.kind == kind;
+    });
+    const auto it = frame_records().find({kBlockSheet, tile_variant(area), kind});
+    if (!decorated || it == frame_records().end()) continue;
+    const FrameDumpRow& r = it->second;
+    const Rect drawn{x + r.offset_x, y + r.offset_y, x + r.offset_x + static_cast<int>(r.w),
+                     y + r.offset_y + static_cast<int>(r.h)};
+    bool walked_through = false;
+    for (int wy = drawn.top + 1; wy < drawn.bottom && !walked_through; ++wy)
+      for (int wx = drawn.left; wx < drawn.right && !walked_through; ++wx)
+        walked_through = map.solid(wx, wy) && !map.solid(wx, wy - 1);
+    if (walked_through) out.push_back(drawn);
+  }
+  return out;
+}
+
 struct PixelCounts {
   int laid = 0, solid = 0, top = 0, rim = 0;
 };
@@ -482,6 +541,7 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
   };
   for (const auto& [area, scenery] : every_area_scenery()) {
     const SolidMap map(scenery.solids);
+    const std::vector<Rect> standing_on = footings(area, scenery, map);
     for (const LaidFrame& laid : laid_frames(area, scenery)) {
       const FrameDumpRow& r = frame_records().at({laid.sheet, laid.variant, laid.frame});
       const auto [pw, ph] = size_of(laid.sheet, laid.variant);
@@ -495,6 +555,13 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
           const int wx = laid.x + px, wy = laid.y + py;
           PixelCounts& n = c[static_cast<size_t>(cy) * pw + cx];
           n.laid += 1;
+          const bool footing = std::any_of(standing_on.begin(), standing_on.end(), [&](const Rect& f) {
+            return f.left <= wx && wx < f.right && f.top <= wy && wy < f.bottom;
+          });
+          if (footing && (laid.sheet == kBlockDecorSheet || !map.solid(wx, wy))) {
+            n.solid += 1;
+            continue;
+          }
           if (!map.solid(wx, wy)) continue;
           n.solid += 1;
           bool open_above = false;
@@ -683,7 +750,7 @@ std::vector<PlaceholderRoomSolid> placeholder_boss_room_solids() {
 
 int placeholder_boss_room_tile(int area) {
   int w = 0, h = 0;
-  return pick_tile_frame(tile_variant(area), &w, &h);
+  return pick_tile_frame(tile_variant(area), false, &w, &h);
 }
 
 std::vector<TalkPageRow> placeholder_talk_pages(int language, int table) {

@@ -58,7 +58,8 @@ uint32_t placeholder_colour_cell(int index);
 bool placeholder_frame_size(int language, int sheet, int variant, int frame, int* w, int* h);
 
 // Boss rooms: the areas whose scenery and collision come from CSV files, and the tile frame their
-// floor and walls are built of (a holding frame of the room's tile sheet variant).
+// floor's walked-on row is built of (a holding frame of the room's tile sheet variant; the rest of the
+// floor and the walls take one no built-in layout lays, where the variant has one).
 const std::vector<int>& placeholder_boss_room_areas();
 int placeholder_boss_room_tile(int area);
 

@@ -256,6 +256,53 @@ TEST(GroundCover, NoBlockOverNothingSolidIsPaintedAsGround) {
     EXPECT_TRUE(air_blocks_drawn_as_ground(area, boss_room_scenery(area)).empty()) << "area " << area;
 }
 
+// Of the walked-on surface the blocks of an area cover, the points a block paints with the light
+// walked-on edge (surface: covered points; covered: lit ones).
+Cover lit_cover(int area, const Scenery& s) {
+  const int variant = tile_variant(area);
+  std::vector<std::pair<Rect, const FrameDumpRow*>> drawn;
+  for (const Block& b : s.blocks) drawn.push_back({drawn_rect(variant, b), &tile_frames().at({variant, b.kind})});
+  Cover c;
+  for (const Rect& r : s.solids) {
+    std::vector<Rect> above;
+    std::vector<std::pair<Rect, const FrameDumpRow*>> over;
+    for (const Rect& o : s.solids)
+      if (o.top <= r.top - 1 && r.top - 1 < o.bottom && o.left < r.right && r.left < o.right) above.push_back(o);
+    for (const auto& d : drawn)
+      if (d.first.top <= r.top && r.top < d.first.bottom && d.first.left < r.right && r.left < d.first.right)
+        over.push_back(d);
+    for (int x = r.left; x < r.right; ++x) {
+      if (std::any_of(above.begin(), above.end(), [x](const Rect& o) { return o.left <= x && x < o.right; })) continue;
+      bool covered = false, lit = false;
+      for (const auto& [q, f] : over) {
+        if (x < q.left || x >= q.right) continue;
+        covered = true;
+        lit = lit || placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f->x) + x - q.left,
+                                          static_cast<int>(f->y) + r.top - q.top) == TileUse::kTop;
+      }
+      c.surface += covered;
+      c.covered += lit;
+    }
+  }
+  return c;
+}
+
+// Where a block lies on a walked-on top it shows the light edge there, in every stage part and in the
+// final one, whose blocks cover only a quarter of its tops: no other lay of the same piece (the set's
+// own boss rooms, say) paints it as the body of a floor.
+TEST(GroundCover, BlocksOnWalkedOnTopsShowTheLightEdge) {
+  std::vector<int> parts;
+  for (const Measure& m : stage_parts()) parts.push_back(m.area);
+  parts.push_back(14);
+  for (int area : parts) {
+    const Cover c = lit_cover(area, layout_scenery().at(area));
+    std::printf("area %2d: %ld of %ld px of walked-on ground under blocks lit (%.1f%%)\n", area, c.covered,
+                c.surface, 100.0 * c.share());
+    EXPECT_GT(c.surface, 2000) << "area " << area;
+    EXPECT_GE(c.share(), kGoal) << "area " << area;
+  }
+}
+
 // The stage drawing keeps some frames behind every other block (area 0's 84 and 86 on, area 12's 18
 // and 19): whatever they lie on, they are scenery, so none of their pixels may read as ground.
 TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
@@ -316,6 +363,62 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
       }
     }
   EXPECT_GT(snow, 0) << "no snow left anywhere";
+}
+
+// Where the stage draws a piece in front of the objects over a block that the walked-on ground runs
+// through below its frame's top (area 0's doors, drawn 16 px higher than the floor they lie in), the
+// player stands on that block: it is painted as ground over its whole frame, and the piece in front is
+// clear over it, neither snow nor a see-through pane, so nothing stands between him and his ground.
+TEST(GroundCover, APieceThePlayerStandsOnIsGroundWithNothingSeeThroughOverIt) {
+  constexpr int kDecorSheet = 37;
+  std::map<int, FrameDumpRow> decor;
+  for (const FrameDumpRow& r : collect_frame_rows())
+    if (r.language == 0 && r.sheet == kDecorSheet && r.variant == 0) decor[r.frame] = r;
+  int footings = 0;
+  for (const BlockDecorationRule& d : block_decoration_rules())
+    for (int area = d.first_area; area <= d.last_area; ++area) {
+      if (!layout_scenery().count(area)) continue;
+      const Scenery& s = layout_scenery().at(area);
+      const auto solid = [&](int x, int y) {
+        return std::any_of(s.solids.begin(), s.solids.end(),
+                           [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
+      };
+      const int variant = tile_variant(area);
+      for (const Block& b : s.blocks) {
+        if (b.kind != d.kind) continue;
+        const Rect q = drawn_rect(variant, b);
+        bool walked_through = false;
+        for (int y = q.top + 1; y < q.bottom && !walked_through; ++y)
+          for (int x = q.left; x < q.right && !walked_through; ++x)
+            walked_through = solid(x, y) && !solid(x, y - 1);
+        if (!walked_through) continue;
+        footings += 1;
+        const FrameDumpRow& f = tile_frames().at({variant, b.kind});
+        for (int y = 0; y < static_cast<int>(f.h); ++y)
+          for (int x = 0; x < static_cast<int>(f.w); ++x) {
+            const TileUse use =
+                placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f.x) + x, static_cast<int>(f.y) + y);
+            if (use != TileUse::kTop && use != TileUse::kSolid && use != TileUse::kRim)
+              ADD_FAILURE() << "area " << area << ": block (" << b.x << ", " << b.y << ") kind " << b.kind
+                            << " is not painted as ground at (" << q.left + x << ", " << q.top + y << ")";
+            if (HasFailure()) return;
+          }
+        const FrameDumpRow& piece = decor.at(d.frame);
+        const int left = d.at_drawn_corner ? q.left : b.x, top = (d.at_drawn_corner ? q.top : b.y) + d.dy;
+        for (int y = 0; y < static_cast<int>(piece.h); ++y)
+          for (int x = 0; x < static_cast<int>(piece.w); ++x) {
+            const int wx = left + x, wy = top + y;
+            if (!(q.left <= wx && wx < q.right && q.top <= wy && wy < q.bottom)) continue;
+            const TileUse use =
+                placeholder_tile_use(kDecorSheet, 0, static_cast<int>(piece.x) + x, static_cast<int>(piece.y) + y);
+            if (use != TileUse::kSolid && use != TileUse::kRim)
+              ADD_FAILURE() << "area " << area << ": frame " << d.frame << " over block (" << b.x << ", " << b.y
+                            << ") is painted at (" << wx << ", " << wy << "), in front of the ground he stands on";
+            if (HasFailure()) return;
+          }
+      }
+    }
+  EXPECT_GT(footings, 0) << "no decorated block is stood on";
 }
 
 // ---- what the drawn stage looks like -------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -37,8 +38,13 @@ int green(uint32_t c) { return (c >> 8) & 255; }
 int blue(uint32_t c) { return c & 255; }
 bool bright(uint32_t c) { return red(c) > 100 || green(c) > 100 || blue(c) > 100; }
 
-// The body of each character, blue or green, as it shows through a faint wash.
+// The body of each character, blue or green, as it shows through a faint wash; or his dark legs, which
+// keep their colour only where nothing is drawn over them.
 bool character_coloured(int character, uint32_t c) {
+  constexpr uint32_t kLegs = 0x303848u;
+  if (std::abs(red(c) - red(kLegs)) <= 10 && std::abs(green(c) - green(kLegs)) <= 10 &&
+      std::abs(blue(c) - blue(kLegs)) <= 10)
+    return true;
   if (character == 0) return blue(c) >= 150 && blue(c) - red(c) >= 120 && blue(c) - green(c) >= 60;
   return green(c) >= 130 && green(c) - red(c) >= 60 && green(c) - blue(c) >= 20;
 }
@@ -183,12 +189,13 @@ TEST(PlaceholderFrontPieces, ThePlayerShowsThroughTheUnlitMiddlesGate) {
 }
 
 // The view pixels of the ground the player stands on or is landing on (a collision top at most 8 px
-// under his feet): the top 4 rows of it the field shows, under his box and a little either side.
+// under his feet): the rows from `from` to `to` under its top (the top 4 by default) the field shows,
+// under his box and a little either side; with beside_only, either side only, where his legs are not.
 struct Underfoot {
   int seen = 0, drawn = 0;
 };
 
-Underfoot look_under_feet() {
+Underfoot look_under_feet(int from = 0, int to = 4, bool beside_only = false) {
   constexpr int kBeside = 16;  // the stretch he lands on reaches this far either side of his box
   Underfoot u;
   const GameObject& p = g_objects[0];
@@ -196,9 +203,10 @@ Underfoot look_under_feet() {
     const BlockColl& b = g_block_colls[i];
     if (!(b.left <= p.cx && p.cx < b.right && b.top >= p.bottom - 1 && b.top <= p.bottom + 8)) continue;
     const int top = static_cast<int>(b.top - wy - wyof);
-    for (int y = top; y < top + 4; ++y)
-      for (int x = static_cast<int>(p.left - wx) - kBeside; x < static_cast<int>(p.right - wx) + kBeside; ++x) {
-        if (x < 0 || x >= 400 || y < 0 || y >= 220) continue;
+    const int left = static_cast<int>(p.left - wx), right = static_cast<int>(p.right - wx);
+    for (int y = top + from; y < top + to; ++y)
+      for (int x = left - kBeside; x < right + kBeside; ++x) {
+        if (x < 0 || x >= 400 || y < 0 || y >= 220 || (beside_only && left <= x && x < right)) continue;
         u.seen += 1;
         u.drawn += bright(view_pixel(x, y));
       }
@@ -229,22 +237,32 @@ TEST(PlaceholderGround, TheFinalRoomsFloorShowsInItsSecondFight) {
 
 // Area 0's door stretch: the decoration the stage draws over each door block stands in front of the
 // player's legs as he lands there. He shows through it, never behind dark blocks, and the floor's top
-// shows under him.
+// shows under him. Where the camera leaves that top under the HUD, the door block he stands on, drawn
+// 16 px higher than the floor, shows as ground beside his feet: he never seems to stand on nothing.
 TEST(PlaceholderGround, AreaZerosDoorStretchIsDrawnAsGround) {
+  constexpr int kDoorRise = 16;
   Replay replay("area00_c1_d1");
   SeenThrough seen;
-  int looked = 0;
+  int looked = 0, under_hud = 0;
   for (int pass = 4620; pass <= 4710; ++pass) {
     replay.play_to(pass);
     ASSERT_EQ(Area, 0);
     look_through_front_pieces(1, &seen, -8, 12);
     const Underfoot u = look_under_feet();
+    const Underfoot rise = look_under_feet(-kDoorRise, 0, true);
+    if (u.seen == 0 && rise.seen > 0) {
+      under_hud += 1;
+      EXPECT_GE(rise.drawn * 10, rise.seen * 8) << "pass " << pass << " at x " << g_objects[0].cx << ": "
+                                                << rise.drawn << " of " << rise.seen
+                                                << " px of the door block beside the feet drawn";
+    }
     if (u.seen == 0) continue;
     looked += 1;
     EXPECT_GE(u.drawn * 10, u.seen * 9) << "pass " << pass << " at x " << g_objects[0].cx << ": " << u.drawn
                                         << " of " << u.seen << " px under the feet drawn";
   }
   EXPECT_GE(looked, 2) << "the player lands on the stretch";
+  EXPECT_GE(under_hud, 1) << "the player lands on the stretch with its floor under the HUD";
   EXPECT_GE(seen.looked, 2) << "the player lands on the door stretch";
   EXPECT_GE(seen.showing * 10, seen.looked * 8) << seen.showing << " of " << seen.looked << " passes show him";
 }

@@ -1,8 +1,8 @@
 // The whole game as the machine player played it, replayed from its stored input movies on the free
 // data set the movies were made on: power-on, loading, title, a new game, every stage part and boss
 // room with the enemies present, results, the hall and its rematches, the final room's two fights,
-// the ending and back to the title; then the save files. Nothing is written into the game's state:
-// only keys.
+// the ending and its staff roll, where each movie stops, and back to the title; then the save files.
+// Nothing is written into the game's state: only keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "frontend/stage_select.h"
 #include "objects/objects.h"
@@ -53,16 +54,19 @@ struct Road {
 
 class WholeGame {
  public:
-  // Power-on, then the movie's keys through the real main loop, pass by pass.
+  // Power-on, then the movie's keys through the real main loop, pass by pass. Only the last pass,
+  // where a window showing the movie closes, is drawn.
   void replay(const Movie& movie) {
     placeholder_fixture::link_shared_set(road_.harness().dir());
-    HeadlessSkipPixels(1);  // the checks read the game's state, not its pictures
+    HeadlessSkipPixels(1);
     road_.power_on();
     road_.harness().hold_script(movie.keys);
     for (int pass = 0; pass < movie.frames; ++pass) {
+      if (pass == movie.frames - 1) HeadlessSkipPixels(0);
       road_.step(1);
       note();
     }
+    HeadlessSkipPixels(1);
   }
 
   // A through the ending's screens until the title shows. False when it never does.
@@ -146,6 +150,30 @@ void expect_trophies(int clears) {
   EXPECT_FALSE(read_bytes(kTrophyFile).empty());
 }
 
+// Lit screen px where the staff roll's closing block (its last rows, indented alike) stands once the
+// roll has stopped, and under it, where the roll leaves the screen black.
+struct RollEnd {
+  int in_block = 0, below = 0;
+};
+
+RollEnd lit_at_roll_end() {
+  const StaffRollRow* first = nullptr;
+  const StaffRollRow* last = nullptr;
+  for (const StaffRollRow& row : g_staff_roll_rows) {
+    if (row.y == 0) break;
+    if (!first || row.x != first->x) first = &row;
+    last = &row;
+  }
+  const uint32_t* screen = HeadlessPresentedFrame();
+  const int top = std::max(0, 3 * first->y - kStaffRollEnd);
+  const int bottom = std::min(kScreenHeight, 3 * (last->y + 16) - kStaffRollEnd);
+  RollEnd lit;
+  for (int y = top; y < kScreenHeight; ++y)
+    for (int x = y < bottom ? 3 * (first->x + 13) : 0; x < kScreenWidth; ++x)
+      if ((screen[size_t(y) * kScreenWidth + x] & 0xFFFFFFu) != 0) (y < bottom ? lit.in_block : lit.below) += 1;
+  return lit;
+}
+
 // The movie of each character: the first character's game from power-on in slot 0; the second
 // character's opens with that same game (the second character is chosen only after a first clear)
 // and then plays its own in slot 1.
@@ -160,6 +188,13 @@ TEST_P(WholeGameOf, FromPowerOnThroughTheEndingBackToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(game.replay(movie));
   ASSERT_EQ(g_main_mode, 4) << "the movie ends in area " << Area << ", main mode " << g_main_mode
                             << ", not in the ending";
+  // A window playing the movie (its `# run:` line's passes) closes on the staff roll, stopped at its
+  // closing block: the whole ending is seen.
+  EXPECT_EQ(g_ending_state, kEndingStaffRoll) << "the movie stops before the staff roll";
+  EXPECT_EQ(g_staff_roll_scroll, kStaffRollEnd) << "the movie stops before the roll ends";
+  const RollEnd lit = lit_at_roll_end();
+  EXPECT_GT(lit.in_block, 10000) << "the roll's closing block is not on screen";
+  EXPECT_LT(lit.below, 100) << "the screen under the roll's closing block is not black";
   ASSERT_TRUE(game.on_to_the_title(20000)) << "stalled in main mode " << g_main_mode << ", scene "
                                            << g_front_end_scene;
   EXPECT_EQ(Area, 0);
