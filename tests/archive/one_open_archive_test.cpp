@@ -92,7 +92,7 @@ void write_table_archive(const std::string& path, uint32_t block_size, uint32_t 
 
 constexpr uint32_t kFourGb = 0xFFFFFFF0u;
 
-// The archive: a directory table said to run on to the end of a 4 GB block.
+// A sparse archive whose directory table is said to run on to the end of a 4 GB block.
 void write_four_gb_table(const std::string& path) {
   write_table_archive(path, kFourGb, 24, 112, {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2)}});
 }
