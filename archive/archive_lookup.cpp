@@ -431,6 +431,3 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
 }
 
 SERVICE_STATE StreamFunctions g_stream_functions = kArchiveStreamFunctions;
-
-// For a program that copies and puts back the game's globals (the machine player): it trades the
-// paths out while it copies, so no copy holds the set's pointers into the heap, and keeps them by value.

@@ -274,6 +274,4 @@ int AppendLogFile(const char* text) {
   return -1;
 }
 
-// For a program that copies and puts back the game's globals (the machine player): it trades the
-// lines out while it copies, so no copy holds the vector's pointer into the heap, and keeps them by value.
 void SwapScreenLog(std::vector<std::string>& lines) { g_screen_log.swap(lines); }
