@@ -1,6 +1,7 @@
 // The archive set of stream functions: for every path, the archive standing for one of its folders
 // (NAME.ext beside folder NAME, at or below the working folder), else the loose file.
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -17,6 +18,7 @@ struct OpenArchive {
   int references = 0;
   ArchiveContext context;
   std::string path;
+  std::string key;  // the key string it was opened with; empty: none
   ~OpenArchive() { close_archive(&context); }
 };
 
@@ -81,7 +83,7 @@ StreamId log_open_failure(const char* path) {
   return 0;
 }
 
-// The archives found bad this run, by path, with why: each is opened once, said once, and from then
+// The archives found bad this run, by path and key, with why: each is opened once, said once, and from then
 // on passed over as an archive that cannot be read, however often its folder is asked for. Kept
 // until the program ends, the game library's restarts included.
 SERVICE_STATE std::unordered_map<std::string, std::string> g_bad_archives;
@@ -112,9 +114,16 @@ void close_unreferenced_archives() {
   }
 }
 
-int open_archive_shared(int hint, const std::string& path, const char** why) {
+namespace {
+
+std::string key_in_use() { return g_archive_key_in_use ? std::string(g_archive_key_string) : std::string(); }
+
+// A row is shared only by lookups under the key it was opened with: the same bytes read under
+// another key are another archive.
+int open_archive_keyed(int hint, const std::string& path, const std::string& key, const char** why) {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
-  if (hint >= 0 && hint < kMaxOpenArchives && g_open_archives[hint] && g_open_archives[hint]->path == path) {
+  auto same = [&](int i) { return g_open_archives[i]->path == path && g_open_archives[i]->key == key; };
+  if (hint >= 0 && hint < kMaxOpenArchives && g_open_archives[hint] && same(hint)) {
     ++g_open_archives[hint]->references;
     return hint;
   }
@@ -126,7 +135,7 @@ int open_archive_shared(int hint, const std::string& path, const char** why) {
       continue;
     }
     ++seen;
-    if (g_open_archives[i]->path == path) {
+    if (same(i)) {
       ++g_open_archives[i]->references;
       return i;
     }
@@ -140,17 +149,17 @@ int open_archive_shared(int hint, const std::string& path, const char** why) {
     if (!g_open_archives[i]) empty = i;
   }
   if (empty < 0) return -1;
-  if (const auto bad = g_bad_archives.find(path); bad != g_bad_archives.end()) {
+  const std::string bad_key = path + '\0' + key;
+  if (const auto bad = g_bad_archives.find(bad_key); bad != g_bad_archives.end()) {
     if (why) *why = bad->second.c_str();
     return -1;
   }
   auto row = std::unique_ptr<OpenArchive>(new (std::nothrow) OpenArchive);
   if (!row) return -1;
   const char* reason = nullptr;
-  if (open_archive_file(&row->context, path.c_str(), g_archive_key_in_use ? g_archive_key_string : nullptr, &reason) !=
-      0) {
+  if (open_archive_file(&row->context, path.c_str(), key.empty() ? nullptr : key.c_str(), &reason) != 0) {
     try {
-      reason = g_bad_archives.emplace(path, reason ? reason : "it cannot be read").first->second.c_str();
+      reason = g_bad_archives.emplace(bad_key, reason ? reason : "it cannot be read").first->second.c_str();
     } catch (const std::bad_alloc&) {
     }
     if (why) *why = reason;
@@ -158,9 +167,16 @@ int open_archive_shared(int hint, const std::string& path, const char** why) {
   }
   row->references = 1;
   row->path = path;
+  row->key = key;
   g_open_archives[empty] = std::move(row);
   ++g_open_archive_count;
   return empty;
+}
+
+}  // namespace
+
+int open_archive_shared(int hint, const std::string& path, const char** why) {
+  return open_archive_keyed(hint, path, key_in_use(), why);
 }
 
 int find_archive_for_path(const char* path, int* row_out, std::string* inner_path) {
@@ -237,8 +253,8 @@ int find_archive_for_path(const char* path, int* row_out, std::string* inner_pat
 int init_archive_layer() {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
   if (g_archive_layer_ready) return -1;
+  // Archives the data folder's check opened stay open: the game reads from those very files.
   g_archive_layer_ready = 1;
-  close_unreferenced_archives();
   return 0;
 }
 
@@ -422,10 +438,28 @@ void log_unreadable_data(const char* what, const char* why) {
 }
 
 bool archive_file_readable(const char* path, const char* key_string, std::string* why) {
-  ArchiveContext context;
+  // Opened as the lookup will name it (its folder as the working folder spells it after a change
+  // into it, links resolved), and kept open unreferenced: the game later reads this same file, and
+  // one found bad is not opened again.
+  std::string shared_path;
+  std::error_code ec;
+  const std::filesystem::path named(path ? path : "");
+  const std::filesystem::path folder = std::filesystem::canonical(
+      named.has_parent_path() ? named.parent_path() : std::filesystem::path("."), ec);
+  if (!ec && named.has_filename()) shared_path = (folder / named.filename()).string();
   const char* reason = nullptr;
-  const bool opened = open_archive_file(&context, path, key_string, &reason) == 0;
-  close_archive(&context);
+  bool opened = false;
+  if (shared_path.empty()) {
+    ArchiveContext context;
+    opened = open_archive_file(&context, path, key_string, &reason) == 0;
+    close_archive(&context);
+  } else {
+    std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
+    const std::string key = key_string ? std::string(key_string).substr(0, archive_cipher::kKeySize) : std::string();
+    const int row = open_archive_keyed(-1, shared_path, key, &reason);
+    opened = row >= 0;
+    give_back(row);
+  }
   if (why) *why = opened ? "" : reason ? reason : "it cannot be read";
   return opened;
 }

@@ -16,6 +16,7 @@
 #include "archive_fixture.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "shell/data_folder.h"
 
 namespace {
 
@@ -259,6 +260,31 @@ TEST_F(ArchiveOpens, TheGameReadsAReplacedArchiveAsItWasOpened) {
   EXPECT_EQ(fixture::read_stream_whole("00/e2", &ok), fixture::bytes_of("old second"));
   EXPECT_TRUE(ok);
   EXPECT_EQ(opens, 1);
+}
+
+// The data folder's check at start-up opens each archive as the game will read it: the game reads
+// what the check saw, whatever stands at its path by then, and one found bad is not opened again.
+TEST_F(ArchiveOpens, TheStartUpCheckAndTheGameShareOneOpen) {
+  auto archive = [](const char* first) {
+    return fixture::build(fixture::folder_node("", {fixture::folder_node(
+                                                       "csv", {fixture::file_node("text00.csv", fixture::bytes_of(first))})}),
+                          5, true);
+  };
+  fixture::write_file("data/01.qvk", archive("checked"));
+  fixture::write_file("data/new.qvk", archive("put in after the check"));
+  write_four_gb_table("data/sound.qvk");
+  ASSERT_EQ(enter_data_folder("test", "data", false), 0);
+  EXPECT_EQ(opens, 2);
+  ASSERT_EQ(std::rename("new.qvk", "01.qvk"), 0);
+  archive_library_start();
+  bool ok = false;
+  EXPECT_EQ(fixture::read_stream_whole("01/csv/text00.csv", &ok), fixture::bytes_of("checked"));
+  EXPECT_TRUE(ok);
+  fixture::read_stream_whole("sound/a.ogg", &ok);
+  EXPECT_FALSE(ok);
+  archive_library_end();
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(text_of("Log.txt"), "cannot read archive sound.qvk: its file table is damaged\n");
 }
 
 // What qvk extract is told between two entries: the archive renamed over by another.
