@@ -216,6 +216,8 @@ void paint_block_tile(Canvas* canvas, const Box& b, int variant, uint32_t h) {
         case TileUse::kUnused:
           canvas->put(px, py, back_at(x, y, base));
           break;
+        case TileUse::kClear:
+          break;
       }
     }
 }

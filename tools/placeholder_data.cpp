@@ -585,6 +585,7 @@ std::map<std::pair<int, int>, PictureUse> measure_tile_pictures() {
       const PixelCounts& n = c[i];
       p.use[i] = n.laid == 0                                 ? TileUse::kUnused
                  : decoration && n.top == n.laid             ? TileUse::kTop
+                 : 2 * n.solid <= n.laid && n.solid > 0 && !decoration ? TileUse::kClear
                  : 2 * n.solid <= n.laid                     ? TileUse::kBack
                  : !decoration && 2 * n.top > n.solid        ? TileUse::kTop
                  : 2 * n.rim > n.solid                       ? TileUse::kRim

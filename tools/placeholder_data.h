@@ -82,6 +82,7 @@ enum class TileUse : uint8_t {
   kTop,          // inside, just under open space: the surface walked on
   kRim,          // inside, next to open space at a side or below
   kSwitchedOff,  // a switch block's look while its rectangle is ignored
+  kClear,        // mostly outside, but over the ground where some lays put it: clear, hiding no ground
 };
 TileUse placeholder_tile_use(int sheet, int variant, int x, int y);
 

@@ -305,6 +305,10 @@ constexpr Run kLoops7[] = {
     {116, 131, 96, 96, 512, 0, 4, 6, 16, 0},
 };
 constexpr Link kLoopEnds7[] = {{44, 41}, {75, 70}, {115, 100}, {131, 116}};
+// The final part lays its floor and ceiling pieces every 64 px, two kinds taking turns along a 128-px
+// beat: the top kind (29) and the ceiling kind (34) span the beat, and the other floor kind (45) the
+// floor's whole depth, so the bands read as one mass with no holes between the pieces.
+constexpr OwnSize kSizes7[] = {{29, 128, 32}, {34, 128, 32}, {45, 128, 96}};
 
 }  // namespace
 
@@ -336,7 +340,7 @@ void cut_block06_sheet() {
 }
 void cut_block07_sheet() {
   write_block_table({kFrames7, 2, kWaits7, kOffsets7, kRuns7, kRects7, kLoops7, kLoopEnds7,
-                    {0, 32, 256, 512}, {}, {}});
+                    {0, 32, 256, 512}, {}, kSizes7});
 }
 
 void define_block_sheet_rects(int variant) {
