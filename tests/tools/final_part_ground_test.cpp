@@ -22,8 +22,8 @@ bool painted_as_ground(const Scenery& s, int x, int y) {
     const Rect q = drawn_rect(variant, *b);
     if (x < q.left || x >= q.right || y < q.top || y >= q.bottom) continue;
     const FrameDumpRow& f = tile_frames().at({variant, b->kind});
-    const TileUse use =
-        placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f.x) + x - q.left, static_cast<int>(f.y) + y - q.top);
+    const TileUse use = placeholder_tile_use(kBlockSheet, variant, static_cast<int>(f.x) + x - q.left,
+                                             static_cast<int>(f.y) + y - q.top);
     if (use == TileUse::kClear) continue;
     return use == TileUse::kTop || use == TileUse::kSolid || use == TileUse::kRim;
   }

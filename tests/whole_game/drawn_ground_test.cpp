@@ -235,6 +235,37 @@ TEST(PlaceholderGround, TheFinalRoomsFloorShowsInItsSecondFight) {
   EXPECT_GE(drawn, 390);
 }
 
+// The final stage part lays its floor pieces 64 px apart; the free set's pieces span the gaps, so the
+// floor the player runs along shows whole across the field: no dark column where the ground is solid
+// (the stage clock at 0:17-0:22, the camera still).
+TEST(PlaceholderGround, TheFinalPartsFloorIsWholeAcrossTheField) {
+  constexpr int kRows = 16;                   // under the floor's top
+  constexpr int kAboveHud = 204 - 2 - kRows;  // the lowest top whose rows clear the HUD
+  Replay replay("area14_c1_d1");
+  int looked = 0;
+  for (int pass = 1050; pass <= 1300; pass += 25) {
+    replay.play_to(pass);
+    ASSERT_EQ(Area, 14);
+    for (int i = 0; i < std::min(g_block_coll_count, kBlockCollRows); ++i) {
+      const BlockColl& b = g_block_colls[i];
+      const int top = static_cast<int>(b.top - wy - wyof);
+      const int left = std::max(0, static_cast<int>(b.left - wx));
+      const int right = std::min(400, static_cast<int>(b.right - wx));
+      if (top < 0 || top > kAboveHud || left >= right) continue;
+      looked += 1;
+      int bare = 0;
+      for (int x = left; x < right; ++x) {
+        bool drawn = false;
+        for (int y = top + 2; y < top + 2 + kRows && !drawn; ++y) drawn = bright(view_pixel(x, y));
+        bare += !drawn;
+      }
+      EXPECT_EQ(bare, 0) << "pass " << pass << ": " << bare << " of " << right - left
+                         << " columns bare under the top at y " << b.top;
+    }
+  }
+  EXPECT_GE(looked, 11) << "the floor is in view";
+}
+
 // Area 0's door stretch: the decoration the stage draws over each door block stands in front of the
 // player's legs as he lands there. He shows through it, never behind dark blocks, and the floor's top
 // shows under him. Where the camera leaves that top under the HUD, the door block he stands on, drawn
