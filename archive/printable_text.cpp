@@ -50,25 +50,31 @@ char32_t code_point(std::string_view text, size_t i, size_t size) {
 }
 
 // The characters that draw nothing: the format characters (those that change the order text shows
-// in among them), the line and paragraph separators, and the tag block whole. Shown raw, one could
-// make a name look like another.
+// in among them), the line and paragraph separators, the tag block whole, the variation selectors and
+// the blank fillers. Shown raw, one could make a name look like another.
 constexpr struct {
   char32_t first, last;
 } kInvisible[] = {
     {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
     {0x0600, 0x0605},    // Arabic number signs
     {0x061C, 0x061C},    // Arabic letter mark
     {0x06DD, 0x06DD},    // Arabic end of ayah
     {0x070F, 0x070F},    // Syriac abbreviation mark
     {0x0890, 0x0891},    // Arabic pound and piastre marks above
     {0x08E2, 0x08E2},    // Arabic disputed end of ayah
-    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
+    {0x17B4, 0x17B5},    // Khmer inherent vowels
+    {0x180B, 0x180F},    // Mongolian variation selectors and vowel separator
     {0x200B, 0x200F},    // zero-width space, joiners, left-to-right and right-to-left marks
     {0x2028, 0x2029},    // line and paragraph separators
     {0x202A, 0x202E},    // embeddings and overrides
     {0x2060, 0x2064},    // word joiner, invisible operators
     {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0x3164, 0x3164},    // Hangul filler
+    {0xFE00, 0xFE0F},    // variation selectors
     {0xFEFF, 0xFEFF},    // zero-width no-break space (byte-order mark)
+    {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
     {0xFFF9, 0xFFFB},    // interlinear annotation
     {0x110BD, 0x110BD},  // Kaithi number sign
     {0x110CD, 0x110CD},  // Kaithi number sign above
@@ -76,6 +82,7 @@ constexpr struct {
     {0x1BCA0, 0x1BCA3},  // shorthand format controls
     {0x1D173, 0x1D17A},  // musical symbol beams and phrases
     {0xE0000, 0xE007F},  // tags
+    {0xE0100, 0xE01EF},  // variation selectors supplement
 };
 
 bool draws_nothing(char32_t c) {
