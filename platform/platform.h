@@ -23,6 +23,9 @@ int GetWindowScale(double* x_rate, double* y_rate);
 int SetWindowTitle(const char* title);
 int SetWindowTopLeft(int x, int y);
 int GetWindowTopLeft(int* x, int* y);
+// Whether the last start of the game library found no window to open (it said why on stderr): the
+// game then ends at once, and that is a failure, not a run.
+bool GameWindowFailed();
 
 // Before the game starts, instead of it: opens the window only to show these lines of text, waits
 // until the player closes it or presses a key or pad button, and closes it again (no sound device,

@@ -22,6 +22,7 @@ namespace {
 SERVICE_STATE bool g_headless = false;
 SERVICE_STATE bool g_running = false;
 SERVICE_STATE bool g_close_requested = false;  // HeadlessRequestClose
+SERVICE_STATE bool g_window_failed = false;  // the last start found no window to open
 SERVICE_STATE bool g_window_gone = false;      // window mode: the player closed the window
 
 // Settings made before the library starts are kept and applied at start.
@@ -180,6 +181,7 @@ bool library_running() { return g_running; }
 int InitGameLibrary() {
   if (g_running) return 0;
   g_window_gone = false;
+  g_window_failed = false;
   if (!g_headless) {
     if (!open_window()) {
       // SDL's own allocation failing is memory running short, which ends the program as anywhere else.
@@ -191,6 +193,7 @@ int InitGameLibrary() {
       std::fprintf(stderr, "cannot open the game window: %s\n", SDL_GetError());
       close_devices();
       g_window_gone = true;
+      g_window_failed = true;
       return -1;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -203,6 +206,8 @@ int InitGameLibrary() {
   archive_library_start();
   return 0;
 }
+
+bool GameWindowFailed() { return g_window_failed; }
 
 int EndGameLibrary() {
   if (!g_running) return 0;

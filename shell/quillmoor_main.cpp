@@ -2,6 +2,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/data_folder.h"
 #include "shell/replay.h"
@@ -24,7 +25,8 @@ constexpr char kUsage[] =
     "  --frames N         closes the window after N frames\n"
     "A replay (--play or --script) starts from fresh saves and neither reads nor writes SaveData:\n"
     "  --saves-on-disk    plays the replay on the folder's saves, read and written as the game does\n"
-    "Exit status: 0 done, 1 the folder holds no readable game data, 2 bad arguments.\n";
+    "Exit status: 0 done, 1 the folder holds no readable game data or no window opens, 2 bad\n"
+    "arguments.\n";
 
 int usage(const std::string& message) { return command_line::refuse("quillmoor", message, kUsage); }
 
@@ -52,7 +54,8 @@ static int program_main(int argc, char** argv) {
   }
   const std::string dir = replay.dir.empty() ? "." : replay.dir;
   if (const int refused = enter_data_folder("quillmoor", dir.c_str(), true)) return refused;
-  return WinMain();
+  const int status = WinMain();
+  return GameWindowFailed() ? 1 : status;
 }
 
 int main(int argc, char** argv) {

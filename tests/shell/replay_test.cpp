@@ -376,4 +376,26 @@ TEST(Replay, TheGameTakesTheReplayOptionsWhereverDirStands) {
   }
 }
 
+// With no window to open (here a video driver that does not exist) the game says why and ends at
+// once: a failure, status 1, where a window that opened and closed again is a run, status 0.
+TEST(Replay, AGameWithNoWindowFails) {
+  struct Case {
+    const char* driver;
+    int status;
+    bool said;
+  };
+  for (const Case& c : {Case{"no-such-driver", 1, true}, Case{"dummy", 0, false}}) {
+    SCOPED_TRACE(c.driver);
+    TempWorkDir dir;
+    make_data("data");
+    const std::string run = std::string("SDL_VIDEODRIVER=") + c.driver + " SDL_AUDIODRIVER=dummy timeout 60 " +
+                            built_program("quillmoor") + " --dir data --play 0 --frames 30 >out.txt 2>err.txt </dev/null";
+    const int raw = std::system(run.c_str());
+    std::stringstream said;
+    said << std::ifstream("err.txt").rdbuf();
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status) << said.str();
+    EXPECT_EQ(said.str().find("cannot open the game window") != std::string::npos, c.said) << said.str();
+  }
+}
+
 }  // namespace
