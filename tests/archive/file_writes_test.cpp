@@ -153,8 +153,8 @@ TEST_F(FileWrites, TwoWritersOfOneNameEachWriteTheirOwnFile) {
   static std::thread::id first;
   static FileWriteStage hold_at;
   g_file_write_hooks.at = [](FileWriteStage stage, int) {
-    if (stage != hold_at || std::this_thread::get_id() != first) return;
     std::unique_lock<std::mutex> lock(mutex);
+    if (stage != hold_at || std::this_thread::get_id() != first) return;
     held = true;
     changed.notify_all();
     changed.wait(lock, [] { return let_go; });
@@ -173,10 +173,18 @@ TEST_F(FileWrites, TwoWritersOfOneNameEachWriteTheirOwnFile) {
         held = let_go = false;
         hold_at = stage;
         FileWrite first_write;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          first = std::thread::id();
+        }
         std::thread writer([&] {
+          // Named by the writer itself: set from outside, it could come after the writer's first step.
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            first = std::this_thread::get_id();
+          }
           first_write = write_file_at(dir, "f", a.data(), a.size(), InThePlace::kReplace, "w/f");
         });
-        first = writer.get_id();
         {
           std::unique_lock<std::mutex> lock(mutex);
           ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [] { return held; }));
