@@ -120,6 +120,46 @@ TEST(PlaceholderScreens, BestTimeLabelStandsWholeBesideThePopUp) {
   }
 }
 
+// The Syega pop-up's box covers everything right of 260 from row 204 down while it shows, and it
+// shows over the results (after a trophy banner), the upgrade shop (after a purchase earns one) and
+// the first clear's reward (when the reward is paid). The words of their windows keep out of it in
+// every language: the results' text lines (left edge 47, heading at 158, lines 12 apart from 172),
+// the shop's description (left edge 42, heading at 152, lines from 168) and the reward's lines (24-26
+// of Ending from y 151, 16 apart, from 200 less half the width of frame 25, 24 in language 1).
+TEST(PlaceholderScreens, WindowWordsStandClearOfThePopUp) {
+  const Area pop_up{260, 204, 400, 240};
+  struct Lines {
+    int heading, first, last;
+  };
+  // The results' first-clear texts and the shop's descriptions of the same items; the results'
+  // three-line texts of repeat clears and of stage 7.
+  const Lines first_clear[] = {{0, 1, 3}, {4, 5, 8}, {9, 10, 13}, {14, 15, 18}, {19, 20, 23}, {24, 25, 27}};
+  const Lines shop[] = {{0, 1, 3},   {4, 5, 8},   {9, 10, 13},  {14, 15, 18}, {19, 20, 23}, {24, 25, 28},
+                        {29, 30, 31}, {29, 46, 47}, {32, 33, 34}, {35, 36, 38}, {39, 40, 43}, {44, 45, 45}};
+  for (int language = 0; language < 3; ++language) {
+    std::vector<std::pair<Area, std::string>> words;
+    auto text = [&](int frame, double x, double y, const std::string& where) {
+      words.push_back({shown_at(painted(40, 1, frame, language), x, y), where + ", strip " + std::to_string(frame)});
+    };
+    for (const Lines& l : first_clear) {
+      text(l.heading, 47, 158, "the results");
+      for (int f = l.first; f <= l.last; ++f) text(f, 47, 172 + 12 * (f - l.first), "the results");
+    }
+    for (int first : {52, 55, 58, 61})
+      for (int m = 0; m < 3; ++m) text(first + m, 47, m == 0 ? 158 : m == 1 ? 172 : 184, "the results");
+    for (const Lines& l : shop) {
+      text(l.heading, 42, 152, "the shop");
+      for (int f = l.first; f <= l.last; ++f) text(f, 42, 168 + 12 * (f - l.first), "the shop");
+    }
+    const double half = painted(14, 0, language == 1 ? 24 : 25, language).w / 3 / 2;
+    for (int f : {24, 25, 26})
+      words.push_back({shown_at(painted(14, 0, f, language), 200 - half, 151 + 16 * (f - 24)),
+                       "the reward, line " + std::to_string(f)});
+    for (const auto& [area, what] : words)
+      EXPECT_FALSE(pop_up.meets(area)) << what << " (" << describe(area) << "), language " << language;
+  }
+}
+
 // The results' trail hint (text strips 177 and 178) is drawn from 10 left of the play field, in the
 // margin: in every language its words start at least 6 into the play field.
 TEST(PlaceholderScreens, TrailHintStandsInsideThePlayField) {
