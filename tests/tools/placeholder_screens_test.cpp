@@ -125,8 +125,10 @@ TEST(PlaceholderScreens, BestTimeLabelStandsWholeBesideThePopUp) {
 // the first clear's reward (when the reward is paid). The words of their windows keep out of it in
 // every language: the results' text lines (left edge 47, heading at 158, lines 12 apart from 172),
 // the shop's description (left edge 42, heading at 152, lines from 168) and the reward's lines (24-26
-// of Ending from y 151, 16 apart, from 200 less half the width of frame 25, 24 in language 1).
+// of Ending from y 151, 16 apart, from 200 less half the width of frame 25, 24 in language 1). The
+// results' lines also keep above their window's rim, which takes its last 4 rows (to 220).
 TEST(PlaceholderScreens, WindowWordsStandClearOfThePopUp) {
+  constexpr double kResultsRimTop = 216;
   const Area pop_up{260, 204, 400, 240};
   struct Lines {
     int heading, first, last;
@@ -155,8 +157,12 @@ TEST(PlaceholderScreens, WindowWordsStandClearOfThePopUp) {
     for (int f : {24, 25, 26})
       words.push_back({shown_at(painted(14, 0, f, language), 200 - half, 151 + 16 * (f - 24)),
                        "the reward, line " + std::to_string(f)});
-    for (const auto& [area, what] : words)
+    for (const auto& [area, what] : words) {
       EXPECT_FALSE(pop_up.meets(area)) << what << " (" << describe(area) << "), language " << language;
+      if (what.rfind("the results", 0) == 0) {
+        EXPECT_LE(area.y1, kResultsRimTop) << what << " (" << describe(area) << "), language " << language;
+      }
+    }
   }
 }
 
