@@ -188,9 +188,13 @@ TEST(PlaceholderScreens, HelpFootersAreWrittenLarge) {
     }
 }
 
-// Every word on the named screens is at least kLeastCapHeight pixels tall in the 1280 x 720 picture:
-// its first line's letters in the rows their ink takes, times the screen pixels the game draws one
-// picture pixel at there.
+// Every word on the named screens is at least kLeastCapHeight pixels tall in the 1280 x 720 picture,
+// and each as tall as its frame lets it be: its first line's letters in the rows their ink takes,
+// times the screen pixels the game draws one picture pixel at there. What holds each back: the help
+// footers, the width of the guide bar (512) for the longest, which share their size; the trophy
+// names, which share theirs, trophy 14's frame, 34 wide; the window sizes, the 80 between every other
+// digit; the shop's cells, their width (48, drawn at 1.8); "Not for sale", its 80 x 8 frame drawn at
+// 0.5, which the font's 7 rows fill only at three to a row.
 TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
   struct Words {
     int sheet, variant, first, last, step;
@@ -198,21 +202,23 @@ TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
     int from_bottom;  // the words take the frame's last rows, below a picture or a name (0: all of it)
     bool lower_half;  // the words take the frame's lower half, under a picture
     uint32_t ink;
+    double least;     // the least height the frame allows, in pixels of the 1280 x 720 picture
     const char* where;
   };
   constexpr uint32_t kLockedInk = 0xFFB8BCC8u;
   const Words words[] = {
-      {38, 0, 0, 21, 1, 1.0, 0, false, kWhiteInk, "the help footers"},
-      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, "the trophy names (list and pop-up)"},
-      {11, 0, 30, 30, 1, 1.0, 25, false, kWhiteInk, "the System page's window sizes"},
-      {29, 0, 20, 29, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's cell names"},
-      {29, 0, 30, 30, 1, 0.6 * 3, 17, false, kLockedInk, "the upgrade shop's locked cell"},
-      {29, 0, 33, 33, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's attack cell (second character)"},
-      {29, 0, 50, 50, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's lives cell (second character)"},
-      {13, 0, 88, 89, 1, 0.5, 0, false, kWhiteInk, "the upgrade shop's price and Not for sale"},
-      {70, 0, 2, 5, 3, 1.0, 0, true, kLockedInk, "the locked second character, why it is locked"},
+      {38, 0, 0, 21, 1, 1.0, 0, false, kWhiteInk, 21, "the help footers"},
+      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, 14, "the trophy names (list and pop-up)"},
+      {11, 0, 30, 30, 1, 1.0, 46, false, kWhiteInk, 21, "the System page's window sizes"},
+      {29, 0, 20, 29, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's cell names"},
+      {29, 0, 30, 30, 1, 0.6 * 3, 17, false, kLockedInk, 18, "the upgrade shop's locked cell"},
+      {29, 0, 33, 33, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's attack cell (second character)"},
+      {29, 0, 50, 50, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's lives cell (second character)"},
+      {13, 0, 88, 89, 1, 0.5, 0, false, kWhiteInk, kLeastCapHeight, "the upgrade shop's price and Not for sale"},
+      {70, 0, 2, 5, 3, 1.0, 0, true, kLockedInk, 21, "the locked second character, why it is locked"},
   };
-  for (const Words& w : words)
+  for (const Words& w : words) {
+    ASSERT_GE(w.least, kLeastCapHeight) << w.where;
     for (int language = 0; language < 3; ++language)
       for (int f = w.first; f <= w.last; f += w.step) {
         const bool painted_words = w.sheet == 29 || w.sheet == 70;  // words inside a picture
@@ -220,9 +226,10 @@ TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
         const Painted p = painted(w.sheet, w.variant, f, language);
         const int from = w.lower_half ? p.h / 2 : w.from_bottom > 0 ? p.h - w.from_bottom : 0;
         const int rows = p.letter_rows(w.ink, from);
-        EXPECT_GE(rows * w.zoom, kLeastCapHeight)
+        EXPECT_GE(rows * w.zoom, w.least)
             << w.where << ", frame " << f << ", language " << language << ": " << rows << " rows";
       }
+  }
 }
 
 }  // namespace
