@@ -582,11 +582,14 @@ namespace {
 
 // The system page draws the window sizes as the digits 1 to 5 (the number cells every screen counts
 // with) at 60 + 40k, under the row's name at 46. The name's frame reaches over them and writes each
-// size in its bottom rows, centred over its digit.
-constexpr int kWindowSizesRows = 25;
+// size in its bottom rows, centred over its digit: in two staggered lines, every other size in the
+// upper one, so each has the room of two digits and is written as large as the name, in its ink.
+constexpr int kWindowSizeScale = 3;
+constexpr int kWindowSizeLine = 7 * kWindowSizeScale + 2;
+constexpr int kWindowSizesRows = 2 * kWindowSizeLine;
 bool is_window_size_name(const FrameSpot& spot) { return spot.sheet == 11 && (spot.frame == 30 || spot.frame == 31); }
 
-void paint_window_sizes(Canvas* canvas, const FrameSpot& spot) {
+void paint_window_sizes(Canvas* canvas, const FrameSpot& spot, uint32_t ink) {
   static constexpr const char* kSizes[] = {"640x360", "960x540", "1280x720", "1600x900", "1920x1080"};
   const int k = 3;  // picture pixels to a pixel of the 400 on both sheets
   for (int n = 0; n < 5; ++n) {
@@ -603,11 +606,11 @@ void paint_window_sizes(Canvas* canvas, const FrameSpot& spot) {
           break;
         }
     if (left < 0) continue;
-    const TextLayout t{{kSizes[n]}, 2, false};
+    const TextLayout t{{kSizes[n]}, kWindowSizeScale, false};
     const int w = line_width(kSizes[n], t.scale, t.small) + 2 * edge_of(t.scale);
     const int centre = spot.x + k * (60 + 40 * n - 46) + (left + right + 1) / 2;
-    const Box band{centre - w / 2, spot.y + spot.h - kWindowSizesRows, w, kWindowSizesRows};
-    for (const bool edge : {true, false}) stamp_text(canvas, t, band.x, band.y, band.w, band.h, false, kInk, edge);
+    const Box band{centre - w / 2, spot.y + spot.h - (n % 2 == 0 ? 1 : 2) * kWindowSizeLine, w, kWindowSizeLine};
+    for (const bool edge : {true, false}) stamp_text(canvas, t, band.x, band.y, band.w, band.h, false, ink, edge);
   }
 }
 
@@ -667,7 +670,7 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
     const bool left_aligned = words[0] && words[1] && !drawn_centred(spot);
     if (!opaque) stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, true);
     stamp_text(canvas, t, room.x, room.y, room.w, room.h, left_aligned, ink, false);
-    if (is_window_size_name(spot)) paint_window_sizes(canvas, spot);
+    if (is_window_size_name(spot)) paint_window_sizes(canvas, spot, ink);
   } else if (!paint_role(canvas, spot, b) && !paint_scene_picture(canvas, spot, b)) {
     paint_quiet_frame(canvas, spot, b, opaque);
   }

@@ -30,8 +30,10 @@ void paint_select_figure(Canvas* canvas, const Box& b, int character, bool locke
           canvas->put(x, y, 0xFF303848u);
     // The second character opens with the first trophy, a clear with the first: the shape says so.
     paint_words(canvas, b.x, b.y + b.h / 16, b.w, b.h * 3 / 8, "?", kLockedInk, false, 8, true);
+    // The small frame holds the long words only at a size too small to read: it says it shorter.
     paint_words(canvas, b.x + b.w / 32, b.y + b.h / 2, b.w * 15 / 16, b.h / 2 - rim - 1,
-                "Locked\nClear the game\nwith character 1", kLockedInk, false, 4, true);
+                small ? "Clear game\nwith char 1" : "Locked\nClear the game\nwith character 1", kLockedInk, false, 4,
+                true);
     return;
   }
   paint_character(canvas, figure, character);
@@ -218,11 +220,12 @@ void paint_padlock(Canvas* canvas, const Box& b) {
 // ring items, 6 attack, 7 extra lives, 8 maximum life, 9 boss treasure), -1 a locked one, -2 a
 // blank cell; `character` picks the figure of the extra lives.
 void paint_upgrade_cell(Canvas* canvas, const Box& b, int item, int character) {
-  constexpr const char* kNames[] = {"Bolt", "Divide", "Wave", "Ball", "Orbs", "Tornado",
-                                    "Attack", "Lives", "Life", "Boss+"};
+  // Five letters at most: what the cell's width holds in the small font at twice its size, which
+  // stands taller than the large font at its own.
+  constexpr const char* kNames[] = {"Bolt", "Split", "Wave", "Ball", "Orbs", "Storm",
+                                    "Power", "Lives", "Life", "Boss+"};
   constexpr uint32_t kGems[] = {0xFF40D0F0u, 0xFFFF9040u, 0xFF60D060u, 0xFFFF60B0u, 0xFFB080FFu, 0xFFE0F0F0u};
-  // A thin rim leaves the name room for the large letters: the shop draws the cell at 0.6, and the
-  // small font would stand under the least letter height there.
+  // A thin rim leaves the name the most room: the shop draws the cell at 0.6.
   const int u = std::max(1, b.w / 48);
   canvas->fill_rect(b.x, b.y, b.w, b.h, kEdge);
   canvas->fill_rect(b.x + u, b.y + u, b.w - 2 * u, b.h - 2 * u, item == -1 ? 0xFF505868u : 0xFF8088A0u);
@@ -242,8 +245,10 @@ void paint_upgrade_cell(Canvas* canvas, const Box& b, int item, int character) {
     paint_coin(canvas, picture);
   else
     paint_padlock(canvas, picture);
-  paint_words(canvas, b.x + 2 * u, b.y + b.h - name_h - u, b.w - 4 * u, name_h, item >= 0 ? kNames[item] : "Locked",
-              item == -1 ? 0xFFB8BCC8u : kInk, false, 2, true);
+  const Box name{b.x + 2 * u, b.y + b.h - name_h - u, b.w - 4 * u, name_h};
+  const TextLayout t = fit_words(item >= 0 ? kNames[item] : "Lock", name.w, name.h, 2 * u, false);
+  for (const bool edge : {true, false})
+    stamp_text(canvas, t, name.x, name.y, name.w, name.h, false, item == -1 ? 0xFFB8BCC8u : kInk, edge);
 }
 
 // The upgrade shop's cells (SkillName 18-33 and 50, 48 x 64), the shop picks 20 + item, 30 for a

@@ -195,32 +195,38 @@ TEST(PlaceholderClearance, CameraPageLinesDoNotTouch) {
 }
 
 // The system page draws the window sizes as the digits 1 to 5 at 60 + 40k, y 110, under the row's
-// name at (46, 85), whose frame names the sizes in its bottom rows: five words, each centred over its
-// digit within 2 pixels of the 400, clear of each other, and above the digits' row.
+// name at (46, 85), whose frame names the sizes in its bottom rows, in two staggered lines of 23 (the
+// first, third and fifth size in the lower): five words, each centred over its digit within 2 pixels
+// of the 400, clear of each other, and above the digits' row.
 TEST(PlaceholderClearance, WindowSizesStandOverTheirDigits) {
+  constexpr int kLine = 23;
   for (int frame : {30, 31}) {
     SCOPED_TRACE(frame);
     const Painted name = painted(11, 0, frame);
-    const int band = name.h - 3 * 8;  // the bottom rows, below the name's letters
-    std::vector<std::pair<int, int>> words;  // first and last column of each word's ink
-    int gap = 99;
-    for (int x = 0; x < name.w; ++x) {
-      bool ink = false;
-      for (int y = band; y < name.h; ++y) ink = ink || name.at(x, y);
-      if (ink && gap >= 3 * 3) words.push_back({x, x});
-      if (ink) {
-        words.back().second = x;
-        gap = 0;
-      } else {
-        ++gap;
+    std::vector<std::pair<int, int>> words[2];  // first and last column of each word's ink, lower and upper line
+    for (int line = 0; line < 2; ++line) {
+      const int band = name.h - (line + 1) * kLine;
+      int gap = 99;
+      for (int x = 0; x < name.w; ++x) {
+        bool ink = false;
+        for (int y = band; y < band + kLine; ++y) ink = ink || name.at(x, y);
+        if (ink && gap >= 3 * 3) words[line].push_back({x, x});
+        if (ink) {
+          words[line].back().second = x;
+          gap = 0;
+        } else {
+          ++gap;
+        }
       }
     }
-    ASSERT_EQ(words.size(), 5u) << "five sizes, apart from each other";
+    ASSERT_EQ(words[0].size(), 3u) << "three sizes on the lower line, apart from each other";
+    ASSERT_EQ(words[1].size(), 2u) << "two sizes on the upper line, apart from each other";
     EXPECT_LE(85 + name.last_row() / 3.0, 110) << "the sizes run into the digits";
     for (int n = 0; n < 5; ++n) {
       const Painted digit = painted(28, 0, 1 + n);
+      const std::pair<int, int> word = words[n % 2][n / 2];
       const double digit_mid = 60 + 40 * n + (digit.column(true) + digit.column(false) + 1) / 6.0;
-      const double word_mid = 46 + (words[n].first + words[n].second + 1) / 6.0;
+      const double word_mid = 46 + (word.first + word.second + 1) / 6.0;
       EXPECT_NEAR(word_mid, digit_mid, 2) << "size " << n + 1;
     }
   }

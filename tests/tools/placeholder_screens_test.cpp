@@ -120,6 +120,52 @@ TEST(PlaceholderScreens, BestTimeLabelStandsWholeBesideThePopUp) {
   }
 }
 
+// The Syega pop-up's box covers everything right of 260 from row 204 down while it shows, and it
+// shows over the results (after a trophy banner), the upgrade shop (after a purchase earns one) and
+// the first clear's reward (when the reward is paid). The words of their windows keep out of it in
+// every language: the results' text lines (left edge 47, heading at 158, lines 12 apart from 172),
+// the shop's description (left edge 42, heading at 152, lines from 168) and the reward's lines (24-26
+// of Ending from y 151, 16 apart, from 200 less half the width of frame 25, 24 in language 1). The
+// results' lines also keep above their window's rim, which takes its last 4 rows (to 220).
+TEST(PlaceholderScreens, WindowWordsStandClearOfThePopUp) {
+  constexpr double kResultsRimTop = 216;
+  const Area pop_up{260, 204, 400, 240};
+  struct Lines {
+    int heading, first, last;
+  };
+  // The results' first-clear texts and the shop's descriptions of the same items; the results'
+  // three-line texts of repeat clears and of stage 7.
+  const Lines first_clear[] = {{0, 1, 3}, {4, 5, 8}, {9, 10, 13}, {14, 15, 18}, {19, 20, 23}, {24, 25, 27}};
+  const Lines shop[] = {{0, 1, 3},   {4, 5, 8},   {9, 10, 13},  {14, 15, 18}, {19, 20, 23}, {24, 25, 28},
+                        {29, 30, 31}, {29, 46, 47}, {32, 33, 34}, {35, 36, 38}, {39, 40, 43}, {44, 45, 45}};
+  for (int language = 0; language < 3; ++language) {
+    std::vector<std::pair<Area, std::string>> words;
+    auto text = [&](int frame, double x, double y, const std::string& where) {
+      words.push_back({shown_at(painted(40, 1, frame, language), x, y), where + ", strip " + std::to_string(frame)});
+    };
+    for (const Lines& l : first_clear) {
+      text(l.heading, 47, 158, "the results");
+      for (int f = l.first; f <= l.last; ++f) text(f, 47, 172 + 12 * (f - l.first), "the results");
+    }
+    for (int first : {52, 55, 58, 61})
+      for (int m = 0; m < 3; ++m) text(first + m, 47, m == 0 ? 158 : m == 1 ? 172 : 184, "the results");
+    for (const Lines& l : shop) {
+      text(l.heading, 42, 152, "the shop");
+      for (int f = l.first; f <= l.last; ++f) text(f, 42, 168 + 12 * (f - l.first), "the shop");
+    }
+    const double half = painted(14, 0, language == 1 ? 24 : 25, language).w / 3 / 2;
+    for (int f : {24, 25, 26})
+      words.push_back({shown_at(painted(14, 0, f, language), 200 - half, 151 + 16 * (f - 24)),
+                       "the reward, line " + std::to_string(f)});
+    for (const auto& [area, what] : words) {
+      EXPECT_FALSE(pop_up.meets(area)) << what << " (" << describe(area) << "), language " << language;
+      if (what.rfind("the results", 0) == 0) {
+        EXPECT_LE(area.y1, kResultsRimTop) << what << " (" << describe(area) << "), language " << language;
+      }
+    }
+  }
+}
+
 // The results' trail hint (text strips 177 and 178) is drawn from 10 left of the play field, in the
 // margin: in every language its words start at least 6 into the play field.
 TEST(PlaceholderScreens, TrailHintStandsInsideThePlayField) {
@@ -142,9 +188,13 @@ TEST(PlaceholderScreens, HelpFootersAreWrittenLarge) {
     }
 }
 
-// Every word on the named screens is at least kLeastCapHeight pixels tall in the 1280 x 720 picture:
-// its first line's letters in the rows their ink takes, times the screen pixels the game draws one
-// picture pixel at there.
+// Every word on the named screens is at least kLeastCapHeight pixels tall in the 1280 x 720 picture,
+// and each as tall as its frame lets it be: its first line's letters in the rows their ink takes,
+// times the screen pixels the game draws one picture pixel at there. What holds each back: the help
+// footers, the width of the guide bar (512) for the longest, which share their size; the trophy
+// names, which share theirs, trophy 14's frame, 34 wide; the window sizes, the 80 between every other
+// digit; the shop's cells, their width (48, drawn at 1.8); "Not for sale", its 80 x 8 frame drawn at
+// 0.5, which the font's 7 rows fill only at three to a row.
 TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
   struct Words {
     int sheet, variant, first, last, step;
@@ -152,21 +202,23 @@ TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
     int from_bottom;  // the words take the frame's last rows, below a picture or a name (0: all of it)
     bool lower_half;  // the words take the frame's lower half, under a picture
     uint32_t ink;
+    double least;     // the least height the frame allows, in pixels of the 1280 x 720 picture
     const char* where;
   };
   constexpr uint32_t kLockedInk = 0xFFB8BCC8u;
   const Words words[] = {
-      {38, 0, 0, 21, 1, 1.0, 0, false, kWhiteInk, "the help footers"},
-      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, "the trophy names (list and pop-up)"},
-      {11, 0, 30, 30, 1, 1.0, 25, false, kWhiteInk, "the System page's window sizes"},
-      {29, 0, 20, 29, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's cell names"},
-      {29, 0, 30, 30, 1, 0.6 * 3, 17, false, kLockedInk, "the upgrade shop's locked cell"},
-      {29, 0, 33, 33, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's attack cell (second character)"},
-      {29, 0, 50, 50, 1, 0.6 * 3, 17, false, kWhiteInk, "the upgrade shop's lives cell (second character)"},
-      {13, 0, 88, 89, 1, 0.5, 0, false, kWhiteInk, "the upgrade shop's price and Not for sale"},
-      {70, 0, 2, 5, 3, 1.0, 0, true, kLockedInk, "the locked second character, why it is locked"},
+      {38, 0, 0, 21, 1, 1.0, 0, false, kWhiteInk, 21, "the help footers"},
+      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, 14, "the trophy names (list and pop-up)"},
+      {11, 0, 30, 30, 1, 1.0, 46, false, kWhiteInk, 21, "the System page's window sizes"},
+      {29, 0, 20, 29, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's cell names"},
+      {29, 0, 30, 30, 1, 0.6 * 3, 17, false, kLockedInk, 18, "the upgrade shop's locked cell"},
+      {29, 0, 33, 33, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's attack cell (second character)"},
+      {29, 0, 50, 50, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's lives cell (second character)"},
+      {13, 0, 88, 89, 1, 0.5, 0, false, kWhiteInk, kLeastCapHeight, "the upgrade shop's price and Not for sale"},
+      {70, 0, 2, 5, 3, 1.0, 0, true, kLockedInk, 21, "the locked second character, why it is locked"},
   };
-  for (const Words& w : words)
+  for (const Words& w : words) {
+    ASSERT_GE(w.least, kLeastCapHeight) << w.where;
     for (int language = 0; language < 3; ++language)
       for (int f = w.first; f <= w.last; f += w.step) {
         const bool painted_words = w.sheet == 29 || w.sheet == 70;  // words inside a picture
@@ -174,9 +226,10 @@ TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
         const Painted p = painted(w.sheet, w.variant, f, language);
         const int from = w.lower_half ? p.h / 2 : w.from_bottom > 0 ? p.h - w.from_bottom : 0;
         const int rows = p.letter_rows(w.ink, from);
-        EXPECT_GE(rows * w.zoom, kLeastCapHeight)
+        EXPECT_GE(rows * w.zoom, w.least)
             << w.where << ", frame " << f << ", language " << language << ": " << rows << " rows";
       }
+  }
 }
 
 }  // namespace
