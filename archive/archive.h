@@ -115,7 +115,9 @@ constexpr int64_t kMostPictureOrSoundBytes = int64_t{1} << 30;
 // Appends "cannot read WHAT: WHY" to Log.txt, once per WHAT however often it is reported.
 void log_unreadable_data(const char* what, const char* why);
 // Whether the archive file at path opens with key_string (nullptr: no key string); why receives
-// what is wrong when it does not.
+// what is wrong when it does not. The file stays open for the run (or its fault is remembered), and
+// the game's reads of that archive come from it: asked again, the answer is the same whatever now
+// stands at path.
 bool archive_file_readable(const char* path, const char* key_string, std::string* why);
 
 // ---- outside text in messages --------------------------------------------------------------------
