@@ -40,10 +40,7 @@ TEST(FinalPartGround, TheMainRunsFloorAndCeilingAreDrawnWhole) {
   Cover face;
   for (int y = kViewTop; y < kViewBottom; y += 4)
     for (int x = kBandsFrom; x < kClimbFrom; x += 4) {
-      const bool solid = std::any_of(s.solids.begin(), s.solids.end(), [&](const Rect& r) {
-        return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
-      });
-      if (!solid) continue;
+      if (!solid_at(s, x, y)) continue;
       face.surface += 1;
       face.covered += painted_as_ground(s, x, y);
     }

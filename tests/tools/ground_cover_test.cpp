@@ -223,18 +223,11 @@ TEST(GroundCover, FramesDrawnBehindTheOtherBlocksArePaintedAsScenery) {
 // only on a walked-on top: every decoration pixel painted as a top lies on one wherever it is laid,
 // so no bright bar hangs in the air under a block in the open.
 TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
-  constexpr int kDecorSheet = 37;
-  std::map<int, FrameDumpRow> decor;
-  for (const FrameDumpRow& r : collect_frame_rows())
-    if (r.language == 0 && r.sheet == kDecorSheet && r.variant == 0) decor[r.frame] = r;
+  const std::map<int, FrameDumpRow>& decor = decoration_frames();
   long snow = 0;
   for (const BlockDecorationRule& d : block_decoration_rules())
     for (int area = d.first_area; area <= d.last_area; ++area) {
       const Scenery s = layout_scenery().count(area) ? layout_scenery().at(area) : boss_room_scenery(area);
-      const auto solid = [&](int x, int y) {
-        return std::any_of(s.solids.begin(), s.solids.end(),
-                           [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
-      };
       const FrameDumpRow& f = decor.at(d.frame);
       const auto under = tile_frames().find({tile_variant(area), d.kind});
       const bool shifted = d.at_drawn_corner && under != tile_frames().end();
@@ -249,9 +242,9 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
               continue;
             snow += 1;
             const int wx = left + x, wy = top + y;
-            bool on_top = solid(wx, wy);
+            bool on_top = solid_at(s, wx, wy);
             bool open_above = false;
-            for (int k = 1; k <= 3; ++k) open_above = open_above || !solid(wx, wy - k);
+            for (int k = 1; k <= 3; ++k) open_above = open_above || !solid_at(s, wx, wy - k);
             if (!(on_top && open_above))
               ADD_FAILURE() << "area " << area << ": frame " << d.frame << " over block (" << b.x << ", " << b.y
                             << ") paints snow at (" << wx << ", " << wy << "), off any walked-on top";
@@ -267,19 +260,12 @@ TEST(GroundCover, SnowLiesOnlyOnWalkedOnTops) {
 // player stands on that block: it is painted as ground over its whole frame, and the piece in front is
 // clear over it, neither snow nor a see-through pane, so nothing stands between him and his ground.
 TEST(GroundCover, APieceThePlayerStandsOnIsGroundWithNothingSeeThroughOverIt) {
-  constexpr int kDecorSheet = 37;
-  std::map<int, FrameDumpRow> decor;
-  for (const FrameDumpRow& r : collect_frame_rows())
-    if (r.language == 0 && r.sheet == kDecorSheet && r.variant == 0) decor[r.frame] = r;
+  const std::map<int, FrameDumpRow>& decor = decoration_frames();
   int footings = 0;
   for (const BlockDecorationRule& d : block_decoration_rules())
     for (int area = d.first_area; area <= d.last_area; ++area) {
       if (!layout_scenery().count(area)) continue;
       const Scenery& s = layout_scenery().at(area);
-      const auto solid = [&](int x, int y) {
-        return std::any_of(s.solids.begin(), s.solids.end(),
-                           [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
-      };
       const int variant = tile_variant(area);
       for (const Block& b : s.blocks) {
         if (b.kind != d.kind) continue;
@@ -287,7 +273,7 @@ TEST(GroundCover, APieceThePlayerStandsOnIsGroundWithNothingSeeThroughOverIt) {
         bool walked_through = false;
         for (int y = q.top + 1; y < q.bottom && !walked_through; ++y)
           for (int x = q.left; x < q.right && !walked_through; ++x)
-            walked_through = solid(x, y) && !solid(x, y - 1);
+            walked_through = solid_at(s, x, y) && !solid_at(s, x, y - 1);
         if (!walked_through) continue;
         footings += 1;
         const FrameDumpRow& f = tile_frames().at({variant, b.kind});

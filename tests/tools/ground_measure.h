@@ -120,4 +120,23 @@ inline Cover measure_cover(const Scenery& s, const Measure& m) {
   return c;
 }
 
+inline constexpr int kDecorSheet = 37;
+
+// Whether a world point lies inside one of the solid rectangles.
+inline bool solid_at(const Scenery& s, int x, int y) {
+  return std::any_of(s.solids.begin(), s.solids.end(),
+                     [&](const Rect& r) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; });
+}
+
+// The decorations laid over blocks (snow caps and the like), by frame, language 0.
+inline const std::map<int, FrameDumpRow>& decoration_frames() {
+  static const std::map<int, FrameDumpRow> frames = [] {
+    std::map<int, FrameDumpRow> out;
+    for (const FrameDumpRow& r : collect_frame_rows())
+      if (r.language == 0 && r.sheet == kDecorSheet && r.variant == 0) out[r.frame] = r;
+    return out;
+  }();
+  return frames;
+}
+
 }  // namespace ground_measure
