@@ -266,9 +266,8 @@ TEST_F(ArchiveOpens, TheGameReadsAReplacedArchiveAsItWasOpened) {
 // what the check saw, whatever stands at its path by then, and one found bad is not opened again.
 TEST_F(ArchiveOpens, TheStartUpCheckAndTheGameShareOneOpen) {
   auto archive = [](const char* first) {
-    return fixture::build(fixture::folder_node("", {fixture::folder_node(
-                                                       "csv", {fixture::file_node("text00.csv", fixture::bytes_of(first))})}),
-                          5, true);
+    const qvk::PackNode csv = fixture::folder_node("csv", {fixture::file_node("text00.csv", fixture::bytes_of(first))});
+    return fixture::build(fixture::folder_node("", {csv}), 5, true);
   };
   fixture::write_file("data/01.qvk", archive("checked"));
   fixture::write_file("data/new.qvk", archive("put in after the check"));
@@ -285,6 +284,20 @@ TEST_F(ArchiveOpens, TheStartUpCheckAndTheGameShareOneOpen) {
   archive_library_end();
   EXPECT_EQ(opens, 2);
   EXPECT_EQ(text_of("Log.txt"), "cannot read archive sound.qvk: its file table is damaged\n");
+}
+
+// An archive looked at under one key is another archive under another: a check without the key
+// finds it unreadable, and the game, reading under its key, still reads it.
+TEST_F(ArchiveOpens, AnArchiveIsSharedOnlyUnderTheKeyItWasOpenedWith) {
+  const qvk::PackNode root = fixture::folder_node("", {fixture::file_node("e", fixture::bytes_of("e"))});
+  fixture::write_file("00.qvk", fixture::build(root, 5, true));
+  EXPECT_FALSE(archive_file_readable("00.qvk", nullptr, nullptr));
+  bool ok = false;
+  EXPECT_EQ(fixture::read_stream_whole("00/e", &ok), fixture::bytes_of("e"));
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(archive_file_readable("00.qvk", nullptr, nullptr));  // not the row the game opened
+  EXPECT_TRUE(archive_file_readable("00.qvk", archive_cipher::kGameKeyString, nullptr));
+  EXPECT_EQ(opens, 2);
 }
 
 // What qvk extract is told between two entries: the archive renamed over by another.
