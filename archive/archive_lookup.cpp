@@ -1,5 +1,7 @@
 // The archive set of stream functions: for every path, the archive standing for one of its folders
 // (NAME.ext beside folder NAME, at or below the working folder), else the loose file.
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -17,8 +19,11 @@ namespace {
 struct OpenArchive {
   int references = 0;
   ArchiveContext context;
-  std::string path;
-  std::string key;  // the key string it was opened with; empty: none
+  std::string path;   // the archive with its folder's links resolved
+  std::string asked;  // the spelling that last found it, so a lookup spelled alike needs no resolving
+  std::string key;    // the key string it was opened with; empty: none
+  dev_t device = 0;   // what the open file is: another name of it (a hard link) shares the row
+  ino_t inode = 0;
   ~OpenArchive() { close_archive(&context); }
 };
 
@@ -118,15 +123,33 @@ namespace {
 
 std::string key_in_use() { return g_archive_key_in_use ? std::string(g_archive_key_string) : std::string(); }
 
+// An archive's path as every lookup spells it: its folder with the links resolved, so a language
+// folder that is a link finds the archive the start-up check opened. Empty when the folder cannot be
+// resolved.
+std::string resolved_archive_path(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path named(path);
+  if (!named.has_filename()) return std::string();
+  const std::filesystem::path folder =
+      std::filesystem::canonical(named.has_parent_path() ? named.parent_path() : std::filesystem::path("."), ec);
+  return ec ? std::string() : (folder / named.filename()).string();
+}
+
 // A row is shared only by lookups under the key it was opened with: the same bytes read under
-// another key are another archive.
+// another key are another archive. Within a key, one file is one row however its path is spelled:
+// matched by the spelling, then by the resolved path, then by what the file is.
 int open_archive_keyed(int hint, const std::string& path, const std::string& key, const char** why) {
   std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
-  auto same = [&](int i) { return g_open_archives[i]->path == path && g_open_archives[i]->key == key; };
-  if (hint >= 0 && hint < kMaxOpenArchives && g_open_archives[hint] && same(hint)) {
-    ++g_open_archives[hint]->references;
-    return hint;
-  }
+  auto asked_alike = [&](int i) {
+    const OpenArchive& row = *g_open_archives[i];
+    return row.key == key && (row.asked == path || row.path == path);
+  };
+  auto share = [&](int i) {
+    ++g_open_archives[i]->references;
+    g_open_archives[i]->asked = path;
+    return i;
+  };
+  if (hint >= 0 && hint < kMaxOpenArchives && g_open_archives[hint] && asked_alike(hint)) return share(hint);
   // The scan stops after the last row in use; the new row is the last empty row it passed.
   int empty = -1;
   for (int i = 0, seen = 0; i < kMaxOpenArchives && seen < g_open_archive_count; ++i) {
@@ -135,9 +158,17 @@ int open_archive_keyed(int hint, const std::string& path, const std::string& key
       continue;
     }
     ++seen;
-    if (same(i)) {
-      ++g_open_archives[i]->references;
-      return i;
+    if (asked_alike(i)) return share(i);
+  }
+  std::string resolved = resolved_archive_path(path);
+  if (resolved.empty()) resolved = path;
+  struct stat st;
+  const bool known = ::stat(resolved.c_str(), &st) == 0;
+  for (int i = 0; i < kMaxOpenArchives; ++i) {
+    const OpenArchive* row = g_open_archives[i].get();
+    if (row && row->key == key &&
+        (row->path == resolved || (known && row->device == st.st_dev && row->inode == st.st_ino))) {
+      return share(i);
     }
   }
   if (g_open_archive_count >= kMaxOpenArchives) {
@@ -149,7 +180,7 @@ int open_archive_keyed(int hint, const std::string& path, const std::string& key
     if (!g_open_archives[i]) empty = i;
   }
   if (empty < 0) return -1;
-  const std::string bad_key = path + '\0' + key;
+  const std::string bad_key = resolved + '\0' + key;
   if (const auto bad = g_bad_archives.find(bad_key); bad != g_bad_archives.end()) {
     if (why) *why = bad->second.c_str();
     return -1;
@@ -157,7 +188,7 @@ int open_archive_keyed(int hint, const std::string& path, const std::string& key
   auto row = std::unique_ptr<OpenArchive>(new (std::nothrow) OpenArchive);
   if (!row) return -1;
   const char* reason = nullptr;
-  if (open_archive_file(&row->context, path.c_str(), key.empty() ? nullptr : key.c_str(), &reason) != 0) {
+  if (open_archive_file(&row->context, resolved.c_str(), key.empty() ? nullptr : key.c_str(), &reason) != 0) {
     try {
       reason = g_bad_archives.emplace(bad_key, reason ? reason : "it cannot be read").first->second.c_str();
     } catch (const std::bad_alloc&) {
@@ -165,8 +196,14 @@ int open_archive_keyed(int hint, const std::string& path, const std::string& key
     if (why) *why = reason;
     return -1;
   }
+  struct stat opened;
+  if (::fstat(row->context.file->fd, &opened) == 0) {
+    row->device = opened.st_dev;
+    row->inode = opened.st_ino;
+  }
   row->references = 1;
-  row->path = path;
+  row->path = resolved;
+  row->asked = path;
   row->key = key;
   g_open_archives[empty] = std::move(row);
   ++g_open_archive_count;
@@ -438,25 +475,19 @@ void log_unreadable_data(const char* what, const char* why) {
 }
 
 bool archive_file_readable(const char* path, const char* key_string, std::string* why) {
-  // Opened as the lookup will name it (its folder as the working folder spells it after a change
-  // into it, links resolved), and kept open unreferenced: the game later reads this same file, and
-  // one found bad is not opened again.
-  std::string shared_path;
-  std::error_code ec;
-  const std::filesystem::path named(path ? path : "");
-  const std::filesystem::path folder = std::filesystem::canonical(
-      named.has_parent_path() ? named.parent_path() : std::filesystem::path("."), ec);
-  if (!ec && named.has_filename()) shared_path = (folder / named.filename()).string();
+  // Opened as every lookup finds it (its folder's links resolved), and kept open unreferenced: the
+  // game later reads this same file, and one found bad is not opened again.
+  const std::string resolved = resolved_archive_path(path ? path : "");
   const char* reason = nullptr;
   bool opened = false;
-  if (shared_path.empty()) {
+  if (resolved.empty()) {
     ArchiveContext context;
     opened = open_archive_file(&context, path, key_string, &reason) == 0;
     close_archive(&context);
   } else {
     std::lock_guard<std::recursive_mutex> hold(g_archive_lock);
     const std::string key = key_string ? std::string(key_string).substr(0, archive_cipher::kKeySize) : std::string();
-    const int row = open_archive_keyed(-1, shared_path, key, &reason);
+    const int row = open_archive_keyed(-1, resolved, key, &reason);
     opened = row >= 0;
     give_back(row);
   }

@@ -286,6 +286,34 @@ TEST_F(ArchiveOpens, TheStartUpCheckAndTheGameShareOneOpen) {
   EXPECT_EQ(text_of("Log.txt"), "cannot read archive sound.qvk: its file table is damaged\n");
 }
 
+// However its path is spelled, an archive is one open: through a language folder that is a link,
+// the game reads what the check opened, even once the file behind the link is replaced; and a
+// second name of the same file (a hard link) finds the same open.
+TEST_F(ArchiveOpens, OneOpenHoweverThePathIsSpelled) {
+  auto archive = [](const char* text) {
+    return fixture::build(fixture::folder_node("", {fixture::file_node("text00.csv", fixture::bytes_of(text))}), 5,
+                          true);
+  };
+  fixture::write_file("elsewhere/00/csv.qvk", archive("checked"));
+  fixture::write_file("elsewhere/00/new.qvk", archive("put in after the check"));
+  fixture::write_file("data/02.qvk", archive("hard"));
+  fs::create_directories("data");
+  fs::create_directory_symlink("../elsewhere/00", "data/00");
+  ASSERT_EQ(enter_data_folder("test", "data", false), 0);
+  EXPECT_EQ(opens, 2);
+  ASSERT_EQ(std::rename("../elsewhere/00/new.qvk", "../elsewhere/00/csv.qvk"), 0);
+  ASSERT_EQ(::link("02.qvk", "second-name.qvk"), 0);
+  archive_library_start();
+  bool ok = false;
+  EXPECT_EQ(fixture::read_stream_whole("00/csv/text00.csv", &ok), fixture::bytes_of("checked"));
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(archive_file_readable("second-name.qvk", archive_cipher::kGameKeyString, nullptr));
+  EXPECT_EQ(fixture::read_stream_whole("02/text00.csv", &ok), fixture::bytes_of("hard"));
+  EXPECT_TRUE(ok);
+  archive_library_end();
+  EXPECT_EQ(opens, 2);
+}
+
 // An archive looked at under one key is another archive under another: a check without the key
 // finds it unreadable, and the game, reading under its key, still reads it.
 TEST_F(ArchiveOpens, AnArchiveIsSharedOnlyUnderTheKeyItWasOpenedWith) {
