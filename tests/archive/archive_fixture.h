@@ -172,9 +172,18 @@ inline size_t entry_at(const PlainArchive& plain, const std::string& name) {
 struct ProgramRun {
   int status = -1;
   std::string err;
-  double seconds = 0;
+  double seconds = 0;     // processor time, user and system: a busy machine does not stretch it
   long resident_kb = 0;  // the most the program held
 };
+
+// Processor time spent so far, user and system, by this process (RUSAGE_SELF) or by the children it
+// has waited for (RUSAGE_CHILDREN), for bounds that must hold however loaded the machine is.
+inline double cpu_seconds_so_far(int who = RUSAGE_SELF) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs program with args in the working folder, in a child of its own so its peak resident memory
 // is its own. memory_mb, when given, is the most it may take in one piece (a build with
@@ -182,7 +191,6 @@ struct ProgramRun {
 inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, long memory_mb = 0) {
   const std::string binary =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / program).string();
-  const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
     const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -209,7 +217,8 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
   int status = 0;
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.resident_kb = usage.ru_maxrss;
   const std::vector<uint8_t> err = read_file("err.txt");

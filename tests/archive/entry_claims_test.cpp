@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -147,9 +146,9 @@ TEST_F(EntryClaims, TheGameLogsAnEntryClaimingGigabytesAndPlaysOn) {
   write_sparse_archive("data/01.qvk");
   const std::string runner =
       (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "quillmoor-headless").string();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = fixture::cpu_seconds_so_far(RUSAGE_CHILDREN);
   const int raw = std::system(("timeout 120 " + runner + " --dir data --play 1 --frames 30 >/dev/null 2>err.txt").c_str());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = fixture::cpu_seconds_so_far(RUSAGE_CHILDREN) - start;
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
   const std::vector<uint8_t> log_bytes = fixture::read_file("data/Log.txt");
   const std::string log(log_bytes.begin(), log_bytes.end());

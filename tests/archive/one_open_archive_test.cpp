@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,11 +140,11 @@ TEST_F(OneOpenArchive, ATableIsBelievedOnlyAsFarAsItsBytesGo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_table_archive("t.qvk", c.block_size, c.file_table_at, c.dir_table_at, c.pieces);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = fixture::cpu_seconds_so_far();
     ArchiveContext context;
     const char* why = nullptr;
     const int opened = open_archive_file(&context, "t.qvk", archive_cipher::kGameKeyString, &why);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_LT(fixture::cpu_seconds_so_far() - start, 2.0);
     EXPECT_EQ(opened == 0, c.opens);
     if (c.opens) {
       ArchiveFileEntry entry;
@@ -177,10 +176,10 @@ TEST_F(OneOpenArchive, TheGameSaysABadArchiveOnceAndPlaysOn) {
                                                     5, true));
   const std::string runner =
       (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "quillmoor-headless").string();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = fixture::cpu_seconds_so_far(RUSAGE_CHILDREN);
   const int raw =
       std::system(("timeout 120 " + runner + " --dir data --play 1 --frames 30 >/dev/null 2>err.txt").c_str());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = fixture::cpu_seconds_so_far(RUSAGE_CHILDREN) - start;
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << text_of("err.txt");
   const std::string log = text_of("data/Log.txt");
   size_t said = 0;
@@ -425,9 +424,9 @@ TEST_F(ArchiveOpens, APictureOrSoundOverTheLimitIsRefusedFromItsSize) {
   std::string expected_log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = fixture::cpu_seconds_so_far();
     const uintptr_t id = source.open(c.path);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_LT(fixture::cpu_seconds_so_far() - start, 2.0);
     EXPECT_EQ(id != 0, c.opens);
     if (id) source.close(id);
     if (!c.opens) expected_log += std::string("cannot read ") + c.path + refusal;
