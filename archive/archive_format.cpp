@@ -271,9 +271,10 @@ namespace {
 
 // How many bytes of a table are read and checked at a time.
 constexpr uint64_t kTablePiece = uint64_t{1} << 16;
-// How many bytes of the name table one read takes at least: names are read where file entries
-// point, so a small window keeps scattered names cheap and names in order few reads.
-constexpr uint64_t kNameWindow = uint64_t{1} << 12;
+// How many bytes of the name table one read takes on each side of the bytes it wants: names are
+// read where file entries point, so a small window keeps scattered names cheap, and names in order
+// (or in reverse) take few reads.
+constexpr uint64_t kNameWindow = uint64_t{1} << 10;
 
 // Where each table of the block lies: the name table from its start, the file and directory tables
 // at their offsets, each running up to the next table or the block's end. Only whole records count.
@@ -476,11 +477,12 @@ class NameRecords {
   // The name table's bytes [at, at + n) deciphered, read anew when the window does not hold them.
   const uint8_t* bytes_at(uint64_t at, uint64_t n) {
     if (at < window_at_ || at + n > window_at_ + window_.size()) {
-      const uint64_t take = std::min(std::max(n, kNameWindow), length_ - at);
+      const uint64_t from = at - std::min(at, kNameWindow);
+      const uint64_t take = std::min(at - from + std::max(n, kNameWindow), length_ - from);
       window_.resize(static_cast<size_t>(take));
-      window_at_ = at;
-      seek_plain_file(c_->file, static_cast<int64_t>(c_->block_offset + at), 0);
-      if (!read_archive_bytes(c_->file, window_.data(), take, c_->key, key_base_ + at)) {
+      window_at_ = from;
+      seek_plain_file(c_->file, static_cast<int64_t>(c_->block_offset + from), 0);
+      if (!read_archive_bytes(c_->file, window_.data(), take, c_->key, key_base_ + from)) {
         window_.clear();
         return nullptr;
       }
