@@ -237,10 +237,14 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
          t.names = overlapping_names();
          t.d_name = 8, t.f_name = 0;
        }, false},
-      {"a name record off a multiple of 4", [](Tables& t) { t.f_name = 13; }, false},
+      {"a name record off a multiple of 4", [](Tables& t) {
+         t.names.erase(t.names.begin() + 10, t.names.begin() + 12);  // F's record right after D's
+         t.names.resize(24, 0);
+         t.f_name = 10;
+       }, false},
       {"a name record of no length", [&](Tables& t) { set_u32(t.names, 12, 0); }, false},
       {"an upper-case name with no zero", [](Tables& t) { t.set_f_upper(0x46464646); }, false},
-      {"an upper-case name going on after its zero", [](Tables& t) { t.set_f_upper(0x46000046); }, false},
+      {"an upper-case name going on after its zero", [](Tables& t) { t.set_f_upper(0x00460046); }, false},
       {"a parity that is not the sum", [&](Tables& t) { t.names[12 + 2] ^= 1; }, false},
       {"a name as written longer than its upper-case name", [&](Tables& t) { t.names[12 + 9] = 'F'; }, false},
       {"a name as written shorter than its upper-case name", [&](Tables& t) { t.names[12 + 8] = 0; }, false},
