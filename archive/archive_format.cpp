@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/archive_internal.h"
 
@@ -270,6 +271,10 @@ namespace {
 
 // How many bytes of a table are read and checked at a time.
 constexpr uint64_t kTablePiece = uint64_t{1} << 16;
+// How many bytes of the name table one read takes on each side of the bytes it wants: names are
+// read where file entries point, so a small window keeps scattered names cheap, and names in order
+// (or in reverse) take few reads.
+constexpr uint64_t kNameWindow = uint64_t{1} << 10;
 
 // Where each table of the block lies: the name table from its start, the file and directory tables
 // at their offsets, each running up to the next table or the block's end. Only whole records count.
@@ -293,16 +298,21 @@ TableRanges table_ranges(const ArchiveContext& c) {
   return r;
 }
 
-enum class TableFault { kNone, kDamaged, kCutShort, kTooLarge };
+enum class TableFault { kNone, kDamaged, kCutShort, kTooLarge, kTooMany };
 
 // Reads length bytes of whole records at offset at of the block into out, a piece at a time, each
-// record checked (check(record, its offset in the table)) before the next piece is read: the
-// first that cannot be one ends the table.
+// record checked (check(record, its offset in the table), which may rewrite it) before the next
+// piece is read: the first that cannot be one ends the table.
 template <typename Check>
 TableFault read_table(const ArchiveContext& c, uint64_t at, uint64_t length, size_t record, Check check,
                       std::vector<uint8_t>* out) {
   const uint64_t key_base = c.version >= 5 ? 0 : c.block_offset;
   const uint64_t piece = std::max<uint64_t>(record, kTablePiece / record * record);
+  try {
+    out->reserve(static_cast<size_t>(length));  // the callers bound length: no copy as it grows
+  } catch (const std::bad_alloc&) {
+    return TableFault::kTooLarge;
+  }
   for (uint64_t done = 0; done < length;) {
     const uint64_t n = std::min(piece, length - done);
     const size_t start = out->size();
@@ -314,104 +324,237 @@ TableFault read_table(const ArchiveContext& c, uint64_t at, uint64_t length, siz
     seek_plain_file(c.file, static_cast<int64_t>(c.block_offset + at + done), 0);
     if (!read_archive_bytes(c.file, out->data() + start, n, c.key, key_base + at + done)) return TableFault::kCutShort;
     for (uint64_t i = 0; i < n; i += record) {
-      if (!check(out->data() + start + i, done + i)) return TableFault::kDamaged;
+      if (const TableFault fault = check(out->data() + start + i, done + i); fault != TableFault::kNone) return fault;
     }
     done += n;
   }
   return TableFault::kNone;
 }
 
-// The name records the file table names, read in the order they lie, each checked before the
-// next: it lies inside the name table, after the one before it, and its name as written ends
-// within its upper-case name's room (the two are as long). They are kept one after another in
-// c->names, and each file entry's name offset is changed to its record's place there.
-TableFault read_name_records(ArchiveContext* c, uint64_t names_length) {
-  const size_t entry_size = archive_file_entry_size(*c);
-  const size_t width = c->v5_layout ? 4 : 8;
-  std::map<uint64_t, uint64_t> places;  // name offset in the block -> in c->names
-  for (size_t at = 0; at < c->files.size(); at += entry_size) places.emplace(get_offset(*c, c->files.data() + at), 0);
+// The name records taken so far, by where they lie in the name table, each with its place in the
+// context's names: sorted, in chunks, so names named in any order cost a few bytes each to keep
+// and to look up. The block's size is a u32, so both fit in 32 bits.
+class NameIndex {
+ public:
+  struct Near {
+    bool found = false;      // a record starts at the offset asked
+    uint32_t place = 0;      // its place, when found
+    bool before = false;     // the record starting last before the offset, if any
+    uint32_t before_offset = 0, before_place = 0;
+    bool after = false;      // the record starting first after it, if any
+    uint32_t after_offset = 0;
+  };
 
-  const uint64_t key_base = c->version >= 5 ? 0 : c->block_offset;
-  std::vector<uint8_t> window;  // deciphered bytes of the name table from window_at
-  uint64_t window_at = 0;
-  // The name table's bytes [at, at + n) as held in window, read anew when they are not.
-  auto bytes_at = [&](uint64_t at, uint64_t n) -> const uint8_t* {
-    if (at < window_at || at + n > window_at + window.size()) {
-      const uint64_t take = std::min(std::max(n, kTablePiece), names_length - at);
-      window.resize(static_cast<size_t>(take));
-      window_at = at;
-      seek_plain_file(c->file, static_cast<int64_t>(c->block_offset + at), 0);
-      if (!read_archive_bytes(c->file, window.data(), take, c->key, key_base + at)) {
-        window.clear();
-        return nullptr;
+  Near near(uint32_t offset) const {
+    Near n;
+    const auto [chunk, at] = locate(offset);
+    if (chunk == chunks_.size()) return n;
+    const std::vector<uint64_t>& c = chunks_[chunk];
+    if (at < c.size() && offset_of(c[at]) == offset) {
+      n.found = true;
+      n.place = place_of(c[at]);
+      return n;
+    }
+    const uint64_t* before = at > 0 ? &c[at - 1] : chunk > 0 ? &chunks_[chunk - 1].back() : nullptr;
+    const uint64_t* after = at < c.size() ? &c[at] : chunk + 1 < chunks_.size() ? &chunks_[chunk + 1].front() : nullptr;
+    if (before) n.before = true, n.before_offset = offset_of(*before), n.before_place = place_of(*before);
+    if (after) n.after = true, n.after_offset = offset_of(*after);
+    return n;
+  }
+
+  // offset must not be held yet.
+  void add(uint32_t offset, uint32_t place) {
+    const uint64_t item = (uint64_t{offset} << 32) | place;
+    if (chunks_.empty()) chunks_.emplace_back();
+    auto [chunk, at] = locate(offset);
+    if (chunk == chunks_.size()) chunk = 0, at = 0;
+    if (chunks_[chunk].size() == kChunk) {
+      if (chunk + 1 == chunks_.size() && at == kChunk) {
+        // Names in order (as a packer writes them) fill each chunk whole.
+        chunks_.emplace_back();
+        ++chunk;
+        at = 0;
+      } else {
+        std::vector<uint64_t>& full = chunks_[chunk];
+        std::vector<uint64_t> upper(full.begin() + kChunk / 2, full.end());
+        full.resize(kChunk / 2);
+        chunks_.insert(chunks_.begin() + static_cast<long>(chunk) + 1, std::move(upper));
+        if (at > kChunk / 2) ++chunk, at -= kChunk / 2;
       }
     }
-    return window.data() + (at - window_at);
-  };
-  uint64_t free_from = 0;  // where the name table's next record may start
-  for (auto& [offset, place] : places) {
-    if (offset < free_from || !fits(offset, 4, names_length)) return TableFault::kDamaged;
+    std::vector<uint64_t>& c = chunks_[chunk];
+    if (c.capacity() == 0) c.reserve(kChunk);
+    c.insert(c.begin() + static_cast<long>(at), item);
+  }
+
+ private:
+  static constexpr size_t kChunk = 256;
+  static uint32_t offset_of(uint64_t item) { return static_cast<uint32_t>(item >> 32); }
+  static uint32_t place_of(uint64_t item) { return static_cast<uint32_t>(item); }
+
+  // The chunk the offset belongs in (the last whose first record starts at or before it, else the
+  // first) and where in it: chunks_.size() when there is none.
+  std::pair<size_t, size_t> locate(uint32_t offset) const {
+    if (chunks_.empty() || chunks_.front().empty()) return {chunks_.size(), 0};
+    auto it = std::upper_bound(chunks_.begin(), chunks_.end(), offset,
+                               [](uint32_t o, const std::vector<uint64_t>& c) { return o < offset_of(c.front()); });
+    const size_t chunk = it == chunks_.begin() ? 0 : static_cast<size_t>(it - chunks_.begin()) - 1;
+    const std::vector<uint64_t>& c = chunks_[chunk];
+    const auto at = std::lower_bound(c.begin(), c.end(), uint64_t{offset} << 32);
+    return {chunk, static_cast<size_t>(at - c.begin())};
+  }
+
+  std::vector<std::vector<uint64_t>> chunks_;
+};
+
+// The name records the file entries point at, each read and checked when its entry is, and kept
+// one after another in c->names. A record starts on a multiple of 4 inside the name table; its
+// upper-case name is a name of non-zero bytes zero-filled to its length (at least one zero) whose
+// bytes add up to its parity; its name as written is as long and ends there; and it overlaps no
+// other record. Two entries may share one record.
+class NameRecords {
+ public:
+  NameRecords(ArchiveContext* c, uint64_t table_length)
+      : c_(c), length_(table_length), key_base_(c->version >= 5 ? 0 : c->block_offset) {}
+
+  // The place in c->names of the record at offset (a name offset in the block).
+  TableFault take(uint64_t offset, uint64_t* place) {
+    if (offset % 4 != 0 || !fits(offset, 4, length_)) return TableFault::kDamaged;
+    const NameIndex::Near near = index_.near(static_cast<uint32_t>(offset));
+    if (near.found) {
+      *place = near.place;
+      return TableFault::kNone;
+    }
+    if (near.before) {
+      // The record before it, as kept: it must end by this offset.
+      if (near.before_offset + kept_length(near.before_place) > offset) return TableFault::kDamaged;
+    }
     const uint8_t* head = bytes_at(offset, 4);
     if (!head) return TableFault::kCutShort;
     const uint64_t room = uint64_t{get_u16(head)} * 4;
-    if (!fits(offset + 4, room, names_length)) return TableFault::kDamaged;
-    const uint64_t span = 4 + room + std::min(room, names_length - offset - 4 - room);
-    const uint8_t* record = bytes_at(offset, span);
+    const uint16_t parity = get_u16(head + 2);
+    if (room == 0 || !fits(offset + 4, room, length_)) return TableFault::kDamaged;
+    const uint8_t* upper = bytes_at(offset + 4, room);
+    if (!upper) return TableFault::kCutShort;
+    // The name's own bytes, then zeros: the last byte may be the only zero, but one there must be.
+    if (upper[room - 1] != 0) return TableFault::kDamaged;
+    const uint64_t name = std::strlen(reinterpret_cast<const char*>(upper));
+    uint16_t sum = 0;
+    for (uint64_t i = 0; i < room; ++i) {
+      if (i >= name && upper[i] != 0) return TableFault::kDamaged;
+      sum = static_cast<uint16_t>(sum + upper[i]);
+    }
+    if (sum != parity) return TableFault::kDamaged;
+    const uint64_t length = 4 + room + name + 1;
+    if (!fits(offset, length, length_) || (near.after && offset + length > near.after_offset)) {
+      return TableFault::kDamaged;
+    }
+    const uint8_t* record = bytes_at(offset, length);
     if (!record) return TableFault::kCutShort;
-    const void* end = std::memchr(record + 4 + room, 0, static_cast<size_t>(span - 4 - room));
-    if (!end) return TableFault::kDamaged;
-    const uint64_t length = static_cast<uint64_t>(static_cast<const uint8_t*>(end) - record) + 1;
-    place = c->names.size();
+    const uint8_t* written = record + 4 + room;
+    if (written[name] != 0 || std::memchr(written, 0, static_cast<size_t>(name)) != nullptr) {
+      return TableFault::kDamaged;
+    }
+    *place = c_->names.size();
     try {
-      c->names.insert(c->names.end(), record, record + length);
+      c_->names.insert(c_->names.end(), record, record + length);
+      index_.add(static_cast<uint32_t>(offset), static_cast<uint32_t>(*place));
     } catch (const std::bad_alloc&) {
       return TableFault::kTooLarge;
     }
-    free_from = offset + length;
+    return TableFault::kNone;
   }
-  for (size_t at = 0; at < c->files.size(); at += entry_size) {
-    uint8_t* p = c->files.data() + at;
-    const uint64_t place = places[get_offset(*c, p)];
-    for (size_t i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(place >> (8 * i));
-  }
-  return TableFault::kNone;
-}
 
-// Reads and checks the block's tables, each only as far as what was checked before it claims, so
-// memory is taken a piece at a time as the pieces pass and a table claiming gigabytes it does not
-// hold ends at its first piece that is no table: the directory table record by record (each states
-// its own place), then the file table as far as the folders' entries reach, then the name records
-// the file entries name.
+ private:
+  // The length of the record kept at place: its head, its upper-case name and its name as written
+  // with its end.
+  uint64_t kept_length(uint32_t place) const {
+    const uint8_t* kept = c_->names.data() + place;
+    const uint64_t room = uint64_t{get_u16(kept)} * 4;
+    return 4 + room + std::strlen(reinterpret_cast<const char*>(kept + 4 + room)) + 1;
+  }
+
+  // The name table's bytes [at, at + n) deciphered, read anew when the window does not hold them.
+  const uint8_t* bytes_at(uint64_t at, uint64_t n) {
+    if (at < window_at_ || at + n > window_at_ + window_.size()) {
+      const uint64_t from = at - std::min(at, kNameWindow);
+      const uint64_t take = std::min(at - from + std::max(n, kNameWindow), length_ - from);
+      window_.resize(static_cast<size_t>(take));
+      window_at_ = from;
+      seek_plain_file(c_->file, static_cast<int64_t>(c_->block_offset + from), 0);
+      if (!read_archive_bytes(c_->file, window_.data(), take, c_->key, key_base_ + from)) {
+        window_.clear();
+        return nullptr;
+      }
+    }
+    return window_.data() + (at - window_at_);
+  }
+
+  ArchiveContext* c_;
+  uint64_t length_;  // of the name table
+  uint64_t key_base_;
+  std::vector<uint8_t> window_;
+  uint64_t window_at_ = 0;
+  NameIndex index_;
+};
+
+// Reads and checks the block's tables, each only as far as what was checked before it claims and
+// never past kMaxArchiveEntries records, so memory is taken a piece at a time as the pieces pass
+// and a table claiming gigabytes it does not hold ends at its first piece that is no table: the
+// directory table record by record (each states its own place), then the file table as far as the
+// folders' entries reach, each entry checked with what it points at as its piece is read: its name
+// record and, for a folder, the folder's record, whose parent must be the folder holding the entry.
 TableFault read_archive_tables(ArchiveContext* c) {
   const TableRanges r = table_ranges(*c);
   const size_t entry_size = archive_file_entry_size(*c);
   const size_t dir_size = archive_directory_entry_size(*c);
   const bool v5 = c->v5_layout != 0;
+  const uint64_t no_parent = v5 ? 0xFFFFFFFFu : kNoParent;
+  // A folder record per entry at most, and the root's.
+  if (r.dirs / dir_size > kMaxArchiveEntries + 1) return TableFault::kTooMany;
+  struct Folder {
+    uint64_t self, parent, count, first;
+  };
+  const auto folder_at = [&](const uint8_t* p) {
+    return v5 ? Folder{get_u32(p), get_u32(p + 4), get_u32(p + 8), get_u32(p + 12)}
+              : Folder{get_u64(p), get_u64(p + 8), get_u64(p + 16), get_u64(p + 24)};
+  };
   uint64_t files_reached = 0;  // how far the folders' entries reach into the file table
   const auto directory = [&](const uint8_t* p, uint64_t offset) {
-    const uint64_t self = v5 ? get_u32(p) : get_u64(p);
-    const uint64_t parent = v5 ? get_u32(p + 4) : get_u64(p + 8);
-    const uint64_t count = v5 ? get_u32(p + 8) : get_u64(p + 16);
-    const uint64_t first = v5 ? get_u32(p + 12) : get_u64(p + 24);
-    const bool root = parent == (v5 ? 0xFFFFFFFFu : kNoParent);
-    if (self != offset || !(root || fits(parent, dir_size, r.dirs)) || count > r.files / entry_size ||
-        !fits(first, count * entry_size, r.files)) {
-      return false;
+    const Folder f = folder_at(p);
+    const bool root = f.parent == no_parent;
+    // The root comes first; each folder's entries are whole records, one after another.
+    if (f.self != offset || root != (offset == 0) ||
+        !(root || (f.parent % dir_size == 0 && fits(f.parent, dir_size, r.dirs))) ||
+        f.count > r.files / entry_size || !fits(f.first, f.count * entry_size, r.files) ||
+        (f.count > 0 && f.first % entry_size != 0)) {
+      return TableFault::kDamaged;
     }
-    files_reached = std::max(files_reached, first + count * entry_size);
-    return true;
-  };
-  const auto file_entry = [&](const uint8_t* p, uint64_t) {
-    if (!fits(get_offset(*c, p), 4, r.names)) return false;
-    const uint64_t attributes = v5 ? get_u32(p + 4) : get_u64(p + 8);
-    return (attributes & kArchiveFolderBit) == 0 || fits(get_offset(*c, p + data_offset_at(*c)), dir_size, r.dirs);
+    if (f.count > 0) files_reached = std::max(files_reached, f.first + f.count * entry_size);
+    return TableFault::kNone;
   };
   TableFault fault = read_table(*c, r.dirs_at, r.dirs, dir_size, directory, &c->dirs);
-  // Whole records (a folder's first entry need not start on one); never past the table's end.
-  files_reached = (files_reached + entry_size - 1) / entry_size * entry_size;
-  if (fault == TableFault::kNone) fault = read_table(*c, r.files_at, files_reached, entry_size, file_entry, &c->files);
-  if (fault == TableFault::kNone) fault = read_name_records(c, r.names);
-  return fault;
+  if (fault != TableFault::kNone) return fault;
+  if (files_reached / entry_size > kMaxArchiveEntries) return TableFault::kTooMany;
+
+  NameRecords names(c, r.names);
+  const size_t width = v5 ? 4 : 8;
+  const auto file_entry = [&](uint8_t* p, uint64_t offset) {
+    uint64_t place = 0;
+    if (const TableFault f = names.take(get_offset(*c, p), &place); f != TableFault::kNone) return f;
+    // From here on the entry's name offset counts in c->names.
+    for (size_t i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(place >> (8 * i));
+    const uint64_t attributes = v5 ? get_u32(p + 4) : get_u64(p + 8);
+    if ((attributes & kArchiveFolderBit) == 0) return TableFault::kNone;
+    const uint64_t at = get_offset(*c, p + data_offset_at(*c));
+    if (at % dir_size != 0 || !fits(at, dir_size, r.dirs)) return TableFault::kDamaged;
+    const Folder folder = folder_at(c->dirs.data() + at);
+    if (folder.parent == no_parent) return TableFault::kDamaged;
+    const Folder holder = folder_at(c->dirs.data() + folder.parent);
+    return offset >= holder.first && offset - holder.first < holder.count * entry_size ? TableFault::kNone
+                                                                                      : TableFault::kDamaged;
+  };
+  return read_table(*c, r.files_at, files_reached, entry_size, file_entry, &c->files);
 }
 
 }  // namespace
@@ -487,6 +630,11 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
     case TableFault::kDamaged: return fail("its file table is damaged");
     case TableFault::kCutShort: return fail(kCutShort);
     case TableFault::kTooLarge: return fail("its file table is too large to hold");
+    case TableFault::kTooMany: {
+      static const std::string too_many =
+          "its file table claims more entries than an archive may hold (" + std::to_string(kMaxArchiveEntries) + ")";
+      return fail(too_many.c_str());
+    }
   }
   c.current_dir = 0;
   ArchiveDirectory root;

@@ -77,6 +77,11 @@ void unix_time_to_date(int64_t seconds, DateData* out);
 constexpr uint16_t kArchiveMagic = 0x5844;
 constexpr uint64_t kArchiveFolderBit = 0x10;
 constexpr uint64_t kNoParent = ~uint64_t{0};
+// The most records an archive's file table may claim (its directory table one more: the root is no
+// entry). Real archives hold thousands; this one bound keeps what damaged or hostile tables can
+// make a reader hold to tens of MB even in format 6's widest records, and it is refused from the
+// claim before any table is read.
+constexpr uint64_t kMaxArchiveEntries = uint64_t{1} << 19;
 
 struct ArchiveWorkingKey {
   uint8_t bytes[archive_cipher::kKeySize];

@@ -37,10 +37,11 @@ std::vector<uint8_t> name_table() {
   }
   return t;
 }
-// Two name records, each sound alone, the second starting inside the first (at 4).
+// Two name records, each sound alone, the second ("F", at 8) starting inside the first ("\x01",
+// whose name as written ends at 9).
 std::vector<uint8_t> overlapping_names() {
   std::vector<uint8_t> t;
-  for (const uint32_t v : {0x00010001u, 0x00000001u, 0x41u, 0x46u, 0u, 0u}) put_u32(&t, v);
+  for (const uint32_t v : {0x00010001u, 0x00000001u, 0x00460001u, 0x46u, 0x46u, 0u}) put_u32(&t, v);
   return t;
 }
 
@@ -92,9 +93,10 @@ void write_table_archive(const std::string& path, uint32_t block_size, uint32_t 
 
 constexpr uint32_t kFourGb = 0xFFFFFFF0u;
 
-// A sparse archive whose directory table is said to run on to the end of a 4 GB block.
+// A sparse 4 GB archive whose directory table runs on from its two folders into 1 MB of hole.
 void write_four_gb_table(const std::string& path) {
-  write_table_archive(path, kFourGb, 24, 112, {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2)}});
+  const uint32_t dirs_at = kFourGb - (1u << 20);
+  write_table_archive(path, kFourGb, 24, dirs_at, {{0, name_table()}, {24, file_table(12)}, {dirs_at, folder_table(2)}});
 }
 
 long peak_resident_kb() {
@@ -118,17 +120,23 @@ TEST_F(OneOpenArchive, ATableIsBelievedOnlyAsFarAsItsBytesGo) {
     uint32_t block_size, file_table_at, dir_table_at;
     std::vector<TablePiece> pieces;
     bool opens;
+    std::string why = "its file table is damaged";  // when it does not
   };
+  const std::string too_many =
+      "its file table claims more entries than an archive may hold (" + std::to_string(kMaxArchiveEntries) + ")";
   const std::vector<Case> cases = {
       {"the tables as they are", 144, 24, 112, {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2)}}, true},
       {"a name record inside another", 144, 24, 112,
-       {{0, overlapping_names()}, {24, file_table(4)}, {112, folder_table(2)}}, false},
+       {{0, overlapping_names()}, {24, file_table(8)}, {112, folder_table(2)}}, false},
       {"a folder record saying it lies elsewhere", 144, 24, 112,
        {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2, 0)}}, false},
       {"a folder table running on into 4 GB of hole", kFourGb, 24, 112,
-       {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2)}}, false},
+       {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2)}}, false, too_many},
+      {"a folder table running on into 1 MB of hole", kFourGb, 24, dirs_at_end - (1u << 20),
+       {{0, name_table()}, {24, file_table(12)}, {dirs_at_end - (1u << 20), folder_table(2)}}, false},
       {"the root claiming every entry of a 4 GB file table", kFourGb, 24, dirs_at_end,
-       {{0, name_table()}, {24, file_table(12)}, {dirs_at_end, folder_table((dirs_at_end - 24) / 44)}}, false},
+       {{0, name_table()}, {24, file_table(12)}, {dirs_at_end, folder_table((dirs_at_end - 24) / 44)}}, false,
+       too_many},
       {"the root claiming its two entries of a 4 GB file table", kFourGb, 24, dirs_at_end,
        {{0, name_table()}, {24, file_table(12)}, {dirs_at_end, folder_table(2)}}, true},
       {"a name record 2 GB into a 4 GB name table", kFourGb, files_at_end, dirs_at_end,
@@ -151,7 +159,7 @@ TEST_F(OneOpenArchive, ATableIsBelievedOnlyAsFarAsItsBytesGo) {
       EXPECT_TRUE(find_archive_file_entry(&context, "f", &entry));
       EXPECT_EQ(change_archive_directory(&context, "d", 1, nullptr), 0);
     } else {
-      EXPECT_STREQ(why, "its file table is damaged");
+      EXPECT_EQ(why ? std::string(why) : "", c.why);
     }
     close_archive(&context);
   }

@@ -147,13 +147,23 @@ std::vector<uint8_t> with_entries_renamed(const qvk::PackNode& root,
   const auto block_begin = plain.bytes.begin() + static_cast<std::ptrdiff_t>(plain.block_offset);
   const std::string block(block_begin, block_begin + static_cast<std::ptrdiff_t>(plain.block_size));
   for (const auto& [from, to] : renames) {
-    for (const auto& [old_form, new_form] : {std::pair{upper_ascii(from), upper_ascii(to)}, std::pair{from, to}}) {
+    for (const bool upper : {true, false}) {
+      const std::string old_form = upper ? upper_ascii(from) : from;
+      const std::string new_form = upper ? upper_ascii(to) : to;
       const size_t at = block.find(old_form);
       EXPECT_NE(at, std::string::npos) << old_form;
       if (at == std::string::npos) continue;
       std::string padded = new_form;
       padded.resize(old_form.size(), '\0');
       std::copy(padded.begin(), padded.end(), block_begin + static_cast<std::ptrdiff_t>(at));
+      if (upper) {
+        // The record's parity, over its upper-case name, stays the sum of its bytes.
+        const auto record = block_begin + static_cast<std::ptrdiff_t>(at) - 4;
+        uint16_t parity = 0;
+        for (int i = 0; i < 4 * (record[0] | (record[1] << 8)); ++i) parity = static_cast<uint16_t>(parity + record[4 + i]);
+        record[2] = static_cast<uint8_t>(parity);
+        record[3] = static_cast<uint8_t>(parity >> 8);
+      }
     }
   }
   return plain.sealed();
