@@ -746,14 +746,17 @@ bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   return fd >= 0 && read_folder(fd, dir, "", true, root, error);
 }
 
+bool hold_pack_output(const std::string& out_path, HeldOutput* out, std::string* error) {
+  std::string why;
+  if (hold_named_output(out_path, out, &why)) return true;
+  const int open_error = errno;
+  *error = open_failure("pack", open_error, "cannot write " + printable_name(out_path) + ": " + printable_name(why));
+  return false;
+}
+
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
   HeldOutput out;
-  if (std::string why; !hold_named_output(out_path, &out, &why)) {
-    const int open_error = errno;
-    *error = open_failure("pack", open_error, "cannot write " + printable_name(out_path) + ": " + printable_name(why));
-    return false;
-  }
-  return pack_folder(dir, out, options, error);
+  return hold_pack_output(out_path, &out, error) && pack_folder(dir, out, options, error);
 }
 
 bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
@@ -769,15 +772,8 @@ bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOption
   bool ok = scan_fd >= 0 ? read_folder(scan_fd, dir, "", false, &root, error, out_known ? &left_out : nullptr)
                          : failed(error, "cannot open folder ", dir, errno);
   ok = ok && check_extractable(root, dir, "", error);
-  if (ok && options.format >= 0 && options.format <= 3) {
-    // Without the code page's converter every name would seem to have no form in it.
-    if (const int converter = code_page_converter_error(932); is_open_file_limit(converter)) {
-      *error = open_failure("pack", converter, "");
-      ok = false;
-    } else {
-      ok = convert_names(&root, dir, 932, error);
-    }
-  }
+  // The scan is done and its folders closed, so the code page's converter has the files it loads from.
+  if (ok && options.format >= 0 && options.format <= 3) ok = convert_names(&root, dir, 932, error);
   ArchivePlan plan;
   ok = ok && plan_archive(root, options, &disk, &plan, error);
   if (ok) {

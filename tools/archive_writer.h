@@ -57,6 +57,9 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
 // and sockets within it, naming the entry, and folders nested deeper than kMaxFolderDepth.
 bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 
+// Holds the folder of out_path for pack_folder from now on; false with the message ("cannot write
+// o.qvk: it is a folder, not a file", or the limit on open files) when it cannot be.
+bool hold_pack_output(const std::string& out_path, HeldOutput* out, std::string* error);
 // Packs dir into the archive out_path. The tree is looked at first and each file's bytes read only
 // as they are written, one file at a time: a file larger than an entry of the format can hold is
 // refused before any is read, and no more than one file is held at once (none, unless compressed).

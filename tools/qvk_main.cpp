@@ -3,7 +3,6 @@
 //   qvk list ARCHIVE [--key STRING | --default-key]
 //   qvk extract ARCHIVE TARGET [--key STRING | --default-key]
 //   qvk --help
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -110,11 +109,7 @@ static int program_main(int argc, char** argv) {
     const std::string& out_path = positional[2];
     // OUT's folder is held from here, so the archive goes there however long the packing takes.
     HeldOutput out;
-    if (std::string why; !hold_named_output(out_path, &out, &why)) {
-      const int open_error = errno;
-      return fail(qvk::open_failure("pack", open_error,
-                                    "cannot write " + printable_name(out_path) + ": " + printable_name(why)));
-    }
+    if (!qvk::hold_pack_output(out_path, &out, &error)) return fail(error);
     if (!qvk::pack_folder(positional[1], out, options, &error)) return fail(error);
     return 0;
   }

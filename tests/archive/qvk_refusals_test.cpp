@@ -112,6 +112,7 @@ std::string with_free_descriptors(int free, const std::function<std::string()>& 
 // limit stopped it, never blaming an entry, a folder or the archive; at any open, in a UTF-8 archive
 // or one of code page 932, whose converter is loaded from files too.
 TEST_F(QvkRefusals, TheLimitOnOpenFilesIsNamedWhereverAnOpenMeetsIt) {
+  fixture::write_file("src/0", std::string("0"));  // first, in no folder: the write is the first open short
   fixture::write_file("src/top", std::string("t"));
   fixture::write_file("src/a/one", std::string("1"));
   fixture::write_file("src/a/b/c/two", std::string("22"));
