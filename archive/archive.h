@@ -137,6 +137,22 @@ bool read_printable(std::string_view shown, std::string* text);
 // Whether text is UTF-8 throughout (no overlong form, surrogate or sequence cut short).
 bool is_utf8(std::string_view text);
 
+// ---- names written into a folder -------------------------------------------------------------------
+
+// What keeps a name from standing as one file's or folder's name, written by one tool and read back
+// by another as it is: one that would leave its folder ("", ".", "..", or holding a slash, a
+// backslash or a NUL), one that is not UTF-8, one holding a character a terminal acts on or one
+// that draws nothing (what printable_name escapes), or one longer than a file system's name
+// (NAME_MAX bytes).
+enum class NameFault { kNone, kLeavesFolder, kNotUtf8, kControl, kDrawsNothing, kTooLong };
+struct NameCheck {
+  NameFault fault = NameFault::kNone;
+  size_t at = 0, size = 0;  // the bytes at fault, name.substr(at, size); the whole name for "", "." and ".."
+};
+// The first fault of name in the order above. The rule qvk's pack and extract share: a name one
+// refuses, the other does too.
+NameCheck check_entry_name(std::string_view name);
+
 // ---- what stands at a path -------------------------------------------------------------------------
 
 // The kinds of entry a path can name, told by looking (lstat, then stat through a link) and never
@@ -167,12 +183,21 @@ std::string write_problem(const char* path);
 // on a full disk instead of ending the program. run_main calls it first thing.
 void ignore_file_size_signal();
 
+// Whether error (an errno) is a limit on open files, the process's own (EMFILE, ulimit -n) or the
+// whole system's (ENFILE): nothing is wrong then with what was being opened.
+bool is_open_file_limit(int error);
+// That limit in words: "too many open files (the descriptor limit, ulimit -n, is 64)", or "the
+// system has too many files open".
+std::string open_file_limit_words(int error);
+
 // The folder path ("" for the working folder) as the user named it, a link to it included, opened
-// to write in; -1 with why ("it is a file, not a folder", "Permission denied") when it cannot be.
+// to write in; -1 with why ("it is a file, not a folder", "Permission denied") and errno set when it
+// cannot be.
 int open_named_folder(const std::string& path, std::string* why);
 // The folder at relative ("a/b") below the folder open at dir, every element opened without following
-// a link, and made first where missing when make is set. -1 when it cannot be: failed_at receives the
-// elements up to the one at fault ("a"), why the reason ("it is a link", "Permission denied").
+// a link, and made first where missing when make is set. -1 with errno set when it cannot be:
+// failed_at receives the elements up to the one at fault ("a"; "" when dir itself could not be
+// taken), why the reason ("it is a link", "Permission denied").
 int open_folder_below(int dir, const std::string& relative, bool make, std::string* failed_at, std::string* why);
 
 // What stands where write_file_at writes, looked at before anything is made: nothing, or a plain
@@ -238,7 +263,8 @@ class HeldOutput {
 // Checks path as write_problem does, by looking alone, and opens its folder (a link to it included);
 // false with why, raw text as write_problem gives it, when the output cannot be written there. A
 // path naming a folder ("out/") is "it is a folder, not a file", "there is no such folder", or what
-// else stands there ("it is a file, not a folder").
+// else stands there ("it is a file, not a folder"). errno is then the error of opening the folder,
+// or 0 when the output was refused by looking.
 bool hold_named_output(const std::string& path, HeldOutput* out, std::string* why);
 // write_file_at into the held folder (kReplace); a HeldOutput never held fails with EBADF. A write
 // that fails because the folder has since been removed says "its folder was removed".

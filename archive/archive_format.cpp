@@ -1,16 +1,21 @@
 // Archive files: header versions 0-6, the working key and the cipher, and bounds-checked views of
 // the header-information block. An archive is outside input: every offset is checked before use.
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "archive/archive_internal.h"
+#include "platform/service_state.h"
 
 namespace {
 
@@ -66,7 +71,30 @@ bool convert(const std::string& text, const char* to, const char* from, std::str
   return true;
 }
 
+SERVICE_STATE std::mutex g_converter_guard;
+SERVICE_STATE std::map<int, int> g_converter_errors;  // code page -> 0 or the error, found once a run
+
 }  // namespace
+
+int code_page_converter_error(int code_page) {
+  const char* name = iconv_name(code_page);
+  if (!name) return 0;
+  const std::lock_guard<std::mutex> lock(g_converter_guard);
+  if (const auto found = g_converter_errors.find(code_page); found != g_converter_errors.end()) return found->second;
+  int error = 0;
+  const iconv_t cd = ::iconv_open("UTF-8", name);
+  if (cd != reinterpret_cast<iconv_t>(-1)) {
+    ::iconv_close(cd);
+  } else {
+    // iconv_open says EINVAL whatever kept the converter out: the system's converters are loaded
+    // from files, once a run, so with no file left to open they never are. A file opened now tells.
+    const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error = probe < 0 && is_open_file_limit(errno) ? errno : EINVAL;
+    if (probe >= 0) ::close(probe);
+  }
+  g_converter_errors[code_page] = error;
+  return error;
+}
 
 bool utf8_to_code_page(const std::string& text, int code_page, std::string* out) {
   if (is_ascii(text) || code_page == 65001 || code_page == 32766 || code_page == 32767) {
@@ -572,6 +600,7 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
     reason_text = entry_kind_problem(path, EntryKind::kFile);
     if (reason_text.empty()) reason_text = "it cannot be opened (" + std::string(std::strerror(error)) + ")";
     *why = reason_text.c_str();
+    errno = error;  // so a caller can tell the limit on open files from the archive's own fault
     return -1;
   }
   ArchiveContext& c = *context;

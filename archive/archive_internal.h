@@ -140,7 +140,8 @@ struct ArchiveContext {
 // Largest path element a search key holds, in bytes.
 constexpr size_t kMaxSearchKeyName = 1023;
 
-// why (optional) receives what is wrong with an archive that cannot be opened.
+// why (optional) receives what is wrong with an archive that cannot be opened; when the file itself
+// could not be opened, errno says why.
 int open_archive_file(ArchiveContext* context, const char* path, const char* key_string, const char** why = nullptr);
 int close_archive(ArchiveContext* context);
 int clear_archive_context(ArchiveContext* context);
@@ -172,6 +173,11 @@ bool get_archive_entry_name(const ArchiveContext& context, const ArchiveFileEntr
 // cannot be converted.
 bool utf8_to_code_page(const std::string& text, int code_page, std::string* out);
 bool code_page_to_utf8(const std::string& text, int code_page, std::string* out);
+// 0 when the names of code_page can be converted (or need no converter), else why not: EMFILE or
+// ENFILE when the limit on open files kept the system from loading its converter (it loads them once
+// a run, so they stay out), EINVAL when it has none. A name that fails to convert is at fault only
+// when this is 0.
+int code_page_converter_error(int code_page);
 
 // ---- compressed entries ----------------------------------------------------------------------------
 

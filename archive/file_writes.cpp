@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,17 +206,33 @@ std::string write_problem(const char* path) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
 }
 
+bool is_open_file_limit(int error) { return error == EMFILE || error == ENFILE; }
+
+std::string open_file_limit_words(int error) {
+  if (error == ENFILE) return "the system has too many files open";
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return "too many open files (the descriptor limit, ulimit -n)";
+  return "too many open files (the descriptor limit, ulimit -n, is " + std::to_string(limit.rlim_cur) + ")";
+}
+
 int open_named_folder(const std::string& path, std::string* why) {
   const int fd = ::open(path.empty() ? "." : path.c_str(), kFolderFlags);
-  if (fd < 0 && why) *why = entry_kind_problem(path.c_str(), EntryKind::kFolder);
-  if (fd < 0 && why && why->empty()) *why = std::strerror(errno);
+  if (fd >= 0) return fd;
+  const int error = errno;  // looking at what stands there must not lose it
+  if (why) *why = entry_kind_problem(path.c_str(), EntryKind::kFolder);
+  if (why && why->empty()) *why = std::strerror(error);
+  errno = error;
   return fd;
 }
 
 int open_folder_below(int dir, const std::string& relative, bool make, std::string* failed_at, std::string* why) {
   int fd = dir == AT_FDCWD ? ::open(".", kFolderFlags) : ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
-    *why = std::strerror(errno);
+    const int error = errno;
+    if (failed_at) failed_at->clear();
+    *why = std::strerror(error);
+    errno = error;
     return -1;
   }
   for (size_t start = 0; start < relative.size();) {

@@ -30,6 +30,7 @@ HeldOutput::~HeldOutput() {
 
 bool hold_named_output(const std::string& path, HeldOutput* out, std::string* why) {
   *out = HeldOutput();
+  errno = 0;  // left so unless the folder's open fails
   if (path.empty()) {
     *why = "no file name was given";
     return false;
@@ -47,16 +48,20 @@ bool hold_named_output(const std::string& path, HeldOutput* out, std::string* wh
     *why = kind == EntryKind::kNothing  ? "there is no such folder"
            : kind == EntryKind::kFolder ? entry_kind_problem(kind, 0, EntryKind::kFile)
                                         : entry_kind_problem(kind, error, EntryKind::kFolder);
+    errno = 0;
     return false;
   }
   if (std::string problem = write_problem(path.c_str()); !problem.empty()) {
     *why = std::move(problem);
+    errno = 0;
     return false;
   }
   std::string folder_why;
   const int fd = open_named_folder(folder, &folder_why);
   if (fd < 0) {
+    const int error = errno;
     *why = (folder.empty() ? "." : folder) + ": " + folder_why;
+    errno = error;
     return false;
   }
   out->folder_ = fd;

@@ -1,4 +1,5 @@
 // Outside text (an archive's names, a script's words, paths) as every message quotes it.
+#include <climits>
 #include <cstdint>
 
 #include "archive/archive.h"
@@ -155,4 +156,30 @@ bool is_utf8(std::string_view text) {
     i += size;
   }
   return true;
+}
+
+NameCheck check_entry_name(std::string_view name) {
+  NameCheck check;
+  auto fault = [&check](NameFault what, size_t at, size_t size) {
+    check.fault = what;
+    check.at = at;
+    check.size = size;
+    return check;
+  };
+  if (name.empty() || name == "." || name == "..") return fault(NameFault::kLeavesFolder, 0, name.size());
+  if (const size_t at = name.find_first_of(std::string_view("/\\\0", 3)); at != std::string_view::npos)
+    return fault(NameFault::kLeavesFolder, at, 1);
+  if (!is_utf8(name)) {
+    size_t at = 0;
+    while (at < name.size() && utf8_size(name, at) != 0) at += utf8_size(name, at);
+    return fault(NameFault::kNotUtf8, at, 1);
+  }
+  for (size_t i = 0; i < name.size();) {
+    const size_t size = utf8_size(name, i);
+    if (is_control(name, i, size)) return fault(NameFault::kControl, i, size);
+    if (draws_nothing(code_point(name, i, size))) return fault(NameFault::kDrawsNothing, i, size);
+    i += size;
+  }
+  if (name.size() > NAME_MAX) return fault(NameFault::kTooLong, 0, name.size());
+  return check;
 }

@@ -53,23 +53,36 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
   return true;
 }
 
-// Why an entry's name may not be made below dir: one that would leave the folder, that a terminal
-// would act on, or that the file system cannot hold.
-std::string name_problem(const std::string& name, const std::string& target) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-    return "its name leaves the folder";
-  if (!is_utf8(name)) return "its name is not UTF-8";
-  if (printable_name(name) != name) return "its name holds a control character";
-  if (name.size() > NAME_MAX) return "its name is too long for the file system";
-  if (target.size() >= PATH_MAX) return "its path is too long for the file system";
+// Why an entry's name may not be made in its folder (check_entry_name's rule, which pack keeps too),
+// or "" when it may.
+std::string name_problem(const std::string& name) {
+  switch (check_entry_name(name).fault) {
+    case NameFault::kNone: return "";
+    case NameFault::kLeavesFolder: return "its name leaves the folder";
+    case NameFault::kNotUtf8: return "its name is not UTF-8";
+    case NameFault::kControl: return "its name holds a control character";
+    case NameFault::kDrawsNothing: return "its name holds a character that draws nothing";
+    case NameFault::kTooLong: return "its name is too long for the file system";
+  }
   return "";
 }
 
+// command: "list" or "extract", for a limit on open files. The converter of the archive's code page
+// is had first too: without it every name would seem to be at fault.
 bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
-                   std::string* error) {
+                   const char* command, std::string* error) {
   const char* why = nullptr;
-  if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) return true;
-  *error = "cannot open archive " + printable_name(archive_path) + ": " + (why ? why : "it cannot be read");
+  errno = 0;
+  if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) {
+    const int converter = code_page_converter_error(context->code_page);
+    if (!is_open_file_limit(converter)) return true;
+    close_archive(context);
+    *error = open_failure(command, converter, "");
+    return false;
+  }
+  const int open_error = errno;
+  *error = open_failure(command, open_error,
+                        "cannot open archive " + printable_name(archive_path) + ": " + (why ? why : "it cannot be read"));
   return false;
 }
 
@@ -93,22 +106,31 @@ std::string extract_problem(const ArchiveFileEntry& entry, const std::string& ta
   return S_ISLNK(st.st_mode) ? "it is a link" : entry_kind_problem(target.c_str(), EntryKind::kFolder);
 }
 
-// Why the entry at path, called name in its folder, may not be extracted below dir. taken holds the
-// paths of the entries before it by their upper-case form: two entries of one name clash, told
-// apart by case or not, since the game reads them as one and a file system that ignores case would
-// write the second over the first.
+// Why the entry at path, called name in its folder, may not be extracted below dir, said whole
+// ("refusing entry a/b: ..."), or "". taken holds the paths of the entries before it by their
+// upper-case form: two entries of one name clash, told apart by case or not, since the game reads
+// them as one and a file system that ignores case would write the second over the first.
 std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
                             const std::string& dir, std::map<std::string, std::string>* taken) {
   const std::string target = dir + "/" + path;
-  if (std::string why = name_problem(name, target); !why.empty()) return why;
+  auto refusing = [&path](const std::string& why) { return "refusing entry " + printable_name(path) + ": " + why; };
+  if (std::string why = name_problem(name); !why.empty()) return refusing(why);
+  // dir and the path below it share one path's room: the longer of the two is at fault, so a long
+  // dir is named once and not blamed on the first entry.
+  if (target.size() >= PATH_MAX) {
+    if (path.size() >= dir.size()) return refusing("its path is too long for the file system");
+    return printable_name(dir) + ": its path is too long for the file system" +
+           (dir.size() + 2 < PATH_MAX ? " with " + printable_name(path) + " below it" : "");
+  }
   std::string upper = path;
   upper_case_archive_text(&upper, 65001);
   const auto [earlier, fresh] = taken->emplace(upper, path);
   if (!fresh) {
-    return earlier->second == path ? "another entry has the same name"
-                                   : "its name differs only in case from " + printable_name(earlier->second);
+    return refusing(earlier->second == path ? "another entry has the same name"
+                                            : "its name differs only in case from " + printable_name(earlier->second));
   }
-  return extract_problem(entry, target);
+  const std::string why = extract_problem(entry, target);
+  return why.empty() ? "" : refusing(why);
 }
 
 }  // namespace
@@ -116,7 +138,7 @@ std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& na
 bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
                   std::string* error) {
   ArchiveContext context;
-  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
+  if (!open_for_tool(&context, archive_path, key_string, "list", error)) return false;
   std::set<uint64_t> seen;
   // Each name is escaped on its own, a '/' inside it too, so "a/b" and "b" in the folder "a" show apart.
   std::map<std::string, std::string> shown_folders;
@@ -136,7 +158,7 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
                      std::string* error, void (*before_entry)(const std::string& path)) {
   ArchiveContext context;
-  if (!open_for_tool(&context, archive_path, key_string, error)) return false;
+  if (!open_for_tool(&context, archive_path, key_string, "extract", error)) return false;
   // Every entry is looked at before anything is written, so a refused archive writes nothing, not
   // even dir.
   std::set<uint64_t> seen;
@@ -145,7 +167,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                          [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
                            const std::string why = extract_refusal(e, name, path, dir, &taken);
                            if (!why.empty()) {
-                             *error = "refusing entry " + printable_name(path) + ": " + why;
+                             *error = why;
                              return false;
                            }
                            // What each entry claims is checked before anything is written.
@@ -164,7 +186,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   std::string why;
   const int root = ok ? open_named_folder(dir, &why) : -1;
   if (ok && root < 0) {
-    *error = "cannot open folder " + printable_name(dir) + ": " + why;
+    const int open_error = errno;
+    *error = open_failure("extract", open_error, "cannot open folder " + printable_name(dir) + ": " + why);
     ok = false;
   }
   // The folder of the entry last made, kept open while its entries follow one another.
@@ -181,7 +204,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           std::string failed_at;
           folder = open_folder_below(root, parent, false, &failed_at, &why);
           if (folder < 0) {
-            *error = "refusing entry " + printable_name(failed_at) + ": " + why;
+            const int open_error = errno;
+            *error = open_failure("extract", open_error, "refusing entry " + printable_name(failed_at) + ": " + why);
             return false;
           }
           folder_path = parent;
@@ -195,7 +219,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           }
           std::string failed_at;
           const int made = open_folder_below(folder, name, false, &failed_at, &why);
-          if (made < 0) *error = "refusing entry " + printable_name(path) + ": " + why;
+          const int open_error = errno;
+          if (made < 0) *error = open_failure("extract", open_error, "refusing entry " + printable_name(path) + ": " + why);
           ::close(made);
           return made >= 0;
         }
@@ -233,7 +258,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           return false;
         }
         if (!w.why.empty())
-          *error = "cannot write " + printable_name(target) + ": " + w.why;
+          *error = open_failure("extract", w.error, "cannot write " + printable_name(target) + ": " + w.why);
         return w.why.empty();
       });
   if (folder >= 0) ::close(folder);

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <new>
-#include <set>
 
 #include "archive/archive_internal.h"
 
@@ -139,7 +139,7 @@ const char* unpackable_kind(mode_t mode) {
 }
 
 bool failed(std::string* error, const std::string& what, const std::string& path, int errno_value) {
-  *error = what + printable_name(path) + ": " + std::strerror(errno_value);
+  *error = open_failure("pack", errno_value, what + printable_name(path) + ": " + std::strerror(errno_value));
   return false;
 }
 
@@ -190,7 +190,9 @@ class DiskFiles {
       std::string failed_at, why;
       folder_ = open_folder_below(root_, parent, false, &failed_at, &why);
       if (folder_ < 0) {
-        *error = "cannot open folder " + printable_name(shown_root_ + "/" + failed_at) + ": " + why;
+        const int open_error = errno;
+        *error = open_failure("pack", open_error,
+                              "cannot open folder " + printable_name(shown_root_ + "/" + failed_at) + ": " + why);
         return -1;
       }
       folder_path_ = parent;
@@ -399,15 +401,16 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
   for (size_t q = 0; q < queue.size(); ++q) {
     const Folder folder = queue[q];  // a copy: the queue grows below
     const uint64_t first_file = files.size();
-    std::set<std::string> seen;
+    std::map<std::string, const std::string*> seen;  // upper-case name -> the name
     for (const PackNode& child : folder.node->children) {
+      const std::string shown = folder.shown.empty() ? child.name : folder.shown + "/" + child.name;
       std::string upper = child.name;
       upper_case_archive_text(&upper, code_page);
-      if (!seen.insert(upper).second) {
-        *error = "two names differ only in case: " + printable_name(child.name);
+      if (const auto [earlier, fresh] = seen.emplace(upper, &child.name); !fresh) {
+        *error = "refusing " + printable_name(shown) + ": a name may not differ only in case from " +
+                 printable_name(*earlier->second);
         return false;
       }
-      const std::string shown = folder.shown.empty() ? child.name : folder.shown + "/" + child.name;
       uint64_t name_offset = 0;
       if (!add_name(child.name, shown, &name_offset)) return false;
       uint64_t data_offset = 0, size = 0, stored = ~uint64_t{0};
@@ -689,20 +692,71 @@ bool convert_names(PackNode* node, const std::string& shown, int code_page, std:
   return true;
 }
 
+// Why pack refuses a name that extract would refuse (check_entry_name's rule), in pack's words; ""
+// when it does not.
+std::string extract_name_problem(const std::string& name) {
+  const NameCheck check = check_entry_name(name);
+  switch (check.fault) {
+    case NameFault::kNone:
+      return "";
+    case NameFault::kNotUtf8:
+      return "a name must be UTF-8";
+    case NameFault::kTooLong:
+      return "a name may be at most " + std::to_string(NAME_MAX) + " bytes long";
+    case NameFault::kLeavesFolder:
+      if (name.empty()) return "a name may not be empty";
+      if (name == "." || name == "..") return "a name may not be " + name;
+      break;
+    case NameFault::kControl:
+    case NameFault::kDrawsNothing:
+      break;
+  }
+  return "a name may not hold " + printable_name(name.substr(check.at, check.size));
+}
+
+// Refuses, before anything is packed, a name below node that extract would refuse, and a path below
+// the folder packed that no folder to extract into leaves room for. shown: node's path as messages
+// name it; relative: its path below the folder packed.
+bool check_extractable(const PackNode& node, const std::string& shown, const std::string& relative,
+                       std::string* error) {
+  for (const PackNode& child : node.children) {
+    const std::string child_shown = shown + "/" + child.name;
+    const std::string child_relative = relative.empty() ? child.name : relative + "/" + child.name;
+    std::string why = extract_name_problem(child.name);
+    if (why.empty() && child_relative.size() > kLongestEntryPath)
+      why = "a path may be at most " + std::to_string(kLongestEntryPath) + " bytes long";
+    if (!why.empty()) {
+      *error = "refusing " + printable_name(child_shown) + ": " + why;
+      return false;
+    }
+    if (child.folder && !check_extractable(child, child_shown, child_relative, error)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string open_failure(const char* command, int error, std::string usual) {
+  if (!is_open_file_limit(error)) return usual;
+  return std::string("cannot ") + command + ": " + open_file_limit_words(error);
+}
 
 bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   const int fd = open_packed_folder(dir, error);
   return fd >= 0 && read_folder(fd, dir, "", true, root, error);
 }
 
+bool hold_pack_output(const std::string& out_path, HeldOutput* out, std::string* error) {
+  std::string why;
+  if (hold_named_output(out_path, out, &why)) return true;
+  const int open_error = errno;
+  *error = open_failure("pack", open_error, "cannot write " + printable_name(out_path) + ": " + printable_name(why));
+  return false;
+}
+
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error) {
   HeldOutput out;
-  if (std::string why; !hold_named_output(out_path, &out, &why)) {
-    *error = "cannot write " + printable_name(out_path) + ": " + printable_name(why);
-    return false;
-  }
-  return pack_folder(dir, out, options, error);
+  return hold_pack_output(out_path, &out, error) && pack_folder(dir, out, options, error);
 }
 
 bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
@@ -717,6 +771,8 @@ bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOption
   DiskFiles disk(root_fd, dir);
   bool ok = scan_fd >= 0 ? read_folder(scan_fd, dir, "", false, &root, error, out_known ? &left_out : nullptr)
                          : failed(error, "cannot open folder ", dir, errno);
+  ok = ok && check_extractable(root, dir, "", error);
+  // The scan is done and its folders closed, so the code page's converter has the files it loads from.
   if (ok && options.format >= 0 && options.format <= 3) ok = convert_names(&root, dir, 932, error);
   ArchivePlan plan;
   ok = ok && plan_archive(root, options, &disk, &plan, error);
@@ -731,7 +787,7 @@ bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOption
       *error = own;
       ok = false;
     } else if (!w.why.empty()) {
-      *error = "cannot write " + printable_name(out.shown()) + ": " + w.why;
+      *error = open_failure("pack", w.error, "cannot write " + printable_name(out.shown()) + ": " + w.why);
       ok = false;
     }
   }

@@ -2,6 +2,7 @@
 // extracts archives. The reader is the game's own archive layer.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,16 @@ namespace qvk {
 // archive, so no hostile one can exhaust the stack. Far deeper than any data set goes.
 constexpr int kMaxFolderDepth = 256;
 inline const std::string kTooDeep = "folders nest deeper than " + std::to_string(kMaxFolderDepth) + " levels";
+
+// The longest path below the folder it is extracted into that an entry may have: one byte more,
+// and no folder's path, "x/" and all, leaves room for it in a path (PATH_MAX bytes with its NUL).
+constexpr size_t kLongestEntryPath = PATH_MAX - 3;
+
+// The message of a command ("pack", "list", "extract") whose open failed with error. The limit on
+// open files is the process's (or the system's), not the fault of what was being opened, and is
+// said as such: "cannot extract: too many open files (the descriptor limit, ulimit -n, is 5)". Any
+// other error gives usual.
+std::string open_failure(const char* command, int error, std::string usual);
 
 struct PackOptions {
   int format = 5;          // header version 0-6
@@ -46,11 +57,15 @@ bool build_archive(const PackNode& root, const PackOptions& options, std::vector
 // and sockets within it, naming the entry, and folders nested deeper than kMaxFolderDepth.
 bool read_tree(const std::string& dir, PackNode* root, std::string* error);
 
+// Holds the folder of out_path for pack_folder from now on; false with the message ("cannot write
+// o.qvk: it is a folder, not a file", or the limit on open files) when it cannot be.
+bool hold_pack_output(const std::string& out_path, HeldOutput* out, std::string* error);
 // Packs dir into the archive out_path. The tree is looked at first and each file's bytes read only
 // as they are written, one file at a time: a file larger than an entry of the format can hold is
 // refused before any is read, and no more than one file is held at once (none, unless compressed).
 // The archive itself, when it lies inside dir, is left out: packing again never packs the old one.
-// A name no archive can hold is refused with why ("refusing src/a\\b: a name may not hold \\").
+// A name no archive can hold, or one extract would refuse (check_entry_name's, or a path longer
+// than kLongestEntryPath), is refused with why ("refusing src/a\\b: a name may not hold \\").
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
 // The same into an output whose folder was held since the program started.
 bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error);
@@ -65,8 +80,9 @@ struct ListedEntry {
 bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
                   std::string* error);
 // Writes every file of the archive below dir, made when missing. Refuses, before anything is
-// written, names that would leave dir, hold control characters or are too long for the file
-// system, two entries of one name in a folder (case aside), and links or other entries in the way.
+// written, names check_entry_name refuses, paths too long for the file system, two entries of one
+// name in a folder (case aside), and links or other entries in the way. Where dir and an entry's
+// path below it together are too long, the longer of the two is named.
 // Every entry is then made relative to its folder, opened without following a link, so a folder
 // turned into a link meanwhile is refused, naming it, and nothing is ever written outside dir.
 // before_entry, when given, is called with each entry's path just before it is made.

@@ -53,6 +53,9 @@ int run_check_layouts(int argc, char** argv) {
       facts_dir = value;
     } else if (command_line::parse_whole(argv[i], 7, &stage)) {
       stages.push_back(static_cast<int>(stage));
+    } else if (std::string why = command_line::empty_operand(argv[i], "STAGE", "a number 0-7"); !why.empty()) {
+      std::fprintf(stderr, "quillmoor-data check-layouts: %s\n", why.c_str());
+      return 2;
     } else {
       std::fprintf(stderr, "quillmoor-data check-layouts: %s\n",
                    command_line::is_option(argv[i]) ? command_line::unknown(argv[i]).c_str()

@@ -109,8 +109,7 @@ static int program_main(int argc, char** argv) {
     const std::string& out_path = positional[2];
     // OUT's folder is held from here, so the archive goes there however long the packing takes.
     HeldOutput out;
-    if (std::string why; !hold_named_output(out_path, &out, &why))
-      return fail("cannot write " + printable_name(out_path) + ": " + printable_name(why));
+    if (!qvk::hold_pack_output(out_path, &out, &error)) return fail(error);
     if (!qvk::pack_folder(positional[1], out, options, &error)) return fail(error);
     return 0;
   }

@@ -31,6 +31,8 @@ TEST_F(NamedOutputs, WhatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
       {"nonexist/", "there is no such folder"},
       {"folder/", "it is a folder, not a file"},
       {"folder/..", "it is a folder, not a file"},
+      {"/", "it is a folder, not a file"},  // the slashes taken off leave the root, not nothing
+      {"//", "it is a folder, not a file"},
       {"file/", "it is a file, not a folder"},
       {"file//", "it is a file, not a folder"},
       {"pipe/", "it is a named pipe, not a folder"},

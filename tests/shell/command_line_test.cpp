@@ -112,6 +112,8 @@ TEST(CommandLine, UnknownOptionsAndMissingValuesAreNamedAsSuch) {
       {"quillmoor-data", "dump-layouts --frobnicate", 2, "unknown option --frobnicate"},
       {"quillmoor-data", "check-layouts 1 --frobnicate", 2, "unknown option --frobnicate"},
       {"quillmoor-data", "check-layouts 8", 2, "no stage 8"},
+      {"quillmoor-data", "check-layouts ''", 2, "check-layouts: STAGE needs a number 0-7"},
+      {"quillmoor-data", "check-layouts 1 ''", 2, "check-layouts: STAGE needs a number 0-7"},
       {"quillmoor-data", "check-layouts --facts", 2, "missing value after --facts"},
       {"quillmoor-data", "build-placeholder never-built --frobnicate", 2, "unknown option --frobnicate"},
       // Outside text in a message (a script's word, a path, a stray argument) is quoted escaped.
