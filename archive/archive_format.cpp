@@ -72,6 +72,8 @@ bool convert(const std::string& text, const char* to, const char* from, std::str
 }
 
 SERVICE_STATE std::mutex g_converter_guard;
+SERVICE_STATE std::string g_too_many_entries =
+    "its file table claims more entries than an archive may hold (" + std::to_string(kMaxArchiveEntries) + ")";
 SERVICE_STATE std::map<int, int> g_converter_errors;  // code page -> 0 or the error, found once a run
 
 }  // namespace
@@ -659,11 +661,7 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
     case TableFault::kDamaged: return fail("its file table is damaged");
     case TableFault::kCutShort: return fail(kCutShort);
     case TableFault::kTooLarge: return fail("its file table is too large to hold");
-    case TableFault::kTooMany: {
-      static const std::string too_many =
-          "its file table claims more entries than an archive may hold (" + std::to_string(kMaxArchiveEntries) + ")";
-      return fail(too_many.c_str());
-    }
+    case TableFault::kTooMany: return fail(g_too_many_entries.c_str());
   }
   c.current_dir = 0;
   ArchiveDirectory root;
