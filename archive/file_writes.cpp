@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "archive/archive_internal.h"
 #include "platform/service_state.h"
@@ -316,33 +317,41 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
   auto step = [&error](bool done) {
     if (!done && error == 0) error = errno != 0 ? errno : EIO;
   };
-  if (replacing) {
-    // The old owner and group where the process may give them (root replacing a user's file), so
-    // the user can still replace it in turn; the owner first, as a change of owner drops mode bits.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Another user's file: the new one is the writer's, as any file it makes.
-    }
-    step(::fchmod(fd, mode) == 0);
-  }
-  if (error == 0) reached(FileWriteStage::kWriting, fd);
-  errno = 0;
   bool filler_gave_up = false;
-  if (error == 0) {
-    bool put_failed = false;
-    const bool filled = fill([fd, &put_failed](const void* data, size_t size) {
-      put_failed = !write_all(fd, data, size);
-      return !put_failed;
-    });
-    if (!filled && !put_failed && errno == 0) filler_gave_up = true;
-    step(filled);
-  }
-  // Synced before it takes the name, so a power cut never leaves the name on an empty file.
-  if (error == 0) step(synced(fd));
-  if (error == 0 && unnamed) step(link_in(fd, dir, name, &unique));
-  step(::close(fd) == 0);
-  if (error == 0) {
-    reached(FileWriteStage::kRenaming);
-    step(::renameat(dir, unique.c_str(), dir, name.c_str()) == 0);
+  // Memory running short part way, or a filler's own exception, takes the file with it as a
+  // failure does, before it goes on up.
+  try {
+    if (replacing) {
+      // The old owner and group where the process may give them (root replacing a user's file), so
+      // the user can still replace it in turn; the owner first, as a change of owner drops mode bits.
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Another user's file: the new one is the writer's, as any file it makes.
+      }
+      step(::fchmod(fd, mode) == 0);
+    }
+    if (error == 0) reached(FileWriteStage::kWriting, fd);
+    errno = 0;
+    if (error == 0) {
+      bool put_failed = false;
+      const bool filled = fill([fd, &put_failed](const void* data, size_t size) {
+        put_failed = !write_all(fd, data, size);
+        return !put_failed;
+      });
+      if (!filled && !put_failed && errno == 0) filler_gave_up = true;
+      step(filled);
+    }
+    // Synced before it takes the name, so a power cut never leaves the name on an empty file.
+    if (error == 0) step(synced(fd));
+    if (error == 0 && unnamed) step(link_in(fd, dir, name, &unique));
+    step(::close(std::exchange(fd, -1)) == 0);
+    if (error == 0) {
+      reached(FileWriteStage::kRenaming);
+      step(::renameat(dir, unique.c_str(), dir, name.c_str()) == 0);
+    }
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    if (!unique.empty()) ::unlinkat(dir, unique.c_str(), 0);
+    throw;
   }
   if (error != 0) {
     if (!unique.empty()) ::unlinkat(dir, unique.c_str(), 0);
@@ -373,7 +382,12 @@ FileWrite write_named_file(const std::string& path, const FileFiller& fill) {
     result.why = printable_name(folder) + ": " + result.why;
     return result;
   }
-  result = write_file_at(dir, name, fill, InThePlace::kReplace, path);
+  try {
+    result = write_file_at(dir, name, fill, InThePlace::kReplace, path);
+  } catch (...) {
+    ::close(dir);
+    throw;
+  }
   ::close(dir);
   return result;
 }

@@ -13,6 +13,7 @@
 
 #include "archive/archive_internal.h"
 #include "tools/archive_writer.h"
+#include "tools/made_entries.h"
 
 namespace qvk {
 
@@ -159,6 +160,26 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                      std::string* error, void (*before_entry)(const std::string& path)) {
   ArchiveContext context;
   if (!open_for_tool(&context, archive_path, key_string, "extract", error)) return false;
+  // dir, open, and the folder of the entry last made, kept open while its entries follow one another.
+  int root = -1, folder = -1;
+  // However the extract ends, what it opened is closed; ending early, by a failure, a refusal or an
+  // exception (memory running short), it first removes what it made, as a failed write leaves
+  // nothing behind.
+  MadeEntries ours;
+  bool extracted = false;
+  struct Ending {
+    ArchiveContext& context;
+    MadeEntries& ours;
+    const int& root;
+    const int& folder;
+    const bool& extracted;
+    ~Ending() {
+      if (!extracted) ours.remove_all(root);
+      if (folder >= 0) ::close(folder);
+      if (root >= 0) ::close(root);
+      close_archive(&context);
+    }
+  } ending{context, ours, root, folder, extracted};
   // Every entry is looked at before anything is written, so a refused archive writes nothing, not
   // even dir.
   std::set<uint64_t> seen;
@@ -177,22 +198,22 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                            return damage.empty();
                          });
   // dir itself is the user's to name, a link to a folder included.
-  if (ok && ::mkdir(dir.c_str(), 0777) != 0 && !is_folder(dir, ::stat)) {
+  const bool made_dir = ok && ::mkdir(dir.c_str(), 0777) == 0;
+  if (made_dir) ours.made_folder_named(dir);
+  if (ok && !made_dir && !is_folder(dir, ::stat)) {
     // Something other than a folder stands there (a dangling link too): said as what it is.
     *error = errno == EEXIST ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
                              : "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
     ok = false;
   }
   std::string why;
-  const int root = ok ? open_named_folder(dir, &why) : -1;
+  root = ok ? open_named_folder(dir, &why) : -1;
   if (ok && root < 0) {
     const int open_error = errno;
     *error = open_failure("extract", open_error, "cannot open folder " + printable_name(dir) + ": " + why);
     ok = false;
   }
-  // The folder of the entry last made, kept open while its entries follow one another.
   std::string folder_path;
-  int folder = -1;
   seen.clear();
   ok = ok && walk_archive(
       &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
@@ -213,10 +234,12 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         // Every name and target was looked at above, so the joined path stays inside dir.
         const std::string target = dir + "/" + path;
         if (e.folder()) {
-          if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
+          const bool made_folder = ::mkdirat(folder, name.c_str(), 0777) == 0;
+          if (!made_folder && errno != EEXIST) {
             *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
             return false;
           }
+          if (made_folder) ours.made_below(folder, name, path);
           std::string failed_at;
           const int made = open_folder_below(folder, name, false, &failed_at, &why);
           const int open_error = errno;
@@ -251,8 +274,10 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           }
           return true;
         };
+        const bool fresh = !entry_stands_at(folder, name);
         const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target);
         close_archive_stream(&stream);
+        if (fresh && w.why.empty()) ours.made_below(folder, name, path);
         if (cut_short) {  // the archive shrank since it was opened
           *error = "damaged entry " + printable_name(path) + ": " + kEntryPastEnd;
           return false;
@@ -261,9 +286,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           *error = open_failure("extract", w.error, "cannot write " + printable_name(target) + ": " + w.why);
         return w.why.empty();
       });
-  if (folder >= 0) ::close(folder);
-  if (root >= 0) ::close(root);
-  close_archive(&context);
+  extracted = ok;
   return ok;
 }
 

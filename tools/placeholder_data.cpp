@@ -680,7 +680,13 @@ bool write_file(int root, const std::string& relative, const void* data, size_t 
     return false;
   }
   const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  const FileWrite w = write_file_at(folder, name, data, size, InThePlace::kReplace, relative);
+  FileWrite w;
+  try {
+    w = write_file_at(folder, name, data, size, InThePlace::kReplace, relative);
+  } catch (...) {
+    ::close(folder);
+    throw;
+  }
   ::close(folder);
   if (!w.why.empty()) {
     *error = "cannot write " + relative + ": " + w.why;
@@ -847,33 +853,22 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
     return false;
   }
 
-  if (!prepare_placeholder_folder(dir_name, error)) return false;
-  std::string notice;
-  const int root = open_set_folder(dir_name, &notice, error);
-  if (!notice.empty() && options.notice) options.notice(notice);
-  if (root < 0) return false;
   // The old set stays as it is until the new one is whole beside it, so a build that fails (a full
-  // disk, say) leaves a set the game plays.
-  std::string build_name;
-  int build = -1;
-  bool built = write_text(root, kPlaceholderMarker, "placeholder data set\n", summary, error) &&
-               make_build_folder(root, &build_name, &build, error);
-  if (built) {
-    built = write_set(fs::path(dir_name) / build_name, build, options, summary, error);
-    std::vector<std::string> parts;
-    for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
-    PlaceholderOptions all = options;
-    all.languages = {0, 1, 2};
-    built = built && swap_in_parts(root, build, placeholder_top_folders(all), parts, error);
-    ::close(build);
-    // What is left in it: the new set when the build failed, else the old parts it replaced.
-    if (!remove_entry_at(root, build_name) && built) {
-      *error = "cannot remove " + build_name + ": " + std::strerror(errno);
-      built = false;
-    }
-  }
-  ::close(root);
-  return built;
+  // disk, say) leaves a set the game plays. However the build ends early, returning or throwing,
+  // set removes what it made on the way out.
+  SetBuild set;
+  std::string notice;
+  const bool opened = set.open(dir_name, &notice, error);
+  if (!notice.empty() && options.notice) options.notice(notice);
+  if (!opened || !write_text(set.root(), kPlaceholderMarker, "placeholder data set\n", summary, error) ||
+      !set.make_build_folder(error) ||
+      !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error))
+    return false;
+  std::vector<std::string> parts;
+  for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
+  PlaceholderOptions all = options;
+  all.languages = {0, 1, 2};
+  return set.swap_in(placeholder_top_folders(all), parts, error);
 }
 
 namespace {

@@ -21,7 +21,8 @@ struct PlaceholderSummary {
 };
 
 // Writes the set into dir (created when missing). dir must be empty or hold an earlier placeholder
-// set, whose entries are replaced. Returns false with a message on failure.
+// set, whose entries are replaced. Returns false with a message on failure. A build that fails or
+// throws (memory running short) leaves nothing it made; an earlier set stays whole.
 bool build_placeholder_data(const std::string& dir, const PlaceholderOptions& options,
                             PlaceholderSummary* summary, std::string* error);
 

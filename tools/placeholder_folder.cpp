@@ -110,18 +110,35 @@ bool move_in(int root, int build, const std::string& name, std::string* error) {
   return false;
 }
 
+// Makes dir and every folder missing above it, noting in *made those made here, outermost first; on
+// a failure removes them again.
+bool make_folders(const std::string& dir_name, std::vector<std::string>* made, std::string* error) {
+  std::vector<std::string> missing;  // innermost first
+  struct stat st;
+  for (fs::path p(dir_name); !p.empty() && ::lstat(p.c_str(), &st) != 0 && errno == ENOENT; p = p.parent_path()) {
+    missing.push_back(p.string());
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0777) == 0) {
+      made->push_back(*it);
+    } else if (errno != EEXIST || ::stat(it->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      *error = "cannot create " + dir_name + ": " + std::strerror(errno);
+      for (auto m = made->rbegin(); m != made->rend(); ++m) ::rmdir(m->c_str());
+      made->clear();
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-bool prepare_placeholder_folder(const std::string& dir_name, std::string* error) {
+bool prepare_placeholder_folder(const std::string& dir_name, std::vector<std::string>* made, std::string* error) {
   const fs::path dir(dir_name);
   int looked = 0;
   const EntryKind kind = entry_kind(dir_name.c_str(), &looked);
-  if (kind == EntryKind::kNothing) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) *error = "cannot create " + dir_name + ": " + ec.message();
-    return !ec;
-  }
+  if (kind == EntryKind::kNothing) return make_folders(dir_name, made, error);
   if (kind != EntryKind::kFolder) {
     *error = dir_name + ": " + entry_kind_problem(kind, looked, EntryKind::kFolder);
     return false;
@@ -188,11 +205,13 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
 }
 
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
-                   std::string* error) {
+                   std::string* error, std::vector<std::string>* moved_in) {
   // Every new part goes in before any old one goes out, so a failure part way leaves a set whose
   // every part is whole.
-  for (const std::string& part : built)
+  for (const std::string& part : built) {
     if (!move_in(root, build, part, error)) return false;
+    if (moved_in) moved_in->push_back(part);
+  }
   for (const std::string& top : tops)
     for (const std::string& form : {top, top + ".qvk"})
       if (std::find(built.begin(), built.end(), form) == built.end() && !move_out(root, build, form, error))
@@ -219,6 +238,51 @@ bool remove_entry_at(int dir, const std::string& name) {
   for (const std::string& entry : names) removed = remove_entry_at(::dirfd(d), entry) && removed;
   ::closedir(d);
   return removed && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool SetBuild::open(const std::string& dir, std::string* notice, std::string* error) {
+  if (!prepare_placeholder_folder(dir, &made_folders_, error)) return false;
+  root_ = open_set_folder(dir, notice, error);
+  // Not locked: the folder may be another build's by now, whoever made it.
+  if (root_ < 0) return false;
+  first_ = !exists_at(root_, kPlaceholderMarker);
+  return true;
+}
+
+bool SetBuild::make_build_folder(std::string* error) {
+  return ::make_build_folder(root_, &build_name_, &build_, error);
+}
+
+bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
+                       std::string* error) {
+  swapped_ = swap_in_parts(root_, build_, tops, built, error, &moved_in_);
+  if (!swapped_) return false;
+  ::close(build_);
+  build_ = -1;
+  // What is left in it: the old parts the new ones replaced.
+  if (remove_entry_at(root_, build_name_)) return true;
+  *error = "cannot remove " + build_name_ + ": " + std::strerror(errno);
+  return false;
+}
+
+SetBuild::~SetBuild() {
+  if (build_ >= 0) ::close(build_);
+  if (root_ < 0) return;
+  if (!swapped_) {
+    try {
+      // The new set, whole or not, in the build folder, or beside the old parts that went out.
+      if (!build_name_.empty()) remove_entry_at(root_, build_name_);
+      if (first_) {
+        for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) remove_entry_at(root_, *part);
+        ::unlinkat(root_, kPlaceholderMarker, 0);
+        // Only while empty: anything else found in them is somebody else's.
+        for (auto folder = made_folders_.rbegin(); folder != made_folders_.rend(); ++folder) ::rmdir(folder->c_str());
+      }
+    } catch (...) {
+      // Memory short even now: a build folder left goes with the next build.
+    }
+  }
+  ::close(root_);
 }
 
 void hold_stop_signals() {

@@ -12,9 +12,10 @@ inline constexpr const char* kPlaceholderMarker = ".placeholder-data";
 // The file every build folder holds from its start, so a later build knows one a stopped build left.
 inline constexpr const char* kBuildMarker = ".placeholder-build";
 
-// The folder must be new, empty, or an earlier set (never somebody's real data); made when missing.
-// False with a message naming it and why.
-bool prepare_placeholder_folder(const std::string& dir, std::string* error);
+// The folder must be new, empty, or an earlier set (never somebody's real data); made when missing,
+// with every folder missing above it. *made receives the folders this call made, outermost first.
+// False with a message naming it and why, having removed any folder it made.
+bool prepare_placeholder_folder(const std::string& dir, std::vector<std::string>* made, std::string* error);
 
 // Opens the set's folder and locks it until the descriptor is closed: one build at a time per folder.
 // While the lock is held no other build runs there, so every build folder of ours in it (a real
@@ -31,11 +32,44 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
 // folder open at build into root in place of the old part, then moves out of root into build every
 // other form of every top in tops (a folder where an archive came in, an archive where a folder did,
 // both of a top not built). A failure stops there: every part then in root is whole, old or new.
+// *moved_in, when given, receives each part of built that went in, a failure or not.
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
-                   std::string* error);
+                   std::string* error, std::vector<std::string>* moved_in = nullptr);
 
 // Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
 bool remove_entry_at(int dir, const std::string& name);
+
+// One build of the set, from its folder's preparation to the swap. However it ends early (a failure,
+// a stop signal seen between files, memory running short or any other exception), the destructor
+// removes what it made: its build folder, and for a first build (no set's marker in the folder
+// when it was locked) also the parts it moved in, the marker and every folder it made for the set,
+// so it leaves nothing. An earlier set stays as it was, and an empty folder given stays, empty.
+class SetBuild {
+ public:
+  SetBuild() = default;
+  SetBuild(const SetBuild&) = delete;
+  SetBuild& operator=(const SetBuild&) = delete;
+  ~SetBuild();
+  // prepare_placeholder_folder, then open_set_folder: *notice as that gives it.
+  bool open(const std::string& dir, std::string* notice, std::string* error);
+  int root() const { return root_; }
+  // make_build_folder in the set's folder.
+  bool make_build_folder(std::string* error);
+  int build() const { return build_; }
+  const std::string& build_name() const { return build_name_; }
+  // swap_in_parts, then removes the build folder. Once the parts are in, the new set stands, even
+  // when that removal fails (the next build removes the folder).
+  bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built, std::string* error);
+
+ private:
+  std::vector<std::string> made_folders_;  // outermost first
+  int root_ = -1;
+  int build_ = -1;
+  std::string build_name_;
+  bool first_ = false;
+  bool swapped_ = false;
+  std::vector<std::string> moved_in_;
+};
 
 // A build stopped from outside (SIGINT, SIGTERM, SIGHUP) takes its build folder with it. For the
 // build those signals are blocked, all but any the program was started ignoring, so none cuts a file

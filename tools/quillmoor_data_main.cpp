@@ -99,7 +99,15 @@ int run_build_placeholder(int argc, char** argv) {
   PlaceholderSummary summary;
   std::string error;
   hold_stop_signals();
-  const bool built = build_placeholder_data(dir, options, &summary, &error);
+  bool built = false;
+  try {
+    built = build_placeholder_data(dir, options, &summary, &error);
+  } catch (...) {
+    // The build took what it made with it on the way out; a stop asked for meanwhile still ends
+    // the program by its signal.
+    end_if_stop_signal_held();
+    throw;
+  }
   end_if_stop_signal_held();
   if (!built) {
     // The message names paths below DIR, which is outside text; the rest of it has nothing to escape.

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +205,46 @@ TEST_F(FileWrites, TwoWritersOfOneNameEachWriteTheirOwnFile) {
         EXPECT_EQ(names_in("w"), std::vector<std::string>{"f"});
         ::close(dir);
       }
+    }
+  }
+  g_file_write_hooks = FileWriteHooks{};
+}
+
+// Memory running short part way through a write (thrown here from the hook at each step, and from
+// the filler) takes the writer's own file with it, as a failure does, and goes on up: the old file
+// stays byte for byte, nothing is left beside it, and no descriptor stays open.
+TEST_F(FileWrites, AWriteEndedByAnExceptionLeavesNothingBehind) {
+  static int throw_at;  // a FileWriteStage, or -1: the hook never throws
+  g_file_write_hooks.at = [](FileWriteStage stage, int) {
+    if (static_cast<int>(stage) == throw_at) throw std::bad_alloc();
+  };
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const struct {
+    const char* what;
+    int stage;
+  } cases[] = {{"at the first byte", static_cast<int>(FileWriteStage::kWriting)},
+               {"before the sync", static_cast<int>(FileWriteStage::kSyncing)},
+               {"before the rename", static_cast<int>(FileWriteStage::kRenaming)},
+               {"in the filler", -1}};
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    g_file_write_hooks.without_unnamed_files = without_unnamed;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(without_unnamed ? "named, " : "unnamed, ") + c.what);
+      fs::remove_all("w");
+      fixture::write_file("w/f", std::string("old"));
+      throw_at = c.stage;
+      const auto open_before = descriptors();
+      const FileFiller fill = [&c](const FilePut& put) {
+        if (!put("new", 3)) return false;
+        if (c.stage < 0) throw std::bad_alloc();
+        return true;
+      };
+      EXPECT_THROW(write_named_file("w/f", fill), std::bad_alloc);
+      EXPECT_EQ(fixture::read_file("w/f"), fixture::bytes_of("old"));
+      EXPECT_EQ(names_in("w"), std::vector<std::string>{"f"});
+      EXPECT_EQ(descriptors(), open_before);
     }
   }
   g_file_write_hooks = FileWriteHooks{};

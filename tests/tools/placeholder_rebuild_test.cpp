@@ -12,12 +12,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "archive/archive.h"
 #include "archive/archive_cipher.h"
+#include "archive/archive_internal.h"
 #include "tools/archive_writer.h"
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
@@ -179,6 +181,137 @@ TEST_F(PlaceholderRebuild, EachPartIsSwappedInAndTheOldFormsMovedOut) {
       if (!file) {
         EXPECT_EQ(names_in(dir_ / part), std::vector<std::string>{"in"}) << part;
       }
+    }
+  }
+}
+
+// How a build is made to fail part way in a child process: a file-size limit, so the write of the
+// first larger file fails as on a full disk and the build returns false; or memory running short at
+// the nth file written (the set's marker is the first), thrown from inside the write.
+struct Failure {
+  const char* what;
+  rlim_t file_size_limit;  // 0: none
+  int throw_at_write;      // 0: none
+};
+
+int g_writes = 0;
+int g_throw_at = 0;
+
+struct FailedBuild {
+  int status = -1;  // 0 built, 1 failed, 4 memory ran short out of it
+  std::string error;
+};
+
+FailedBuild build_failing(const fs::path& dir, bool loose, const Failure& how) {
+  int said[2];
+  if (::pipe(said) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(said[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (how.file_size_limit != 0) {
+      const rlimit limit{how.file_size_limit, how.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    g_throw_at = how.throw_at_write;
+    g_file_write_hooks.at = [](FileWriteStage stage, int) {
+      if (stage == FileWriteStage::kWriting && ++g_writes == g_throw_at) throw std::bad_alloc();
+    };
+    PlaceholderOptions options;
+    options.languages = {0};
+    options.short_sounds = true;
+    options.loose = loose;
+    std::string error;
+    int status = 1;
+    try {
+      status = build_placeholder_data(dir.string(), options, nullptr, &error) ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+      status = 4;
+    }
+    const bool sent = ::write(said[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+    ::_exit(sent ? status : 3);
+  }
+  ::close(said[1]);
+  FailedBuild r;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) r.error.append(buffer, static_cast<size_t>(n));
+  ::close(said[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  return r;
+}
+
+// However a build fails, returning or throwing and at whatever file: it takes its build folder with
+// it, an earlier set stays byte for byte, and a first build leaves no folder it made (two levels
+// of them here), nor anything in an empty folder given.
+TEST_F(PlaceholderRebuild, AFailedBuildLeavesNothingItMade) {
+  const Failure failures[] = {
+      {"a write fails", 16384, 0},
+      {"memory runs short at the set's marker", 0, 1},
+      {"memory runs short at a file in the build folder", 0, 6},
+  };
+  enum class Into { kNewFolders, kEmptyFolder, kPackedSet, kLooseSet };
+  // The tables every build measures first, measured once here for all the children.
+  PlaceholderOptions options;
+  options.languages = {0};
+  placeholder_picture_pixels(placeholder_pictures(options).front());
+  placeholder_tile_use(2, 0, 0, 0);
+  for (const Failure& how : failures) {
+    for (const Into into : {Into::kNewFolders, Into::kEmptyFolder, Into::kPackedSet, Into::kLooseSet}) {
+      SCOPED_TRACE(std::string(how.what) + ", into " +
+                   (into == Into::kNewFolders    ? "new folders"
+                    : into == Into::kEmptyFolder ? "an empty folder"
+                    : into == Into::kPackedSet   ? "a packed set"
+                                                 : "a loose set"));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      const fs::path set = into == Into::kNewFolders ? dir_ / "made" / "set" : dir_ / "set";
+      if (into == Into::kEmptyFolder) fs::create_directories(set);
+      if (into == Into::kPackedSet || into == Into::kLooseSet) make_old_set(set, into == Into::kLooseSet);
+      const auto before = tree_of(dir_);
+      const FailedBuild r = build_failing(set, into == Into::kLooseSet, how);
+      if (how.throw_at_write != 0) {
+        EXPECT_EQ(r.status, 4) << r.error;
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.error.find("File too large"), std::string::npos) << r.error;
+      }
+      EXPECT_EQ(tree_of(dir_), before);
+    }
+  }
+}
+
+// A swap that fails part way: the parts that went in stay in an earlier set, every part whole, and
+// a first build takes them out again with its marker and its folder.
+TEST_F(PlaceholderRebuild, ASwapThatFailsPartWayLeavesWholeParts) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "a first build" : "over a set");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path set = dir_ / "set";
+    if (!first) {
+      write_text(set / ".placeholder-data", "marker");
+      write_text(set / "00.qvk", "old 00");
+      write_text(set / "sound.qvk", "old sound");
+    }
+    std::string error;
+    {
+      SetBuild build;
+      std::string notice;
+      ASSERT_TRUE(build.open(set.string(), &notice, &error)) << error;
+      write_text(set / ".placeholder-data", "marker");
+      ASSERT_TRUE(build.make_build_folder(&error)) << error;
+      write_text(set / build.build_name() / "00.qvk", "new 00");
+      // sound.qvk never built: its move in fails after 00.qvk went in.
+      EXPECT_FALSE(build.swap_in({"00", "sound"}, {"00.qvk", "sound.qvk"}, &error));
+      EXPECT_NE(error.find("cannot move sound.qvk in"), std::string::npos) << error;
+    }
+    if (first) {
+      EXPECT_FALSE(fs::exists(set));
+    } else {
+      EXPECT_EQ(names_in(set), (std::vector<std::string>{".placeholder-data", "00.qvk", "sound.qvk"}));
+      EXPECT_EQ(read_text(set / "00.qvk"), "new 00");
+      EXPECT_EQ(read_text(set / "sound.qvk"), "old sound");
     }
   }
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The free set's builder stopped part way, and two builds of one folder at once. A build stopped by
-a signal it can catch takes its build folder with it and ends by that signal; one it cannot catch
-leaves the folder, which the next build removes and says so; a second build of a folder is refused
-while the first runs, and touches nothing of it.
+a signal it can catch takes its build folder with it, and a first build every folder it made, and
+ends by that signal; one it cannot catch leaves the folder, which the next build removes and says
+so; a second build of a folder is refused while the first runs, and touches nothing of it.
 
   placeholder_stops_test.py DATA_TOOL SCRATCH CASE
 """
@@ -64,12 +64,17 @@ def ended(build):
 
 
 def stopped_by_a_caught_signal(tool, scratch):
-    """Each signal a terminal or kill sends stops the build, which removes its build folder and ends
-    by that signal, saying nothing; one the program was started ignoring stays ignored."""
+    """Each signal a terminal or kill sends stops the build, which ends by that signal, saying
+    nothing; one the program was started ignoring stays ignored. A first build into folders it made
+    (two levels here) leaves none of them; one into an empty folder given leaves it empty."""
     for stop, ignored, ends_by in [(s, (), s) for s in STOPS] + [
             (signal.SIGINT, (signal.SIGINT,), signal.SIGTERM)]:
         case = f"{stop.name}{' ignored' if ignored else ''}"
-        folder = os.path.join(scratch, stop.name + ("-ignored" if ignored else ""))
+        made = os.path.join(scratch, stop.name + ("-ignored" if ignored else ""))
+        folder = os.path.join(made, "set")
+        given = stop == signal.SIGTERM  # an empty folder of the user's
+        if given:
+            os.makedirs(folder)
         build = start(tool, folder, ignored=ignored)
         paused_mid_build(build, folder)
         os.kill(build.pid, stop)
@@ -78,7 +83,10 @@ def stopped_by_a_caught_signal(tool, scratch):
         status, out, err = ended(build)
         expect(f"{case}: status", status, -ends_by)
         expect(f"{case}: what it said", (out, err), ("", ""))
-        expect(f"{case}: the set's folder", sorted(os.listdir(folder)), [MARKER])
+        if given:
+            expect(f"{case}: the folder given", os.listdir(folder), [])
+        else:
+            expect(f"{case}: the folders it made", os.path.exists(made), False)
 
 
 def leftover_of_a_killed_build(tool, scratch):
@@ -136,7 +144,7 @@ def two_builds_at_once(tool, scratch):
     os.kill(first.pid, signal.SIGTERM)
     status, _, _ = ended(first)
     expect("the first build's status", status, -signal.SIGTERM)
-    expect("the set's folder at the end", sorted(os.listdir(folder)), [MARKER])
+    expect("the set's folder the first build made, at the end", os.path.exists(folder), False)
 
 
 CASES = {f.__name__: f for f in (stopped_by_a_caught_signal, leftover_of_a_killed_build, two_builds_at_once)}

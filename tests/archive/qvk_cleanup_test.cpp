@@ -1,0 +1,144 @@
+// An extract that fails part way removes what it made, and only that: the files and folders it
+// created, and its target folder when it made that too. What stood in the target before stays.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using QvkCleanup = fixture::TempDirTest;
+
+std::map<std::string, std::vector<uint8_t>> tree_of(const std::string& dir) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  if (!fs::exists(dir)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    files[rel + (e.is_directory() ? "/" : "")] = e.is_regular_file() ? fixture::read_file(e.path()) : std::vector<uint8_t>{};
+  }
+  return files;
+}
+
+int open_descriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// a.txt, then a folder two deep with a file in each, then big.bin, where the extract is made to
+// fail, then one more file.
+void write_archive() {
+  using fixture::file_node;
+  using fixture::folder_node;
+  const qvk::PackNode root = folder_node(
+      "", {file_node("a.txt", fixture::bytes_of("new a")),
+           folder_node("sub", {file_node("z.txt", fixture::bytes_of("z")),
+                               folder_node("deeper", {file_node("w.txt", fixture::bytes_of("w"))})}),
+           file_node("big.bin", fixture::sample_bytes(65536, 7)), file_node("last.txt", fixture::bytes_of("last"))});
+  fixture::write_file("t.qvk", fixture::build(root, 5, true));
+}
+
+// How the extract is made to fail at big.bin: memory running short just before it is made (an
+// exception out of the extract), or a file-size limit that its write runs into (a failure
+// returned), in a child process.
+enum class Failure { kMemory, kWrite };
+
+// "thrown", "failed: MESSAGE" or "extracted".
+std::string extract_failing(const std::string& target, Failure how) {
+  if (how == Failure::kMemory) {
+    std::string error;
+    try {
+      return qvk::extract_archive("t.qvk", target, archive_cipher::kGameKeyString, &error,
+                                  [](const std::string& path) {
+                                    if (path == "big.bin") throw std::bad_alloc();
+                                  })
+                 ? "extracted"
+                 : "failed: " + error;
+    } catch (const std::bad_alloc&) {
+      return "thrown";
+    }
+  }
+  int said[2];
+  if (::pipe(said) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(said[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, 16384};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const std::string r =
+        qvk::extract_archive("t.qvk", target, archive_cipher::kGameKeyString, &error) ? "extracted" : "failed: " + error;
+    const bool sent = ::write(said[1], r.data(), r.size()) == static_cast<ssize_t>(r.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(said[1]);
+  std::string r;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) r.append(buffer, static_cast<size_t>(n));
+  ::close(said[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return r;
+}
+
+TEST_F(QvkCleanup, AFailedExtractRemovesWhatItMadeAndOnlyThat) {
+  write_archive();
+  for (const Failure how : {Failure::kMemory, Failure::kWrite}) {
+    const std::string said = how == Failure::kMemory ? "thrown" : "failed: cannot write out/big.bin: File too large";
+    {
+      SCOPED_TRACE(how == Failure::kMemory ? "memory, a target it made" : "a write, a target it made");
+      fs::remove_all("out");
+      const int descriptors = open_descriptors();
+      EXPECT_EQ(extract_failing("out", how), said);
+      EXPECT_FALSE(fs::exists("out"));
+      EXPECT_EQ(open_descriptors(), descriptors);
+    }
+    {
+      SCOPED_TRACE(how == Failure::kMemory ? "memory, a target that stood" : "a write, a target that stood");
+      fs::remove_all("mine");
+      fixture::write_file("mine/keep.txt", std::string("mine"));
+      fixture::write_file("mine/sub/old.txt", std::string("old"));
+      fixture::write_file("mine/a.txt", std::string("old a"));
+      fs::create_directories("mine/empty");
+      auto before = tree_of("mine");
+      const std::string said_here = how == Failure::kMemory ? said : "failed: cannot write mine/big.bin: File too large";
+      EXPECT_EQ(extract_failing("mine", how), said_here);
+      // a.txt stood there: written over, it keeps the archive's bytes, and is not removed.
+      before["a.txt"] = fixture::bytes_of("new a");
+      EXPECT_EQ(tree_of("mine"), before);
+    }
+  }
+}
+
+// Entries put there while the extract runs are not the extract's: one in the way of an entry, where
+// the extract is refused, and a file put in place of one it made. It removes what it made around
+// them, and leaves them, with the target folder that holds them.
+TEST_F(QvkCleanup, WhatAppearsMeanwhileIsLeft) {
+  write_archive();
+  std::string error;
+  EXPECT_FALSE(qvk::extract_archive("t.qvk", "out", archive_cipher::kGameKeyString, &error,
+                                    [](const std::string& path) {
+                                      if (path != "big.bin") return;
+                                      fs::create_directories("out/big.bin/theirs");
+                                      fs::remove("out/sub/z.txt");
+                                      fixture::write_file("out/sub/z.txt", std::string("theirs"));
+                                    }));
+  EXPECT_EQ(error, "cannot write out/big.bin: it is a folder, not a file");
+  EXPECT_EQ(tree_of("out"), (std::map<std::string, std::vector<uint8_t>>{{"big.bin/", {}},
+                                                                          {"big.bin/theirs/", {}},
+                                                                          {"sub/", {}},
+                                                                          {"sub/z.txt", fixture::bytes_of("theirs")}}));
+}
+
+}  // namespace
