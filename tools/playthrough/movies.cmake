@@ -73,7 +73,8 @@ if(TARGET quillmoor-player)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/same_movie_test.py $<TARGET_FILE:quillmoor-player>
                    $<TARGET_FILE:quillmoor-headless> ${QM_MOVIE_DATA} 14)
   set_tests_properties(Player.SameMovieUnderLoad PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300 RUN_SERIAL TRUE)
-  # A short search of the portal hall from data folders whose paths differ only in length.
+  # A short search of the portal hall from data folders whose paths differ only in length, from 20 to
+  # 60 characters whatever TMPDIR is.
   add_test(NAME Player.SameMovieFromAnyFolder
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/folder_paths_test.py $<TARGET_FILE:quillmoor-player>
                    ${QM_MOVIE_DATA} 16 100)
