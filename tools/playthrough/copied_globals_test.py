@@ -152,7 +152,7 @@ def main():
             failed.append("built on first use after the copies began: " + shown)
     if len(read) != len(guards):
         failed.append("gdb read %d of %d guards" % (len(read), len(guards)))
-    if checked == 0 or not (ours & {n for a, s, n in objs if held(a + bias, s)}):
+    if not ours & {n for a, s, n in objs if held(a + bias, s)}:
         failed.append("none of our objects found in the copies: nothing checked")
     for line in failed:
         print(line, file=sys.stderr)

@@ -56,8 +56,15 @@ gtest_discover_tests(test_whole_game
 if(TARGET quillmoor-player)
   add_executable(test_game_memory ${CMAKE_CURRENT_LIST_DIR}/game_memory_test.cpp)
   target_link_libraries(test_game_memory PRIVATE quillmoor_core)
-  target_link_options(test_game_memory PRIVATE -Wl,-z,now)
+  target_compile_options(test_game_memory PRIVATE -fPIC)
+  target_link_options(test_game_memory PRIVATE -Wl,-z,now -Wl,-z,nocopyreloc -Wl,-z,text)
   add_test(NAME Player.GlobalsPutBack COMMAND test_game_memory)
+  # The player watched under gdb as its copies begin: every table built on first use is built, and
+  # nothing of the C and C++ libraries lies among the globals copied.
+  add_test(NAME Player.CopiesHoldOnlyTheGamesBuiltGlobals
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/copied_globals_test.py $<TARGET_FILE:quillmoor-player>
+                   ${QM_MOVIE_DATA} "$<TARGET_OBJECTS:quillmoor_core>;$<TARGET_OBJECTS:quillmoor-player>")
+  set_tests_properties(Player.CopiesHoldOnlyTheGamesBuiltGlobals PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300)
   add_test(NAME Player.LayersOutsideTheCopies
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/service_state_test.py "$<TARGET_OBJECTS:quillmoor_core>")
   add_test(NAME Player.CommandLine
