@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev zlib1g-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev clang
+  gdb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // The one way files are written and named files read: what stands where a file goes, its mode and
 // owner kept, a failed write keeping the old file, a folder swapped for a link after it was opened,
 // and a named file that is not a plain one.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,6 +40,49 @@ std::vector<std::string> names_in(const std::string& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// A sync or a rename the program made while a WatchCalls is alive: the file it concerned as it was
+// just before the call (a sync's open file, a rename's old entry), and a rename's new name.
+struct WatchedCall {
+  bool renaming = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  std::string to;
+};
+
+std::mutex g_watched_mutex;
+bool g_watching = false;
+std::vector<WatchedCall> g_watched;
+
+void watched(WatchedCall call) {
+  const std::lock_guard<std::mutex> lock(g_watched_mutex);
+  if (g_watching) g_watched.push_back(std::move(call));
+}
+
+bool watching() {
+  const std::lock_guard<std::mutex> lock(g_watched_mutex);
+  return g_watching;
+}
+
+class WatchCalls {
+ public:
+  WatchCalls() { set(true); }
+  ~WatchCalls() { set(false); }
+  WatchCalls(const WatchCalls&) = delete;
+  WatchCalls& operator=(const WatchCalls&) = delete;
+  std::vector<WatchedCall> calls() const {
+    const std::lock_guard<std::mutex> lock(g_watched_mutex);
+    return g_watched;
+  }
+
+ private:
+  static void set(bool on) {
+    const std::lock_guard<std::mutex> lock(g_watched_mutex);
+    g_watching = on;
+    g_watched.clear();
+  }
+};
 
 // The two ways a new file is made: unnamed (O_TMPFILE), and under a unique name as on a file
 // system without unnamed files.
@@ -251,19 +295,46 @@ TEST_F(FileWrites, AWriteEndedByAnExceptionLeavesNothingBehind) {
 }
 
 // The new file is synced before it is renamed in, so a power cut never leaves a save or an archive
-// empty by its name: the steps are watched through the module's hook, for both ways of writing.
+// empty by its name. The real calls are watched (see the wrappers at the end of this file): a sync
+// of the very file that is then renamed over the name, made once all its bytes were in, before that
+// rename; for both ways of writing, with and without an old file. The module's hook sees the same
+// steps in the same order.
 TEST_F(FileWrites, TheNewFileIsSyncedBeforeItIsRenamedIn) {
   static std::vector<FileWriteStage> stages;
   g_file_write_hooks.at = [](FileWriteStage stage, int) { stages.push_back(stage); };
+  const std::string contents = "new and longer than the old";
   for (const bool without_unnamed : kWithoutUnnamedFiles) {
-    SCOPED_TRACE(without_unnamed ? "named" : "unnamed");
     g_file_write_hooks.without_unnamed_files = without_unnamed;
     for (const bool old_file : {false, true}) {
+      SCOPED_TRACE(std::string(without_unnamed ? "named" : "unnamed") + (old_file ? ", over an old file" : ""));
+      fs::remove("f");
+      if (old_file) fixture::write_file("f", std::string("old"));
       stages.clear();
-      if (!old_file) fs::remove("f");
-      EXPECT_EQ(write_file_at(AT_FDCWD, "f", "new", 3, InThePlace::kReplace, "f").why, "");
+      std::vector<WatchedCall> calls;
+      {
+        const WatchCalls watch;
+        EXPECT_EQ(write_file_at(AT_FDCWD, "f", contents.data(), contents.size(), InThePlace::kReplace, "f").why, "");
+        calls = watch.calls();
+      }
       EXPECT_EQ(stages, (std::vector<FileWriteStage>{FileWriteStage::kWriting, FileWriteStage::kSyncing,
                                                      FileWriteStage::kRenaming, FileWriteStage::kRenamed}));
+      struct stat named;
+      ASSERT_EQ(::stat("f", &named), 0);
+      EXPECT_EQ(fixture::read_file("f"), fixture::bytes_of(contents));
+      // One rename, and it named the file that now stands there.
+      std::vector<size_t> renames;
+      for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].renaming) renames.push_back(i);
+      ASSERT_EQ(renames.size(), 1u);
+      const WatchedCall& rename = calls[renames[0]];
+      EXPECT_EQ(rename.to, "f");
+      EXPECT_TRUE(rename.dev == named.st_dev && rename.ino == named.st_ino) << "another file was renamed in";
+      // Before it, a sync of that same file, whole.
+      bool synced = false;
+      for (size_t i = 0; i < renames[0]; ++i)
+        if (!calls[i].renaming && calls[i].dev == named.st_dev && calls[i].ino == named.st_ino)
+          synced = synced || calls[i].size == static_cast<off_t>(contents.size());
+      EXPECT_TRUE(synced) << "the new file was not synced whole before it was renamed in";
     }
   }
   g_file_write_hooks = FileWriteHooks{};
@@ -498,3 +569,55 @@ TEST_F(FileWrites, TheSystemsStreamLinksAreNeverReplaced) {
 }
 
 }  // namespace
+
+// The system's sync and rename calls, passed on to the C library after a look at the file they
+// concern. Defined in the test program, they stand in for the library's for every caller in it.
+namespace {
+
+template <typename Function>
+Function* next_definition(const char* name) {
+  return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+void watch_sync(int fd) {
+  struct stat st;
+  if (watching() && ::fstat(fd, &st) == 0) watched({false, st.st_dev, st.st_ino, st.st_size, ""});
+}
+
+void watch_rename(int dir, const char* from, const char* to) {
+  struct stat st;
+  if (watching() && ::fstatat(dir, from, &st, AT_SYMLINK_NOFOLLOW) == 0)
+    watched({true, st.st_dev, st.st_ino, st.st_size, to});
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static auto* const next = next_definition<int(int)>("fsync");
+  watch_sync(fd);
+  return next(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  static auto* const next = next_definition<int(int)>("fdatasync");
+  watch_sync(fd);
+  return next(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  static auto* const next = next_definition<int(const char*, const char*)>("rename");
+  watch_rename(AT_FDCWD, from, to);
+  return next(from, to);
+}
+
+extern "C" int renameat(int from_dir, const char* from, int to_dir, const char* to) noexcept {
+  static auto* const next = next_definition<int(int, const char*, int, const char*)>("renameat");
+  watch_rename(from_dir, from, to);
+  return next(from_dir, from, to_dir, to);
+}
+
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
+  static auto* const next = next_definition<int(int, const char*, int, const char*, unsigned)>("renameat2");
+  watch_rename(from_dir, from, to);
+  return next(from_dir, from, to_dir, to, flags);
+}

@@ -8,7 +8,8 @@
 // and the game then plays on as it did when the copy was taken.
 //
 // What a copy never touches: the service section, the heap, and everything of the C and C++ libraries
-// and the operating system. The layers in the service section (the archive and file readers, the log
+// and the operating system (the programs that copy reach the libraries' objects through the GOT, so
+// none of them is copied in among their globals). The layers in the service section (the archive and file readers, the log
 // and the screen log, the stores of pictures, sounds and text, the window, the drawing scratch) own
 // every heap block and every open file the program keeps from pass to pass, and their globals always
 // stay as they left them. So a put-back copy can never bring back a pointer to a freed block, a count
@@ -17,7 +18,7 @@
 // answer the game gets from them, only whether the work is done again.
 //
 // Tables that are built once on first use (function-local statics) are built at start-up, before any
-// copy is taken, so no copy holds one half made.
+// copy is taken, so no copy holds one half made and none is built again from an older copy.
 #pragma once
 
 #include <algorithm>

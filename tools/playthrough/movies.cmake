@@ -56,8 +56,15 @@ gtest_discover_tests(test_whole_game
 if(TARGET quillmoor-player)
   add_executable(test_game_memory ${CMAKE_CURRENT_LIST_DIR}/game_memory_test.cpp)
   target_link_libraries(test_game_memory PRIVATE quillmoor_core)
-  target_link_options(test_game_memory PRIVATE -Wl,-z,now)
+  target_compile_options(test_game_memory PRIVATE -fPIC)
+  target_link_options(test_game_memory PRIVATE -Wl,-z,now -Wl,-z,nocopyreloc -Wl,-z,text)
   add_test(NAME Player.GlobalsPutBack COMMAND test_game_memory)
+  # The player watched under gdb as its copies begin: every table built on first use is built, and
+  # nothing of the C and C++ libraries lies among the globals copied.
+  add_test(NAME Player.CopiesHoldOnlyTheGamesBuiltGlobals
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/copied_globals_test.py $<TARGET_FILE:quillmoor-player>
+                   ${QM_MOVIE_DATA} "$<TARGET_OBJECTS:quillmoor_core>;$<TARGET_OBJECTS:quillmoor-player>")
+  set_tests_properties(Player.CopiesHoldOnlyTheGamesBuiltGlobals PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300)
   add_test(NAME Player.LayersOutsideTheCopies
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/service_state_test.py "$<TARGET_OBJECTS:quillmoor_core>")
   add_test(NAME Player.CommandLine
@@ -73,7 +80,8 @@ if(TARGET quillmoor-player)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/same_movie_test.py $<TARGET_FILE:quillmoor-player>
                    $<TARGET_FILE:quillmoor-headless> ${QM_MOVIE_DATA} 14)
   set_tests_properties(Player.SameMovieUnderLoad PROPERTIES FIXTURES_REQUIRED MovieData TIMEOUT 300 RUN_SERIAL TRUE)
-  # A short search of the portal hall from data folders whose paths differ only in length.
+  # A short search of the portal hall from data folders whose paths differ only in length, from 20 to
+  # 60 characters whatever TMPDIR is.
   add_test(NAME Player.SameMovieFromAnyFolder
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/folder_paths_test.py $<TARGET_FILE:quillmoor-player>
                    ${QM_MOVIE_DATA} 16 100)
