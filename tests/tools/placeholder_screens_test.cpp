@@ -1,7 +1,7 @@
 // The free set's screens judged where the game draws their pieces: the clear statistics' figure
 // beside the figures, the opening's pictures above its captions, the results' blank time and trail
 // hint, every word of the named screens tall enough to read at 640 x 360, the pause lists' letter
-// sizes, the trophy banner and the lowering help.
+// sizes, the trophy banner, the shop's cell names and the lowering help.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -300,6 +300,36 @@ TEST(PlaceholderScreens, TrophyBannerNameStandsInsideItsPlate) {
     if (frame == 66) {
       EXPECT_GE(piece.column(false) - piece.column(true) + 1, piece.w * 9 / 10) << "no badge across the frame";
     }
+  }
+}
+
+// The upgrade shop's cells (SkillName 20-30, 33, 50) are drawn at 0.6: a thin rim leaves the name
+// room, so in every row of its letters a column of the cell's panel stays clear between the rim and
+// the letters' dark edge, on both sides.
+TEST(PlaceholderScreens, ShopCellNamesStandClearOfTheRim) {
+  constexpr uint32_t kPanelColour = 0xFF141C34u, kLockedInk = 0xFFB8BCC8u;
+  for (int f : {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 50}) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const Painted cell = painted(29, 0, f);
+    const int from = cell.h - 17;  // the name's rows, under the picture
+    int least_gap = cell.w, name_rows = 0;
+    for (int y = from; y < cell.h; ++y) {
+      const uint32_t* row = &cell.pixels[size_t(y) * cell.w];
+      bool letters = false;
+      for (int x = 0; x < cell.w; ++x) letters = letters || row[x] == kWhiteInk || row[x] == kLockedInk;
+      if (!letters) continue;
+      ++name_rows;
+      for (const bool from_left : {true, false}) {
+        int x = from_left ? 0 : cell.w - 1;
+        const int step = from_left ? 1 : -1;
+        while (x >= 0 && x < cell.w && row[x] != kPanelColour) x += step;  // the rim
+        int gap = 0;
+        while (x >= 0 && x < cell.w && row[x] == kPanelColour) x += step, ++gap;
+        least_gap = std::min(least_gap, gap);
+      }
+    }
+    ASSERT_GT(name_rows, 0) << "no name";
+    EXPECT_GE(least_gap, 1) << "the name touches the rim";
   }
 }
 
