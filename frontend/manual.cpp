@@ -15,6 +15,12 @@ constexpr int kNumberSheet = 28;
 constexpr int kPages = 8;
 constexpr int kTitleMenuManualRow = 2;
 
+// A page number at its own size, like the page not clipped: the numbers stand right of the play
+// field, the other pages' small ones from 392, half past its edge at 400.
+void draw_page_number(int frame, int x, int y) {
+  draw_picture_at_screen(kNumberSheet, 0, frame, (g_draw_offset_x + x) * 3, (g_draw_offset_y + y) * 3, 1, false);
+}
+
 // A page turn by holding comes on counters 17, 21, 25 ... and stops at the end it runs toward.
 bool held_turn(int button) {
   const int n = g_buttons[button];
@@ -31,9 +37,9 @@ void run_manual() {
   draw_objects_in_layer(0);
   for (int k = 0; k < kPages; ++k) {
     if (k == page) {
-      draw_sprite(kNumberSheet, 0, k + 1, 384, 26 * k - 2, 0, 0);
+      draw_page_number(k + 1, 384, 26 * k - 2);
     } else {
-      draw_sprite(kNumberSheet, 0, 101 + k, 392, 26 * k + 6, 0, 0);
+      draw_page_number(101 + k, 392, 26 * k + 6);
     }
   }
 

@@ -628,6 +628,7 @@ Box words_space(const FrameSpot& spot) {
 // the options window's top rule: its marks start two rows lower, so a clear row stays between.
 Box lit_space(const FrameSpot& spot) {
   Box r = words_space(spot);
+  if (spot.sheet == 45) return {spot.x, r.y, r.w + (r.x - spot.x), r.h};  // the band runs under the indent
   if (spot.sheet != 28) return r;
   const int k = static_cast<int>(sheet_scale_factor(spot.sheet));
   return {r.x, r.y + 2 * k, r.w, r.h - 2 * k};
@@ -636,10 +637,10 @@ Box lit_space(const FrameSpot& spot) {
 // The layout of a frame's words. The lines of one box share a letter size: the largest at which every
 // line fits its own strip unbroken, so a short line is not written larger than the long one under it.
 TextLayout frame_layout(const FrameSpot& spot, const char* words, const Box& room, int largest) {
-  const WordsBox* box = words_box_of(spot.sheet, spot.variant, spot.frame);
-  if (!box) return fit_words(words, room.w, room.h, largest);
+  const std::vector<int> frames = frames_in_one_size(spot.sheet, spot.variant, spot.frame);
+  if (frames.size() < 2) return fit_words(words, room.w, room.h, largest);
   TextLayout size{{}, largest, false};
-  for (int f = box->first_frame; f <= box->last_frame; ++f) {
+  for (int f : frames) {
     const char* line = frame_words_in(spot.language, spot.sheet, spot.variant, f);
     FrameSpot other{spot.sheet, spot.variant, f, 0, 0, 0, 0, spot.language};
     if (!line || !placeholder_frame_size(spot.language, spot.sheet, spot.variant, f, &other.w, &other.h)) continue;
@@ -661,7 +662,7 @@ void paint_frame(Canvas* canvas, const FrameSpot& spot, bool opaque) {
   // start at the left like a line of text, save those the game centres; a lone digit or sign fills its cell.
   const int largest = is_picture_sheet(spot.sheet) ? 6 : 2;
   const Look look = words && !opaque ? look_of(spot) : Look::kOrdinary;
-  if (look == Look::kLit) paint_lit_marks(canvas, lit_space(spot));
+  if (look == Look::kLit) paint_lit_marks(canvas, lit_space(spot), spot.sheet == 45);
   const bool lit = look == Look::kLit || look == Look::kLitBare;
   const uint32_t ink = lit ? kLitInk : look == Look::kPlain ? kPlainInk : kInk;
   const Box room = words_space(spot);

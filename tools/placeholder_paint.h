@@ -118,7 +118,7 @@ Box words_room(const FrameSpot& s, const Box& b);
 bool drawn_centred(const FrameSpot& s);
 void tint_box(Canvas* canvas, const Box& b, uint32_t colour, int alpha);
 void paint_gold_band(Canvas* canvas, const Box& b, int line);
-void paint_lit_marks(Canvas* canvas, const Box& b);
+void paint_lit_marks(Canvas* canvas, const Box& b, bool plate = false);
 void paint_portrait(Canvas* canvas, const Box& b, int who, const Box* head_box = nullptr);
 void paint_quiet_frame(Canvas* canvas, const FrameSpot& s, const Box& b, bool opaque);
 void paint_slot_panel(Canvas* canvas, const Box& b, int frame);

@@ -165,6 +165,8 @@ Look look_of(const FrameSpot& s) {
 // rest: the play-time's first digit starts 43 pixels into its label (centred at 52 and drawn at 0.7,
 // its glyph left of its cell's middle); the button panel beside the Custom layout starts 125 pixels
 // into it.
+constexpr int kTrophyNameIndent = 2;  // pixels of the 400
+
 Box words_room(const FrameSpot& s, const Box& b) {
   const int k = static_cast<int>(sheet_scale_factor(s.sheet));  // picture pixels to one screen pixel of the 400
   if (s.sheet == 8 && s.frame == 209) return {b.x, b.y, std::min(b.w, 38 * k), b.h};
@@ -193,13 +195,14 @@ Box words_room(const FrameSpot& s, const Box& b) {
   // high, from three rows above the top to eight below, under the description window at 146. Their
   // words keep to rows 4-11: the row drawn at -12 is then wholly off the screen and the one at 142
   // wholly behind the window, so every name that shows is whole, and a clear row stays between two.
-  if ((s.sheet == 45 && s.frame <= 45) || (s.sheet == 8 && s.frame == 2)) return {b.x, b.y + 4 * k, b.w, 8 * k};
+  // A name starts two pixels in, clear of the bar at the left of its highlight.
+  if (s.sheet == 45 && s.frame <= 45) return {b.x + kTrophyNameIndent * k, b.y + 4 * k, b.w - kTrophyNameIndent * k, 8 * k};
+  if (s.sheet == 8 && s.frame == 2) return {b.x, b.y + 4 * k, b.w, 8 * k};
   // Large digits and signs keep to the left half of their cell: the manual draws the current page's
   // number with its cell half past the right edge of the screen, and the page's rim reaches 3 pixels
   // into it. Numbers and clock faces are laid out cell by cell, so every large cell keeps the same
   // place and still lines up. A small cell's digit stands in its middle: the volume page puts its side
-  // arrows evenly either side of the cell's middle. (The title menu's manual, which cuts the other
-  // pages' small cells at the play field's edge, shows only their left half.)
+  // arrows evenly either side of the cell's middle.
   if (s.sheet == 28) return b.w > 16 * k ? Box{b.x + 3 * k, b.y, b.w / 2 - 3 * k, b.h} : Box{b.x + b.w / 4, b.y, b.w / 2, b.h};
   if (s.sheet == 34 && (s.frame == 2 || s.frame == 3)) {
     // The character's name slides right while the portrait above-left of it slides left: the
@@ -276,8 +279,13 @@ void paint_gold_band(Canvas* canvas, const Box& b, int line) {
   canvas->fill_rect(b.x, b.y + b.h - line, b.w, line, kGold);
 }
 
-void paint_lit_marks(Canvas* canvas, const Box& b) {
-  tint_box(canvas, b, kLitMark, 72);
+void paint_lit_marks(Canvas* canvas, const Box& b, bool plate) {
+  // A plate is dark and solid under the gold letters: the trophy banner shows a name alone over
+  // whatever the screen holds, where gold letters on a see-through gold band read poorly.
+  if (plate)
+    canvas->fill_rect(b.x, b.y, b.w, b.h, 0xFF2A2010u);
+  else
+    tint_box(canvas, b, kLitMark, 72);
   const int t = std::max(1, std::min(b.w, b.h) / 16);
   canvas->fill_rect(b.x, b.y, t + 1, b.h, kLitMark);
   canvas->fill_rect(b.x, b.y + b.h - t, b.w, t, kLitMark);

@@ -476,6 +476,44 @@ void paint_statistics_figure(Canvas* canvas, const Box& b, int character) {
 }
 
 // Pictures of screens outside play and the first hour; false for the other frames.
+// The trophy banner's pieces (TrophyText 64-66), drawn from 4 (the third 5) above the screen's top
+// around the name's plate, whose band takes rows 4-11 of the screen: 64 and 65 gold studs either
+// side of the band, 66 a badge beside it, a cup and the word, on the rows the screen shows.
+void paint_trophy_banner_piece(Canvas* canvas, const Box& b, int frame) {
+  const int k = b.h / 25;  // picture pixels to one pixel of the 400
+  const int above = frame == 66 ? 5 : 4, band_top = b.y + (above + 4) * k, band_h = 8 * k;
+  if (frame != 66) {
+    const int d = std::min(b.w - 2 * k, band_h + 2 * k), mid = band_top + band_h / 2;
+    const Box stud{b.x + (b.w - d) / 2, mid - d / 2, d, d};
+    triangle(canvas, {stud.x, stud.y, stud.w, d / 2}, -2, kEdge);
+    triangle(canvas, {stud.x, stud.y + d / 2, stud.w, d - d / 2}, 2, kEdge);
+    const Box face = inset(stud, k);
+    triangle(canvas, {face.x, face.y, face.w, face.h / 2}, -2, kGold);
+    triangle(canvas, {face.x, face.y + face.h / 2, face.w, face.h - face.h / 2}, 2, 0xFFC89010u);
+    return;
+  }
+  const Box badge{b.x, band_top - 3 * k, b.w, band_h + 6 * k};
+  canvas->fill_rect(badge.x, badge.y, badge.w, badge.h, kEdge);
+  canvas->fill_rect(badge.x + k, badge.y + k, badge.w - 2 * k, badge.h - 2 * k, kGold);
+  canvas->fill_rect(badge.x + 2 * k, badge.y + 2 * k, badge.w - 4 * k, badge.h - 4 * k, kPanel);
+  // The cup: a bowl with handles on a stem and a foot.
+  const Box cup = inset({badge.x + 2 * k, badge.y + 2 * k, badge.h - 4 * k, badge.h - 4 * k}, k);
+  const int bowl_w = cup.w * 2 / 3, bowl_x = cup.x + (cup.w - bowl_w) / 2, bowl_h = cup.h / 2;
+  const int handle = bowl_w / 3;
+  for (const int hx : {bowl_x - handle / 2, bowl_x + bowl_w - handle / 2 - 1}) {
+    canvas->fill_ellipse(hx, cup.y + 1, handle, bowl_h * 2 / 3, kGold);
+    canvas->fill_ellipse(hx + handle / 4, cup.y + 1 + handle / 4, handle / 2, bowl_h * 2 / 3 - handle / 2, kPanel);
+  }
+  canvas->fill_rect(bowl_x, cup.y, bowl_w, bowl_h / 2, kGold);
+  canvas->fill_ellipse(bowl_x, cup.y, bowl_w, bowl_h, kGold);
+  const int stem = std::max(1, bowl_w / 6);
+  canvas->fill_rect(cup.x + (cup.w - stem) / 2, cup.y + bowl_h - 1, stem, cup.h / 4, 0xFFC89010u);
+  canvas->fill_rect(bowl_x + bowl_w / 6, cup.y + cup.h * 3 / 4, bowl_w * 2 / 3, cup.h / 4, kGold);
+  const int words_x = cup.x + cup.w + 2 * k;
+  paint_words(canvas, words_x, badge.y + 2 * k, badge.x + badge.w - 3 * k - words_x, badge.h - 4 * k, "Trophy!", kGold,
+              false, 3, true);
+}
+
 bool paint_scene_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
   const int f = s.frame;
   switch (s.sheet) {
@@ -490,6 +528,10 @@ bool paint_scene_picture(Canvas* canvas, const FrameSpot& s, const Box& b) {
         return true;
       }
       return false;
+    case 45:  // TrophyText: 64-66 the banner's pieces beside the name
+      if (f < 64 || f > 66) return false;
+      paint_trophy_banner_piece(canvas, b, f);
+      return true;
     case 16:  // Clear: 10 and 11 the bands stretched under the clear time and the best time
       if (f == 10 || f == 11) {
         clear_box(canvas, b);

@@ -1,6 +1,7 @@
 // Where the free set writes several lines as one box in one letter size, and the few lines one
 // language's cut of a sheet holds to shorter words.
 #include <iterator>
+#include <vector>
 
 #include "tools/placeholder_words.h"
 
@@ -58,6 +59,20 @@ constexpr WordsBox kWordsBoxes[] = {
     {68, 0, 0, 31}, {68, 1, 0, 63}, {40, 6, 0, 63},
 };
 
+// Lists whose rows are frames apart from one another: each list is written in one letter size.
+struct WordsList {
+  int sheet, variant;
+  int frames[8];  // ends at the first -1
+};
+constexpr WordsList kWordsLists[] = {
+    // the pause menu's rows and the game over's (which share three of them), its options, the
+    // button layouts and what the buttons do
+    {40, 4, {2, 3, 4, 5, 11, 13, -1}},
+    {40, 4, {65, 7, 8, 9, 25, 10, -1}},
+    {40, 4, {14, 15, 54, -1}},
+    {40, 4, {16, 17, 18, 19, -1}},
+};
+
 // Language, sheet, variant, frame, words: lines whose strip one language cuts too narrow for the
 // words the others show.
 struct LanguageWords {
@@ -79,6 +94,25 @@ const WordsBox* words_box_of(int sheet, int variant, int frame) {
     if (box.sheet == sheet && box.variant == variant && frame >= box.first_frame && frame <= box.last_frame)
       return &box;
   return nullptr;
+}
+
+std::vector<int> frames_in_one_size(int sheet, int variant, int frame) {
+  if (const WordsBox* box = words_box_of(sheet, variant, frame)) {
+    std::vector<int> frames;
+    for (int f = box->first_frame; f <= box->last_frame; ++f) frames.push_back(f);
+    return frames;
+  }
+  for (const WordsList& list : kWordsLists) {
+    if (list.sheet != sheet || list.variant != variant) continue;
+    std::vector<int> frames;
+    for (int f : list.frames) {
+      if (f < 0) break;
+      frames.push_back(f);
+    }
+    for (int f : frames)
+      if (f == frame) return frames;
+  }
+  return {frame};
 }
 
 const char* frame_words_in(int language, int sheet, int variant, int frame) {

@@ -2,6 +2,8 @@
 // from (sheet, variant, frame) to a few English words.
 #pragma once
 
+#include <vector>
+
 struct FrameWords {
   int sheet;        // 0-127, as the sprite tables number them
   int variant;      // -1: every variant of the sheet
@@ -32,6 +34,10 @@ struct WordsBox {
 
 // The box a frame's words belong to, or nullptr for words that stand alone.
 const WordsBox* words_box_of(int sheet, int variant, int frame);
+
+// The frames written in the same letter size as this one: its box's lines, or the rows of a list a
+// screen shows together, or the frame alone.
+std::vector<int> frames_in_one_size(int sheet, int variant, int frame);
 
 // The words of a frame in one language's cut of its sheet: where a language cuts a line's strip too
 // narrow for the words the others show, shorter words of the same meaning.

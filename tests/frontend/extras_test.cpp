@@ -1,5 +1,5 @@
 // Extras menu: each item opens its screen once bought, the staff roll always, B back to the title
-// menu. Manual: page turning by press and by holding, and the way back.
+// menu. Manual: page turning by press and by holding, the way back, and where its page numbers show.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +7,8 @@
 #include "frontend/ending.h"
 #include "frontend/frontend.h"
 #include "objects/objects.h"
+#include "resources/sprite_tables.h"
+#include "front_end_run.h"
 #include "support/front_end_road.h"
 
 namespace {
@@ -140,6 +142,37 @@ TEST(Manual, BReturnsToTheManualRowOfTheTitleMenu) {
   EXPECT_EQ(g_front_end_scene, kSceneTitleMenu);
   road.step(1);
   EXPECT_EQ(g_menu_cursor, 2);
+}
+
+// The page numbers stand right of the play field, whose edge is screen x 1239: the page shown large
+// from 384 (screen 1191), the others small from 392 (screen 1215). Like the page, they are not cut at
+// that edge: each shows whole up to the screen's, at its own size.
+TEST(Manual, PageNumbersShowWholePastThePlayFieldsEdge) {
+  FrontEndRun run;
+  run.start_in(kSceneManual);
+  constexpr int kNumberSheet = 28;
+  constexpr uint32_t kLarge = 0xFF20C040u, kSmall = 0xFFC02040u;
+  for (int k = 0; k < 8; ++k) {
+    set_sprite_handle(0, 0, kNumberSheet, 1 + k, solid_picture("large" + std::to_string(k) + ".tga", 96, 96, kLarge));
+    set_sprite_handle(0, 0, kNumberSheet, 101 + k, solid_picture("small" + std::to_string(k) + ".tga", 48, 48, kSmall));
+  }
+  g_menu_cursor = 2;
+  run.step();
+  auto at = [](int x, int y) { return HeadlessPresentedFrame()[size_t(y) * kScreenWidth + x] | 0xFF000000u; };
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE("page " + std::to_string(k));
+    if (k == 2) {
+      const int top = 3 * (26 * k - 2);
+      EXPECT_EQ(at(1191, top + 48), kLarge);
+      EXPECT_EQ(at(1279, top + 48), kLarge);
+      EXPECT_NE(at(1191, top + 100), kLarge) << "drawn larger than its size";
+      continue;
+    }
+    const int top = 3 * (26 * k + 6);
+    EXPECT_EQ(at(1215, top + 24), kSmall);
+    EXPECT_EQ(at(1262, top + 24), kSmall) << "cut short of the cell's right edge";
+    EXPECT_NE(at(1263, top + 24), kSmall) << "drawn wider than its size";
+  }
 }
 
 }  // namespace

@@ -313,8 +313,8 @@ TEST(PlaceholderPictures, TrophyPicturesShowTheirOwnTrophy) {
       {"00/img/Omake00.jpg", {"Clear: char 1"}},
       {"00/img/Omake01.jpg", {"Clear: char 2"}},
       {"00/img/Omake05.jpg", {"No Pure Syega"}},
-      {"00/img/Omake13.jpg", {"No-hit 1"}},
-      {"00/img/Omake21.jpg", {"No-hit final 2"}},
+      {"00/img/Omake13.jpg", {"Ace 1"}},
+      {"00/img/Omake21.jpg", {"Ace end 2"}},
       {"00/img/Omake22.jpg", {"All trophies"}},
   };
   Pictures pictures;

@@ -1,6 +1,7 @@
 // The free set's screens judged where the game draws their pieces: the clear statistics' figure
 // beside the figures, the opening's pictures above its captions, the results' blank time and trail
-// hint, and every word of the named screens tall enough to read at 640 x 360.
+// hint, every word of the named screens tall enough to read at 640 x 360, the pause lists' letter
+// sizes, the trophy banner, the shop's cell names and the lowering help.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ using placeholder_painted::Painted;
 using placeholder_painted::painted;
 
 constexpr uint32_t kWhiteInk = 0xFFFFFFFFu;
+constexpr uint32_t kGoldInk = 0xFFFFD040u;  // highlighted words
 
 // Where a frame's paint shows, in pixels of the 400, when the game draws it with its top left at (x, y).
 struct Area {
@@ -192,7 +194,8 @@ TEST(PlaceholderScreens, HelpFootersAreWrittenLarge) {
 // and each as tall as its frame lets it be: its first line's letters in the rows their ink takes,
 // times the screen pixels the game draws one picture pixel at there. What holds each back: the help
 // footers, the width of the guide bar (512) for the longest, which share their size; the trophy
-// names, which share theirs, trophy 14's frame, 34 wide; the window sizes, the 80 between every other
+// names, plain and highlighted (the banner shows the highlighted one alone), their rows in the
+// list, 8 high; the window sizes, the 80 between every other
 // digit; the shop's cells, their width (48, drawn at 1.8); "Not for sale", its 80 x 8 frame drawn at
 // 0.5, which the font's 7 rows fill only at three to a row.
 TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
@@ -208,7 +211,8 @@ TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
   constexpr uint32_t kLockedInk = 0xFFB8BCC8u;
   const Words words[] = {
       {38, 0, 0, 21, 1, 1.0, 0, false, kWhiteInk, 21, "the help footers"},
-      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, 14, "the trophy names (list and pop-up)"},
+      {45, 0, 0, 44, 2, 1.0, 0, false, kWhiteInk, 21, "the trophy names (list)"},
+      {45, 0, 1, 45, 2, 1.0, 0, false, kGoldInk, 21, "the highlighted trophy names (list and banner)"},
       {11, 0, 30, 30, 1, 1.0, 46, false, kWhiteInk, 21, "the System page's window sizes"},
       {29, 0, 20, 29, 1, 0.6 * 3, 17, false, kWhiteInk, 18, "the upgrade shop's cell names"},
       {29, 0, 30, 30, 1, 0.6 * 3, 17, false, kLockedInk, 18, "the upgrade shop's locked cell"},
@@ -230,6 +234,117 @@ TEST(PlaceholderScreens, WordsAreTallEnoughToRead) {
             << w.where << ", frame " << f << ", language " << language << ": " << rows << " rows";
       }
   }
+}
+
+// The lists the pause menu (and the game over screen) draw as rows, each written in one letter size
+// in every language: the main page's rows with the game over's, the options, the button layouts and
+// what the buttons do.
+TEST(PlaceholderScreens, PauseListsShareOneLetterSize) {
+  struct List {
+    std::vector<int> frames;
+    const char* where;
+  };
+  const List lists[] = {
+      {{2, 3, 4, 13, 5, 11}, "the main page and the game over"},
+      {{65, 7, 8, 9, 25, 10}, "the options"},
+      {{14, 15, 54}, "the button layouts"},
+      {{16, 17, 18, 19}, "what the buttons do"},
+  };
+  for (const List& list : lists)
+    for (int language = 0; language < 3; ++language) {
+      SCOPED_TRACE(std::string(list.where) + ", language " + std::to_string(language));
+      std::vector<int> heights;
+      for (int f : list.frames) {
+        const Painted row = painted(40, 4, f, language);
+        ASSERT_GE(row.first_row(), 0) << "frame " << f << " is empty";
+        heights.push_back(row.letter_rows(kWhiteInk));
+      }
+      EXPECT_EQ(*std::min_element(heights.begin(), heights.end()), *std::max_element(heights.begin(), heights.end()))
+          << "the rows are written in different sizes";
+    }
+}
+
+// The trophy banner draws the highlighted name (TrophyText 2t + 1) on the band the frame paints, with
+// 64 and 65 drawn 4 above the screen's top either side and 66 drawn 5 above it after them, over
+// whatever the screen shows. The band is a dark solid plate under the gold letters, which start a
+// pixel of the 400 clear of the bar at its left and end inside the frame; the three pieces put their
+// paint in the rows the screen shows, and 66 is a badge across its frame.
+TEST(PlaceholderScreens, TrophyBannerNameStandsInsideItsPlate) {
+  constexpr uint32_t kBar = 0xFFFFB020u;
+  for (int language = 0; language < 3; ++language)
+    for (int f = 1; f <= 45; f += 2) {
+      SCOPED_TRACE("frame " + std::to_string(f) + ", language " + std::to_string(language));
+      const Painted name = painted(45, 0, f, language);
+      const int band_row = 3 * 8;  // the middle of the band, rows 4-11
+      int bar_end = 0;
+      while (bar_end < name.w && name.pixels[size_t(band_row) * name.w + bar_end] == kBar) ++bar_end;
+      ASSERT_GT(bar_end, 0) << "no bar at the band's left";
+      const uint32_t plate = name.pixels[size_t(band_row) * name.w + bar_end];
+      EXPECT_EQ(plate >> 24, 255u) << "a see-through band";
+      EXPECT_LT((plate >> 16 & 255) + (plate >> 8 & 255) + (plate & 255), 3u * 0x40) << "a light band";
+      int first = -1, last = -1;
+      for (int x = 0; x < name.w; ++x)
+        for (int y = 0; y < name.h; ++y)
+          if (name.pixels[size_t(y) * name.w + x] == kGoldInk) {
+            if (first < 0) first = x;
+            last = x;
+          }
+      ASSERT_GE(first, 0) << "no letters";
+      EXPECT_GE(first - bar_end, 3) << "the letters touch the bar";
+      EXPECT_LT(last, name.w - 1) << "the letters run to the frame's right edge";
+    }
+  for (const auto& [frame, above] : {std::pair{64, 4}, std::pair{65, 4}, std::pair{66, 5}}) {
+    const Painted piece = painted(45, 0, frame);
+    ASSERT_GE(piece.first_row(), 0) << "frame " << frame << " is empty";
+    EXPECT_GE(piece.first_row(), 3 * above) << "frame " << frame << " paints above the screen";
+    if (frame == 66) {
+      EXPECT_GE(piece.column(false) - piece.column(true) + 1, piece.w * 9 / 10) << "no badge across the frame";
+    }
+  }
+}
+
+// The upgrade shop's cells (SkillName 20-30, 33, 50) are drawn at 0.6: a thin rim leaves the name
+// room, so in every row of its letters a column of the cell's panel stays clear between the rim and
+// the letters' dark edge, on both sides.
+TEST(PlaceholderScreens, ShopCellNamesStandClearOfTheRim) {
+  constexpr uint32_t kPanelColour = 0xFF141C34u, kLockedInk = 0xFFB8BCC8u;
+  for (int f : {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 50}) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const Painted cell = painted(29, 0, f);
+    const int from = cell.h - 17;  // the name's rows, under the picture
+    int least_gap = cell.w, name_rows = 0;
+    for (int y = from; y < cell.h; ++y) {
+      const uint32_t* row = &cell.pixels[size_t(y) * cell.w];
+      bool letters = false;
+      for (int x = 0; x < cell.w; ++x) letters = letters || row[x] == kWhiteInk || row[x] == kLockedInk;
+      if (!letters) continue;
+      ++name_rows;
+      for (const bool from_left : {true, false}) {
+        int x = from_left ? 0 : cell.w - 1;
+        const int step = from_left ? 1 : -1;
+        while (x >= 0 && x < cell.w && row[x] != kPanelColour) x += step;  // the rim
+        int gap = 0;
+        while (x >= 0 && x < cell.w && row[x] == kPanelColour) x += step, ++gap;
+        least_gap = std::min(least_gap, gap);
+      }
+    }
+    ASSERT_GT(name_rows, 0) << "no name";
+    EXPECT_GE(least_gap, 1) << "the name touches the rim";
+  }
+}
+
+// The lowering screen's help window runs from 186 past the screen's bottom edge at 240, where it
+// shows no rim: its lines (Text 64-66 at 192 + 16k, or 13-14 when the difficulty is already lowest)
+// keep their ink at least 6 pixels of the 400 above the screen's edge, in every language.
+TEST(PlaceholderScreens, LoweringHelpStandsClearOfTheScreensEdge) {
+  for (int language = 0; language < 3; ++language)
+    for (const auto& [first, last] : {std::pair{64, 66}, std::pair{13, 14}})
+      for (int f = first; f <= last; ++f) {
+        const Painted line = painted(40, 0, f, language);
+        if (line.first_row() < 0) continue;
+        const double bottom = 192 + 16 * (f - first) + (line.last_row() + 1) / 3.0;
+        EXPECT_LE(bottom, 240 - 6) << "frame " << f << ", language " << language;
+      }
 }
 
 }  // namespace
