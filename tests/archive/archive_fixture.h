@@ -169,6 +169,30 @@ inline size_t entry_at(const PlainArchive& plain, const std::string& name) {
   return 0;
 }
 
+// The qvk tool, in the build folder one level above the test program (or QM_BINARY_DIR).
+inline std::string qvk_binary() {
+  const char* dir = std::getenv("QM_BINARY_DIR");
+  if (dir && *dir) return std::string(dir) + "/qvk";
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvk").string();
+}
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+// qvk with args through the shell, its output in out.txt and err.txt; before: shell commands run
+// first in the same shell (a ulimit, say).
+inline ToolRun run_qvk(const std::string& args, const std::string& before = "") {
+  const int raw = std::system((before + "timeout 20 " + qvk_binary() + " " + args + " >out.txt 2>err.txt").c_str());
+  ToolRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const auto out = read_file("out.txt"), err = read_file("err.txt");
+  r.out.assign(out.begin(), out.end());
+  r.err.assign(err.begin(), err.end());
+  return r;
+}
+
 struct ProgramRun {
   int status = -1;
   std::string err;

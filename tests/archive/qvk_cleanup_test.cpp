@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "support/child_said.h"
 
 namespace {
 
@@ -68,28 +69,14 @@ std::string extract_failing(const std::string& target, Failure how) {
       return "thrown";
     }
   }
-  int said[2];
-  if (::pipe(said) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(said[0]);
+  return said_in_child([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{16384, 16384};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;
-    const std::string r =
-        qvk::extract_archive("t.qvk", target, archive_cipher::kGameKeyString, &error) ? "extracted" : "failed: " + error;
-    const bool sent = ::write(said[1], r.data(), r.size()) == static_cast<ssize_t>(r.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(said[1]);
-  std::string r;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) r.append(buffer, static_cast<size_t>(n));
-  ::close(said[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return r;
+    return qvk::extract_archive("t.qvk", target, archive_cipher::kGameKeyString, &error) ? std::string("extracted")
+                                                                                       : "failed: " + error;
+  });
 }
 
 TEST_F(QvkCleanup, AFailedExtractRemovesWhatItMadeAndOnlyThat) {

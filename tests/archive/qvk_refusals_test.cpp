@@ -15,29 +15,12 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "support/child_said.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using QvkRefusals = fixture::TempDirTest;
-
-std::string qvk_path() {
-  const char* dir = std::getenv("QM_BINARY_DIR");
-  if (dir && *dir) return std::string(dir) + "/qvk";
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvk").string();
-}
-
-struct Said {
-  int status;
-  std::string err;
-};
-
-// before: shell commands run first, in the same shell (a ulimit).
-Said qvk(const std::string& args, const std::string& before = "") {
-  const int raw = std::system((before + "timeout 20 " + qvk_path() + " " + args + " >out.txt 2>err.txt").c_str());
-  const auto err = fixture::read_file("err.txt");
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
-}
 
 std::map<std::string, std::vector<uint8_t>> files_below(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
@@ -48,8 +31,8 @@ std::map<std::string, std::vector<uint8_t>> files_below(const std::string& dir) 
 
 // The tool run with args under a limit of `limit` open files and nothing open but its standard
 // input, output (out.txt) and error (err.txt).
-Said qvk_with_limit(const std::vector<std::string>& args, int limit) {
-  const std::string binary = qvk_path();
+fixture::ToolRun qvk_with_limit(const std::vector<std::string>& args, int limit) {
+  const std::string binary = fixture::qvk_binary();
   const pid_t child = ::fork();
   if (child == 0) {
     const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -70,7 +53,7 @@ Said qvk_with_limit(const std::vector<std::string>& args, int limit) {
   int status = 0;
   ::waitpid(child, &status, 0);
   const auto err = fixture::read_file("err.txt");
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(err.begin(), err.end())};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", std::string(err.begin(), err.end())};
 }
 
 constexpr int kLimit = 64;
@@ -79,11 +62,7 @@ constexpr int kLimit = 64;
 // every descriptor below it but `free` is taken. The child is a fork of this test, so what the
 // process has loaded before (the code page converters) it has too.
 std::string with_free_descriptors(int free, const std::function<std::string()>& run) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ends[0]);
+  return said_in_child([&] {
     rlimit limit;
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = kLimit;
@@ -94,18 +73,8 @@ std::string with_free_descriptors(int free, const std::function<std::string()>& 
       ::close(taken.back());
       taken.pop_back();
     }
-    const std::string said = run();
-    const bool sent = ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(ends[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return said;
+    return run();
+  });
 }
 
 // With every count of free descriptors, each command either does its whole work or says that the
@@ -119,11 +88,11 @@ TEST_F(QvkRefusals, TheLimitOnOpenFilesIsNamedWhereverAnOpenMeetsIt) {
   fixture::write_file("src/a/b/c/d/three", std::string("333"));
   fixture::write_file("src/\xe3\x81\x82/four", std::string("4444"));  // a name of code page 932 too
   // Made by the tool, so this process has loaded no code page converter: each child loads its own.
-  ASSERT_EQ(qvk("pack src u.qvk").status, 0);
-  ASSERT_EQ(qvk("pack src j.qvk --format 2").status, 0);
-  ASSERT_EQ(qvk("pack src u.again.qvk").status, 0);
-  ASSERT_EQ(qvk("pack src j.again.qvk --format 2").status, 0);
-  ASSERT_EQ(qvk("list u.qvk").status, 0);
+  ASSERT_EQ(fixture::run_qvk("pack src u.qvk").status, 0);
+  ASSERT_EQ(fixture::run_qvk("pack src j.qvk --format 2").status, 0);
+  ASSERT_EQ(fixture::run_qvk("pack src u.again.qvk").status, 0);
+  ASSERT_EQ(fixture::run_qvk("pack src j.again.qvk --format 2").status, 0);
+  ASSERT_EQ(fixture::run_qvk("list u.qvk").status, 0);
   const auto listing = fixture::read_file("out.txt");
   const std::string listed(listing.begin(), listing.end());
   const std::string key = archive_cipher::kGameKeyString;
@@ -183,7 +152,7 @@ TEST_F(QvkRefusals, TheLimitOnOpenFilesIsNamedWhereverAnOpenMeetsIt) {
     for (int n = 4; n <= 24 && !done; ++n) {
       SCOPED_TRACE(command[0] + " under ulimit -n " + std::to_string(n));
       fs::remove_all("out");
-      const Said r = qvk_with_limit(command, n);
+      const fixture::ToolRun r = qvk_with_limit(command, n);
       done = r.status == 0;
       if (done) continue;
       stopped = true;
@@ -255,7 +224,7 @@ TEST_F(QvkRefusals, ATargetTooLongIsNamedRatherThanItsFirstEntry) {
     }
     fs::remove_all("t");
   }
-  const Said r = qvk("extract a.qvk " + target_of(4400));
+  const fixture::ToolRun r = fixture::run_qvk("extract a.qvk " + target_of(4400));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "qvk: " + target_of(4400) + ": its path is too long for the file system\n");
 }
@@ -334,7 +303,7 @@ TEST_F(QvkRefusals, PackRefusesWhatExtractWouldRefuse) {
     remove_deep("x");
     fs::remove("o.qvk");
     for (const std::string& file : c.files) make_deep("src/" + file);
-    const Said packed = qvk(std::string("pack src o.qvk ") + c.args);
+    const fixture::ToolRun packed = fixture::run_qvk(std::string("pack src o.qvk ") + c.args);
     EXPECT_EQ(packed.status, c.packing.empty() ? 0 : 1);
     EXPECT_EQ(packed.err, c.packing.empty() ? "" : "qvk: " + c.packing + "\n");
     EXPECT_EQ(fs::exists("o.qvk"), c.packing.empty());
@@ -367,7 +336,7 @@ TEST_F(QvkRefusals, PackRefusesWhatExtractWouldRefuse) {
     if (c.packing.empty()) {  // and what pack made extracts as it was
       remove_deep("x");
       EXPECT_TRUE(qvk::extract_archive("o.qvk", "x", archive_cipher::kGameKeyString, &error)) << error;
-      EXPECT_EQ(qvk("list o.qvk").status, 0);
+      EXPECT_EQ(fixture::run_qvk("list o.qvk").status, 0);
     }
   }
   remove_deep("src");
@@ -379,7 +348,7 @@ TEST_F(QvkRefusals, PackRefusesWhatExtractWouldRefuse) {
 TEST_F(QvkRefusals, PackIntoTheRootFolderIsRefused) {
   fixture::write_file("src/a", std::string("a"));
   for (const char* out : {"/", "//", "///"}) {
-    const Said r = qvk(std::string("pack src ") + out);
+    const fixture::ToolRun r = fixture::run_qvk(std::string("pack src ") + out);
     EXPECT_EQ(r.status, 1) << out;
     EXPECT_EQ(r.err, std::string("qvk: cannot write ") + out + ": it is a folder, not a file\n");
   }

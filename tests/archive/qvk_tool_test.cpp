@@ -26,28 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using QvkTool = fixture::TempDirTest;
 
-// The tool lies in the build folder, one level above this test program.
-std::string qvk_binary() {
-  const char* dir = std::getenv("QM_BINARY_DIR");
-  if (dir && *dir) return std::string(dir) + "/qvk";
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "qvk").string();
-}
-
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
-
-// before: shell commands run first, in the same shell.
-ToolRun run_qvk(const std::string& args, const std::string& before = "") {
-  const int raw = std::system((before + "timeout 20 " + qvk_binary() + " " + args + " >out.txt 2>err.txt").c_str());
-  ToolRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const auto out = fixture::read_file("out.txt"), err = fixture::read_file("err.txt");
-  r.out.assign(out.begin(), out.end());
-  r.err.assign(err.begin(), err.end());
-  return r;
-}
+using fixture::run_qvk;
+using fixture::ToolRun;
 
 std::map<std::string, std::vector<uint8_t>> tree_of(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
@@ -426,7 +406,7 @@ TEST_F(QvkTool, PackLeavesItsOwnArchiveOut) {
 TEST_F(QvkTool, PackIntoAFolderRemovedMeanwhileSaysSo) {
   fixture::write_file("src/big.bin", fixture::noise_bytes(1 << 20, 7));  // packing it takes a while
   fs::create_directories("out");
-  const MidwayRun r = run_changing_midway({qvk_binary(), "pack", "src", "out/o.qvk", "--compress"}, "src", "out/o.qvk",
+  const MidwayRun r = run_changing_midway({fixture::qvk_binary(), "pack", "src", "out/o.qvk", "--compress"}, "src", "out/o.qvk",
                                           [] { fs::remove_all("out"); }, "err.txt");
   EXPECT_TRUE(r.swapped) << "the pack ended before the folder was removed";
   EXPECT_EQ(r.status, 1);
@@ -754,7 +734,7 @@ TEST_F(QvkTool, PackWritesIntoTheFolderHeldFromTheStart) {
   fixture::write_file("src/big.bin", fixture::noise_bytes(1 << 20, 7));  // packing it takes a while
   fs::create_directories("out");
   fs::create_directories("elsewhere");
-  const MidwayRun r = run_swapping_midway({qvk_binary(), "pack", "src", "out/o.qvk", "--compress"}, "src", "out",
+  const MidwayRun r = run_swapping_midway({fixture::qvk_binary(), "pack", "src", "out/o.qvk", "--compress"}, "src", "out",
                                           "moved", "elsewhere", "out/o.qvk", "err.txt");
   EXPECT_TRUE(r.swapped) << "the pack ended before the folder was swapped";
   EXPECT_EQ(r.status, 0);

@@ -23,6 +23,7 @@
 #include "tools/archive_writer.h"
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
+#include "support/child_said.h"
 
 namespace {
 
@@ -93,11 +94,7 @@ TEST_F(PlaceholderRebuild, ARebuildThatFailsPartWayKeepsTheOldSetWhole) {
     fs::remove_all(dir_);
     make_old_set(dir_, loose);
     const auto before = tree_of(dir_);
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(said[0]);
+    const std::string said = said_in_child([&] {
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{16384, 16384};
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -106,18 +103,11 @@ TEST_F(PlaceholderRebuild, ARebuildThatFailsPartWayKeepsTheOldSetWhole) {
       options.short_sounds = true;
       options.loose = loose;
       std::string error;
-      const bool built = build_placeholder_data(dir_.string(), options, nullptr, &error);
-      const bool sent = ::write(said[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
-      ::_exit(built ? 0 : sent ? 1 : 3);
-    }
-    ::close(said[1]);
-    std::string error;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<size_t>(n));
-    ::close(said[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      return build_placeholder_data(dir_.string(), options, nullptr, &error) ? std::string("built")
+                                                                             : "failed: " + error;
+    });
+    ASSERT_EQ(said.rfind("failed: ", 0), 0u) << said;
+    const std::string error = said.substr(8);
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(error.find(".placeholder-build"), std::string::npos) << error;
     // Byte for byte as it was, and nothing the build made is left.
