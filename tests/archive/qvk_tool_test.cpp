@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "support/child_said.h"
 #include "support/swap_midway.h"
 
 namespace {
@@ -780,26 +781,12 @@ TEST_F(QvkTool, ABadOutOrTargetIsNamedWithWhatItIs) {
 // What run returns, run in a child process that is the user nobody when this one is root, so that
 // permissions hold for it.
 std::string as_nobody(std::string (*run)()) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ends[0]);
+  return said_in_child([run] {
     const uid_t nobody = 65534;
     const bool dropped =
         ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-    const std::string said = dropped ? run() : "cannot become nobody";
-    const bool sent = ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(ends[1]);
-  std::string said;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return said;
+    return dropped ? run() : std::string("cannot become nobody");
+  });
 }
 
 std::string pack_error(const std::string& dir) {
