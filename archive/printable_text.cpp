@@ -1,8 +1,10 @@
 // Outside text (an archive's names, a script's words, paths) as every message quotes it.
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 
 namespace {
 
@@ -92,6 +94,33 @@ bool draws_nothing(char32_t c) {
   return false;
 }
 
+// The joiners and the variation selectors draw nothing themselves but shape the characters on
+// either side: an emoji drawn in colour, a Persian word's letters held apart, a family drawn as one.
+bool shapes_neighbours(char32_t c) {
+  return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Whether the character starting at text[i] draws: well-formed, no control, not one that draws
+// nothing, and no separator of a path's names or one of `also` (both shown as escapes, or marking a
+// name's end).
+bool draws_at(std::string_view text, size_t i, std::string_view also) {
+  if (i >= text.size()) return false;
+  const size_t size = utf8_size(text, i);
+  if (size == 0 || is_control(text, i, size) || draws_nothing(code_point(text, i, size))) return false;
+  return size > 1 || (text[i] != '/' && text[i] != '\\' && also.find(text[i]) == std::string_view::npos);
+}
+
+// Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it is
+// a joiner or a selector standing between two characters that draw, where it is part of the text.
+bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also) {
+  if (!draws_nothing(code_point(text, i, size))) return false;
+  if (!shapes_neighbours(code_point(text, i, size))) return true;
+  size_t before = i;
+  while (before > 0 && i - before < 4 && (static_cast<uint8_t>(text[--before]) & 0xC0) == 0x80) {}
+  const bool drawn_before = before < i && utf8_size(text, before) == i - before && draws_at(text, before, also);
+  return !drawn_before || !draws_at(text, i + size, also);
+}
+
 }  // namespace
 
 std::string printable_name(std::string_view text, std::string_view also) {
@@ -100,7 +129,7 @@ std::string printable_name(std::string_view text, std::string_view also) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t size = utf8_size(text, i);
-    const bool plain = size != 0 && !is_control(text, i, size) && !draws_nothing(code_point(text, i, size)) &&
+    const bool plain = size != 0 && !is_control(text, i, size) && !hidden_at(text, i, size, also) &&
                        !(size == 1 && also.find(text[i]) != std::string_view::npos);
     if (plain) {
       if (text[i] == '\\') out += '\\';
@@ -158,7 +187,7 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-NameCheck check_entry_name(std::string_view name) {
+NameCheck check_entry_name(std::string_view name, int code_page) {
   NameCheck check;
   auto fault = [&check](NameFault what, size_t at, size_t size) {
     check.fault = what;
@@ -177,9 +206,28 @@ NameCheck check_entry_name(std::string_view name) {
   for (size_t i = 0; i < name.size();) {
     const size_t size = utf8_size(name, i);
     if (is_control(name, i, size)) return fault(NameFault::kControl, i, size);
-    if (draws_nothing(code_point(name, i, size))) return fault(NameFault::kDrawsNothing, i, size);
+    if (hidden_at(name, i, size, {}))
+      return fault(shapes_neighbours(code_point(name, i, size)) ? NameFault::kStrayJoiner : NameFault::kDrawsNothing, i, size);
     i += size;
   }
+  // Without its converter no name of the code page can be written at all, and that is said where
+  // the names are converted.
+  if (size_t at, size; !kept_in_code_page(name, code_page, &at, &size, &check.back) &&
+                       code_page_converter_error(code_page) == 0)
+    return fault(NameFault::kChangesInCodePage, at, size);
   if (name.size() > NAME_MAX) return fault(NameFault::kTooLong, 0, name.size());
   return check;
+}
+
+std::string characters_named(std::string_view text) {
+  std::string points;
+  for (size_t i = 0; i < text.size();) {
+    const size_t size = utf8_size(text, i);
+    char point[16];
+    if (size == 0) std::snprintf(point, sizeof point, "\\x%02x", static_cast<uint8_t>(text[i]));
+    else std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(code_point(text, i, size)));
+    points += (points.empty() ? "" : " ") + std::string(point);
+    i += size != 0 ? size : 1;
+  }
+  return "\"" + printable_name(text) + "\" (" + points + ")";
 }
