@@ -96,9 +96,9 @@ bool draws_nothing(char32_t c) {
 
 // The joiners and the variation selectors draw nothing themselves but shape the characters on
 // either side: an emoji drawn in colour, a Persian word's letters held apart, a family drawn as one.
-bool shapes_neighbours(char32_t c) {
-  return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-}
+bool is_joiner(char32_t c) { return c == 0x200C || c == 0x200D; }
+bool is_selector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
+bool shapes_neighbours(char32_t c) { return is_joiner(c) || is_selector(c); }
 
 // Whether the character starting at text[i] draws: well-formed, no control, not one that draws
 // nothing, and no separator of a path's names or one of `also` (both shown as escapes, or marking a
@@ -110,15 +110,42 @@ bool draws_at(std::string_view text, size_t i, std::string_view also) {
   return size > 1 || (text[i] != '/' && text[i] != '\\' && also.find(text[i]) == std::string_view::npos);
 }
 
-// Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it is
-// a joiner or a selector standing between two characters that draw, where it is part of the text.
-bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also) {
-  if (!draws_nothing(code_point(text, i, size))) return false;
-  if (!shapes_neighbours(code_point(text, i, size))) return true;
+// Where the character that ends just before text[i] starts; i when there is none.
+size_t start_before(std::string_view text, size_t i) {
   size_t before = i;
   while (before > 0 && i - before < 4 && (static_cast<uint8_t>(text[--before]) & 0xC0) == 0x80) {}
-  const bool drawn_before = before < i && utf8_size(text, before) == i - before && draws_at(text, before, also);
-  return !drawn_before || !draws_at(text, i + size, also);
+  return before < i && utf8_size(text, before) == i - before ? before : i;
+}
+
+// The code point starting at text[i], or 0 where there is no whole character.
+char32_t point_at(std::string_view text, size_t i) {
+  if (i >= text.size()) return 0;
+  const size_t size = utf8_size(text, i);
+  return size == 0 ? 0 : code_point(text, i, size);
+}
+
+// Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it is
+// part of the text. A selector is when it follows a character that draws and a character that draws
+// follows it, or a joiner that is itself part of the text ("❤" VS16 ZWJ "🔥"); a joiner is when a
+// character that draws, or such a selector, stands before it and one that draws after it.
+bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also) {
+  const char32_t c = code_point(text, i, size);
+  if (!draws_nothing(c)) return false;
+  if (!shapes_neighbours(c)) return true;
+  const size_t before = start_before(text, i), after = i + size;
+  const bool drawn_before = before < i && draws_at(text, before, also);
+  if (is_selector(c)) {
+    if (!drawn_before) return true;
+    if (draws_at(text, after, also)) return false;
+    const char32_t next = point_at(text, after);
+    return !(next == 0x200D && draws_at(text, after + utf8_size(text, after), also));
+  }
+  if (drawn_before) return !draws_at(text, after, also);
+  // A zero-width joiner after an emoji's selector.
+  const size_t first = start_before(text, before);
+  const bool selected = c == 0x200D && before < i && is_selector(point_at(text, before)) && first < before &&
+                        draws_at(text, first, also);
+  return !selected || !draws_at(text, after, also);
 }
 
 }  // namespace

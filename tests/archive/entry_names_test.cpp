@@ -103,6 +103,7 @@ TEST_F(EntryNames, JoinersAndSelectorsBetweenCharactersThatDrawAreKept) {
       "❤" + kVs16 + " notes.txt",                        // an emoji drawn in colour
       "می" + kZwnj + "خواهم.txt",                        // a Persian word's letters held apart
       "👨" + kZwj + "👩" + kZwj + "👧.png",               // a family drawn as one
+      "🏳" + kVs16 + kZwj + "🌈.png",                      // a flag: a selector, then a joiner
       "葛" + kVs17 + ".txt",                             // an ideograph's variant
       "a" + kVs1 + "b" + kVs256 + "c/d" + kZwj + "e",    // the ends of both selector ranges, in a folder
   };
@@ -128,8 +129,13 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
       {"a.txt" + kVs16, "a.txt" + escaped(kVs16), "a name may hold " + escaped(kVs16) + stray, stray_entry},
       {"a" + kZwnj + kZwnj + "b", "a" + escaped(kZwnj + kZwnj) + "b", "a name may hold " + escaped(kZwnj) + stray,
        stray_entry},
-      {"❤" + kVs16 + kZwj + "b", "❤" + escaped(kVs16 + kZwj) + "b", "a name may hold " + escaped(kVs16) + stray,
+      {"a" + kVs16 + kVs16 + "b", "a" + escaped(kVs16 + kVs16) + "b", "a name may hold " + escaped(kVs16) + stray,
        stray_entry},
+      {"a" + kZwj + kVs16 + "b", "a" + escaped(kZwj + kVs16) + "b", "a name may hold " + escaped(kZwj) + stray,
+       stray_entry},
+      {"a" + kVs16 + kZwnj + "b", "a" + escaped(kVs16 + kZwnj) + "b", "a name may hold " + escaped(kVs16) + stray,
+       stray_entry},
+      {"a" + kVs16 + kZwj, "a" + escaped(kVs16 + kZwj), "a name may hold " + escaped(kVs16) + stray, stray_entry},
       {"a" + kVs17, "a" + escaped(kVs17), "a name may hold " + escaped(kVs17) + stray, stray_entry},
       {"a\xe2\x80\x8e" "b", "a\\xe2\\x80\\x8eb", "a name may not hold \\xe2\\x80\\x8e", hidden_entry},
       {"a\xe2\x80\x8f" "b", "a\\xe2\\x80\\x8fb", "a name may not hold \\xe2\\x80\\x8f", hidden_entry},
