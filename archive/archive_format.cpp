@@ -116,6 +116,33 @@ bool code_page_to_utf8(const std::string& text, int code_page, std::string* out)
   return name && convert(text, "UTF-8", name, out);
 }
 
+bool kept_in_code_page(std::string_view name, int code_page, size_t* at, size_t* size, std::string* back) {
+  const std::string whole(name);
+  std::string there, again;
+  if (utf8_to_code_page(whole, code_page, &there) && code_page_to_utf8(there, code_page, &again) && again == whole)
+    return true;
+  // The code pages keep no state between characters, so the first that changes is found alone.
+  *at = 0;
+  *size = name.size();
+  back->clear();
+  for (size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<uint8_t>(name[i]);
+    const size_t n = std::min(name.size() - i, size_t{lead < 0x80 ? 1u : lead < 0xE0 ? 2u : lead < 0xF0 ? 3u : 4u});
+    const std::string one(name.substr(i, n));
+    again.clear();
+    const bool there_and_back =
+        utf8_to_code_page(one, code_page, &there) && code_page_to_utf8(there, code_page, &again);
+    if (!there_and_back || again != one) {
+      *at = i;
+      *size = n;
+      *back = again;
+      break;
+    }
+    i += n;
+  }
+  return false;
+}
+
 void build_archive_key(ArchiveWorkingKey* key, const char* key_string) {
   const size_t n = key_string ? strnlen(key_string, archive_cipher::kKeySize) : 0;
   // An empty string has nothing to fill the key with: it counts as no key string.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive.h"
@@ -173,6 +174,10 @@ bool get_archive_entry_name(const ArchiveContext& context, const ArchiveFileEntr
 // cannot be converted.
 bool utf8_to_code_page(const std::string& text, int code_page, std::string* out);
 bool code_page_to_utf8(const std::string& text, int code_page, std::string* out);
+// Whether the UTF-8 name comes back the same, written in code_page and read back. When it does not,
+// at and size receive the first character that does not (the whole name when none does alone) and
+// back what it comes back as, "" when code_page has no form of it.
+bool kept_in_code_page(std::string_view name, int code_page, size_t* at, size_t* size, std::string* back);
 // 0 when the names of code_page can be converted (or need no converter), else why not: EMFILE or
 // ENFILE when the limit on open files kept the system from loading its converter (it loads them once
 // a run, so they stay out), EINVAL when it has none. A name that fails to convert is at fault only

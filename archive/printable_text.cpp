@@ -1,8 +1,10 @@
 // Outside text (an archive's names, a script's words, paths) as every message quotes it.
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 
 namespace {
 
@@ -92,6 +94,60 @@ bool draws_nothing(char32_t c) {
   return false;
 }
 
+// The joiners and the variation selectors draw nothing themselves but shape the characters on
+// either side: an emoji drawn in colour, a Persian word's letters held apart, a family drawn as one.
+bool is_joiner(char32_t c) { return c == 0x200C || c == 0x200D; }
+bool is_selector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
+bool shapes_neighbours(char32_t c) { return is_joiner(c) || is_selector(c); }
+
+// Whether the character starting at text[i] draws: well-formed, no control, not one that draws
+// nothing, and no separator of a path's names or one of `also` (both shown as escapes, or marking a
+// name's end).
+bool draws_at(std::string_view text, size_t i, std::string_view also) {
+  if (i >= text.size()) return false;
+  const size_t size = utf8_size(text, i);
+  if (size == 0 || is_control(text, i, size) || draws_nothing(code_point(text, i, size))) return false;
+  return size > 1 || (text[i] != '/' && text[i] != '\\' && also.find(text[i]) == std::string_view::npos);
+}
+
+// Where the character that ends just before text[i] starts; i when there is none.
+size_t start_before(std::string_view text, size_t i) {
+  size_t before = i;
+  while (before > 0 && i - before < 4 && (static_cast<uint8_t>(text[--before]) & 0xC0) == 0x80) {}
+  return before < i && utf8_size(text, before) == i - before ? before : i;
+}
+
+// The code point starting at text[i], or 0 where there is no whole character.
+char32_t point_at(std::string_view text, size_t i) {
+  if (i >= text.size()) return 0;
+  const size_t size = utf8_size(text, i);
+  return size == 0 ? 0 : code_point(text, i, size);
+}
+
+// Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it is
+// part of the text. A selector is when it follows a character that draws and a character that draws
+// follows it, or a joiner that is itself part of the text ("❤" VS16 ZWJ "🔥"); a joiner is when a
+// character that draws, or such a selector, stands before it and one that draws after it.
+bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also) {
+  const char32_t c = code_point(text, i, size);
+  if (!draws_nothing(c)) return false;
+  if (!shapes_neighbours(c)) return true;
+  const size_t before = start_before(text, i), after = i + size;
+  const bool drawn_before = before < i && draws_at(text, before, also);
+  if (is_selector(c)) {
+    if (!drawn_before) return true;
+    if (draws_at(text, after, also)) return false;
+    const char32_t next = point_at(text, after);
+    return !(next == 0x200D && draws_at(text, after + utf8_size(text, after), also));
+  }
+  if (drawn_before) return !draws_at(text, after, also);
+  // A zero-width joiner after an emoji's selector.
+  const size_t first = start_before(text, before);
+  const bool selected = c == 0x200D && before < i && is_selector(point_at(text, before)) && first < before &&
+                        draws_at(text, first, also);
+  return !selected || !draws_at(text, after, also);
+}
+
 }  // namespace
 
 std::string printable_name(std::string_view text, std::string_view also) {
@@ -100,7 +156,7 @@ std::string printable_name(std::string_view text, std::string_view also) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t size = utf8_size(text, i);
-    const bool plain = size != 0 && !is_control(text, i, size) && !draws_nothing(code_point(text, i, size)) &&
+    const bool plain = size != 0 && !is_control(text, i, size) && !hidden_at(text, i, size, also) &&
                        !(size == 1 && also.find(text[i]) != std::string_view::npos);
     if (plain) {
       if (text[i] == '\\') out += '\\';
@@ -158,7 +214,7 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-NameCheck check_entry_name(std::string_view name) {
+NameCheck check_entry_name(std::string_view name, int code_page) {
   NameCheck check;
   auto fault = [&check](NameFault what, size_t at, size_t size) {
     check.fault = what;
@@ -177,9 +233,28 @@ NameCheck check_entry_name(std::string_view name) {
   for (size_t i = 0; i < name.size();) {
     const size_t size = utf8_size(name, i);
     if (is_control(name, i, size)) return fault(NameFault::kControl, i, size);
-    if (draws_nothing(code_point(name, i, size))) return fault(NameFault::kDrawsNothing, i, size);
+    if (hidden_at(name, i, size, {}))
+      return fault(shapes_neighbours(code_point(name, i, size)) ? NameFault::kStrayJoiner : NameFault::kDrawsNothing, i, size);
     i += size;
   }
+  // Without its converter no name of the code page can be written at all, and that is said where
+  // the names are converted.
+  if (size_t at, size; !kept_in_code_page(name, code_page, &at, &size, &check.back) &&
+                       code_page_converter_error(code_page) == 0)
+    return fault(NameFault::kChangesInCodePage, at, size);
   if (name.size() > NAME_MAX) return fault(NameFault::kTooLong, 0, name.size());
   return check;
+}
+
+std::string characters_named(std::string_view text) {
+  std::string points;
+  for (size_t i = 0; i < text.size();) {
+    const size_t size = utf8_size(text, i);
+    char point[16];
+    if (size == 0) std::snprintf(point, sizeof point, "\\x%02x", static_cast<uint8_t>(text[i]));
+    else std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(code_point(text, i, size)));
+    points += (points.empty() ? "" : " ") + std::string(point);
+    i += size != 0 ? size : 1;
+  }
+  return "\"" + printable_name(text) + "\" (" + points + ")";
 }

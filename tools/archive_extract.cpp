@@ -63,6 +63,8 @@ std::string name_problem(const std::string& name) {
     case NameFault::kNotUtf8: return "its name is not UTF-8";
     case NameFault::kControl: return "its name holds a control character";
     case NameFault::kDrawsNothing: return "its name holds a character that draws nothing";
+    case NameFault::kStrayJoiner: return "its name holds a joiner or a variation selector that is not between two characters that draw";
+    case NameFault::kChangesInCodePage: return "its name does not come back the same from its code page";
     case NameFault::kTooLong: return "its name is too long for the file system";
   }
   return "";

@@ -674,16 +674,23 @@ int open_packed_folder(const std::string& dir, std::string* error) {
   return fd;
 }
 
-// File names on disk are UTF-8; versions 0-3 keep names in code page 932. shown: node's path as
-// messages name it.
+// The code page an archive of format keeps its names in.
+int names_code_page(int format) { return format >= 0 && format <= 3 ? 932 : 65001; }
+
+// File names on disk are UTF-8; versions 0-3 keep names in code page 932, and check_extractable
+// found each to come back the same from it. shown: node's path as messages name it.
 bool convert_names(PackNode* node, const std::string& shown, int code_page, std::string* error) {
   for (PackNode& child : node->children) {
     const std::string child_shown = shown + "/" + child.name;
     std::string converted;
     if (!utf8_to_code_page(child.name, code_page, &converted)) {
-      *error = "refusing " + printable_name(child_shown) + ": " +
-               (is_utf8(child.name) ? "it has no form in code page " + std::to_string(code_page)
-                                    : std::string("a name must be UTF-8"));
+      // Only a converter the system cannot load, for want of a file to load it from or at all.
+      const int converter = code_page_converter_error(code_page);
+      *error = converter == 0 ? "refusing " + printable_name(child_shown) + ": it has no form in code page " +
+                                    std::to_string(code_page)
+                              : open_failure("pack", converter,
+                                             "cannot pack: names cannot be converted to code page " +
+                                                 std::to_string(code_page) + " on this system");
       return false;
     }
     child.name = converted;
@@ -692,10 +699,19 @@ bool convert_names(PackNode* node, const std::string& shown, int code_page, std:
   return true;
 }
 
-// Why pack refuses a name that extract would refuse (check_entry_name's rule), in pack's words; ""
-// when it does not.
-std::string extract_name_problem(const std::string& name) {
-  const NameCheck check = check_entry_name(name);
+// "format 3 keeps names in code page 932, where "〜" (U+301C) comes back as "～" (U+FF5E)": why a
+// name of the fault kChangesInCodePage may not be packed in format.
+std::string code_page_words(const std::string& name, const NameCheck& check, int format) {
+  const std::string where =
+      "format " + std::to_string(format) + " keeps names in code page " + std::to_string(names_code_page(format));
+  const std::string character = characters_named(name.substr(check.at, check.size));
+  if (check.back.empty()) return where + ", which has no " + character;
+  return where + ", where " + character + " comes back as " + characters_named(check.back);
+}
+
+// Why pack refuses a name that extract would refuse, or that would not come back the same from the
+// code page of format (check_entry_name's rule), in pack's words; "" when it does not.
+std::string extract_name_problem(const std::string& name, const NameCheck& check, int format) {
   switch (check.fault) {
     case NameFault::kNone:
       return "";
@@ -707,6 +723,11 @@ std::string extract_name_problem(const std::string& name) {
       if (name.empty()) return "a name may not be empty";
       if (name == "." || name == "..") return "a name may not be " + name;
       break;
+    case NameFault::kStrayJoiner:
+      return "a name may hold " + printable_name(name.substr(check.at, check.size)) +
+             " only between two characters that draw";
+    case NameFault::kChangesInCodePage:
+      return code_page_words(name, check, format);
     case NameFault::kControl:
     case NameFault::kDrawsNothing:
       break;
@@ -714,22 +735,49 @@ std::string extract_name_problem(const std::string& name) {
   return "a name may not hold " + printable_name(name.substr(check.at, check.size));
 }
 
-// Refuses, before anything is packed, a name below node that extract would refuse, and a path below
-// the folder packed that no folder to extract into leaves room for. shown: node's path as messages
-// name it; relative: its path below the folder packed.
-bool check_extractable(const PackNode& node, const std::string& shown, const std::string& relative,
+// The child of node other than name's whose name is name's in code_page, case aside: the archive
+// would hold the two as one. nullptr when there is none or name has no form there.
+const PackNode* same_in_code_page(const PackNode& node, const std::string& name, int code_page) {
+  std::string mine, theirs;
+  if (!utf8_to_code_page(name, code_page, &mine)) return nullptr;
+  upper_case_archive_text(&mine, code_page);
+  for (const PackNode& other : node.children) {
+    if (other.name == name || !utf8_to_code_page(other.name, code_page, &theirs)) continue;
+    upper_case_archive_text(&theirs, code_page);
+    if (theirs == mine) return &other;
+  }
+  return nullptr;
+}
+
+// Refuses, before anything is packed, a name below node that extract would refuse or that would
+// not come back the same from the code page of format, two names of a folder that differ only in
+// case, and a path below the folder packed that no folder to extract into leaves room for. Names
+// are quoted as they stand on disk. shown: node's path as messages name it; relative: its path
+// below the folder packed.
+bool check_extractable(const PackNode& node, const std::string& shown, const std::string& relative, int format,
                        std::string* error) {
+  const int code_page = names_code_page(format);
+  std::map<std::string, const std::string*> seen;  // upper-case name -> the name
   for (const PackNode& child : node.children) {
     const std::string child_shown = shown + "/" + child.name;
     const std::string child_relative = relative.empty() ? child.name : relative + "/" + child.name;
-    std::string why = extract_name_problem(child.name);
+    const NameCheck check = check_entry_name(child.name, code_page);
+    std::string why = extract_name_problem(child.name, check, format);
+    if (check.fault == NameFault::kChangesInCodePage && !check.back.empty()) {
+      if (const PackNode* other = same_in_code_page(node, child.name, code_page))
+        why = "it and " + printable_name(other->name) + " become one name: " + why;
+    }
+    std::string upper = child.name;
+    upper_case_archive_text(&upper, 65001);
+    if (const auto [earlier, fresh] = seen.emplace(upper, &child.name); why.empty() && !fresh)
+      why = "a name may not differ only in case from " + printable_name(*earlier->second);
     if (why.empty() && child_relative.size() > kLongestEntryPath)
       why = "a path may be at most " + std::to_string(kLongestEntryPath) + " bytes long";
     if (!why.empty()) {
       *error = "refusing " + printable_name(child_shown) + ": " + why;
       return false;
     }
-    if (child.folder && !check_extractable(child, child_shown, child_relative, error)) return false;
+    if (child.folder && !check_extractable(child, child_shown, child_relative, format, error)) return false;
   }
   return true;
 }
@@ -771,9 +819,10 @@ bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOption
   DiskFiles disk(root_fd, dir);
   bool ok = scan_fd >= 0 ? read_folder(scan_fd, dir, "", false, &root, error, out_known ? &left_out : nullptr)
                          : failed(error, "cannot open folder ", dir, errno);
-  ok = ok && check_extractable(root, dir, "", error);
   // The scan is done and its folders closed, so the code page's converter has the files it loads from.
-  if (ok && options.format >= 0 && options.format <= 3) ok = convert_names(&root, dir, 932, error);
+  ok = ok && check_extractable(root, dir, "", options.format, error);
+  if (ok && names_code_page(options.format) != 65001)
+    ok = convert_names(&root, dir, names_code_page(options.format), error);
   ArchivePlan plan;
   ok = ok && plan_archive(root, options, &disk, &plan, error);
   if (ok) {

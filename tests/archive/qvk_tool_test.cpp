@@ -482,7 +482,7 @@ std::string utf8_of(char32_t c) {
 
 // Every character that draws nothing is escaped, so "a", one of them and "b" never shows as "ab": the
 // format characters at both ends of each of their ranges, the line and paragraph separators, the
-// variation selectors and the blank fillers; the characters beside the ranges, and the visible or
+// variation selectors (where they shape no character) and the blank fillers; the characters beside the ranges, and the visible or
 // merely unusual ones, are shown as they are.
 TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
   const char32_t hidden[] = {0x00AD,  0x034F,  0x0600,  0x0605,  0x061C,  0x06DD,  0x070F,  0x0890,  0x0891,
@@ -504,7 +504,10 @@ TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
       std::snprintf(hex, sizeof hex, "\\x%02x", byte);
       escaped += hex;
     }
-    EXPECT_EQ(printable_name("a" + ch + "b"), "a" + escaped + "b") << std::hex << uint32_t(c);
+    // A variation selector between two characters that draw shapes them; beside a '/' it is escaped.
+    const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || c >= 0xE0100;
+    const std::string after = selector ? "/" : "b";
+    EXPECT_EQ(printable_name("a" + ch + after), "a" + escaped + after) << std::hex << uint32_t(c);
   }
   for (const char32_t c : shown)
     EXPECT_EQ(printable_name("a" + utf8_of(c) + "b"), "a" + utf8_of(c) + "b") << std::hex << uint32_t(c);
