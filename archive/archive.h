@@ -6,12 +6,15 @@
 // to the loose file where there is no such archive.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Called by InitGameLibrary / EndGameLibrary: start the archive layer, install the stream
 // functions and hand the platform's picture and sound loaders a file source that reads through them.
@@ -241,6 +244,37 @@ using FileFiller = std::function<bool(const FilePut& put)>;
 // write_file_at and write_named_file with the bytes coming from fill.
 FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
                         const std::string& shown);
+
+// Many files written as one run, made durable together: a new file (nothing stood by its name) is
+// written unnamed and takes its name at once without a sync of its own, never replacing what may
+// have come there meanwhile; a file that replaces one is written as write_file_at writes it, synced
+// before its rename. finish() then syncs each file system written in once. Until it succeeded, a
+// power cut may cost what the batch wrote, so the run reports success only after it.
+class FileBatch {
+ public:
+  FileBatch() = default;
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+  ~FileBatch() { forget(); }
+
+  // The folder open at dir is written in (a folder made in it too): its file system is synced at
+  // the end. Holds one descriptor per file system; false with errno set when it cannot.
+  bool include(int dir);
+  // Syncs every file system included; why is "" once all of it is on disk. Lets go of them either way.
+  FileWrite finish();
+  // Lets go of every descriptor held, syncing nothing (a run that failed).
+  void forget() noexcept;
+
+ private:
+  struct Held {
+    dev_t device;
+    int fd;
+  };
+  std::vector<Held> held_;
+};
+// write_file_at as one write of batch.
+FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
+                        const std::string& shown, FileBatch* batch);
 FileWrite write_named_file(const std::string& path, const FileFiller& fill);
 // The plain file name in the folder open at dir opened to append to (made when missing), never
 // through a link, into a pipe or into a file with a second name; -1 when it cannot be.

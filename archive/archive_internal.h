@@ -23,7 +23,8 @@ EntryKind entry_kind_of_mode(mode_t mode);
 
 // The stages of write_file_at a test may watch, with the new file's descriptor while it is open
 // (else -1): just before its first byte goes in, just before it is synced, just before it is
-// renamed over the name (written, synced and named), and once it was.
+// renamed over the name (written, synced and named; a batch's new file: written, and about to take
+// the name while it is free), and once it was.
 enum class FileWriteStage { kWriting, kSyncing, kRenaming, kRenamed };
 struct FileWriteHooks {
   void (*at)(FileWriteStage stage, int fd) = nullptr;  // called from the writing thread

@@ -10,6 +10,11 @@
 // short the other's: the name ends as the whole file of the one that renamed last, and each reports
 // success exactly when its own whole file was renamed in.
 //
+// A batch (an extract's thousands of new files) skips the sync per file: its new files take their
+// names at once, never over anything, and one sync per file system at the end makes them durable.
+// A file it replaces still goes the whole way above, so a power cut never turns a whole file into
+// an empty one.
+//
 // Everything happens relative to an open folder, never through a link, and nothing is opened that
 // could hold the program up.
 #include <fcntl.h>
@@ -171,6 +176,23 @@ bool synced(int fd) {
   return ::fsync(fd) == 0;
 }
 
+// A new file open at fd (unnamed, or under unique in the folder open at dir) given name there,
+// only while nothing stands by it.
+enum class NameTaken { kTaken, kNotFree, kFailed };
+NameTaken take_free_name(int fd, int dir, const std::string& unique, const std::string& name) {
+  int done;
+  if (unique.empty()) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    done = ::linkat(AT_FDCWD, path, dir, name.c_str(), AT_SYMLINK_FOLLOW);
+  } else {
+    done = ::renameat2(dir, unique.c_str(), dir, name.c_str(), RENAME_NOREPLACE);
+  }
+  if (done == 0) return NameTaken::kTaken;
+  // A file system that cannot rename without replacing takes the usual way.
+  return errno == EEXIST || errno == EINVAL || errno == ENOSYS ? NameTaken::kNotFree : NameTaken::kFailed;
+}
+
 }  // namespace
 
 void ignore_file_size_signal() {
@@ -271,7 +293,12 @@ FileWrite write_file_at(int dir, const std::string& name, const void* data, size
 }
 
 FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
-                        const std::string& /*shown*/) {
+                        const std::string& shown) {
+  return write_file_at(dir, name, fill, policy, shown, nullptr);
+}
+
+FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill, InThePlace policy,
+                        const std::string& /*shown*/, FileBatch* batch) {
   FileWrite result;
   auto fail = [&result](std::string why, int error) {
     result.why = std::move(why);
@@ -285,7 +312,11 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
                                          &exists, &error);
       !why.empty())
     return fail(std::move(why), error);
+  if (batch && !batch->include(dir)) return fail(std::strerror(errno), errno);
   const bool replacing = exists && S_ISREG(old.st_mode);
+  // A batch's new file waits for the batch's one sync; one that replaces a file never does, so the
+  // name never stands on an unsynced file where a whole one stood.
+  bool together = batch && !exists;
   // The replaced file's permission bits (never a set-id bit left by someone else) from the start, so
   // a private file is never readable by others while it is being written.
   const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
@@ -318,6 +349,7 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
     if (!done && error == 0) error = errno != 0 ? errno : EIO;
   };
   bool filler_gave_up = false;
+  bool placed = false;  // a batch's new file took its name
   // Memory running short part way, or a filler's own exception, takes the file with it as a
   // failure does, before it goes on up.
   try {
@@ -340,11 +372,38 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
       if (!filled && !put_failed && errno == 0) filler_gave_up = true;
       step(filled);
     }
+    if (error == 0 && together) {
+      reached(FileWriteStage::kRenaming);
+      switch (take_free_name(fd, dir, unique, name)) {
+        case NameTaken::kTaken:
+          unique.clear();
+          placed = true;
+          break;
+        case NameTaken::kNotFree:  // something came by the name meanwhile: replaced as any file is
+          together = false;
+          break;
+        case NameTaken::kFailed:
+          step(false);
+          break;
+      }
+    }
     // Synced before it takes the name, so a power cut never leaves the name on an empty file.
-    if (error == 0) step(synced(fd));
-    if (error == 0 && unnamed) step(link_in(fd, dir, name, &unique));
-    step(::close(std::exchange(fd, -1)) == 0);
-    if (error == 0) {
+    if (error == 0 && !placed) step(synced(fd));
+    if (error == 0 && !placed && unnamed) step(link_in(fd, dir, name, &unique));
+    if (placed && error == 0) {
+      // The name is this file's already: a failed close takes it away again, if it still is.
+      struct stat mine;
+      const bool known = ::fstat(fd, &mine) == 0;
+      if (::close(std::exchange(fd, -1)) != 0) {
+        step(false);
+        struct stat there;
+        if (known && ::fstatat(dir, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == mine.st_dev &&
+            there.st_ino == mine.st_ino)
+          ::unlinkat(dir, name.c_str(), 0);
+      }
+    }
+    if (fd >= 0) step(::close(std::exchange(fd, -1)) == 0);
+    if (error == 0 && !placed) {
       reached(FileWriteStage::kRenaming);
       step(::renameat(dir, unique.c_str(), dir, name.c_str()) == 0);
     }
@@ -359,6 +418,39 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
   }
   reached(FileWriteStage::kRenamed);
   return result;
+}
+
+bool FileBatch::include(int dir) {
+  struct stat st;
+  if ((dir == AT_FDCWD ? ::stat(".", &st) : ::fstat(dir, &st)) != 0) return false;
+  for (const Held& h : held_)
+    if (h.device == st.st_dev) return true;
+  const int fd = dir == AT_FDCWD ? ::open(".", kFolderFlags) : ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  try {
+    held_.push_back({st.st_dev, fd});
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  return true;
+}
+
+FileWrite FileBatch::finish() {
+  FileWrite result;
+  for (const Held& h : held_) {
+    if (::syncfs(h.fd) != 0 && result.error == 0) {
+      result.error = errno;
+      result.why = std::strerror(errno);
+    }
+  }
+  forget();
+  return result;
+}
+
+void FileBatch::forget() noexcept {
+  for (const Held& h : held_) ::close(h.fd);
+  held_.clear();
 }
 
 FileWrite write_named_file(const std::string& path, const void* data, size_t size) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "archive/archive_internal.h"
 #include "tools/archive_writer.h"
@@ -99,6 +100,17 @@ bool is_folder(const std::string& path, int (*look)(const char*, struct stat*)) 
   return folder;
 }
 
+// The folder above path (as the user named it, a link to it included), opened only to make and
+// remove path's last element in, which name receives. -1 with errno set when it cannot be.
+int open_folder_above(const std::string& path, std::string* name) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const size_t slash = trimmed.rfind('/');
+  *name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
+  return ::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 // Why an entry may not be extracted to target, told by looking: something in the target's place
 // other than what the entry makes there. A link is refused even where it leads to the right kind,
 // so nothing is ever written outside the folder.
@@ -165,23 +177,27 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   // dir, open, and the folder of the entry last made, kept open while its entries follow one another.
   int root = -1, folder = -1;
   // However the extract ends, what it opened is closed; ending early, by a failure, a refusal or an
-  // exception (memory running short), it first removes what it made, as a failed write leaves
-  // nothing behind.
+  // exception (memory running short), it then removes what it made, as a failed write leaves
+  // nothing behind. Its own descriptors go first, so the clean-up has room under any limit on open
+  // files the run itself met; it keeps only the run's folder and the one above it.
   MadeEntries ours;
+  FileBatch batch;
   bool extracted = false;
   struct Ending {
     ArchiveContext& context;
     MadeEntries& ours;
+    FileBatch& batch;
     const int& root;
     const int& folder;
     const bool& extracted;
     ~Ending() {
-      if (!extracted) ours.remove_all(root);
+      batch.forget();
       if (folder >= 0) ::close(folder);
-      if (root >= 0) ::close(root);
       close_archive(&context);
+      if (!extracted) ours.remove_all(root);
+      if (root >= 0) ::close(root);
     }
-  } ending{context, ours, root, folder, extracted};
+  } ending{context, ours, batch, root, folder, extracted};
   // Every entry is looked at before anything is written, so a refused archive writes nothing, not
   // even dir.
   std::set<uint64_t> seen;
@@ -199,19 +215,38 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                            if (!damage.empty()) *error = "damaged entry " + printable_name(path) + ": " + damage;
                            return damage.empty();
                          });
-  // dir itself is the user's to name, a link to a folder included.
-  const bool made_dir = ok && ::mkdir(dir.c_str(), 0777) == 0;
-  if (made_dir) ours.made_folder_named(dir);
+  // dir itself is the user's to name, a link to a folder included. Made here, it is made, opened and
+  // removed again through the folder above it, whatever the path leads to by then.
+  std::string dir_name, why;
+  const int above = ok ? open_folder_above(dir, &dir_name) : -1;
+  const bool made_dir = above >= 0 && ::mkdirat(above, dir_name.c_str(), 0777) == 0;
+  int open_error = errno;
+  if (made_dir) {
+    std::string failed_at;
+    root = open_folder_below(above, dir_name, false, &failed_at, &why);
+    open_error = errno;
+    ours.made_run_folder(above, dir_name);
+  } else if (above >= 0) {
+    ::close(above);
+  }
+  errno = open_error;
   if (ok && !made_dir && !is_folder(dir, ::stat)) {
     // Something other than a folder stands there (a dangling link too): said as what it is.
-    *error = errno == EEXIST ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
-                             : "cannot create " + printable_name(dir) + ": " + std::strerror(errno);
+    *error = errno == EEXIST
+                 ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
+                 : open_failure("extract", errno, "cannot create " + printable_name(dir) + ": " + std::strerror(errno));
     ok = false;
   }
-  std::string why;
-  root = ok ? open_named_folder(dir, &why) : -1;
+  if (ok && !made_dir) {
+    root = open_named_folder(dir, &why);
+    open_error = errno;
+  }
+  if (ok && root >= 0 && made_dir && !batch.include(root)) {
+    open_error = errno;
+    ::close(std::exchange(root, -1));
+    why = std::strerror(open_error);
+  }
   if (ok && root < 0) {
-    const int open_error = errno;
     *error = open_failure("extract", open_error, "cannot open folder " + printable_name(dir) + ": " + why);
     ok = false;
   }
@@ -241,7 +276,15 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
             *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
             return false;
           }
-          if (made_folder) ours.made_below(folder, name, path);
+          if (made_folder) {
+            ours.made_below(folder, name, path);
+            if (!batch.include(folder)) {
+              const int include_error = errno;
+              *error = open_failure("extract", include_error,
+                                    "cannot create " + printable_name(target) + ": " + std::strerror(include_error));
+              return false;
+            }
+          }
           std::string failed_at;
           const int made = open_folder_below(folder, name, false, &failed_at, &why);
           const int open_error = errno;
@@ -277,7 +320,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           return true;
         };
         const bool fresh = !entry_stands_at(folder, name);
-        const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target);
+        const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target, &batch);
         close_archive_stream(&stream);
         if (fresh && w.why.empty()) ours.made_below(folder, name, path);
         if (cut_short) {  // the archive shrank since it was opened
@@ -288,6 +331,12 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           *error = open_failure("extract", w.error, "cannot write " + printable_name(target) + ": " + w.why);
         return w.why.empty();
       });
+  // Nothing is reported written before it is on disk.
+  if (ok) {
+    const FileWrite synced = batch.finish();
+    if (!synced.why.empty()) *error = "cannot sync " + printable_name(dir) + ": " + synced.why;
+    ok = synced.why.empty();
+  }
   extracted = ok;
   return ok;
 }

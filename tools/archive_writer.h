@@ -87,7 +87,8 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
 // turned into a link meanwhile is refused, naming it, and nothing is ever written outside dir.
 // An extract that fails or is refused part way, or that an exception (memory running short) ends,
 // removes what it made: the files and folders it created, and dir when it made that too; whatever
-// stood there before stays (a file it replaced keeps the archive's bytes).
+// stood there before stays (a file it replaced keeps the archive's bytes). New files are made
+// durable together (FileBatch): it succeeds only after one sync of each file system written in.
 // before_entry, when given, is called with each entry's path just before it is made.
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,
                      std::string* error, void (*before_entry)(const std::string& path) = nullptr);

@@ -193,6 +193,33 @@ inline ToolRun run_qvk(const std::string& args, const std::string& before = "") 
   return r;
 }
 
+// The tool run with args under a limit of `limit` open files and nothing open but its standard
+// input, output (out.txt) and error (err.txt).
+inline ToolRun qvk_with_limit(const std::vector<std::string>& args, int limit) {
+  const std::string binary = qvk_binary();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+    ::close_range(3, ~0U, 0);
+    rlimit files;
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = static_cast<rlim_t>(limit);
+    if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::alarm(20);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const auto err = read_file("err.txt");
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", std::string(err.begin(), err.end())};
+}
+
 struct ProgramRun {
   int status = -1;
   std::string err;

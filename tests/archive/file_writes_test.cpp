@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -41,10 +42,13 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
-// A sync or a rename the program made while a WatchCalls is alive: the file it concerned as it was
-// just before the call (a sync's open file, a rename's old entry), and a rename's new name.
+// A sync, a rename or a link the program made while a WatchCalls is alive: the file it concerned as
+// it was just before the call (a sync's open file, a rename's old entry, what a link names), and the
+// new name. A rename that never replaces counts as a link; a sync of a whole file system concerns
+// the folder it was asked through.
+enum class Call { kSync, kRename, kLink, kSyncAll };
 struct WatchedCall {
-  bool renaming = false;
+  Call what = Call::kSync;
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = -1;
@@ -83,6 +87,9 @@ class WatchCalls {
     g_watched.clear();
   }
 };
+
+// Set by a test: every sync of a whole file system fails as a failing disk's would.
+std::atomic<bool> g_whole_syncs_fail{false};
 
 // The two ways a new file is made: unnamed (O_TMPFILE), and under a unique name as on a file
 // system without unnamed files.
@@ -324,7 +331,7 @@ TEST_F(FileWrites, TheNewFileIsSyncedBeforeItIsRenamedIn) {
       // One rename, and it named the file that now stands there.
       std::vector<size_t> renames;
       for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].renaming) renames.push_back(i);
+        if (calls[i].what == Call::kRename) renames.push_back(i);
       ASSERT_EQ(renames.size(), 1u);
       const WatchedCall& rename = calls[renames[0]];
       EXPECT_EQ(rename.to, "f");
@@ -332,12 +339,154 @@ TEST_F(FileWrites, TheNewFileIsSyncedBeforeItIsRenamedIn) {
       // Before it, a sync of that same file, whole.
       bool synced = false;
       for (size_t i = 0; i < renames[0]; ++i)
-        if (!calls[i].renaming && calls[i].dev == named.st_dev && calls[i].ino == named.st_ino)
+        if (calls[i].what == Call::kSync && calls[i].dev == named.st_dev && calls[i].ino == named.st_ino)
           synced = synced || calls[i].size == static_cast<off_t>(contents.size());
       EXPECT_TRUE(synced) << "the new file was not synced whole before it was renamed in";
     }
   }
   g_file_write_hooks = FileWriteHooks{};
+}
+
+// What a run of calls says of the file a name stands for now: the syncs of it, whole, and the
+// renames and links that named it.
+struct CallsOf {
+  int whole_syncs = 0, renames = 0, links = 0;
+  bool synced_before_renamed = false;
+};
+CallsOf calls_of(const std::vector<WatchedCall>& calls, const std::string& path, size_t size) {
+  struct stat st;
+  CallsOf of;
+  if (::stat(path.c_str(), &st) != 0) return of;
+  for (const WatchedCall& c : calls) {
+    if (c.dev != st.st_dev || c.ino != st.st_ino) continue;
+    if (c.what == Call::kSync && c.size == static_cast<off_t>(size)) ++of.whole_syncs;
+    if (c.what == Call::kRename) {
+      ++of.renames;
+      of.synced_before_renamed = of.whole_syncs > 0;
+    }
+    if (c.what == Call::kLink) ++of.links;
+  }
+  return of;
+}
+
+size_t count_calls(const std::vector<WatchedCall>& calls, Call what) {
+  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [what](const WatchedCall& c) { return c.what == what; }));
+}
+
+// Where a batch plants another's file by a name just before its new file takes it.
+std::string g_planted_name;
+void plant_before_naming(FileWriteStage stage, int) {
+  if (stage != FileWriteStage::kRenaming || g_planted_name.empty()) return;
+  fixture::write_file(g_planted_name, std::string("theirs"));
+  g_planted_name.clear();
+}
+
+// A batch's new files take their names without a sync of their own and never over anything: one
+// that finds a file come by its name meanwhile replaces it as any write does. A file that replaces
+// one is synced whole before its rename, as any write is. finish() then syncs the file system once,
+// after every write, and says when that fails.
+TEST_F(FileWrites, ABatchSyncsItsNewFilesOnceAtTheEnd) {
+  const std::string contents = "new and longer than the old";
+  const FileFiller fill = [&contents](const FilePut& put) { return put(contents.data(), contents.size()); };
+  g_file_write_hooks.at = plant_before_naming;
+  for (const bool without_unnamed : kWithoutUnnamedFiles) {
+    g_file_write_hooks.without_unnamed_files = without_unnamed;
+    SCOPED_TRACE(without_unnamed ? "named" : "unnamed");
+    fs::remove_all("d");
+    fixture::write_file("d/old", std::string("old"));
+    const int dir = ::open("d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    std::vector<WatchedCall> calls;
+    size_t before_finish = 0;
+    {
+      const WatchCalls watch;
+      FileBatch batch;
+      for (const char* name : {"a", "old", "planted", "b"}) {
+        if (std::string(name) == "planted") g_planted_name = "d/planted";
+        EXPECT_EQ(write_file_at(dir, name, fill, InThePlace::kReplace, name, &batch).why, "") << name;
+      }
+      before_finish = watch.calls().size();
+      EXPECT_EQ(batch.finish().why, "");
+      calls = watch.calls();
+    }
+    ::close(dir);
+    EXPECT_EQ(names_in("d"), (std::vector<std::string>{"a", "b", "old", "planted"}));
+    struct stat folder;
+    ASSERT_EQ(::stat("d", &folder), 0);
+    // The one sync of the whole file system, last and only in finish().
+    ASSERT_EQ(count_calls(calls, Call::kSyncAll), 1u);
+    EXPECT_EQ(calls.back().what, Call::kSyncAll);
+    EXPECT_EQ(calls.back().dev, folder.st_dev);
+    EXPECT_GE(calls.size() - 1, before_finish);
+    for (const char* name : {"a", "old", "planted", "b"}) {
+      SCOPED_TRACE(name);
+      const std::string path = std::string("d/") + name;
+      EXPECT_EQ(fixture::read_file(path), fixture::bytes_of(contents));
+      const CallsOf of = calls_of(calls, path, contents.size());
+      if (std::string(name) == "a" || std::string(name) == "b") {
+        EXPECT_EQ(of.whole_syncs, 0) << "a new file synced on its own";
+        EXPECT_EQ(of.renames, 0) << "a new file renamed over its name";
+      } else {
+        EXPECT_TRUE(of.synced_before_renamed) << "a file that replaced another was not synced before its rename";
+      }
+    }
+  }
+  g_file_write_hooks = FileWriteHooks{};
+  // A sync that fails fails the batch, whose writes then are not to be reported done.
+  fs::remove_all("e");
+  fs::create_directories("e");
+  g_whole_syncs_fail = true;
+  FileBatch batch;
+  const int dir = ::open("e", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_EQ(write_file_at(dir, "f", fill, InThePlace::kReplace, "f", &batch).why, "");
+  const FileWrite finished = batch.finish();
+  g_whole_syncs_fail = false;
+  ::close(dir);
+  EXPECT_EQ(finished.why, std::strerror(EIO));
+  EXPECT_EQ(finished.error, EIO);
+}
+
+// An extract writes its new files as one batch: none is synced alone, a file it replaces is synced
+// before its rename, and it reports success only after the one sync at the end. When that sync
+// fails, the extract fails and removes what it made, as any failed extract does.
+TEST_F(FileWrites, AnExtractReportsSuccessOnlyAfterItsOneSync) {
+  std::vector<qvk::PackNode> folders;
+  for (const char* folder : {"f0", "f1"}) {
+    std::vector<qvk::PackNode> files;
+    for (int i = 0; i < 10; ++i) files.push_back(fixture::file_node("n" + std::to_string(i), fixture::bytes_of("new")));
+    folders.push_back(fixture::folder_node(folder, std::move(files)));
+  }
+  fixture::write_file("t.qvk", fixture::build(fixture::folder_node("", std::move(folders)), 5, true));
+  fixture::write_file("out/f1/n3", std::string("old"));
+  const std::string key = archive_cipher::kGameKeyString;
+  std::string error;
+  std::vector<WatchedCall> calls;
+  {
+    const WatchCalls watch;
+    EXPECT_TRUE(qvk::extract_archive("t.qvk", "out", key.c_str(), &error)) << error;
+    calls = watch.calls();
+  }
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().what, Call::kSyncAll) << "success reported before the one sync";
+  EXPECT_EQ(count_calls(calls, Call::kSyncAll), 1u);
+  EXPECT_EQ(count_calls(calls, Call::kSync), 1u) << "only the file that replaced one is synced on its own";
+  EXPECT_TRUE(calls_of(calls, "out/f1/n3", 3).synced_before_renamed);
+  for (const char* path : {"out/f0/n0", "out/f1/n9"}) EXPECT_EQ(fixture::read_file(path), fixture::bytes_of("new"));
+
+  // A failing sync: the target it made goes; in one that stood, the new files go, and the file it
+  // replaced keeps the archive's bytes.
+  fixture::write_file("mine/f1/n3", std::string("old"));
+  g_whole_syncs_fail = true;
+  EXPECT_FALSE(qvk::extract_archive("t.qvk", "made", key.c_str(), &error));
+  EXPECT_EQ(error, std::string("cannot sync made: ") + std::strerror(EIO));
+  EXPECT_FALSE(fs::exists("made"));
+  EXPECT_FALSE(qvk::extract_archive("t.qvk", "mine", key.c_str(), &error));
+  g_whole_syncs_fail = false;
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator("mine")) left.push_back(fs::relative(e.path(), "mine").string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"f1", "f1/n3"}));
+  EXPECT_EQ(fixture::read_file("mine/f1/n3"), fixture::bytes_of("new"));
 }
 
 // The replaced file's permission bits, owner and group are the new file's from its first byte: a
@@ -579,16 +728,17 @@ Function* next_definition(const char* name) {
   return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
 }
 
-void watch_sync(int fd) {
+void watch_sync(int fd, Call what = Call::kSync) {
   struct stat st;
-  if (watching() && ::fstat(fd, &st) == 0) watched({false, st.st_dev, st.st_ino, st.st_size, ""});
+  if (watching() && ::fstat(fd, &st) == 0) watched({what, st.st_dev, st.st_ino, st.st_size, ""});
 }
 
-void watch_rename(int dir, const char* from, const char* to) {
+void watch_rename(int dir, const char* from, const char* to, Call what = Call::kRename, int follow = 0) {
   struct stat st;
-  if (watching() && ::fstatat(dir, from, &st, AT_SYMLINK_NOFOLLOW) == 0)
-    watched({true, st.st_dev, st.st_ino, st.st_size, to});
+  if (watching() && ::fstatat(dir, from, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
+    watched({what, st.st_dev, st.st_ino, st.st_size, to});
 }
+
 
 }  // namespace
 
@@ -602,6 +752,22 @@ extern "C" int fdatasync(int fd) {
   static auto* const next = next_definition<int(int)>("fdatasync");
   watch_sync(fd);
   return next(fd);
+}
+
+extern "C" int syncfs(int fd) noexcept {
+  static auto* const next = next_definition<int(int)>("syncfs");
+  watch_sync(fd, Call::kSyncAll);
+  if (g_whole_syncs_fail) {
+    errno = EIO;
+    return -1;
+  }
+  return next(fd);
+}
+
+extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) noexcept {
+  static auto* const next = next_definition<int(int, const char*, int, const char*, int)>("linkat");
+  watch_rename(from_dir, from, to, Call::kLink, flags & AT_SYMLINK_FOLLOW);
+  return next(from_dir, from, to_dir, to, flags);
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept {
@@ -618,6 +784,6 @@ extern "C" int renameat(int from_dir, const char* from, int to_dir, const char* 
 
 extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
   static auto* const next = next_definition<int(int, const char*, int, const char*, unsigned)>("renameat2");
-  watch_rename(from_dir, from, to);
+  watch_rename(from_dir, from, to, flags & RENAME_NOREPLACE ? Call::kLink : Call::kRename);
   return next(from_dir, from, to_dir, to, flags);
 }

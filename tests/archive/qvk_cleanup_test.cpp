@@ -98,6 +98,8 @@ TEST_F(QvkCleanup, AFailedExtractRemovesWhatItMadeAndOnlyThat) {
       fixture::write_file("mine/sub/old.txt", std::string("old"));
       fixture::write_file("mine/a.txt", std::string("old a"));
       fs::create_directories("mine/empty");
+      // Empty and named like the archive's folder: the extract did not make it, so it stays.
+      fs::create_directories("mine/sub/deeper");
       auto before = tree_of("mine");
       const std::string said_here = how == Failure::kMemory ? said : "failed: cannot write mine/big.bin: File too large";
       EXPECT_EQ(extract_failing("mine", how), said_here);
@@ -126,6 +128,73 @@ TEST_F(QvkCleanup, WhatAppearsMeanwhileIsLeft) {
                                                                           {"big.bin/theirs/", {}},
                                                                           {"sub/", {}},
                                                                           {"sub/z.txt", fixture::bytes_of("theirs")}}));
+}
+
+// A folder two deep with a file in each, then z, whose packed data holds a bad code: found only
+// once z is unpacked, after the rest was written. The folder first, so that at some limit the run
+// stops just after making it, its own descriptors all taken. Format 4, whose key does not follow an
+// entry's size, so z's stored bytes can be made its packed data.
+void write_damaged_archive(const std::string& path) {
+  using fixture::file_node;
+  using fixture::folder_node;
+  const std::vector<uint8_t> bad = fixture::lz_block(5, 0x10, {0x41, 0x10, 0x03});
+  const qvk::PackNode root = folder_node(
+      "", {folder_node("d", {file_node("b.txt", fixture::bytes_of("b")),
+                             folder_node("e", {file_node("c.txt", fixture::bytes_of("c"))})}),
+           file_node("z", bad)});
+  fixture::PlainArchive plain(fixture::build(root, 4, false), fixture::kGameWorkingKey);
+  const size_t entry = fixture::entry_at(plain, "z");
+  plain.set_u32(entry + 36, 5);
+  plain.set_u32(entry + 40, static_cast<uint32_t>(bad.size()));
+  fixture::write_file(path, plain.sealed());
+}
+
+// However few descriptors the tool may open, an extract that made anything and then meets a damaged
+// entry, or the limit itself, removes what it made: from the least limit at which it runs at all
+// to well past the one at which it reaches the damage.
+TEST_F(QvkCleanup, AFailedExtractCleansUpUnderEveryLimitOnOpenFiles) {
+  write_damaged_archive("bad.qvk");
+  const std::string damaged = "qvk: damaged entry z: its packed data holds a bad code (at byte 10)\n";
+  int runs = 0, damage_from = 0;
+  for (int limit = 3; limit <= 24; ++limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    fs::remove_all("T");
+    const fixture::ToolRun r = fixture::qvk_with_limit({"extract", "bad.qvk", "T"}, limit);
+    if (runs == 0 && r.err.rfind("qvk: ", 0) != 0) continue;  // too few to start the tool at all
+    ++runs;
+    EXPECT_EQ(r.status, 1);
+    if (r.err == damaged && damage_from == 0) damage_from = limit;
+    if (damage_from == 0) {
+      EXPECT_EQ(r.err, "qvk: cannot extract: too many open files (the descriptor limit, ulimit -n, is " +
+                           std::to_string(limit) + ")\n");
+    } else {
+      EXPECT_EQ(r.err, damaged);
+    }
+    EXPECT_FALSE(fs::exists("T")) << "left what it made";
+    if (damage_from > 0 && limit >= damage_from + 4) break;
+  }
+  EXPECT_GT(runs, 1);
+  EXPECT_GT(damage_from, 0) << "never reached the damaged entry";
+}
+
+// The run's folder is removed through the folder it was made in: a folder above it swapped for a
+// link to another's, which holds an empty folder of the same name, leads the clean-up nowhere.
+TEST_F(QvkCleanup, TheRunsFolderIsRemovedWhereItWasMadeNeverThroughALink) {
+  write_archive();
+  fs::create_directories("p/q");
+  fs::create_directories("theirs/T");
+  std::string error;
+  EXPECT_THROW(qvk::extract_archive("t.qvk", "p/q/T", archive_cipher::kGameKeyString, &error,
+                                    [](const std::string& path) {
+                                      if (path != "big.bin") return;
+                                      fs::rename("p/q", "p/q.moved");
+                                      fs::create_directory_symlink("../theirs", "p/q");
+                                      throw std::bad_alloc();
+                                    }),
+               std::bad_alloc);
+  EXPECT_TRUE(fs::is_directory("theirs/T")) << "removed through the link";
+  EXPECT_TRUE(fs::is_directory("p/q.moved"));
+  EXPECT_FALSE(fs::exists("p/q.moved/T")) << "the run's own folder left";
 }
 
 }  // namespace

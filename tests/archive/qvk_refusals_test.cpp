@@ -29,33 +29,6 @@ std::map<std::string, std::vector<uint8_t>> files_below(const std::string& dir) 
   return files;
 }
 
-// The tool run with args under a limit of `limit` open files and nothing open but its standard
-// input, output (out.txt) and error (err.txt).
-fixture::ToolRun qvk_with_limit(const std::vector<std::string>& args, int limit) {
-  const std::string binary = fixture::qvk_binary();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-    ::close_range(3, ~0U, 0);
-    rlimit files;
-    ::getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = static_cast<rlim_t>(limit);
-    if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
-    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::alarm(20);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  const auto err = fixture::read_file("err.txt");
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", std::string(err.begin(), err.end())};
-}
-
 constexpr int kLimit = 64;
 
 // What run says in a child process that may open only `free` more files: its limit is kLimit and
@@ -152,7 +125,7 @@ TEST_F(QvkRefusals, TheLimitOnOpenFilesIsNamedWhereverAnOpenMeetsIt) {
     for (int n = 4; n <= 24 && !done; ++n) {
       SCOPED_TRACE(command[0] + " under ulimit -n " + std::to_string(n));
       fs::remove_all("out");
-      const fixture::ToolRun r = qvk_with_limit(command, n);
+      const fixture::ToolRun r = fixture::qvk_with_limit(command, n);
       done = r.status == 0;
       if (done) continue;
       stopped = true;
