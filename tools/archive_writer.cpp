@@ -348,6 +348,41 @@ bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::
   return true;
 }
 
+// Refuses, before a byte of any file is read, a tree whose archive the reader would refuse for its
+// size: more entries than kMaxArchiveEntries, or tables and names (the names already in the
+// archive's code page) past the held limit, counted as the reader counts them.
+bool check_archive_limits(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
+  const uint64_t entry_size = version == 6 ? 64 : version <= 1 ? 40 : 44;
+  const uint64_t dir_size = version == 6 ? 32 : 16;
+  uint64_t entries = 0, held = dir_size;
+  std::vector<const PackNode*> folders = {&root};
+  while (!folders.empty()) {
+    const PackNode* folder = folders.back();
+    folders.pop_back();
+    for (const PackNode& child : folder->children) {
+      if (child.folder) {
+        folders.push_back(&child);
+        held += dir_size;
+      }
+      ++entries;
+      held += entry_size + archive_name_held_bytes(child.name.size());
+    }
+  }
+  const std::string refusing = disk ? "refusing " + printable_name(disk->shown_root()) + ": " : "";
+  if (entries > kMaxArchiveEntries) {
+    *error = refusing + "it holds " + std::to_string(entries) + " files and folders, more than an archive may hold (" +
+             std::to_string(kMaxArchiveEntries) + ")";
+    return false;
+  }
+  if (held > g_archive_held_limit) {
+    *error = refusing + "its names and file table would take " + std::to_string(held) +
+             " bytes, more than an archive may hold (" + std::to_string(g_archive_held_limit) + " bytes, " +
+             size_words(g_archive_held_limit) + ")";
+    return false;
+  }
+  return true;
+}
+
 bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* disk, ArchivePlan* plan,
                   std::string* error) {
   const int version = options.format;
@@ -355,7 +390,7 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
     *error = "format must be 0 to 6";
     return false;
   }
-  if (!check_entry_sizes(root, version, disk, error)) return false;
+  if (!check_archive_limits(root, version, disk, error) || !check_entry_sizes(root, version, disk, error)) return false;
   const bool wide = version == 6;
   const size_t header_size = wide ? 48 : version >= 4 ? 28 : 24;
   const size_t file_entry_size = wide ? 64 : version <= 1 ? 40 : 44;
