@@ -578,6 +578,7 @@ TableFault read_archive_tables(ArchiveContext* c) {
   // Each folder's range of entries, by its first entry's index and its count: both below 2^32, as
   // the block's size is a u32.
   std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  uint64_t files_reached = 0;  // how far the folders' entries reach into the file table
   const auto directory = [&](const uint8_t* p, uint64_t offset) {
     const Folder f = folder_at(p);
     const bool root = f.parent == no_parent;
@@ -588,8 +589,10 @@ TableFault read_archive_tables(ArchiveContext* c) {
         (f.count > 0 && f.first % entry_size != 0)) {
       return TableFault::kDamaged;
     }
+    if (f.count == 0) return TableFault::kNone;
+    files_reached = std::max(files_reached, f.first + f.count * entry_size);
     try {
-      if (f.count > 0) ranges.emplace_back(static_cast<uint32_t>(f.first / entry_size), static_cast<uint32_t>(f.count));
+      ranges.emplace_back(static_cast<uint32_t>(f.first / entry_size), static_cast<uint32_t>(f.count));
     } catch (const std::bad_alloc&) {
       return TableFault::kTooLarge;
     }
@@ -597,16 +600,15 @@ TableFault read_archive_tables(ArchiveContext* c) {
   };
   TableFault fault = read_table(*c, r.dirs_at, r.dirs, dir_size, directory, &c->dirs);
   if (fault != TableFault::kNone) return fault;
+  if (files_reached / entry_size > kMaxArchiveEntries) return TableFault::kTooMany;
   // The ranges one after another from the first entry: no entry in two folders, none in none.
   std::sort(ranges.begin(), ranges.end());
-  uint64_t entries = 0;
+  uint64_t covered = 0;
   for (const auto& [first, count] : ranges) {
-    if (first != entries) return TableFault::kDamaged;
-    entries += count;
+    if (first != covered) return TableFault::kDamaged;
+    covered += count;
   }
-  if (entries > kMaxArchiveEntries) return TableFault::kTooMany;
   std::vector<std::pair<uint32_t, uint32_t>>().swap(ranges);
-  const uint64_t files_reached = entries * entry_size;
   if (r.dirs + files_reached > g_archive_held_limit) return TableFault::kOverHeldLimit;
 
   const uint64_t folders = r.dirs / dir_size;
@@ -650,9 +652,9 @@ TableFault read_archive_tables(ArchiveContext* c) {
     const Folder folder = folder_at(c->dirs.data() + walk[i]);
     for (uint64_t e = folder.first; e < folder.first + folder.count * entry_size; e += entry_size) {
       const uint8_t* p = c->files.data() + e;
-      if (((v5 ? get_u32(p + 4) : get_u64(p + 8)) & kArchiveFolderBit) != 0) {
-        walk.push_back(get_offset(*c, p + data_offset_at(*c)));
-      }
+      if (((v5 ? get_u32(p + 4) : get_u64(p + 8)) & kArchiveFolderBit) == 0) continue;
+      if (walk.size() == folders) return TableFault::kDamaged;  // met twice: no tree
+      walk.push_back(get_offset(*c, p + data_offset_at(*c)));
     }
   }
   return walk.size() == folders ? TableFault::kNone : TableFault::kDamaged;

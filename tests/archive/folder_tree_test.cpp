@@ -87,7 +87,8 @@ TEST_F(FolderTree, FoldersThatAreNoTreeAreRefusedAtTheOpen) {
       {"a folder whose range is its parent's", {d, a, b}, {{-1, 0, 2}, {0, 0, 2}}},
       {"a folder that is its own parent", {d, a}, {{-1, 1, 1}, {1, 0, 1}}},
       {"two folders that parent each other", {d, e, a}, {{-1, 2, 1}, {2, 1, 1}, {1, 0, 1}}},
-      {"two folder entries on one folder record", {d, {"e", 1}, a}, {{-1, 0, 3}, {0, 0, 0}}},
+      // And a record that none stands for, so the count of folders met is right.
+      {"two folder entries on one folder record", {d, {"e", 1}, a}, {{-1, 0, 3}, {0, 0, 0}, {0, 0, 0}}},
       {"a file in two folders' ranges", {d, a}, {{-1, 0, 2}, {0, 1, 1}}},
       {"a file in no folder's range", {d, a, b}, {{-1, 0, 1}, {0, 2, 1}}},
       {"a folder record no entry stands for", {d, a, b}, {{-1, 0, 2}, {0, 2, 1}, {0, 0, 0}}},
@@ -102,6 +103,11 @@ TEST_F(FolderTree, FoldersThatAreNoTreeAreRefusedAtTheOpen) {
       // A folder of its own per case: the lookup remembers a bad archive for the run.
       const std::string name = "t" + std::to_string(row++);
       fixture::write_file(name + ".qvk", tree_archive(version, c.entries, c.folders));
+      ArchiveContext context;
+      const char* why = nullptr;
+      EXPECT_EQ(open_archive_file(&context, (name + ".qvk").c_str(), archive_cipher::kGameKeyString, &why), tree ? 0 : -1);
+      EXPECT_STREQ(why, tree ? nullptr : "its file table is damaged");
+      close_archive(&context);
       bool read = false;
       fixture::read_stream_whole((name + "/a.txt").c_str(), &read);
       EXPECT_EQ(read, tree);
