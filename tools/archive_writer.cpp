@@ -324,28 +324,33 @@ std::string name_problem(const std::string& name, int code_page) {
   return "";
 }
 
-// Refuses, before a byte of any file is read, a file larger than an entry of the format can hold.
+// Hands every entry below root to visit, folders before what they hold, until it returns false.
 // Walked without recursion: a tree built in memory may nest deeper than the stack goes.
-bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
-  if (version == 6) return true;
+template <typename Visit>
+bool each_entry(const PackNode& root, Visit visit) {
   std::vector<const PackNode*> folders = {&root};
   while (!folders.empty()) {
     const PackNode* folder = folders.back();
     folders.pop_back();
     for (const PackNode& child : folder->children) {
-      if (child.folder) {
-        folders.push_back(&child);
-        continue;
-      }
-      const uint64_t size = file_size_of(child);
-      if (size <= kNarrowLimit) continue;
-      *error = "refusing " + printable_name(child.on_disk && disk ? disk->shown(child) : child.name) + ": it is " +
-               size_words(size) + " (" + std::to_string(size) + " bytes), more than an entry of format " +
-               std::to_string(version) + " can hold (" + std::to_string(kNarrowLimit) + " bytes)";
-      return false;
+      if (!visit(child)) return false;
+      if (child.folder) folders.push_back(&child);
     }
   }
   return true;
+}
+
+// Refuses, before a byte of any file is read, a file larger than an entry of the format can hold.
+bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
+  if (version == 6) return true;
+  return each_entry(root, [&](const PackNode& child) {
+    const uint64_t size = child.folder ? 0 : file_size_of(child);
+    if (size <= kNarrowLimit) return true;
+    *error = "refusing " + printable_name(child.on_disk && disk ? disk->shown(child) : child.name) + ": it is " +
+             size_words(size) + " (" + std::to_string(size) + " bytes), more than an entry of format " +
+             std::to_string(version) + " can hold (" + std::to_string(kNarrowLimit) + " bytes)";
+    return false;
+  });
 }
 
 // Refuses, before a byte of any file is read, a tree whose archive the reader would refuse for its
@@ -355,19 +360,11 @@ bool check_archive_limits(const PackNode& root, int version, DiskFiles* disk, st
   const uint64_t entry_size = version == 6 ? 64 : version <= 1 ? 40 : 44;
   const uint64_t dir_size = version == 6 ? 32 : 16;
   uint64_t entries = 0, held = dir_size;
-  std::vector<const PackNode*> folders = {&root};
-  while (!folders.empty()) {
-    const PackNode* folder = folders.back();
-    folders.pop_back();
-    for (const PackNode& child : folder->children) {
-      if (child.folder) {
-        folders.push_back(&child);
-        held += dir_size;
-      }
-      ++entries;
-      held += entry_size + archive_name_held_bytes(child.name.size());
-    }
-  }
+  each_entry(root, [&](const PackNode& child) {
+    ++entries;
+    held += entry_size + archive_name_held_bytes(child.name.size()) + (child.folder ? dir_size : 0);
+    return true;
+  });
   const std::string refusing = disk ? "refusing " + printable_name(disk->shown_root()) + ": " : "";
   if (entries > kMaxArchiveEntries) {
     *error = refusing + "it holds " + std::to_string(entries) + " files and folders, more than an archive may hold (" +
