@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -102,11 +101,11 @@ struct Opened {
 };
 Opened open_and_close(const char* path, const char* key_string = archive_cipher::kGameKeyString) {
   Opened o;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = fixture::cpu_seconds_so_far();
   ArchiveContext context;
   const char* why = nullptr;
   o.result = open_archive_file(&context, path, key_string, &why);
-  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  o.seconds = fixture::cpu_seconds_so_far() - start;  // processor time: a busy machine does not stretch it
   o.why = why ? why : "";
   close_archive(&context);
   return o;
