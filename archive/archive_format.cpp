@@ -78,6 +78,8 @@ SERVICE_STATE std::map<int, int> g_converter_errors;  // code page -> 0 or the e
 
 }  // namespace
 
+SERVICE_STATE uint64_t g_archive_held_limit = kMaxArchiveHeldBytes;
+
 int code_page_converter_error(int code_page) {
   const char* name = iconv_name(code_page);
   if (!name) return 0;
@@ -355,7 +357,9 @@ TableRanges table_ranges(const ArchiveContext& c) {
   return r;
 }
 
-enum class TableFault { kNone, kDamaged, kCutShort, kTooLarge, kTooMany };
+// kNamesTooLarge: memory ran short for the names; kOverHeldLimit: the names with the tables pass
+// g_archive_held_limit.
+enum class TableFault { kNone, kDamaged, kCutShort, kTooLarge, kTooMany, kNamesTooLarge, kOverHeldLimit };
 
 // Reads length bytes of whole records at offset at of the block into out, a piece at a time, each
 // record checked (check(record, its offset in the table), which may rewrite it) before the next
@@ -466,13 +470,26 @@ class NameIndex {
 
 // The name records the file entries point at, each read and checked when its entry is, and kept
 // one after another in c->names. A record starts on a multiple of 4 inside the name table; its
-// upper-case name is a name of non-zero bytes zero-filled to its length (at least one zero) whose
-// bytes add up to its parity; its name as written is as long and ends there; and it overlaps no
-// other record. Two entries may share one record.
+// upper-case name is a name of non-zero bytes zero-filled to its length (at least one zero, and no
+// longer than a search key: no lookup could find a longer one) whose bytes add up to its parity;
+// its name as written is as long, ends there, and upper-cases to it as a lookup upper-cases (so a
+// listing and the game see one name); and it overlaps no other record. Two entries may share one
+// record. What is kept, with the tables' held_before bytes, stays within g_archive_held_limit.
 class NameRecords {
  public:
-  NameRecords(ArchiveContext* c, uint64_t table_length)
-      : c_(c), length_(table_length), key_base_(c->version >= 5 ? 0 : c->block_offset) {}
+  NameRecords(ArchiveContext* c, uint64_t table_length, uint64_t held_before)
+      : c_(c), length_(table_length), key_base_(c->version >= 5 ? 0 : c->block_offset), held_before_(held_before) {}
+
+  // Room for the names, as much as the name table or the bound leaves, whichever is less: a real
+  // archive's names fill their table, so they are kept without being copied as they grow.
+  TableFault reserve() {
+    try {
+      c_->names.reserve(static_cast<size_t>(std::min(length_, g_archive_held_limit - held_before_)));
+    } catch (const std::bad_alloc&) {
+      return TableFault::kNamesTooLarge;
+    }
+    return TableFault::kNone;
+  }
 
   // The place in c->names of the record at offset (a name offset in the block).
   TableFault take(uint64_t offset, uint64_t* place) {
@@ -490,7 +507,7 @@ class NameRecords {
     if (!head) return TableFault::kCutShort;
     const uint64_t room = uint64_t{get_u16(head)} * 4;
     const uint16_t parity = get_u16(head + 2);
-    if (room == 0 || !fits(offset + 4, room, length_)) return TableFault::kDamaged;
+    if (room == 0 || room > kMaxSearchKeyName + 1 || !fits(offset + 4, room, length_)) return TableFault::kDamaged;
     const uint8_t* upper = bytes_at(offset + 4, room);
     if (!upper) return TableFault::kCutShort;
     // The name's own bytes, then zeros: the last byte may be the only zero, but one there must be.
@@ -512,12 +529,16 @@ class NameRecords {
     if (written[name] != 0 || std::memchr(written, 0, static_cast<size_t>(name)) != nullptr) {
       return TableFault::kDamaged;
     }
+    upper_case_.assign(reinterpret_cast<const char*>(written), static_cast<size_t>(name));
+    upper_case_archive_text(&upper_case_, c_->code_page);
+    if (std::memcmp(upper_case_.data(), record + 4, static_cast<size_t>(name)) != 0) return TableFault::kDamaged;
+    if (length > g_archive_held_limit - held_before_ - c_->names.size()) return TableFault::kOverHeldLimit;
     *place = c_->names.size();
     try {
       c_->names.insert(c_->names.end(), record, record + length);
       index_.add(static_cast<uint32_t>(offset), static_cast<uint32_t>(*place));
     } catch (const std::bad_alloc&) {
-      return TableFault::kTooLarge;
+      return TableFault::kNamesTooLarge;
     }
     return TableFault::kNone;
   }
@@ -550,6 +571,8 @@ class NameRecords {
   ArchiveContext* c_;
   uint64_t length_;  // of the name table
   uint64_t key_base_;
+  uint64_t held_before_;    // by the tables, within g_archive_held_limit
+  std::string upper_case_;  // a name as written, upper-cased to compare
   std::vector<uint8_t> window_;
   uint64_t window_at_ = 0;
   NameIndex index_;
@@ -561,6 +584,9 @@ class NameRecords {
 // directory table record by record (each states its own place), then the file table as far as the
 // folders' entries reach, each entry checked with what it points at as its piece is read: its name
 // record and, for a folder, the folder's record, whose parent must be the folder holding the entry.
+// The folders must make one tree, so every reader walks the same one: the folders' ranges of
+// entries cover the file table once over, each folder record but the root is the folder of exactly
+// one entry, and all of them are reached from the root.
 TableFault read_archive_tables(ArchiveContext* c) {
   const TableRanges r = table_ranges(*c);
   const size_t entry_size = archive_file_entry_size(*c);
@@ -576,6 +602,9 @@ TableFault read_archive_tables(ArchiveContext* c) {
     return v5 ? Folder{get_u32(p), get_u32(p + 4), get_u32(p + 8), get_u32(p + 12)}
               : Folder{get_u64(p), get_u64(p + 8), get_u64(p + 16), get_u64(p + 24)};
   };
+  // Each folder's range of entries, by its first entry's index and its count: both below 2^32, as
+  // the block's size is a u32.
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
   uint64_t files_reached = 0;  // how far the folders' entries reach into the file table
   const auto directory = [&](const uint8_t* p, uint64_t offset) {
     const Folder f = folder_at(p);
@@ -587,14 +616,37 @@ TableFault read_archive_tables(ArchiveContext* c) {
         (f.count > 0 && f.first % entry_size != 0)) {
       return TableFault::kDamaged;
     }
-    if (f.count > 0) files_reached = std::max(files_reached, f.first + f.count * entry_size);
+    if (f.count == 0) return TableFault::kNone;
+    files_reached = std::max(files_reached, f.first + f.count * entry_size);
+    try {
+      ranges.emplace_back(static_cast<uint32_t>(f.first / entry_size), static_cast<uint32_t>(f.count));
+    } catch (const std::bad_alloc&) {
+      return TableFault::kTooLarge;
+    }
     return TableFault::kNone;
   };
   TableFault fault = read_table(*c, r.dirs_at, r.dirs, dir_size, directory, &c->dirs);
   if (fault != TableFault::kNone) return fault;
   if (files_reached / entry_size > kMaxArchiveEntries) return TableFault::kTooMany;
+  // The ranges one after another from the first entry: no entry in two folders, none in none.
+  std::sort(ranges.begin(), ranges.end());
+  uint64_t covered = 0;
+  for (const auto& [first, count] : ranges) {
+    if (first != covered) return TableFault::kDamaged;
+    covered += count;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(ranges);
+  if (r.dirs + files_reached > g_archive_held_limit) return TableFault::kOverHeldLimit;
 
-  NameRecords names(c, r.names);
+  const uint64_t folders = r.dirs / dir_size;
+  std::vector<bool> entered;  // each folder record, once an entry has made it its folder
+  try {
+    entered.resize(static_cast<size_t>(folders));
+  } catch (const std::bad_alloc&) {
+    return TableFault::kTooLarge;
+  }
+  NameRecords names(c, r.names, r.dirs + files_reached);
+  if (const TableFault f = names.reserve(); f != TableFault::kNone) return f;
   const size_t width = v5 ? 4 : 8;
   const auto file_entry = [&](uint8_t* p, uint64_t offset) {
     uint64_t place = 0;
@@ -604,14 +656,35 @@ TableFault read_archive_tables(ArchiveContext* c) {
     const uint64_t attributes = v5 ? get_u32(p + 4) : get_u64(p + 8);
     if ((attributes & kArchiveFolderBit) == 0) return TableFault::kNone;
     const uint64_t at = get_offset(*c, p + data_offset_at(*c));
-    if (at % dir_size != 0 || !fits(at, dir_size, r.dirs)) return TableFault::kDamaged;
+    if (at % dir_size != 0 || !fits(at, dir_size, r.dirs) || entered[at / dir_size]) return TableFault::kDamaged;
+    entered[at / dir_size] = true;
     const Folder folder = folder_at(c->dirs.data() + at);
     if (folder.parent == no_parent) return TableFault::kDamaged;
     const Folder holder = folder_at(c->dirs.data() + folder.parent);
     return offset >= holder.first && offset - holder.first < holder.count * entry_size ? TableFault::kNone
                                                                                       : TableFault::kDamaged;
   };
-  return read_table(*c, r.files_at, files_reached, entry_size, file_entry, &c->files);
+  fault = read_table(*c, r.files_at, files_reached, entry_size, file_entry, &c->files);
+  if (fault != TableFault::kNone) return fault;
+  // Every folder entered once; walked from the root, a folder is met only through its one entry,
+  // so meeting them all leaves no loop of folders apart from the tree.
+  std::vector<uint64_t> walk;
+  try {
+    walk.reserve(static_cast<size_t>(folders));
+  } catch (const std::bad_alloc&) {
+    return TableFault::kTooLarge;
+  }
+  walk.push_back(0);
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const Folder folder = folder_at(c->dirs.data() + walk[i]);
+    for (uint64_t e = folder.first; e < folder.first + folder.count * entry_size; e += entry_size) {
+      const uint8_t* p = c->files.data() + e;
+      if (((v5 ? get_u32(p + 4) : get_u64(p + 8)) & kArchiveFolderBit) == 0) continue;
+      if (walk.size() == folders) return TableFault::kDamaged;  // met twice: no tree
+      walk.push_back(get_offset(*c, p + data_offset_at(*c)));
+    }
+  }
+  return walk.size() == folders ? TableFault::kNone : TableFault::kDamaged;
 }
 
 }  // namespace
@@ -689,6 +762,12 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
     case TableFault::kCutShort: return fail(kCutShort);
     case TableFault::kTooLarge: return fail("its file table is too large to hold");
     case TableFault::kTooMany: return fail(g_too_many_entries.c_str());
+    case TableFault::kNamesTooLarge: return fail("its names are too large to hold");
+    case TableFault::kOverHeldLimit: {
+      thread_local std::string words;
+      words = "its names and file table take more than an archive may hold (" + size_words(g_archive_held_limit) + ")";
+      return fail(words.c_str());
+    }
   }
   c.current_dir = 0;
   ArchiveDirectory root;

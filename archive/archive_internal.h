@@ -84,6 +84,16 @@ constexpr uint64_t kNoParent = ~uint64_t{0};
 // make a reader hold to tens of MB even in format 6's widest records, and it is refused from the
 // claim before any table is read.
 constexpr uint64_t kMaxArchiveEntries = uint64_t{1} << 19;
+// The most bytes an open holds of an archive's file table, folder table and name records together
+// (each record as kept: head, upper-case name and name as written, no padding). Names are bounded
+// with the entries, so no table of long names makes a reader hold more than this: real archives
+// hold a few MB, and 300,000 entries of 40-byte names in format 6 come to 46 MB. The packer refuses
+// what would pass it.
+constexpr uint64_t kMaxArchiveHeldBytes = uint64_t{64} << 20;
+// The bound both the open and the packer apply: kMaxArchiveHeldBytes, lowered by tests only.
+extern uint64_t g_archive_held_limit;
+// What the record of a name of name_bytes bytes, as the packer writes it, counts towards that.
+constexpr uint64_t archive_name_held_bytes(uint64_t name_bytes) { return 4 + (name_bytes / 4 + 1) * 4 + name_bytes + 1; }
 
 struct ArchiveWorkingKey {
   uint8_t bytes[archive_cipher::kKeySize];

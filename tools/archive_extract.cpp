@@ -21,7 +21,7 @@ namespace qvk {
 namespace {
 
 // Visits every entry of the archive, folders first-in-table order, depth first. Guards against
-// folder tables that loop back on themselves, and against folders nested too deep to walk.
+// folders nested too deep to walk (the open has already refused folder tables that are no tree).
 template <typename Visit>
 bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
                   std::string* error, Visit visit, int depth = 0) {
@@ -29,23 +29,20 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
     *error = "archive " + kTooDeep;
     return false;
   }
-  if (!seen->insert(dir_offset).second) {
-    *error = "archive folders loop";
+  // The open refuses folders that are no tree; should one pass, it is said as the open says it.
+  const auto damaged = [&] {
+    *error = "cannot open archive " + printable_name(context->path) + ": its file table is damaged";
     return false;
-  }
+  };
   ArchiveDirectory dir;
-  if (!get_archive_directory(*context, dir_offset, &dir)) {
-    *error = "damaged folder table";
-    return false;
-  }
+  if (!seen->insert(dir_offset).second || !get_archive_directory(*context, dir_offset, &dir)) return damaged();
   const size_t entry_size = archive_file_entry_size(*context);
   for (uint64_t i = 0; i < dir.file_count; ++i) {
     ArchiveFileEntry entry;
     std::string raw, name;
     if (!get_archive_file_entry(*context, dir.first_file + i * entry_size, &entry) ||
         !get_archive_entry_name(*context, entry, nullptr, nullptr, nullptr, &raw)) {
-      *error = "damaged file table";
-      return false;
+      return damaged();
     }
     if (!code_page_to_utf8(raw, context->code_page, &name)) name = raw;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;

@@ -324,26 +324,58 @@ std::string name_problem(const std::string& name, int code_page) {
   return "";
 }
 
-// Refuses, before a byte of any file is read, a file larger than an entry of the format can hold.
+// Hands every entry below root to visit, folders before what they hold, until it returns false.
 // Walked without recursion: a tree built in memory may nest deeper than the stack goes.
-bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
-  if (version == 6) return true;
+template <typename Visit>
+bool each_entry(const PackNode& root, Visit visit) {
   std::vector<const PackNode*> folders = {&root};
   while (!folders.empty()) {
     const PackNode* folder = folders.back();
     folders.pop_back();
     for (const PackNode& child : folder->children) {
-      if (child.folder) {
-        folders.push_back(&child);
-        continue;
-      }
-      const uint64_t size = file_size_of(child);
-      if (size <= kNarrowLimit) continue;
-      *error = "refusing " + printable_name(child.on_disk && disk ? disk->shown(child) : child.name) + ": it is " +
-               size_words(size) + " (" + std::to_string(size) + " bytes), more than an entry of format " +
-               std::to_string(version) + " can hold (" + std::to_string(kNarrowLimit) + " bytes)";
-      return false;
+      if (!visit(child)) return false;
+      if (child.folder) folders.push_back(&child);
     }
+  }
+  return true;
+}
+
+// Refuses, before a byte of any file is read, a file larger than an entry of the format can hold.
+bool check_entry_sizes(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
+  if (version == 6) return true;
+  return each_entry(root, [&](const PackNode& child) {
+    const uint64_t size = child.folder ? 0 : file_size_of(child);
+    if (size <= kNarrowLimit) return true;
+    *error = "refusing " + printable_name(child.on_disk && disk ? disk->shown(child) : child.name) + ": it is " +
+             size_words(size) + " (" + std::to_string(size) + " bytes), more than an entry of format " +
+             std::to_string(version) + " can hold (" + std::to_string(kNarrowLimit) + " bytes)";
+    return false;
+  });
+}
+
+// Refuses, before a byte of any file is read, a tree whose archive the reader would refuse for its
+// size: more entries than kMaxArchiveEntries, or tables and names (the names already in the
+// archive's code page) past the held limit, counted as the reader counts them.
+bool check_archive_limits(const PackNode& root, int version, DiskFiles* disk, std::string* error) {
+  const uint64_t entry_size = version == 6 ? 64 : version <= 1 ? 40 : 44;
+  const uint64_t dir_size = version == 6 ? 32 : 16;
+  uint64_t entries = 0, held = dir_size;
+  each_entry(root, [&](const PackNode& child) {
+    ++entries;
+    held += entry_size + archive_name_held_bytes(child.name.size()) + (child.folder ? dir_size : 0);
+    return true;
+  });
+  const std::string refusing = disk ? "refusing " + printable_name(disk->shown_root()) + ": " : "";
+  if (entries > kMaxArchiveEntries) {
+    *error = refusing + "it holds " + std::to_string(entries) + " files and folders, more than an archive may hold (" +
+             std::to_string(kMaxArchiveEntries) + ")";
+    return false;
+  }
+  if (held > g_archive_held_limit) {
+    *error = refusing + "its names and file table would take " + std::to_string(held) +
+             " bytes, more than an archive may hold (" + std::to_string(g_archive_held_limit) + " bytes, " +
+             size_words(g_archive_held_limit) + ")";
+    return false;
   }
   return true;
 }
@@ -355,7 +387,7 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
     *error = "format must be 0 to 6";
     return false;
   }
-  if (!check_entry_sizes(root, version, disk, error)) return false;
+  if (!check_archive_limits(root, version, disk, error) || !check_entry_sizes(root, version, disk, error)) return false;
   const bool wide = version == 6;
   const size_t header_size = wide ? 48 : version >= 4 ? 28 : 24;
   const size_t file_entry_size = wide ? 64 : version <= 1 ? 40 : 44;

@@ -51,7 +51,9 @@ struct PackNode {
   uint64_t disk_device = 0, disk_inode = 0;
 };
 
-// The bytes of an archive whose root folder holds root.children. False with a message on error.
+// The bytes of an archive whose root folder holds root.children. False with a message on error:
+// a tree the reader would refuse for its size (more than kMaxArchiveEntries entries, or tables and
+// names past g_archive_held_limit) is refused before anything is read or packed, as pack_folder's.
 bool build_archive(const PackNode& root, const PackOptions& options, std::vector<uint8_t>* out, std::string* error);
 // Reads dir into a tree (names sorted, so archives are repeatable). Refuses links, pipes, devices
 // and sockets within it, naming the entry, and folders nested deeper than kMaxFolderDepth.

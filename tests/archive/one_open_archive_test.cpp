@@ -321,6 +321,19 @@ TEST_F(ArchiveOpens, OneOpenHoweverThePathIsSpelled) {
   EXPECT_EQ(opens, 2);
 }
 
+// A bad archive is remembered as the file it is: asked for again through a folder that is a link,
+// it is not opened again.
+TEST_F(ArchiveOpens, ABadArchiveIsNotOpenedAgainThroughALink) {
+  write_four_gb_table("real/bad.qvk");
+  fs::create_directory_symlink("real", "linked");
+  for (const char* path : {"real/bad/a.ogg", "linked/bad/a.ogg", "linked/bad/b.ogg", "real/bad/b.ogg"}) {
+    bool ok = true;
+    fixture::read_stream_whole(path, &ok);
+    EXPECT_FALSE(ok) << path;
+  }
+  EXPECT_EQ(opens, 1);
+}
+
 // An archive looked at under one key is another archive under another: a check without the key
 // finds it unreadable, and the game, reading under its key, still reads it.
 TEST_F(ArchiveOpens, AnArchiveIsSharedOnlyUnderTheKeyItWasOpenedWith) {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -102,11 +101,11 @@ struct Opened {
 };
 Opened open_and_close(const char* path, const char* key_string = archive_cipher::kGameKeyString) {
   Opened o;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = fixture::cpu_seconds_so_far();
   ArchiveContext context;
   const char* why = nullptr;
   o.result = open_archive_file(&context, path, key_string, &why);
-  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  o.seconds = fixture::cpu_seconds_so_far() - start;  // processor time: a busy machine does not stretch it
   o.why = why ? why : "";
   close_archive(&context);
   return o;
@@ -207,6 +206,31 @@ struct Tables {
     names[14] = static_cast<uint8_t>(parity);
     names[15] = static_cast<uint8_t>(parity >> 8);
   }
+  // F's one letter, upper-case and as written, its parity the sum.
+  void set_f(char upper, char written) {
+    set_f_upper(static_cast<uint8_t>(upper));
+    names[20] = static_cast<uint8_t>(written);
+  }
+  std::string f_asked = "f";  // what finds F
+  // F's record with an upper-case name of room bytes: F's name, room - 1 letters F, or just "F"
+  // with an 'X' at stray among its zeros; its parity the sum.
+  void set_f_room(uint16_t room, size_t stray = 0) {
+    names.resize(12);
+    const std::string name(stray ? 1 : room - 1, 'F');
+    f_asked = name;
+    std::vector<uint8_t> upper(name.begin(), name.end());
+    upper.resize(room, 0);
+    if (stray) upper[stray] = 'X';
+    uint16_t parity = 0;
+    for (const uint8_t c : upper) parity = static_cast<uint16_t>(parity + c);
+    for (const uint16_t v : {static_cast<uint16_t>(room / 4), parity}) {
+      names.push_back(static_cast<uint8_t>(v));
+      names.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    names.insert(names.end(), upper.begin(), upper.end());
+    names.insert(names.end(), name.begin(), name.end());
+    names.resize((names.size() + 1 + 3) / 4 * 4, 0);
+  }
 };
 
 // Each file entry is checked with its name record and, for a folder, its folder record.
@@ -245,7 +269,14 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
       {"a name record of no length", [&](Tables& t) { set_u32(t.names, 12, 0); }, false},
       {"an upper-case name with no zero", [](Tables& t) { t.set_f_upper(0x46464646); }, false},
       {"an upper-case name going on after its zero", [](Tables& t) { t.set_f_upper(0x00460046); }, false},
-      {"a parity that is not the sum", [&](Tables& t) { t.names[12 + 2] ^= 1; }, false},
+      {"a parity above the sum", [&](Tables& t) { ++t.names[12 + 2]; }, false},
+      {"a parity below the sum", [&](Tables& t) { --t.names[12 + 2]; }, false},
+      {"an upper-case name with a letter among its zeros", [](Tables& t) { t.set_f_room(12, 6); }, false},
+      {"an upper-case name as long as a search key holds", [](Tables& t) { t.set_f_room(1024); }, true},
+      {"an upper-case name longer than a search key holds", [](Tables& t) { t.set_f_room(1028); }, false},
+      {"a name written in lower case", [](Tables& t) { t.set_f('F', 'f'); }, true},
+      {"an upper-case name of another name", [](Tables& t) { t.set_f('G', 'F'); }, false},
+      {"an upper-case name holding a-z", [](Tables& t) { t.set_f('f', 'f'); }, false},
       {"a name as written longer than its upper-case name", [&](Tables& t) { t.names[12 + 9] = 'F'; }, false},
       {"a name as written shorter than its upper-case name", [&](Tables& t) { t.names[12 + 8] = 0; }, false},
       {"a folder pointing inside a folder record", [](Tables& t) { t.d_points_at = 8; }, false},
@@ -270,13 +301,49 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
     EXPECT_EQ(opened == 0, c.opens);
     if (opened == 0) {
       ArchiveFileEntry entry;
-      EXPECT_TRUE(find_archive_file_entry(&context, "f", &entry));
+      EXPECT_TRUE(find_archive_file_entry(&context, t.f_asked.c_str(), &entry));
       EXPECT_FALSE(entry.folder());
     } else {
       EXPECT_STREQ(why, kDamaged);
     }
     close_archive(&context);
   }
+}
+
+// Name records taken in an order of their own, thousands of them, are each kept once and found:
+// the file entries of a packed archive shuffled, so each piece of the table names records all over.
+TEST_F(TableClaims, NamesTakenInAnyOrderAreAllFound) {
+  constexpr int kFiles = 3000;
+  std::vector<qvk::PackNode> children;
+  char name[16];
+  for (int i = 0; i < kFiles; ++i) {
+    std::snprintf(name, sizeof name, "n%04d.bin", i);
+    children.push_back(fixture::file_node(name, std::vector<uint8_t>(static_cast<size_t>(i), 'x')));
+  }
+  fixture::PlainArchive plain(fixture::build(fixture::folder_node("", std::move(children)), 5, false),
+                              fixture::kGameWorkingKey);
+  const size_t files_at = plain.block_offset + plain.u32(16);
+  ASSERT_EQ(plain.u32(20) - plain.u32(16), 44u * kFiles);
+  uint32_t x = 12345;
+  for (size_t i = kFiles - 1; i > 0; --i) {
+    x = x * 1664525u + 1013904223u;
+    const size_t j = (x >> 8) % (i + 1);
+    std::swap_ranges(plain.bytes.begin() + static_cast<long>(files_at + 44 * i),
+                     plain.bytes.begin() + static_cast<long>(files_at + 44 * i + 44),
+                     plain.bytes.begin() + static_cast<long>(files_at + 44 * j));
+  }
+  fixture::write_file("shuffled.qvk", plain.sealed());
+  ArchiveContext context;
+  const char* why = nullptr;
+  ASSERT_EQ(open_archive_file(&context, "shuffled.qvk", archive_cipher::kGameKeyString, &why), 0) << why;
+  int found = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    std::snprintf(name, sizeof name, "N%04d.BIN", i);
+    ArchiveFileEntry entry;
+    found += find_archive_file_entry(&context, name, &entry) && entry.size == static_cast<uint64_t>(i);
+  }
+  EXPECT_EQ(found, kFiles);
+  close_archive(&context);
 }
 
 // A format-6 archive of n empty files in its root, named f0000000 on, laid out as the archive
@@ -357,23 +424,25 @@ TEST_F(TableClaims, AnArchiveAtTheLimitOpensAndOneEntryMoreIsRefused) {
   }
 }
 
-// An archive of 300,000 files, packed by the archive writer, opens and reads through the lookup.
+// An archive of 300,000 files of 40-byte names, packed by the archive writer, opens and reads
+// through the lookup: the bound on what an open holds is far above real archives.
 TEST_F(TableClaims, ThreeHundredThousandPackedFilesOpen) {
   std::vector<qvk::PackNode> children;
   children.reserve(300000);
-  char name[16];
+  char name[48];
   for (int i = 0; i < 300000; ++i) {
-    std::snprintf(name, sizeof name, "s%06d.ogg", i);
+    std::snprintf(name, sizeof name, "sound_effect_%06d_of_the_free_set_.ogg", i);
     children.push_back(fixture::file_node(name, i % 1000 == 0 ? fixture::bytes_of(name) : std::vector<uint8_t>{}));
   }
   fixture::write_file("sound.qvk", fixture::build(fixture::folder_node("", std::move(children)), 6, false));
   SetArchiveExtension("qvk");
   SetArchiveKeyString(archive_cipher::kGameKeyString);
-  for (const char* path : {"sound/s000000.ogg", "sound/s123000.ogg", "sound/s299000.ogg"}) {
+  for (const char* number : {"000000", "123000", "299000"}) {
+    const std::string path = std::string("sound/sound_effect_") + number + "_of_the_free_set_.ogg";
     bool ok = false;
-    const std::vector<uint8_t> bytes = fixture::read_stream_whole(path, &ok);
+    const std::vector<uint8_t> bytes = fixture::read_stream_whole(path.c_str(), &ok);
     EXPECT_TRUE(ok) << path;
-    EXPECT_EQ(bytes, fixture::bytes_of(std::string(path).substr(6))) << path;
+    EXPECT_EQ(bytes, fixture::bytes_of(path.substr(6))) << path;
   }
 }
 
