@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -147,8 +148,8 @@ std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& na
 
 }  // namespace
 
-bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
-                  std::string* error) {
+bool list_archive(const std::string& archive_path, const char* key_string,
+                  const std::function<void(const ListedEntry&)>& each, std::string* error) {
   ArchiveContext context;
   if (!open_for_tool(&context, archive_path, key_string, "list", error)) return false;
   std::set<uint64_t> seen;
@@ -160,11 +161,16 @@ bool list_archive(const std::string& archive_path, const char* key_string, std::
                                  std::string shown = printable_name(name, "/");
                                  if (!parent.empty()) shown = shown_folders[parent] + "/" + shown;
                                  if (e.folder()) shown_folders[path + "/"] = shown;
-                                 out->push_back({path, shown, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
+                                 each({path, shown, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
                                  return true;
                                });
   close_archive(&context);
   return ok;
+}
+
+bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
+                  std::string* error) {
+  return list_archive(archive_path, key_string, [out](const ListedEntry& e) { out->push_back(e); }, error);
 }
 
 bool extract_archive(const std::string& archive_path, const std::string& dir, const char* key_string,

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct ListedEntry {
   uint64_t size = 0;
   uint64_t stored_size = 0;  // equals size when stored uncompressed
 };
+// Hands each entry to each as the walk reaches it, so a listing holds no more than the open does.
+bool list_archive(const std::string& archive_path, const char* key_string,
+                  const std::function<void(const ListedEntry&)>& each, std::string* error);
 bool list_archive(const std::string& archive_path, const char* key_string, std::vector<ListedEntry>* out,
                   std::string* error);
 // Writes every file of the archive below dir, made when missing. Refuses, before anything is

@@ -115,16 +115,17 @@ static int program_main(int argc, char** argv) {
   }
   if (command == "list") {
     if (const int bad = wrong_words({kArchive})) return bad;
-    std::vector<qvk::ListedEntry> entries;
-    if (!qvk::list_archive(positional[1], key, &entries, &error)) return fail(error);
-    for (const qvk::ListedEntry& e : entries) {
+    // Printed as the walk goes: the open has checked the whole table, so the walk does not fail
+    // part way on an archive that opened.
+    const auto print = [](const qvk::ListedEntry& e) {
       if (e.folder) {
         std::printf("%s/\n", e.shown.c_str());
       } else {
         std::printf("%s\t%llu\t%llu\n", e.shown.c_str(), static_cast<unsigned long long>(e.size),
                     static_cast<unsigned long long>(e.stored_size));
       }
-    }
+    };
+    if (!qvk::list_archive(positional[1], key, print, &error)) return fail(error);
     return 0;
   }
   if (command == "extract") {
