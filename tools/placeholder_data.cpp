@@ -833,6 +833,7 @@ std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& option
 namespace {
 bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
                std::string* error);
+
 }  // namespace
 
 bool build_placeholder_data(const std::string& dir_name, const PlaceholderOptions& options,
@@ -860,7 +861,9 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   std::string notice;
   const bool opened = set.open(dir_name, &notice, error);
   if (!notice.empty() && options.notice) options.notice(notice);
-  if (!opened || !write_text(set.root(), kPlaceholderMarker, "placeholder data set\n", summary, error) ||
+  // A first build marks the folder at once, so a build killed outright leaves one the next takes for
+  // a set; an earlier set's marker, with what it records, stays until the swap rewrites it.
+  if (!opened || (set.first() && !write_text(set.root(), kPlaceholderMarker, marker_text({}), summary, error)) ||
       !set.make_build_folder(error) ||
       !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error))
     return false;
@@ -868,7 +871,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
   PlaceholderOptions all = options;
   all.languages = {0, 1, 2};
-  return set.swap_in(placeholder_top_folders(all), parts, error);
+  std::vector<std::string> kept;
+  const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
+  if (!kept.empty() && options.notice) options.notice(kept_parts_line(dir_name, kept, parts));
+  return swapped;
 }
 
 namespace {

@@ -69,9 +69,10 @@ class PlaceholderRebuild : public ::testing::Test {
   fs::path dir_;
 };
 
-// A small old set, packed into archives with the game's key or loose, with the set's marker.
+// A small old set, packed into archives with the game's key or loose, with the set's marker (its
+// record line stands for what an earlier build put in, which a failed build must leave as it was).
 void make_old_set(const fs::path& dir, bool loose) {
-  write_text(dir / ".placeholder-data", "placeholder data set\n");
+  write_text(dir / ".placeholder-data", "placeholder data set\nsound.qvk f 1 2 3 4.000000005\n");
   const std::map<std::string, std::string> tops = {
       {"00", "csv/text00.csv"}, {"sound", "se00.ogg"}, {"script", "BlockColl01_00.csv"}};
   for (const auto& [top, file] : tops) {
@@ -124,7 +125,8 @@ TEST_F(PlaceholderRebuild, ARebuildThatFailsPartWayKeepsTheOldSetWhole) {
 }
 
 // Each new part goes in by a rename in place of the old one, whatever form either has; every other
-// form of each top (of a language not built too) goes out into the build folder, to go with it.
+// form of each top (of a language not built too), as a build recorded it, goes out into the build
+// folder, to go with it.
 TEST_F(PlaceholderRebuild, EachPartIsSwappedInAndTheOldFormsMovedOut) {
   const std::vector<std::string> tops = {"00", "01", "sound"};
   const struct {
@@ -155,12 +157,17 @@ TEST_F(PlaceholderRebuild, EachPartIsSwappedInAndTheOldFormsMovedOut) {
     int build = -1;
     const int root = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(root, 0);
+    // Each old part as a build recorded it.
+    PartRecords recorded;
+    for (const std::string& part : c.old) ASSERT_TRUE(describe_part(root, part, &recorded[part])) << part;
     ASSERT_TRUE(make_build_folder(root, &build_name, &build, &error)) << error;
     for (const std::string& part : c.built) {
       const bool file = part.size() > 4 && part.substr(part.size() - 4) == ".qvk";
       write_text(file ? dir_ / build_name / part : dir_ / build_name / part / "in", "new " + part);
     }
-    EXPECT_TRUE(swap_in_parts(root, build, tops, c.built, &error)) << error;
+    std::vector<std::string> kept;
+    EXPECT_TRUE(swap_in_parts(root, build, tops, c.built, recorded, &kept, &error)) << error;
+    EXPECT_EQ(kept, std::vector<std::string>{});
     ::close(build);
     EXPECT_TRUE(remove_entry_at(root, build_name));
     ::close(root);
@@ -271,6 +278,58 @@ TEST_F(PlaceholderRebuild, AFailedBuildLeavesNothingItMade) {
   }
 }
 
+// A first build that ends early removes the folders it made through the folders themselves, as it
+// holds them, never by their paths: one renamed meanwhile is still removed, wherever in the folder
+// above it went, and a link put in its place and the user's folder behind it are left alone; a made
+// folder holding anything of another's stays.
+TEST_F(PlaceholderRebuild, AFirstBuildRemovesOnlyTheFoldersItMade) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& p)> meanwhile;
+    std::vector<std::string> left;  // in p afterwards
+  } cases[] = {
+      {"left where made", [](const fs::path&) {}, {}},
+      {"q moved aside, a link to the user's folder in its place",
+       [this](const fs::path& p) {
+         fs::rename(p / "q", p / "q.moved");
+         fs::create_directories(dir_ / "user" / "r");
+         fs::create_directory_symlink(dir_ / "user", p / "q");
+       },
+       {"q"}},
+      {"q moved aside, another's empty folder made in its place",
+       [](const fs::path& p) {
+         fs::rename(p / "q", p / "q.moved");
+         fs::create_directories(p / "q");
+       },
+       {"q"}},
+      {"a file of another's in q", [](const fs::path& p) { write_text(p / "q" / "theirs", "theirs"); },
+       {"q", "q/theirs"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    const fs::path p = dir_ / "p";
+    fs::create_directories(p);
+    {
+      SetBuild build;
+      std::string notice, error;
+      ASSERT_TRUE(build.open((p / "q" / "r").string(), &notice, &error)) << error;
+      ASSERT_TRUE(build.first());
+      write_text(p / "q" / "r" / ".placeholder-data", "marker");
+      ASSERT_TRUE(build.make_build_folder(&error)) << error;
+      c.meanwhile(p);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(p, fs::directory_options::none))
+      left.push_back(e.path().lexically_relative(p).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left);
+    if (fs::exists(dir_ / "user")) {
+      EXPECT_EQ(names_in(dir_ / "user"), std::vector<std::string>{"r"});
+    }
+  }
+}
+
 // A swap that fails part way: the parts that went in stay in an earlier set, every part whole, and
 // a first build takes them out again with its marker and its folder.
 TEST_F(PlaceholderRebuild, ASwapThatFailsPartWayLeavesWholeParts) {
@@ -293,7 +352,8 @@ TEST_F(PlaceholderRebuild, ASwapThatFailsPartWayLeavesWholeParts) {
       ASSERT_TRUE(build.make_build_folder(&error)) << error;
       write_text(set / build.build_name() / "00.qvk", "new 00");
       // sound.qvk never built: its move in fails after 00.qvk went in.
-      EXPECT_FALSE(build.swap_in({"00", "sound"}, {"00.qvk", "sound.qvk"}, &error));
+      std::vector<std::string> kept;
+      EXPECT_FALSE(build.swap_in({"00", "sound"}, {"00.qvk", "sound.qvk"}, &kept, &error));
       EXPECT_NE(error.find("cannot move sound.qvk in"), std::string::npos) << error;
     }
     if (first) {
