@@ -862,8 +862,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   const bool opened = set.open(dir_name, &notice, error);
   if (!notice.empty() && options.notice) options.notice(notice);
   // A first build marks the folder at once, so a build killed outright leaves one the next takes for
-  // a set; an earlier set's marker, with what it records, stays until the swap rewrites it.
-  if (!opened || (set.first() && !write_text(set.root(), kPlaceholderMarker, marker_text({}), summary, error)) ||
+  // a set; an earlier set's marker, with what it records, stays until the swap rewrites it. Either
+  // way the marker is no file of the set's count.
+  PlaceholderSummary uncounted;
+  if (!opened || (set.first() && !write_text(set.root(), kPlaceholderMarker, marker_text({}), &uncounted, error)) ||
       !set.make_build_folder(error) ||
       !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error))
     return false;
