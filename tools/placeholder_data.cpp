@@ -833,7 +833,6 @@ std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& option
 namespace {
 bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
                std::string* error);
-
 }  // namespace
 
 bool build_placeholder_data(const std::string& dir_name, const PlaceholderOptions& options,

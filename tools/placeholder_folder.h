@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -67,7 +66,7 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
 
 // What a build put in the set, part by part ("sound.qvk", "sound"): one line for each entry of it,
 // naming the entry and telling it apart from any other (its device and inode, and a file's size and
-// change time), so that any change made since, an entry added, removed, replaced or written to, shows.
+// write time), so that any change made since, an entry added, removed, replaced or written to, shows.
 using PartRecords = std::map<std::string, std::vector<std::string>>;
 // The lines of the part name in the folder open at dir as they stand; false when it is missing, is a
 // link or anything but a plain file or folder, holds such an entry or a name no build writes, or has
