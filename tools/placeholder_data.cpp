@@ -860,7 +860,11 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   std::string notice;
   const bool opened = set.open(dir_name, &notice, error);
   if (!notice.empty() && options.notice) options.notice(notice);
-  if (!opened || !write_text(set.root(), kPlaceholderMarker, "placeholder data set\n", summary, error) ||
+  // A first build marks the folder at once, so a build killed outright leaves one the next takes for
+  // a set; an earlier set's marker, with what it records, stays until the swap rewrites it. Either
+  // way the marker is no file of the set's count.
+  PlaceholderSummary uncounted;
+  if (!opened || (set.first() && !write_text(set.root(), kPlaceholderMarker, marker_text({}), &uncounted, error)) ||
       !set.make_build_folder(error) ||
       !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error))
     return false;
@@ -868,7 +872,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
   PlaceholderOptions all = options;
   all.languages = {0, 1, 2};
-  return set.swap_in(placeholder_top_folders(all), parts, error);
+  std::vector<std::string> kept;
+  const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
+  if (!kept.empty() && options.notice) options.notice(kept_parts_line(dir_name, kept, parts));
+  return swapped;
 }
 
 namespace {

@@ -110,35 +110,158 @@ bool move_in(int root, int build, const std::string& name, std::string* error) {
   return false;
 }
 
-// Makes dir and every folder missing above it, noting in *made those made here, outermost first; on
-// a failure removes them again.
-bool make_folders(const std::string& dir_name, std::vector<std::string>* made, std::string* error) {
-  std::vector<std::string> missing;  // innermost first
+// The name a build gives any entry of a part: printable ASCII without a space, so that one record
+// line cannot pass for two.
+bool recordable_name(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+bool describe_entry(int dir, const std::string& name, const std::string& path, std::vector<std::string>* lines,
+                    size_t max_lines) {
+  if (!recordable_name(name) || lines->size() >= max_lines) return false;
   struct stat st;
-  for (fs::path p(dir_name); !p.empty() && ::lstat(p.c_str(), &st) != 0 && errno == ENOENT; p = p.parent_path()) {
-    missing.push_back(p.string());
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  char line[96];
+  if (S_ISREG(st.st_mode)) {
+    std::snprintf(line, sizeof line, " f %llu %llu %lld %lld.%09ld", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+    lines->push_back(path + line);
+    return true;
+  }
+  if (!S_ISDIR(st.st_mode)) return false;
+  std::snprintf(line, sizeof line, " d %llu %llu", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  lines->push_back(path + line);
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  std::vector<std::string> names;
+  bool fits = true;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    // More entries than may be described at all: no need to read the rest of a large folder.
+    if (names.size() + lines->size() >= max_lines) {
+      fits = false;
+      break;
+    }
+    names.push_back(entry);
+  }
+  std::sort(names.begin(), names.end());
+  for (size_t i = 0; fits && i < names.size(); ++i)
+    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines);
+  ::closedir(d);
+  return fits;
+}
+
+constexpr const char kMarkerFirstLine[] = "placeholder data set";
+constexpr off_t kLongestMarker = 16 << 20;
+
+}  // namespace
+
+MadeFolders::~MadeFolders() { close_all(); }
+
+void MadeFolders::close_all() {
+  for (const Made& m : made_) ::close(m.fd);
+  made_.clear();
+  if (above_ >= 0) ::close(above_);
+  above_ = -1;
+}
+
+bool MadeFolders::make(const std::string& dir_name, std::string* error) {
+  close_all();
+  std::string path = dir_name;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::vector<std::string> missing;  // innermost first
+  fs::path p(path);
+  struct stat st;
+  for (; !p.empty() && ::lstat(p.c_str(), &st) != 0 && errno == ENOENT; p = p.parent_path()) {
+    missing.push_back(p.filename().string());
     if (p == p.parent_path()) break;
   }
+  if (missing.empty()) return true;
+  const auto fail = [&](int error_no) {
+    *error = "cannot create " + dir_name + ": " + std::strerror(error_no);
+    remove();
+    return false;
+  };
+  // The folder above is the one the path names, through a link or not, as any folder named is.
+  above_ = ::open(p.empty() ? "." : p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (above_ < 0) return fail(errno);
+  int parent = above_;
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0777) == 0) {
-      made->push_back(*it);
-    } else if (errno != EEXIST || ::stat(it->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      *error = "cannot create " + dir_name + ": " + std::strerror(errno);
-      for (auto m = made->rbegin(); m != made->rend(); ++m) ::rmdir(m->c_str());
-      made->clear();
-      return false;
+    const bool made = ::mkdirat(parent, it->c_str(), 0777) == 0;
+    if (!made && errno != EEXIST) return fail(errno);
+    // Made by another meanwhile: a folder of theirs, gone through but never removed.
+    const int fd = ::openat(parent, it->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      const int error_no = errno == ELOOP ? ENOTDIR : errno;
+      if (made) ::unlinkat(parent, it->c_str(), AT_REMOVEDIR);  // a link put in its place is no folder
+      return fail(error_no);
     }
+    if (::fstat(fd, &st) != 0) {
+      const int error_no = errno;
+      ::close(fd);
+      return fail(error_no);
+    }
+    if (made) {
+      made_.push_back({*it, fd, st.st_dev, st.st_ino});
+    } else {
+      // Not ours: held as the folder above the next only, so it goes below the ones made.
+      if (parent != above_) {
+        // A made folder then one not made: the rest hang from it, and it is closed with them.
+        made_.push_back({"", fd, st.st_dev, st.st_ino});
+      } else {
+        ::close(above_);
+        above_ = fd;
+      }
+    }
+    parent = fd;
   }
   return true;
 }
 
-}  // namespace
+void MadeFolders::remove() {
+  for (size_t i = made_.size(); i-- > 0;) {
+    const Made& m = made_[i];
+    if (m.name.empty()) continue;  // a folder another made, held only to reach the ones below it
+    // The folder above as held: the nearest held one, made or not, above this one.
+    const int parent = i == 0 ? above_ : made_[i - 1].fd;
+    if (parent < 0) continue;
+    const auto is_it = [&](const std::string& name) {
+      struct stat st;
+      return ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+             st.st_dev == m.device && st.st_ino == m.inode;
+    };
+    std::string name = is_it(m.name) ? m.name : "";
+    if (name.empty()) {
+      // Renamed in the folder above: found there by what it is.
+      const int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+      if (!d && fd >= 0) ::close(fd);
+      while (d && name.empty()) {
+        const dirent* e = ::readdir(d);
+        if (!e) break;
+        if (e->d_ino == m.inode && std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+            is_it(e->d_name))
+          name = e->d_name;
+      }
+      if (d) ::closedir(d);
+    }
+    if (!name.empty()) ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+  }
+  close_all();
+}
 
-bool prepare_placeholder_folder(const std::string& dir_name, std::vector<std::string>* made, std::string* error) {
+bool prepare_placeholder_folder(const std::string& dir_name, MadeFolders* made, std::string* error) {
   const fs::path dir(dir_name);
   int looked = 0;
   const EntryKind kind = entry_kind(dir_name.c_str(), &looked);
-  if (kind == EntryKind::kNothing) return make_folders(dir_name, made, error);
+  if (kind == EntryKind::kNothing) return made->make(dir_name, error);
   if (kind != EntryKind::kFolder) {
     *error = dir_name + ": " + entry_kind_problem(kind, looked, EntryKind::kFolder);
     return false;
@@ -156,13 +279,10 @@ bool prepare_placeholder_folder(const std::string& dir_name, std::vector<std::st
   return true;
 }
 
-int open_set_folder(const std::string& dir_name, std::string* notice, std::string* error) {
-  std::string why;
-  const int root = open_named_folder(dir_name, &why);
-  if (root < 0) {
-    *error = "cannot open " + dir_name + ": " + why;
-    return -1;
-  }
+namespace {
+
+// open_set_folder for a folder already open at root, which it takes.
+int lock_set_folder(int root, const std::string& dir_name, std::string* notice, std::string* error) {
   // The folder itself is locked, not a file beside it, so no lock file is ever left behind to be
   // mistaken for a build, and a folder reached by two paths is still one lock.
   if (::flock(root, LOCK_EX | LOCK_NB) != 0) {
@@ -173,6 +293,18 @@ int open_set_folder(const std::string& dir_name, std::string* notice, std::strin
   }
   *notice = remove_leftover_builds(root, dir_name);
   return root;
+}
+
+}  // namespace
+
+int open_set_folder(const std::string& dir_name, std::string* notice, std::string* error) {
+  std::string why;
+  const int root = open_named_folder(dir_name, &why);
+  if (root < 0) {
+    *error = "cannot open " + dir_name + ": " + why;
+    return -1;
+  }
+  return lock_set_folder(root, dir_name, notice, error);
 }
 
 bool make_build_folder(int root, std::string* name, int* fd, std::string* error) {
@@ -204,8 +336,65 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
   return false;
 }
 
+bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines) {
+  lines->clear();
+  return describe_entry(dir, name, name, lines, max_lines);
+}
+
+std::string marker_text(const PartRecords& parts) {
+  std::string text = std::string(kMarkerFirstLine) + "\n";
+  for (const auto& [part, lines] : parts)
+    for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+PartRecords read_marker_records(int root) {
+  const int fd = ::openat(root, kPlaceholderMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st;
+  std::string text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLongestMarker) {
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (ssize_t n; got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) > 0;)
+      got += static_cast<size_t>(n);
+    text.resize(got);
+  }
+  ::close(fd);
+  PartRecords parts;
+  size_t at = text.find('\n');
+  if (text.compare(0, at, kMarkerFirstLine) != 0) return {};
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const size_t end = text.find('\n', at + 1);
+    if (end == std::string::npos) return {};  // cut short: not the whole record
+    const std::string line = text.substr(at + 1, end - at - 1);
+    const size_t part_end = line.find_first_of("/ ");
+    if (part_end == 0 || part_end == std::string::npos) return {};
+    parts[line.substr(0, part_end)].push_back(line);
+    at = end;
+  }
+  return parts;
+}
+
+std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
+                            const std::vector<std::string>& built) {
+  const auto shown = [&dir_name](const std::string& name) { return (fs::path(dir_name) / name).string(); };
+  std::string line = "kept what no build wrote: ";
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const std::string& form = kept[i];
+    const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
+    const std::string other = archive ? form.substr(0, form.size() - 4) : form + ".qvk";
+    line += (i ? ", " : "") + shown(form);
+    if (std::find(built.begin(), built.end(), other) != built.end())
+      line += archive ? " (which the game reads in place of " + shown(other) + ")"
+                      : " (the game reads " + shown(other) + ")";
+  }
+  return line;
+}
+
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
-                   std::string* error, std::vector<std::string>* moved_in) {
+                   const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
+                   std::vector<std::string>* moved_in) {
   // Every new part goes in before any old one goes out, so a failure part way leaves a set whose
   // every part is whole.
   for (const std::string& part : built) {
@@ -213,9 +402,19 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
     if (moved_in) moved_in->push_back(part);
   }
   for (const std::string& top : tops)
-    for (const std::string& form : {top, top + ".qvk"})
-      if (std::find(built.begin(), built.end(), form) == built.end() && !move_out(root, build, form, error))
-        return false;
+    for (const std::string& form : {top, top + ".qvk"}) {
+      if (std::find(built.begin(), built.end(), form) != built.end() || !exists_at(root, form)) continue;
+      // Only a build's own part, as it left it, goes: an edit, a file added or a part some other
+      // process put there is somebody's work.
+      const auto record = recorded.find(form);
+      std::vector<std::string> now;
+      if (record == recorded.end() || !describe_part(root, form, &now, record->second.size()) ||
+          now != record->second) {
+        kept->push_back(form);
+        continue;
+      }
+      if (!move_out(root, build, form, error)) return false;
+    }
   return true;
 }
 
@@ -242,10 +441,18 @@ bool remove_entry_at(int dir, const std::string& name) {
 
 bool SetBuild::open(const std::string& dir, std::string* notice, std::string* error) {
   if (!prepare_placeholder_folder(dir, &made_folders_, error)) return false;
-  root_ = open_set_folder(dir, notice, error);
+  if (made_folders_.empty()) {
+    root_ = open_set_folder(dir, notice, error);
+  } else {
+    // The folder made, as held, whatever its path leads to by now.
+    const int held = ::fcntl(made_folders_.innermost(), F_DUPFD_CLOEXEC, 0);
+    if (held < 0) *error = "cannot open " + dir + ": " + std::strerror(errno);
+    root_ = held < 0 ? -1 : lock_set_folder(held, dir, notice, error);
+  }
   // Not locked: the folder may be another build's by now, whoever made it.
   if (root_ < 0) return false;
   first_ = !exists_at(root_, kPlaceholderMarker);
+  if (!first_) recorded_ = read_marker_records(root_);
   return true;
 }
 
@@ -254,13 +461,24 @@ bool SetBuild::make_build_folder(std::string* error) {
 }
 
 bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
-                       std::string* error) {
-  swapped_ = swap_in_parts(root_, build_, tops, built, error, &moved_in_);
+                       std::vector<std::string>* kept, std::string* error) {
+  swapped_ = swap_in_parts(root_, build_, tops, built, recorded_, kept, error, &moved_in_);
   if (!swapped_) return false;
   ::close(build_);
   build_ = -1;
-  // What is left in it: the old parts the new ones replaced.
-  if (remove_entry_at(root_, build_name_)) return true;
+  PartRecords parts;
+  for (const std::string& part : built)
+    if (!describe_part(root_, part, &parts[part])) parts.erase(part);  // changed already: not ours to take
+  const std::string text = marker_text(parts);
+  const FileWrite marked = write_file_at(root_, kPlaceholderMarker, text.data(), text.size(), InThePlace::kReplace,
+                                         kPlaceholderMarker);
+  // What is left in the build folder: the old parts the new ones replaced.
+  const bool removed = remove_entry_at(root_, build_name_);
+  if (!marked.why.empty()) {
+    *error = std::string("cannot write ") + kPlaceholderMarker + ": " + marked.why;
+    return false;
+  }
+  if (removed) return true;
   *error = "cannot remove " + build_name_ + ": " + std::strerror(errno);
   return false;
 }
@@ -275,8 +493,7 @@ SetBuild::~SetBuild() {
       if (first_) {
         for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) remove_entry_at(root_, *part);
         ::unlinkat(root_, kPlaceholderMarker, 0);
-        // Only while empty: anything else found in them is somebody else's.
-        for (auto folder = made_folders_.rbegin(); folder != made_folders_.rend(); ++folder) ::rmdir(folder->c_str());
+        made_folders_.remove();
       }
     } catch (...) {
       // Memory short even now: a build folder left goes with the next build.

@@ -3,6 +3,10 @@
 // folder and swaps the parts in at the end, each by a rename; only then are old parts moved out.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,10 +16,42 @@ inline constexpr const char* kPlaceholderMarker = ".placeholder-data";
 // The file every build folder holds from its start, so a later build knows one a stopped build left.
 inline constexpr const char* kBuildMarker = ".placeholder-build";
 
+// The folders made for a set where none stood, each held open from its making, with the folder above
+// the outermost: each is made in the folder above it as held, never through a link, and removed the
+// same way. A folder renamed meanwhile is still the one removed, and a link or another folder put in
+// its place is left alone.
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  ~MadeFolders();
+  // Makes dir and every folder missing above it. False with a message, having removed what it made.
+  bool make(const std::string& dir, std::string* error);
+  bool empty() const { return made_.empty(); }
+  // The innermost folder made, open; -1 when none was.
+  int innermost() const { return made_.empty() ? -1 : made_.back().fd; }
+  // Removes them, innermost first, each only while empty (anything found in one is somebody
+  // else's), and closes them. Each is found in the folder above it as held: by its own name while
+  // that is still the folder made, else by whatever name it was moved to there.
+  void remove();
+
+ private:
+  struct Made {
+    std::string name;
+    int fd;
+    dev_t device;
+    ino_t inode;
+  };
+  void close_all();
+  int above_ = -1;
+  std::vector<Made> made_;  // outermost first
+};
+
 // The folder must be new, empty, or an earlier set (never somebody's real data); made when missing,
-// with every folder missing above it. *made receives the folders this call made, outermost first.
-// False with a message naming it and why, having removed any folder it made.
-bool prepare_placeholder_folder(const std::string& dir, std::vector<std::string>* made, std::string* error);
+// with every folder missing above it, into *made. False with a message naming it and why, having
+// removed any folder it made.
+bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::string* error);
 
 // Opens the set's folder and locks it until the descriptor is closed: one build at a time per folder.
 // While the lock is held no other build runs there, so every build folder of ours in it (a real
@@ -28,13 +64,35 @@ int open_set_folder(const std::string& dir, std::string* notice, std::string* er
 // name and the folder, open.
 bool make_build_folder(int root, std::string* name, int* fd, std::string* error);
 
+// What a build put in the set, part by part ("sound.qvk", "sound"): one line for each entry of it,
+// naming the entry and telling it apart from any other (its device and inode, and a file's size and
+// write time), so that any change made since, an entry added, removed, replaced or written to, shows.
+using PartRecords = std::map<std::string, std::vector<std::string>>;
+// The lines of the part name in the folder open at dir as they stand; false when it is missing, is a
+// link or anything but a plain file or folder, holds such an entry or a name no build writes, or has
+// more than max_lines entries.
+bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines = SIZE_MAX);
+// The set's marker text with the records of parts, and the records read back from it. A marker
+// that cannot be read, or one an earlier build wrote without records, gives none: nothing in that
+// set can be told for a build's own.
+std::string marker_text(const PartRecords& parts);
+PartRecords read_marker_records(int root);
+
 // Moves each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
 // folder open at build into root in place of the old part, then moves out of root into build every
 // other form of every top in tops (a folder where an archive came in, an archive where a folder did,
-// both of a top not built). A failure stops there: every part then in root is whole, old or new.
-// *moved_in, when given, receives each part of built that went in, a failure or not.
+// both of a top not built), but only one that stands exactly as recorded: any other holds what no
+// build wrote, and is left where it is and named in *kept. A failure stops there: every part then
+// in root is whole, old or new. *moved_in, when given, receives each part of built that went in, a
+// failure or not.
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
-                   std::string* error, std::vector<std::string>* moved_in = nullptr);
+                   const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
+                   std::vector<std::string>* moved_in = nullptr);
+
+// The one line naming the old forms a build kept in the set's folder dir, with what the game reads
+// where one stands beside a part built: an archive before the folder of its name.
+std::string kept_parts_line(const std::string& dir, const std::vector<std::string>& kept,
+                            const std::vector<std::string>& built);
 
 // Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
 bool remove_entry_at(int dir, const std::string& name);
@@ -44,6 +102,7 @@ bool remove_entry_at(int dir, const std::string& name);
 // removes what it made: its build folder, and for a first build (no set's marker in the folder
 // when it was locked) also the parts it moved in, the marker and every folder it made for the set,
 // so it leaves nothing. An earlier set stays as it was, and an empty folder given stays, empty.
+// An earlier set's marker, with its records, stays as it was until the new parts are in.
 class SetBuild {
  public:
   SetBuild() = default;
@@ -53,16 +112,22 @@ class SetBuild {
   // prepare_placeholder_folder, then open_set_folder: *notice as that gives it.
   bool open(const std::string& dir, std::string* notice, std::string* error);
   int root() const { return root_; }
+  // No set's marker was in the folder when it was locked.
+  bool first() const { return first_; }
   // make_build_folder in the set's folder.
   bool make_build_folder(std::string* error);
   int build() const { return build_; }
   const std::string& build_name() const { return build_name_; }
-  // swap_in_parts, then removes the build folder. Once the parts are in, the new set stands, even
-  // when that removal fails (the next build removes the folder).
-  bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built, std::string* error);
+  // swap_in_parts against the records the set's marker held when it was locked, then the marker
+  // rewritten with the records of the parts that went in, then removes the build folder. *kept
+  // receives the old forms left for holding what no build wrote. Once the parts are in, the new set
+  // stands, even when the rest fails (the next build removes the folder).
+  bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
+               std::vector<std::string>* kept, std::string* error);
 
  private:
-  std::vector<std::string> made_folders_;  // outermost first
+  MadeFolders made_folders_;
+  PartRecords recorded_;
   int root_ = -1;
   int build_ = -1;
   std::string build_name_;

@@ -1,8 +1,10 @@
-# The free set's builder stopped by signals part way, the leftover of one killed outright, and two
-# builds of one folder at once: real signals to the data tool, each case a test of its own.
+# The free set's builder stopped by signals part way (a folder it made swapped for a link too), the
+# leftover of one killed outright, and two builds of one folder at once: real signals to the data
+# tool, each case a test of its own.
 if(TARGET quillmoor-data)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  foreach(case stopped_by_a_caught_signal leftover_of_a_killed_build two_builds_at_once)
+  foreach(case stopped_by_a_caught_signal a_made_folder_swapped_for_a_link leftover_of_a_killed_build
+               two_builds_at_once)
     add_test(NAME QuillmoorData.PlaceholderStops.${case}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/placeholder_stops_test.py
                      $<TARGET_FILE:quillmoor-data> ${CMAKE_CURRENT_BINARY_DIR}/placeholder-stops ${case})

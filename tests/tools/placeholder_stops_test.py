@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The free set's builder stopped part way, and two builds of one folder at once. A build stopped by
-a signal it can catch takes its build folder with it, and a first build every folder it made, and
-ends by that signal; one it cannot catch leaves the folder, which the next build removes and says
+a signal it can catch takes its build folder with it, and a first build every folder it made (never
+through a link put in the place of one), and ends by that signal; one it cannot catch leaves the folder, which the next build removes and says
 so; a second build of a folder is refused while the first runs, and touches nothing of it.
 
   placeholder_stops_test.py DATA_TOOL SCRATCH CASE
@@ -89,6 +89,26 @@ def stopped_by_a_caught_signal(tool, scratch):
             expect(f"{case}: the folders it made", os.path.exists(made), False)
 
 
+def a_made_folder_swapped_for_a_link(tool, scratch):
+    """A first build into p/q/r makes q and r. Stopped after q was moved aside and a link to a user's
+    folder holding an empty r put in its place, it removes its own q and r where they went, and
+    nothing through the link."""
+    p = os.path.join(scratch, "p")
+    user = os.path.join(scratch, "user")
+    os.makedirs(os.path.join(user, "r"))
+    os.makedirs(p)
+    build = start(tool, os.path.join(p, "q", "r"))
+    paused_mid_build(build, os.path.join(p, "q", "r"))
+    os.rename(os.path.join(p, "q"), os.path.join(p, "q.moved"))
+    os.symlink(user, os.path.join(p, "q"))
+    os.kill(build.pid, signal.SIGTERM)
+    status, out, err = ended(build)
+    expect("status", status, -signal.SIGTERM)
+    expect("what it said", (out, err), ("", ""))
+    expect("the user's folder", os.listdir(user), ["r"])
+    expect("p", os.listdir(p), ["q"])
+
+
 def leftover_of_a_killed_build(tool, scratch):
     """A build killed outright leaves its build folder; the next build removes every build folder of
     its own kind in one line, whichever process now has the number in its name, and nothing else."""
@@ -147,7 +167,8 @@ def two_builds_at_once(tool, scratch):
     expect("the set's folder the first build made, at the end", os.path.exists(folder), False)
 
 
-CASES = {f.__name__: f for f in (stopped_by_a_caught_signal, leftover_of_a_killed_build, two_builds_at_once)}
+CASES = {f.__name__: f for f in (stopped_by_a_caught_signal, a_made_folder_swapped_for_a_link,
+                                  leftover_of_a_killed_build, two_builds_at_once)}
 
 
 def main():

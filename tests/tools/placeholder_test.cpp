@@ -296,7 +296,7 @@ TEST(PlaceholderSet, EverySoundLoads) {
 
 // A second build gives the same bytes: nothing depends on the time, the order of a folder listing or
 // the languages built beside; nor on what stood by the marker's name, nor on an old set in the folder,
-// of which nothing is left.
+// whose other forms, on no build's record, are left as they stand.
 TEST(PlaceholderBuild, IsRepeatable) {
   const fs::path shared = placeholder_fixture::shared_set();
   const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_again_" + std::to_string(::getpid()));
@@ -319,7 +319,8 @@ TEST(PlaceholderBuild, IsRepeatable) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".placeholder-data", "00.qvk", "script.qvk", "sound.qvk"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".placeholder-data", "00", "00.qvk", "01", "02.qvk", "script",
+                                              "script.qvk", "sound", "sound.qvk"}));
   EXPECT_EQ(fs::file_size(outside), 4u);
   fs::remove(outside);
   auto bytes = [](const fs::path& path) {
