@@ -253,8 +253,14 @@ std::string characters_named(std::string_view text) {
     char point[16];
     if (size == 0) std::snprintf(point, sizeof point, "\\x%02x", static_cast<uint8_t>(text[i]));
     else std::snprintf(point, sizeof point, "U+%04X", static_cast<unsigned>(code_point(text, i, size)));
-    points += (points.empty() ? "" : " ") + std::string(point);
+    if (!points.empty()) points += ' ';
+    points += point;
     i += size != 0 ? size : 1;
   }
-  return "\"" + printable_name(text) + "\" (" + points + ")";
+  std::string named = "\"";
+  named += printable_name(text);
+  named += "\" (";
+  named += points;
+  named += ')';
+  return named;
 }
