@@ -359,7 +359,7 @@ TableRanges table_ranges(const ArchiveContext& c) {
 
 // kNamesTooLarge: memory ran short for the names; kOverHeldLimit: the names with the tables pass
 // g_archive_held_limit.
-enum class TableFault { kNone, kDamaged, kCutShort, kTooLarge, kTooMany, kNamesTooLarge, kOverHeldLimit };
+enum class TableFault { kNone, kDamaged, kNameDamaged, kCutShort, kTooLarge, kTooMany, kNamesTooLarge, kOverHeldLimit };
 
 // Reads length bytes of whole records at offset at of the block into out, a piece at a time, each
 // record checked (check(record, its offset in the table), which may rewrite it) before the next
@@ -493,7 +493,7 @@ class NameRecords {
 
   // The place in c->names of the record at offset (a name offset in the block).
   TableFault take(uint64_t offset, uint64_t* place) {
-    if (offset % 4 != 0 || !fits(offset, 4, length_)) return TableFault::kDamaged;
+    if (offset % 4 != 0 || !fits(offset, 4, length_)) return TableFault::kNameDamaged;
     const NameIndex::Near near = index_.near(static_cast<uint32_t>(offset));
     if (near.found) {
       *place = near.place;
@@ -501,37 +501,37 @@ class NameRecords {
     }
     if (near.before) {
       // The record before it, as kept: it must end by this offset.
-      if (near.before_offset + kept_length(near.before_place) > offset) return TableFault::kDamaged;
+      if (near.before_offset + kept_length(near.before_place) > offset) return TableFault::kNameDamaged;
     }
     const uint8_t* head = bytes_at(offset, 4);
     if (!head) return TableFault::kCutShort;
     const uint64_t room = uint64_t{get_u16(head)} * 4;
     const uint16_t parity = get_u16(head + 2);
-    if (room == 0 || room > kMaxSearchKeyName + 1 || !fits(offset + 4, room, length_)) return TableFault::kDamaged;
+    if (room == 0 || room > kMaxSearchKeyName + 1 || !fits(offset + 4, room, length_)) return TableFault::kNameDamaged;
     const uint8_t* upper = bytes_at(offset + 4, room);
     if (!upper) return TableFault::kCutShort;
     // The name's own bytes, then zeros: the last byte may be the only zero, but one there must be.
-    if (upper[room - 1] != 0) return TableFault::kDamaged;
+    if (upper[room - 1] != 0) return TableFault::kNameDamaged;
     const uint64_t name = std::strlen(reinterpret_cast<const char*>(upper));
     uint16_t sum = 0;
     for (uint64_t i = 0; i < room; ++i) {
-      if (i >= name && upper[i] != 0) return TableFault::kDamaged;
+      if (i >= name && upper[i] != 0) return TableFault::kNameDamaged;
       sum = static_cast<uint16_t>(sum + upper[i]);
     }
-    if (sum != parity) return TableFault::kDamaged;
+    if (sum != parity) return TableFault::kNameDamaged;
     const uint64_t length = 4 + room + name + 1;
     if (!fits(offset, length, length_) || (near.after && offset + length > near.after_offset)) {
-      return TableFault::kDamaged;
+      return TableFault::kNameDamaged;
     }
     const uint8_t* record = bytes_at(offset, length);
     if (!record) return TableFault::kCutShort;
     const uint8_t* written = record + 4 + room;
     if (written[name] != 0 || std::memchr(written, 0, static_cast<size_t>(name)) != nullptr) {
-      return TableFault::kDamaged;
+      return TableFault::kNameDamaged;
     }
     upper_case_.assign(reinterpret_cast<const char*>(written), static_cast<size_t>(name));
     upper_case_archive_text(&upper_case_, c_->code_page);
-    if (std::memcmp(upper_case_.data(), record + 4, static_cast<size_t>(name)) != 0) return TableFault::kDamaged;
+    if (std::memcmp(upper_case_.data(), record + 4, static_cast<size_t>(name)) != 0) return TableFault::kNameDamaged;
     if (length > g_archive_held_limit - held_before_ - c_->names.size()) return TableFault::kOverHeldLimit;
     *place = c_->names.size();
     try {
@@ -759,6 +759,7 @@ int open_archive_file(ArchiveContext* context, const char* path, const char* key
   switch (read_archive_tables(&c)) {
     case TableFault::kNone: break;
     case TableFault::kDamaged: return fail("its file table is damaged");
+    case TableFault::kNameDamaged: return fail("its name table is damaged");
     case TableFault::kCutShort: return fail(kCutShort);
     case TableFault::kTooLarge: return fail("its file table is too large to hold");
     case TableFault::kTooMany: return fail(g_too_many_entries.c_str());

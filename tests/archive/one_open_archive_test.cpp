@@ -127,7 +127,7 @@ TEST_F(OneOpenArchive, ATableIsBelievedOnlyAsFarAsItsBytesGo) {
   const std::vector<Case> cases = {
       {"the tables as they are", 144, 24, 112, {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2)}}, true},
       {"a name record inside another", 144, 24, 112,
-       {{0, overlapping_names()}, {24, file_table(8)}, {112, folder_table(2)}}, false},
+       {{0, overlapping_names()}, {24, file_table(8)}, {112, folder_table(2)}}, false, "its name table is damaged"},
       {"a folder record saying it lies elsewhere", 144, 24, 112,
        {{0, name_table()}, {24, file_table(12)}, {112, folder_table(2, 0)}}, false},
       {"a folder table running on into 4 GB of hole", kFourGb, 24, 112,
@@ -140,7 +140,8 @@ TEST_F(OneOpenArchive, ATableIsBelievedOnlyAsFarAsItsBytesGo) {
       {"the root claiming its two entries of a 4 GB file table", kFourGb, 24, dirs_at_end,
        {{0, name_table()}, {24, file_table(12)}, {dirs_at_end, folder_table(2)}}, true},
       {"a name record 2 GB into a 4 GB name table", kFourGb, files_at_end, dirs_at_end,
-       {{0, name_table()}, {files_at_end, file_table(0x80000000u)}, {dirs_at_end, folder_table(2)}}, false},
+       {{0, name_table()}, {files_at_end, file_table(0x80000000u)}, {dirs_at_end, folder_table(2)}}, false,
+       "its name table is damaged"},
       {"the names at the start of a 4 GB name table", kFourGb, files_at_end, dirs_at_end,
        {{0, name_table()}, {files_at_end, file_table(12)}, {dirs_at_end, folder_table(2)}}, true},
   };

@@ -93,6 +93,7 @@ long peak_resident_kb() {
 const std::string kTooMany =
     "its file table claims more entries than an archive may hold (" + std::to_string(kMaxArchiveEntries) + ")";
 constexpr const char* kDamaged = "its file table is damaged";
+constexpr const char* kNameDamaged = "its name table is damaged";
 
 struct Opened {
   int result = -1;
@@ -128,7 +129,7 @@ TEST_F(TableClaims, AClaimOverTheLimitIsRefusedBeforeItsTableIsRead) {
   // The names and files (none) first, then a folder table of n records, the root and the hole.
   const auto folders = [](uint32_t n) { return Case{"", 16 + 16 * n, 16, 16, 0, ""}; };
   std::vector<Case> cases = {files_claimed(limit), files_claimed(limit + 1), folders(limit + 1), folders(limit + 2)};
-  cases[0].what = "a root claiming as many entries as an archive may hold", cases[0].why = kDamaged;
+  cases[0].what = "a root claiming as many entries as an archive may hold", cases[0].why = kNameDamaged;
   cases[1].what = "a root claiming one entry more", cases[1].why = kTooMany;
   cases[2].what = "a folder table of a folder per entry and the root", cases[2].why = kDamaged;
   cases[3].what = "a folder table of one folder more", cases[3].why = kTooMany;
@@ -174,7 +175,7 @@ TEST_F(TableClaims, AnEntryWhoseNameIsNoNameEndsTheTableAtTheFirstPiece) {
   const long resident_before = peak_resident_kb();
   const Opened o = open_and_close("zero.qvk", key_string.c_str());
   EXPECT_EQ(o.result, -1);
-  EXPECT_EQ(o.why, kDamaged);
+  EXPECT_EQ(o.why, kNameDamaged);
   EXPECT_LT(o.seconds, 2.0);
   EXPECT_LT(peak_resident_kb() - resident_before, 8 * 1024) << "the table (" << 44 * count / 1024 << " KB) was held";
 }
@@ -239,6 +240,7 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
     const char* what;
     std::function<void(Tables&)> change;
     bool opens;
+    const char* why = kNameDamaged;  // when it does not open: a folder record at fault is the file table's
   };
   auto set_u32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
@@ -279,9 +281,9 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
       {"an upper-case name holding a-z", [](Tables& t) { t.set_f('f', 'f'); }, false},
       {"a name as written longer than its upper-case name", [&](Tables& t) { t.names[12 + 9] = 'F'; }, false},
       {"a name as written shorter than its upper-case name", [&](Tables& t) { t.names[12 + 8] = 0; }, false},
-      {"a folder pointing inside a folder record", [](Tables& t) { t.d_points_at = 8; }, false},
-      {"a folder pointing at the root", [](Tables& t) { t.d_points_at = 0; }, false},
-      {"a folder whose record names another parent", [](Tables& t) { t.d_parent = 16; }, false},
+      {"a folder pointing inside a folder record", [](Tables& t) { t.d_points_at = 8; }, false, kDamaged},
+      {"a folder pointing at the root", [](Tables& t) { t.d_points_at = 0; }, false, kDamaged},
+      {"a folder whose record names another parent", [](Tables& t) { t.d_parent = 16; }, false, kDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,7 +306,7 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
       EXPECT_TRUE(find_archive_file_entry(&context, t.f_asked.c_str(), &entry));
       EXPECT_FALSE(entry.folder());
     } else {
-      EXPECT_STREQ(why, kDamaged);
+      EXPECT_STREQ(why, c.why);
     }
     close_archive(&context);
   }
