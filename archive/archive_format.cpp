@@ -593,8 +593,9 @@ TableFault read_archive_tables(ArchiveContext* c) {
   const size_t dir_size = archive_directory_entry_size(*c);
   const bool v5 = c->v5_layout != 0;
   const uint64_t no_parent = v5 ? 0xFFFFFFFFu : kNoParent;
-  // A folder record per entry at most, and the root's.
+  // A folder record per entry at most, and the root's, which every archive has.
   if (r.dirs / dir_size > kMaxArchiveEntries + 1) return TableFault::kTooMany;
+  if (r.dirs == 0) return TableFault::kDamaged;
   struct Folder {
     uint64_t self, parent, count, first;
   };

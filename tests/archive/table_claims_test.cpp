@@ -159,6 +159,21 @@ std::string zero_key_string() {
   return s;
 }
 
+// A folder table too short for one whole record has no root: the archive is damaged, whether the
+// bytes it has are a root's beginning or not, and one whole root opens.
+TEST_F(TableClaims, AFolderTableWithoutARootIsDamaged) {
+  std::vector<uint8_t> root;
+  put_folder(&root, 0, 0xFFFFFFFFu, 0, 0);
+  for (const size_t kept : {size_t{1}, size_t{8}, size_t{15}, size_t{16}}) {
+    SCOPED_TRACE("a folder table of " + std::to_string(kept) + " bytes");
+    write_table_archive("t.qvk", fixture::kGameWorkingKey, 16 + static_cast<uint32_t>(kept), 16, 16,
+                        {{16, std::vector<uint8_t>(root.begin(), root.begin() + static_cast<long>(kept))}});
+    const Opened o = open_and_close("t.qvk");
+    EXPECT_EQ(o.result, kept == 16 ? 0 : -1);
+    EXPECT_EQ(o.why, kept == 16 ? "" : kDamaged);
+  }
+}
+
 // A file table of zeros is entries that each look like a file named by the record at 0, and that
 // record (zeros too) is no name: the first entry, in the first piece, ends the table. Were the
 // names checked only after the whole table was read, the table would have been held first.
