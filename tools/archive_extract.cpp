@@ -26,15 +26,14 @@ namespace {
 template <typename Visit>
 bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
                   std::string* error, Visit visit, int depth = 0) {
-  if (depth > kMaxFolderDepth) {
-    *error = "archive " + kTooDeep;
-    return false;
-  }
-  // The open refuses folders that are no tree; should one pass, it is said as the open says it.
-  const auto damaged = [&] {
-    *error = "cannot open archive " + printable_name(context->path) + ": its file table is damaged";
+  // Refused as the open refuses an archive, naming it.
+  const auto refused = [&](const std::string& why) {
+    *error = "cannot open archive " + printable_name(context->path) + ": " + why;
     return false;
   };
+  if (depth > kMaxFolderDepth) return refused("its " + kTooDeep);
+  // The open refuses folders that are no tree; should one pass, it is said as the open says it.
+  const auto damaged = [&] { return refused("its file table is damaged"); };
   ArchiveDirectory dir;
   if (!seen->insert(dir_offset).second || !get_archive_directory(*context, dir_offset, &dir)) return damaged();
   const size_t entry_size = archive_file_entry_size(*context);
@@ -109,14 +108,23 @@ int open_folder_above(const std::string& path, std::string* name) {
   return ::open(above.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Why an entry may not be extracted to target, told by looking: something in the target's place
-// other than what the entry makes there. A link is refused even where it leads to the right kind,
-// so nothing is ever written outside the folder.
-std::string extract_problem(const ArchiveFileEntry& entry, const std::string& target) {
-  if (!entry.folder()) return plain_file_problem(target.c_str());
+// What stands at name (below the folder open at at) that an entry may not be made over, in words
+// ("a file", "a link"), or "" where nothing does or the look fails (the write then says why). A
+// link is in the way even where it leads to the right kind, so nothing is ever written outside.
+std::string in_the_way(bool folder, int at, const std::string& name) {
   struct stat st;
-  if (::lstat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "";
-  return S_ISLNK(st.st_mode) ? "it is a link" : entry_kind_problem(target.c_str(), EntryKind::kFolder);
+  if (::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  if (S_ISLNK(st.st_mode)) return "a link";
+  const EntryKind kind = entry_kind_of_mode(st.st_mode);
+  if (kind == (folder ? EntryKind::kFolder : EntryKind::kFile)) return "";
+  return kind == EntryKind::kUnknown ? "something other than a file or a folder" : entry_kind_words(kind);
+}
+
+// The refusal of an entry whose place in the target is taken: what is there is at fault, not the
+// archive, so it is named by its path in the target.
+std::string blocked_words(bool folder, const std::string& path, const std::string& target, const std::string& what) {
+  return std::string("cannot extract ") + (folder ? "folder " : "file ") + printable_name(path) + ": " +
+         printable_name(target) + " is " + what;
 }
 
 // Why the entry at path, called name in its folder, may not be extracted below dir, said whole
@@ -142,8 +150,8 @@ std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& na
     return refusing(earlier->second == path ? "another entry has the same name"
                                             : "its name differs only in case from " + printable_name(earlier->second));
   }
-  const std::string why = extract_problem(entry, target);
-  return why.empty() ? "" : refusing(why);
+  const std::string what = in_the_way(entry.folder(), AT_FDCWD, target);
+  return what.empty() ? "" : blocked_words(entry.folder(), path, target, what);
 }
 
 }  // namespace
@@ -266,7 +274,9 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           folder = open_folder_below(root, parent, false, &failed_at, &why);
           if (folder < 0) {
             const int open_error = errno;
-            *error = open_failure("extract", open_error, "refusing entry " + printable_name(failed_at) + ": " + why);
+            const std::string what = in_the_way(true, root, failed_at);
+            *error = !what.empty() ? blocked_words(true, failed_at, dir + "/" + failed_at, what)
+                                   : open_failure("extract", open_error, "refusing entry " + printable_name(failed_at) + ": " + why);
             return false;
           }
           folder_path = parent;
@@ -291,7 +301,11 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           std::string failed_at;
           const int made = open_folder_below(folder, name, false, &failed_at, &why);
           const int open_error = errno;
-          if (made < 0) *error = open_failure("extract", open_error, "refusing entry " + printable_name(path) + ": " + why);
+          if (made < 0) {
+            const std::string what = in_the_way(true, folder, name);
+            *error = !what.empty() ? blocked_words(true, path, target, what)
+                                   : open_failure("extract", open_error, "refusing entry " + printable_name(path) + ": " + why);
+          }
           ::close(made);
           return made >= 0;
         }

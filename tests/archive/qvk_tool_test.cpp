@@ -305,11 +305,11 @@ TEST_F(QvkTool, FoldersNestedTooDeepAreRefusedAtAnyDepth) {
     fixture::write_file("deep.qvk", nested_archive(depth));
     const ToolRun listed = run_qvk("list deep.qvk");
     EXPECT_EQ(listed.status, walked ? 0 : 1);
-    EXPECT_EQ(listed.err, walked ? "" : "qvk: archive " + too_deep + "\n");
+    EXPECT_EQ(listed.err, walked ? "" : "qvk: cannot open archive deep.qvk: its " + too_deep + "\n");
     EXPECT_EQ(listed.out.find(deepest + "f\t1\t1\n") != std::string::npos, walked);
     const ToolRun extracted = run_qvk("extract deep.qvk out");
     EXPECT_EQ(extracted.status, walked ? 0 : 1);
-    EXPECT_EQ(extracted.err, walked ? "" : "qvk: archive " + too_deep + "\n");
+    EXPECT_EQ(extracted.err, walked ? "" : "qvk: cannot open archive deep.qvk: its " + too_deep + "\n");
     EXPECT_EQ(fs::exists("out/" + deepest + "f"), walked);
     EXPECT_EQ(fs::exists("out"), walked);
     // The tree extracted at the limit packs again; one more level, and the pack is refused.
@@ -514,7 +514,7 @@ TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
 }
 
 // Whatever stands in an entry's place and is not what the entry makes (a link, even to the right
-// kind of thing, a pipe, a file for a folder) refuses the archive with the entry named, before
+// kind of thing, a pipe, a file for a folder) refuses the archive, naming what is in the way, before
 // anything is written: nothing outside the folder is touched, and nothing waits on a pipe.
 TEST_F(QvkTool, ExtractNeverWritesThroughALinkNorIntoAPipe) {
   fixture::write_file("src/a.csv", std::string("1,2\n"));
@@ -528,15 +528,17 @@ TEST_F(QvkTool, ExtractNeverWritesThroughALinkNorIntoAPipe) {
   };
   const Case cases[] = {
       {"a link to a file outside", [](const std::string& o) { fs::create_symlink(o + "/file", "out/img/b.png"); },
-       "refusing entry img/b.png: it is a link"},
+       "cannot extract file img/b.png: out/img/b.png is a link"},
       {"a link to a folder outside", [](const std::string& o) { fs::create_symlink(o, "out/img"); },
-       "refusing entry img: it is a link"},
+       "cannot extract folder img: out/img is a link"},
       {"a link to nothing", [](const std::string& o) { fs::create_symlink(o + "/new", "out/a.csv"); },
-       "refusing entry a.csv: it is a link"},
+       "cannot extract file a.csv: out/a.csv is a link"},
       {"a named pipe", [](const std::string&) { ASSERT_EQ(::mkfifo("out/a.csv", 0600), 0); },
-       "refusing entry a.csv: it is a named pipe, not a file"},
+       "cannot extract file a.csv: out/a.csv is a named pipe"},
       {"a file for a folder", [](const std::string&) { fixture::write_file("out/img", std::string("x")); },
-       "refusing entry img: it is a file, not a folder"},
+       "cannot extract folder img: out/img is a file"},
+      {"a folder for a file", [](const std::string&) { fs::create_directories("out/a.csv/in"); },
+       "cannot extract file a.csv: out/a.csv is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -591,7 +593,7 @@ TEST_F(QvkTool, ExtractIntoAFolderSwappedForALinkWritesNothingOutside) {
                                              fs::create_directory_symlink(g_outside, "out/a");
                                            });
     EXPECT_FALSE(done);
-    EXPECT_EQ(error, "refusing entry a: it is a link");
+    EXPECT_EQ(error, "cannot extract folder a: out/a is a link");
     EXPECT_TRUE(fs::is_empty(g_outside));
     EXPECT_EQ(fs::read_symlink("out/a"), g_outside);
   }

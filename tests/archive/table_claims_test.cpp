@@ -229,16 +229,17 @@ struct Tables {
   }
   std::string f_asked = "f";  // what finds F
   // F's record with an upper-case name of room bytes: F's name, room - 1 letters F, or just "F"
-  // with an 'X' at stray among its zeros; its parity the sum.
-  void set_f_room(uint16_t room, size_t stray = 0) {
+  // with an 'X' at stray among its zeros; its parity the sum, the stray letter's counted or not.
+  void set_f_room(uint16_t room, size_t stray = 0, bool stray_in_parity = true) {
     names.resize(12);
     const std::string name(stray ? 1 : room - 1, 'F');
     f_asked = name;
     std::vector<uint8_t> upper(name.begin(), name.end());
     upper.resize(room, 0);
-    if (stray) upper[stray] = 'X';
     uint16_t parity = 0;
     for (const uint8_t c : upper) parity = static_cast<uint16_t>(parity + c);
+    if (stray) upper[stray] = 'X';
+    if (stray && stray_in_parity) parity = static_cast<uint16_t>(parity + 'X');
     for (const uint16_t v : {static_cast<uint16_t>(room / 4), parity}) {
       names.push_back(static_cast<uint8_t>(v));
       names.push_back(static_cast<uint8_t>(v >> 8));
@@ -289,6 +290,8 @@ TEST_F(TableClaims, EachEntryIsCheckedWithWhatItPointsAt) {
       {"a parity above the sum", [&](Tables& t) { ++t.names[12 + 2]; }, false},
       {"a parity below the sum", [&](Tables& t) { --t.names[12 + 2]; }, false},
       {"an upper-case name with a letter among its zeros", [](Tables& t) { t.set_f_room(12, 6); }, false},
+      // The parity of the name and its first zero only: the zeros after it must be read all the same.
+      {"a letter among the zeros, its parity left out", [](Tables& t) { t.set_f_room(12, 6, false); }, false},
       {"an upper-case name as long as a search key holds", [](Tables& t) { t.set_f_room(1024); }, true},
       {"an upper-case name longer than a search key holds", [](Tables& t) { t.set_f_room(1028); }, false},
       {"a name written in lower case", [](Tables& t) { t.set_f('F', 'f'); }, true},
