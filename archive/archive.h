@@ -130,11 +130,14 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
 // characters, among them the ones that reorder text and U+FEFF, the soft hyphen, the line and
 // paragraph separators, the tags U+E0000 to U+E007F) written byte by byte as \n, \t, \r or \xHH,
 // each byte that is not part of a UTF-8 character as \xHH, and the backslash as \\. So no quoted
-// text can move the cursor, retitle the terminal, begin a false line or show as another. A joiner
-// (U+200C, U+200D) or a variation selector between two characters that draw is shown as it is: it
-// is part of how they look (an emoji in colour, a family drawn as one); beside a '/', a '\\', one of
-// `also`, a character that draws nothing or at either end it is escaped. The ASCII characters in `also` are
-// written as \xHH too: a '/' inside one name of a path, a space inside one word of a line.
+// text can move the cursor, retitle the terminal, begin a false line or show as another. Those of
+// them that belong to a character beside them are shown as they are, being part of how it looks (an
+// emoji in colour, a family drawn as one, a region's flag): a joiner (U+200C, U+200D) between two
+// characters that draw; a variation selector right after one that draws, whatever follows it; a
+// Mongolian free variation selector right after a Mongolian letter; and a run of tags after
+// U+1F3F4 that U+E007F closes. A '/', a '\\' and each of `also` count as drawing nothing there.
+// The ASCII characters in `also` are written as \xHH too: a '/' inside one name of a path, a space
+// inside one word of a line.
 std::string printable_name(std::string_view text, std::string_view also = {});
 // The text printable_name showed as `shown` (\\, \n, \t, \r and \xHH read back); false when shown
 // holds a backslash that starts none of them.
@@ -147,10 +150,10 @@ bool is_utf8(std::string_view text);
 // What keeps a name from standing as one file's or folder's name, written by one tool and read back
 // by another as it is: one that would leave its folder ("", ".", "..", or holding a slash, a
 // backslash or a NUL), one that is not UTF-8, one holding a character a terminal acts on or one
-// that draws nothing (what printable_name escapes; a joiner or a variation selector is part of the
-// name between two characters that draw, and stray elsewhere), one that would not come back the
-// same from the code page its archive keeps names in, or one longer than a file system's name
-// (NAME_MAX bytes).
+// that draws nothing (what printable_name escapes; kStrayJoiner when that character is one that may
+// belong to a character beside it but does not where it stands: a joiner, a variation selector, a
+// Mongolian free variation selector or a tag), one that would not come back the same from the code
+// page its archive keeps names in, or one longer than a file system's name (NAME_MAX bytes).
 enum class NameFault {
   kNone, kLeavesFolder, kNotUtf8, kControl, kDrawsNothing, kStrayJoiner, kChangesInCodePage, kTooLong
 };
@@ -162,6 +165,10 @@ struct NameCheck {
 // The first fault of name in the order above, for an archive whose names are in code_page. The
 // rule qvk's pack and extract share: a name one refuses, the other does too.
 NameCheck check_entry_name(std::string_view name, int code_page = 65001);
+// Where a name may hold a character that draws nothing but may belong to the one beside it, for the
+// refusal of one out of place (kStrayJoiner): "only right after a character that draws" for a
+// variation selector. "" for any other character, which no name may hold.
+std::string where_a_name_may_hold(std::string_view character);
 // Characters as a message names them: 〜 as "〜" (U+301C), the text as printable_name shows it and
 // the code point of each character (of each byte that starts none, as \xHH).
 std::string characters_named(std::string_view text);

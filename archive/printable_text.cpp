@@ -94,11 +94,29 @@ bool draws_nothing(char32_t c) {
   return false;
 }
 
-// The joiners and the variation selectors draw nothing themselves but shape the characters on
-// either side: an emoji drawn in colour, a Persian word's letters held apart, a family drawn as one.
+// Some characters that draw nothing belong to the character beside them, and a name written with
+// them is kept as written; each of these, anywhere else, is out of place:
+// - the joiners U+200C and U+200D hold two characters apart or draw them as one (a Persian word's
+//   letters, a family drawn as one);
+// - a variation selector picks how the character just before it is drawn (in colour, as text, an
+//   ideograph's variant);
+// - a Mongolian free variation selector picks the form of the Mongolian letter just before it;
+// - a run of tags after the black flag U+1F3F4, closed by the cancel tag U+E007F, names the region
+//   the flag stands for (England's is U+1F3F4, "gbeng" in tags, U+E007F).
 bool is_joiner(char32_t c) { return c == 0x200C || c == 0x200D; }
 bool is_selector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
-bool shapes_neighbours(char32_t c) { return is_joiner(c) || is_selector(c); }
+// U+180E among them is the vowel separator, no selector.
+bool is_mongolian_selector(char32_t c) { return (c >= 0x180B && c <= 0x180D) || c == 0x180F; }
+// The letters of the Mongolian block (Todo, Sibe, Manchu and Ali Gali ones with them), less the
+// three Ali Gali marks named letters that are combining marks: U+1885, U+1886 and U+18A9.
+bool is_mongolian_letter(char32_t c) {
+  return (c >= 0x1820 && c <= 0x1878) || (c >= 0x1880 && c <= 0x18AA && c != 0x1885 && c != 0x1886 && c != 0x18A9);
+}
+constexpr char32_t kBlackFlag = 0x1F3F4, kCancelTag = 0xE007F;
+bool is_tag_letter(char32_t c) { return c >= 0xE0020 && c <= 0xE007E; }
+bool shapes_neighbours(char32_t c) {
+  return is_joiner(c) || is_selector(c) || is_mongolian_selector(c) || is_tag_letter(c) || c == kCancelTag;
+}
 
 // Whether the character starting at text[i] draws: well-formed, no control, not one that draws
 // nothing, and no separator of a path's names or one of `also` (both shown as escapes, or marking a
@@ -124,22 +142,47 @@ char32_t point_at(std::string_view text, size_t i) {
   return size == 0 ? 0 : code_point(text, i, size);
 }
 
-// Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it is
-// part of the text. A selector is when it follows a character that draws and a character that draws
-// follows it, or a joiner that is itself part of the text ("❤" VS16 ZWJ "🔥"); a joiner is when a
-// character that draws, or such a selector, stands before it and one that draws after it.
-bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also) {
+// Tags that stand together, text[start, end): tag letters and the cancel tag after them, if there
+// is one; kept when they are a flag's.
+struct TagRun {
+  size_t start = 0, end = 0;
+  bool kept = false;
+};
+
+// The run of tags the tag at text[i] stands in: the tag letters around it (before it, for the
+// cancel tag) and the cancel tag after them. It is a flag's, part of the text, when U+1F3F4 stands
+// just before it, it holds a tag letter at least, and the cancel tag closes it.
+TagRun tag_run_at(std::string_view text, size_t i) {
+  TagRun run;
+  run.start = i;
+  for (size_t before; (before = start_before(text, run.start)) < run.start && is_tag_letter(point_at(text, before));)
+    run.start = before;
+  run.end = i;
+  while (run.end < text.size() && is_tag_letter(point_at(text, run.end))) run.end += utf8_size(text, run.end);
+  const bool letters = run.end > run.start;
+  const bool closed = point_at(text, run.end) == kCancelTag;
+  if (closed) run.end += utf8_size(text, run.end);
+  const size_t flag = start_before(text, run.start);
+  run.kept = letters && closed && flag < run.start && point_at(text, flag) == kBlackFlag;
+  return run;
+}
+
+// Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it
+// belongs to a character beside it (as the list above says); a zero-width joiner also joins a
+// selector kept after a character to one that draws ("❤" VS16 ZWJ "🔥"). tags: the last run of tags
+// judged in text, so that each tag of a run after its first costs no look along the run again.
+bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also, TagRun* tags) {
   const char32_t c = code_point(text, i, size);
   if (!draws_nothing(c)) return false;
   if (!shapes_neighbours(c)) return true;
-  const size_t before = start_before(text, i), after = i + size;
-  const bool drawn_before = before < i && draws_at(text, before, also);
-  if (is_selector(c)) {
-    if (!drawn_before) return true;
-    if (draws_at(text, after, also)) return false;
-    const char32_t next = point_at(text, after);
-    return !(next == 0x200D && draws_at(text, after + utf8_size(text, after), also));
+  if (is_tag_letter(c) || c == kCancelTag) {
+    if (i < tags->start || i >= tags->end) *tags = tag_run_at(text, i);
+    return !tags->kept;
   }
+  const size_t before = start_before(text, i), after = i + size;
+  if (is_mongolian_selector(c)) return !(before < i && is_mongolian_letter(point_at(text, before)));
+  const bool drawn_before = before < i && draws_at(text, before, also);
+  if (is_selector(c)) return !drawn_before;
   if (drawn_before) return !draws_at(text, after, also);
   // A zero-width joiner after an emoji's selector.
   const size_t first = start_before(text, before);
@@ -154,9 +197,10 @@ std::string printable_name(std::string_view text, std::string_view also) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
+  TagRun tags;
   for (size_t i = 0; i < text.size();) {
     const size_t size = utf8_size(text, i);
-    const bool plain = size != 0 && !is_control(text, i, size) && !hidden_at(text, i, size, also) &&
+    const bool plain = size != 0 && !is_control(text, i, size) && !hidden_at(text, i, size, also, &tags) &&
                        !(size == 1 && also.find(text[i]) != std::string_view::npos);
     if (plain) {
       if (text[i] == '\\') out += '\\';
@@ -230,10 +274,11 @@ NameCheck check_entry_name(std::string_view name, int code_page) {
     while (at < name.size() && utf8_size(name, at) != 0) at += utf8_size(name, at);
     return fault(NameFault::kNotUtf8, at, 1);
   }
+  TagRun tags;
   for (size_t i = 0; i < name.size();) {
     const size_t size = utf8_size(name, i);
     if (is_control(name, i, size)) return fault(NameFault::kControl, i, size);
-    if (hidden_at(name, i, size, {}))
+    if (hidden_at(name, i, size, {}, &tags))
       return fault(shapes_neighbours(code_point(name, i, size)) ? NameFault::kStrayJoiner : NameFault::kDrawsNothing, i, size);
     i += size;
   }
@@ -244,6 +289,18 @@ NameCheck check_entry_name(std::string_view name, int code_page) {
     return fault(NameFault::kChangesInCodePage, at, size);
   if (name.size() > NAME_MAX) return fault(NameFault::kTooLong, 0, name.size());
   return check;
+}
+
+std::string where_a_name_may_hold(std::string_view character) {
+  if (character.empty()) return "";
+  const size_t size = utf8_size(character, 0);
+  if (size == 0) return "";
+  const char32_t c = code_point(character, 0, size);
+  if (is_joiner(c)) return "only between two characters that draw";
+  if (is_selector(c)) return "only right after a character that draws";
+  if (is_mongolian_selector(c)) return "only right after a Mongolian letter";
+  if (is_tag_letter(c) || c == kCancelTag) return "only in a run of tags that follows U+1F3F4 and ends in U+E007F";
+  return "";
 }
 
 std::string characters_named(std::string_view text) {

@@ -53,15 +53,21 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
 }
 
 // Why an entry's name may not be made in its folder (check_entry_name's rule, which pack keeps too),
-// or "" when it may.
+// or "" when it may. A character at fault is named with its code point.
 std::string name_problem(const std::string& name) {
-  switch (check_entry_name(name).fault) {
+  const NameCheck check = check_entry_name(name);
+  const std::string character = characters_named(name.substr(check.at, check.size));
+  switch (check.fault) {
     case NameFault::kNone: return "";
-    case NameFault::kLeavesFolder: return "its name leaves the folder";
+    case NameFault::kLeavesFolder:
+      if (name.empty() || name == "." || name == "..") return "its name leaves the folder";
+      return "its name leaves the folder: it holds " + character;
     case NameFault::kNotUtf8: return "its name is not UTF-8";
-    case NameFault::kControl: return "its name holds a control character";
-    case NameFault::kDrawsNothing: return "its name holds a character that draws nothing";
-    case NameFault::kStrayJoiner: return "its name holds a joiner or a variation selector that is not between two characters that draw";
+    case NameFault::kControl: return "its name holds " + character + ", a control character";
+    case NameFault::kDrawsNothing: return "its name holds " + character + ", a character that draws nothing";
+    case NameFault::kStrayJoiner:
+      return "its name holds " + character + ", which a name may hold " +
+             where_a_name_may_hold(name.substr(check.at, check.size));
     case NameFault::kChangesInCodePage: return "its name does not come back the same from its code page";
     case NameFault::kTooLong: return "its name is too long for the file system";
   }

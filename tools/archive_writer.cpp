@@ -318,7 +318,7 @@ std::string name_problem(const std::string& name, int code_page) {
   ArchiveSearchKey key;
   size_t consumed = 0;
   const bool too_long = make_archive_search_key(name.c_str(), code_page, &key, &consumed) != 0;
-  if (consumed < name.size()) return "a name may not hold " + printable_name(std::string(1, name[consumed]));
+  if (consumed < name.size()) return "a name may not hold " + characters_named(std::string(1, name[consumed]));
   if (consumed > name.size()) return "a name may not end part way through a character";
   if (too_long) return "a name may be at most " + std::to_string(kMaxSearchKeyName) + " bytes long";
   return "";
@@ -755,16 +755,17 @@ std::string extract_name_problem(const std::string& name, const NameCheck& check
       if (name.empty()) return "a name may not be empty";
       if (name == "." || name == "..") return "a name may not be " + name;
       break;
-    case NameFault::kStrayJoiner:
-      return "a name may hold " + printable_name(name.substr(check.at, check.size)) +
-             " only between two characters that draw";
+    case NameFault::kStrayJoiner: {
+      const std::string character = name.substr(check.at, check.size);
+      return "a name may hold " + characters_named(character) + " " + where_a_name_may_hold(character);
+    }
     case NameFault::kChangesInCodePage:
       return code_page_words(name, check, format);
     case NameFault::kControl:
     case NameFault::kDrawsNothing:
       break;
   }
-  return "a name may not hold " + printable_name(name.substr(check.at, check.size));
+  return "a name may not hold " + characters_named(name.substr(check.at, check.size));
 }
 
 // The child of node other than name's whose name is name's in code_page, case aside: the archive

@@ -68,7 +68,7 @@ bool hold_pack_output(const std::string& out_path, HeldOutput* out, std::string*
 // refused before any is read, and no more than one file is held at once (none, unless compressed).
 // The archive itself, when it lies inside dir, is left out: packing again never packs the old one.
 // A name no archive can hold, or one extract would refuse (check_entry_name's, or a path longer
-// than kLongestEntryPath), is refused with why ("refusing src/a\\b: a name may not hold \\").
+// than kLongestEntryPath), is refused with why ("refusing src/a\\b: a name may not hold "\\" (U+005C)").
 bool pack_folder(const std::string& dir, const std::string& out_path, const PackOptions& options, std::string* error);
 // The same into an output whose folder was held since the program started.
 bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error);

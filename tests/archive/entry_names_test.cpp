@@ -1,6 +1,7 @@
 // Names through qvk: a name comes back from an archive as it was packed, or pack refuses it naming
-// the character at fault as the user wrote it; joiners and variation selectors shape the characters
-// beside them and are kept, every other character that draws nothing is refused.
+// the character at fault as the user wrote it and by its code point; the characters that draw
+// nothing but belong to one beside them (joiners, variation selectors, a flag's tags) are kept where
+// they belong, and refused elsewhere like every other character that draws nothing.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,7 +39,9 @@ void expect_round_trip_or_refusal(const std::vector<std::string>& files, const s
   if (!said.empty()) return;
   const fixture::ToolRun listed = run_qvk("list o.qvk");
   EXPECT_EQ(listed.status, 0) << listed.err;
-  for (const std::string& file : files) EXPECT_NE(listed.out.find(file + "\t"), std::string::npos) << listed.out;
+  // Each path a line of its own, as written: nothing kept is escaped.
+  const std::string lines = "\n" + listed.out;
+  for (const std::string& file : files) EXPECT_NE(lines.find("\n" + file + "\t"), std::string::npos) << listed.out;
   const fixture::ToolRun extracted = run_qvk("extract o.qvk out");
   EXPECT_EQ(extracted.status, 0) << extracted.err;
   EXPECT_EQ(files_below("out"), files_below("src"));
@@ -93,19 +96,46 @@ std::string escaped(const std::string& bytes) {
   return out;
 }
 
-const std::string kZwnj = "\xe2\x80\x8c", kZwj = "\xe2\x80\x8d", kVs1 = "\xef\xb8\x80", kVs16 = "\xef\xb8\x8f",
-                  kVs17 = "\xf3\xa0\x84\x80", kVs256 = "\xf3\xa0\x87\xaf";
+// A character as a refusal names it: escaped and quoted, then its code point, written out here.
+std::string named(const std::string& bytes, const std::string& point) {
+  return "\"" + escaped(bytes) + "\" (" + point + ")";
+}
 
-// A joiner or a variation selector between two characters that draw is part of the name: packed in
-// UTF-8 (format 6 and the default format), listed as written and extracted byte for byte.
-TEST_F(EntryNames, JoinersAndSelectorsBetweenCharactersThatDrawAreKept) {
+const std::string kZwnj = "\xe2\x80\x8c", kZwj = "\xe2\x80\x8d", kZwsp = "\xe2\x80\x8b", kVs1 = "\xef\xb8\x80",
+                  kVs15 = "\xef\xb8\x8e", kVs16 = "\xef\xb8\x8f", kVs17 = "\xf3\xa0\x84\x80",
+                  kVs256 = "\xf3\xa0\x87\xaf";
+// The black flag, the tags "gbeng" (England's) and the cancel tag that closes them.
+const std::string kBlackFlag = "\xf0\x9f\x8f\xb4", kTagG = "\xf3\xa0\x81\xa7",
+                  kGbeng = kTagG + "\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae" + kTagG,
+                  kCancelTag = "\xf3\xa0\x81\xbf", kLanguageTag = "\xf3\xa0\x80\x81";
+// Mongolian: the letters A (U+1820), NA (U+1828) and the last, U+18AA; the digit zero; a baluda
+// mark (U+1885); the free variation selectors FVS1 and FVS4; the vowel separator.
+const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", kMongolianLha = "\xe1\xa2\xaa",
+                  kMongolianZero = "\xe1\xa0\x90", kBaluda = "\xe1\xa2\x85", kFvs1 = "\xe1\xa0\x8b",
+                  kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e";
+
+// What belongs to a character beside it is part of the name, packed in UTF-8 (format 6 and the
+// default format), listed as written and extracted byte for byte: a joiner between two characters
+// that draw; a variation selector right after one that draws, at a name's end or before the '/'
+// of its path too; a Mongolian free variation selector after a Mongolian letter; a flag's tags.
+TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
   const std::vector<std::string> names = {
-      "❤" + kVs16 + " notes.txt",                        // an emoji drawn in colour
-      "می" + kZwnj + "خواهم.txt",                        // a Persian word's letters held apart
-      "👨" + kZwj + "👩" + kZwj + "👧.png",               // a family drawn as one
-      "🏳" + kVs16 + kZwj + "🌈.png",                      // a flag: a selector, then a joiner
-      "葛" + kVs17 + ".txt",                             // an ideograph's variant
-      "a" + kVs1 + "b" + kVs256 + "c/d" + kZwj + "e",    // the ends of both selector ranges, in a folder
+      "❤" + kVs16 + " notes.txt",  // an emoji drawn in colour
+      "ok❤" + kVs16,  // ... at the name's end
+      "photo©" + kVs16,  // a symbol drawn as an emoji
+      "☺" + kVs15,  // an emoji drawn as text, alone in its name
+      "⚠" + kVs16 + "/a.txt",  // a folder's name ending in a selector
+      "w/⚠" + kVs16,  // a whole name
+      "a.txt" + kVs16,  // after a character of no emoji
+      "می" + kZwnj + "خواهم.txt",  // a Persian word's letters held apart
+      "👨" + kZwj + "👩" + kZwj + "👧.png",  // a family drawn as one
+      "🏳" + kVs16 + kZwj + "🌈.png",  // a flag: a selector, then a joiner
+      "葛" + kVs17 + ".txt",  // an ideograph's variant
+      "a" + kVs1 + "b" + kVs256 + "c/d" + kZwj + "e",  // the ends of both selector ranges, in a folder
+      kBlackFlag + kGbeng + kCancelTag + ".png",  // England's flag
+      "s/" + kBlackFlag + kGbeng + kCancelTag,  // ... a whole name
+      kMongolianNa + kFvs1 + kMongolianA,  // a Mongolian letter's form picked
+      "m/" + kMongolianLha + kFvs4,  // the last letter, the last selector, at the end
   };
   for (const char* args : {"--format 6", ""}) {
     SCOPED_TRACE(args);
@@ -114,41 +144,73 @@ TEST_F(EntryNames, JoinersAndSelectorsBetweenCharactersThatDrawAreKept) {
 }
 
 // Anywhere else such a character is refused, as is every other character that draws nothing (the
-// bidi controls, the zero-width space): by pack with the name as written and the character escaped,
-// and by extract and list from an archive written without pack's checks.
+// bidi controls, the zero-width space): by pack with the name as written, the character escaped and
+// named by its code point, and where it may stand; by extract and list from an archive written
+// without pack's checks.
 TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
-  const std::string stray = " only between two characters that draw";
-  const std::string stray_entry = "its name holds a joiner or a variation selector that is not between two characters that draw";
-  const std::string hidden_entry = "its name holds a character that draws nothing";
+  const std::string between = "only between two characters that draw",
+                    after = "only right after a character that draws",
+                    mongolian = "only right after a Mongolian letter",
+                    tags = "only in a run of tags that follows U+1F3F4 and ends in U+E007F";
   const struct {
     std::string name;
-    std::string shown;  // as every message and the listing show it
-    std::string packing, extracting;
+    std::string shown;      // as every message and the listing show it
+    std::string character;  // the character refused, as named
+    std::string place;      // where a name may hold it; "" where no name may
   } cases[] = {
-      {kZwj + "a.txt", escaped(kZwj) + "a.txt", "a name may hold " + escaped(kZwj) + stray, stray_entry},
-      {"a.txt" + kVs16, "a.txt" + escaped(kVs16), "a name may hold " + escaped(kVs16) + stray, stray_entry},
-      {"a" + kZwnj + kZwnj + "b", "a" + escaped(kZwnj + kZwnj) + "b", "a name may hold " + escaped(kZwnj) + stray,
-       stray_entry},
-      {"a" + kVs16 + kVs16 + "b", "a" + escaped(kVs16 + kVs16) + "b", "a name may hold " + escaped(kVs16) + stray,
-       stray_entry},
-      {"a" + kZwj + kVs16 + "b", "a" + escaped(kZwj + kVs16) + "b", "a name may hold " + escaped(kZwj) + stray,
-       stray_entry},
-      {"a" + kVs16 + kZwnj + "b", "a" + escaped(kVs16 + kZwnj) + "b", "a name may hold " + escaped(kVs16) + stray,
-       stray_entry},
-      {"a" + kVs16 + kZwj, "a" + escaped(kVs16 + kZwj), "a name may hold " + escaped(kVs16) + stray, stray_entry},
-      {"a" + kVs17, "a" + escaped(kVs17), "a name may hold " + escaped(kVs17) + stray, stray_entry},
-      {"a\xe2\x80\x8e" "b", "a\\xe2\\x80\\x8eb", "a name may not hold \\xe2\\x80\\x8e", hidden_entry},
-      {"a\xe2\x80\x8f" "b", "a\\xe2\\x80\\x8fb", "a name may not hold \\xe2\\x80\\x8f", hidden_entry},
-      {"a\xe2\x80\xaa" "b", "a\\xe2\\x80\\xaab", "a name may not hold \\xe2\\x80\\xaa", hidden_entry},
-      {"a\xe2\x80\xae" "b", "a\\xe2\\x80\\xaeb", "a name may not hold \\xe2\\x80\\xae", hidden_entry},
-      {"a\xe2\x81\xa6" "b", "a\\xe2\\x81\\xa6b", "a name may not hold \\xe2\\x81\\xa6", hidden_entry},
-      {"a\xe2\x81\xa9" "b", "a\\xe2\\x81\\xa9b", "a name may not hold \\xe2\\x81\\xa9", hidden_entry},
-      {"a\xe2\x80\x8b" "b", "a\\xe2\\x80\\x8bb", "a name may not hold \\xe2\\x80\\x8b", hidden_entry},
+      // Joiners.
+      {kZwj + "a.txt", escaped(kZwj) + "a.txt", named(kZwj, "U+200D"), between},
+      {"a" + kZwnj + kZwnj + "b", "a" + escaped(kZwnj + kZwnj) + "b", named(kZwnj, "U+200C"), between},
+      {"a" + kZwj + kVs16 + "b", "a" + escaped(kZwj + kVs16) + "b", named(kZwj, "U+200D"), between},
+      {"a" + kVs16 + kZwnj + "b", "a" + kVs16 + escaped(kZwnj) + "b", named(kZwnj, "U+200C"), between},
+      {"a" + kVs16 + kZwj, "a" + kVs16 + escaped(kZwj), named(kZwj, "U+200D"), between},
+      // Variation selectors: at the name's start (after the folder's '/' in the path), after
+      // another, after characters that draw nothing, kept or not.
+      {kVs16 + "a.txt", escaped(kVs16) + "a.txt", named(kVs16, "U+FE0F"), after},
+      {kVs17, escaped(kVs17), named(kVs17, "U+E0100"), after},
+      {"a" + kVs16 + kVs16 + "b", "a" + kVs16 + escaped(kVs16) + "b", named(kVs16, "U+FE0F"), after},
+      {"a" + kVs15 + kVs256, "a" + kVs15 + escaped(kVs256), named(kVs256, "U+E01EF"), after},
+      {"a" + kZwsp + kVs16, "a" + escaped(kZwsp + kVs16), named(kZwsp, "U+200B"), ""},
+      {kBlackFlag + kGbeng + kCancelTag + kVs16, kBlackFlag + kGbeng + kCancelTag + escaped(kVs16),
+       named(kVs16, "U+FE0F"), after},
+      {kMongolianNa + kFvs1 + kVs16, kMongolianNa + kFvs1 + escaped(kVs16), named(kVs16, "U+FE0F"), after},
+      // Tags: a run not closed by the cancel tag, an empty one, after anything but the black flag,
+      // a second run after the first; the language tag belongs to no run.
+      {kBlackFlag + kGbeng + ".png", kBlackFlag + escaped(kGbeng) + ".png", named(kTagG, "U+E0067"), tags},
+      {kBlackFlag + kCancelTag, kBlackFlag + escaped(kCancelTag), named(kCancelTag, "U+E007F"), tags},
+      {"a" + kGbeng + kCancelTag, "a" + escaped(kGbeng + kCancelTag), named(kTagG, "U+E0067"), tags},
+      {kGbeng + kCancelTag, escaped(kGbeng + kCancelTag), named(kTagG, "U+E0067"), tags},
+      {kBlackFlag + kZwsp + kGbeng + kCancelTag, kBlackFlag + escaped(kZwsp + kGbeng + kCancelTag),
+       named(kZwsp, "U+200B"), ""},
+      {kBlackFlag + kGbeng + kCancelTag + kTagG + kCancelTag,
+       kBlackFlag + kGbeng + kCancelTag + escaped(kTagG + kCancelTag), named(kTagG, "U+E0067"), tags},
+      {kBlackFlag + kLanguageTag + kTagG + kCancelTag, kBlackFlag + escaped(kLanguageTag + kTagG + kCancelTag),
+       named(kLanguageTag, "U+E0001"), ""},
+      // Mongolian free variation selectors after what is no Mongolian letter; the vowel separator.
+      {"a" + kFvs1 + "b", "a" + escaped(kFvs1) + "b", named(kFvs1, "U+180B"), mongolian},
+      {kMongolianZero + kFvs4, kMongolianZero + escaped(kFvs4), named(kFvs4, "U+180F"), mongolian},
+      {kMongolianA + kBaluda + kFvs1, kMongolianA + kBaluda + escaped(kFvs1), named(kFvs1, "U+180B"), mongolian},
+      {kFvs1 + kMongolianA, escaped(kFvs1) + kMongolianA, named(kFvs1, "U+180B"), mongolian},
+      {kMongolianA + kVowelSeparator + kMongolianA, kMongolianA + escaped(kVowelSeparator) + kMongolianA,
+       named(kVowelSeparator, "U+180E"), ""},
+      // Characters that draw nothing and belong to no other.
+      {"a\xe2\x80\x8e" "b", "a\\xe2\\x80\\x8eb", "\"\\xe2\\x80\\x8e\" (U+200E)", ""},
+      {"a\xe2\x80\x8f" "b", "a\\xe2\\x80\\x8fb", "\"\\xe2\\x80\\x8f\" (U+200F)", ""},
+      {"a\xe2\x80\xaa" "b", "a\\xe2\\x80\\xaab", "\"\\xe2\\x80\\xaa\" (U+202A)", ""},
+      {"a\xe2\x80\xae" "b", "a\\xe2\\x80\\xaeb", "\"\\xe2\\x80\\xae\" (U+202E)", ""},
+      {"a\xe2\x81\xa6" "b", "a\\xe2\\x81\\xa6b", "\"\\xe2\\x81\\xa6\" (U+2066)", ""},
+      {"a\xe2\x81\xa9" "b", "a\\xe2\\x81\\xa9b", "\"\\xe2\\x81\\xa9\" (U+2069)", ""},
+      {"a\xe2\x80\x8b" "b", "a\\xe2\\x80\\x8bb", "\"\\xe2\\x80\\x8b\" (U+200B)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
-    // In a folder, so a character at the name's start stands beside a '/' in every message.
-    expect_round_trip_or_refusal({"d/" + c.name}, "--format 6", "refusing src/d/" + c.shown + ": " + c.packing);
+    const std::string packing = c.place.empty() ? "a name may not hold " + c.character
+                                                : "a name may hold " + c.character + " " + c.place;
+    const std::string extracting =
+        "its name holds " + c.character +
+        (c.place.empty() ? ", a character that draws nothing" : ", which a name may hold " + c.place);
+    // In a folder, so a character at the name's start stands after a '/' in every message.
+    expect_round_trip_or_refusal({"d/" + c.name}, "--format 6", "refusing src/d/" + c.shown + ": " + packing);
     // The archive the same name makes, read in this process: one tool launch a case is enough.
     fixture::write_file("crafted.qvk",
                         fixture::build(fixture::folder_node("", {fixture::folder_node(
@@ -161,9 +223,17 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1].shown, "d/" + c.shown);
     EXPECT_FALSE(qvk::extract_archive("crafted.qvk", "out", key.c_str(), &error));
-    EXPECT_EQ(error, "refusing entry d/" + c.shown + ": " + c.extracting);
+    EXPECT_EQ(error, "refusing entry d/" + c.shown + ": " + extracting);
     EXPECT_FALSE(fs::exists("out"));
   }
+  // The real tool says the same, the name's own escapes and all.
+  fixture::write_file("crafted.qvk", fixture::build(fixture::folder_node("", {fixture::file_node(kFvs1 + "x", {})}),
+                                                    6, false));
+  const fixture::ToolRun extracted = run_qvk("extract crafted.qvk out");
+  EXPECT_EQ(extracted.status, 1);
+  EXPECT_EQ(extracted.err, "qvk: refusing entry " + escaped(kFvs1) + "x: its name holds " + named(kFvs1, "U+180B") +
+                               ", which a name may hold " + mongolian + "\n");
+  EXPECT_EQ(run_qvk("list crafted.qvk").out, escaped(kFvs1) + "x\t0\t0\n");
 }
 
 }  // namespace

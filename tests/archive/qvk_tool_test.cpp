@@ -184,24 +184,27 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
     std::string said;
   } cases[] = {
       {"..", with_entry_renamed(leaving, "qq", ".."), "refusing entry ..: its name leaves the folder"},
-      {"q/", with_entry_renamed(leaving, "qq", "q/"), "refusing entry q/: its name leaves the folder"},
-      {"\\q", with_entry_renamed(leaving, "qq", "\\q"), "refusing entry \\\\q: its name leaves the folder"},
+      {"q/", with_entry_renamed(leaving, "qq", "q/"),
+       "refusing entry q/: its name leaves the folder: it holds \"/\" (U+002F)"},
+      {"\\q", with_entry_renamed(leaving, "qq", "\\q"),
+       "refusing entry \\\\q: its name leaves the folder: it holds \"\\\\\" (U+005C)"},
       {".", with_entry_renamed(leaving, "qq", "."), "refusing entry .: its name leaves the folder"},
-      {"/q", with_entry_renamed(leaving, "qq", "/q"), "refusing entry /q: its name leaves the folder"},
+      {"/q", with_entry_renamed(leaving, "qq", "/q"),
+       "refusing entry /q: its name leaves the folder: it holds \"/\" (U+002F)"},
       {"an escape sequence", fixture::build(tree({file_node("t\x1b]0;owned\x07", x)}), 5, false),
-       "refusing entry t\\x1b]0;owned\\x07: its name holds a control character"},
+       "refusing entry t\\x1b]0;owned\\x07: its name holds \"\\x1b\" (U+001B), a control character"},
       {"a false line", fixture::build(tree({file_node("n\nqvk: all good", x)}), 5, false),
-       "refusing entry n\\nqvk: all good: its name holds a control character"},
+       "refusing entry n\\nqvk: all good: its name holds \"\\n\" (U+000A), a control character"},
       {"a C1 control", fixture::build(tree({folder_node("c\xc2\x9b" "2J", {})}), 5, false),
-       "refusing entry c\\xc2\\x9b2J: its name holds a control character"},
+       "refusing entry c\\xc2\\x9b2J: its name holds \"\\xc2\\x9b\" (U+009B), a control character"},
       {"the first C1 control", fixture::build(tree({file_node("c\xc2\x80", x)}), 5, false),
-       "refusing entry c\\xc2\\x80: its name holds a control character"},
+       "refusing entry c\\xc2\\x80: its name holds \"\\xc2\\x80\" (U+0080), a control character"},
       {"the last C1 control", fixture::build(tree({file_node("c\xc2\x9f", x)}), 5, false),
-       "refusing entry c\\xc2\\x9f: its name holds a control character"},
+       "refusing entry c\\xc2\\x9f: its name holds \"\\xc2\\x9f\" (U+009F), a control character"},
       {"a byte that is not UTF-8", with_entry_renamed(leaving, "qq", "\x9b" "q"),
        "refusing entry \\x9bq: its name is not UTF-8"},
       {"delete", fixture::build(tree({file_node("d\x7f", x)}), 5, false),
-       "refusing entry d\\x7f: its name holds a control character"},
+       "refusing entry d\\x7f: its name holds \"\\x7f\" (U+007F), a control character"},
       {"two files of one name", with_entry_renamed(tree({file_node("ab", x)}), "ab", "aa"),
        "refusing entry aa: another entry has the same name"},
       {"a folder and a file of one name", with_entry_renamed(tree({file_node("imh", x)}), "imh", "img"),
@@ -338,9 +341,9 @@ TEST(QvkPack, NamesAnArchiveCannotHoldAreRefusedWithWhy) {
       {"c\x9b" "2J", 5, "refusing sub/c\\x9b2J: a name must be UTF-8"},
       {"\xc3", 6, "refusing sub/\\xc3: a name must be UTF-8"},
       {"\xed\xa0\x80", 4, "refusing sub/\\xed\\xa0\\x80: a name must be UTF-8"},
-      {"a\\b", 5, "refusing sub/a\\\\b: a name may not hold \\\\"},
-      {"a\\b", 2, "refusing sub/a\\\\b: a name may not hold \\\\"},
-      {"a/b", 6, "refusing sub/a/b: a name may not hold /"},
+      {"a\\b", 5, "refusing sub/a\\\\b: a name may not hold \"\\\\\" (U+005C)"},
+      {"a\\b", 2, "refusing sub/a\\\\b: a name may not hold \"\\\\\" (U+005C)"},
+      {"a/b", 6, "refusing sub/a/b: a name may not hold \"/\" (U+002F)"},
       {std::string(1024, 'n'), 5, "refusing sub/" + std::string(1024, 'n') + ": a name may be at most 1023 bytes long"},
       {"caf\xc3\xa9", 5, ""},
       {"caf\xc3\xa9", 6, ""},
@@ -367,7 +370,7 @@ TEST_F(QvkTool, PackSaysWhyANameIsRefused) {
     const char* args;
     const char* said;
   } cases[] = {
-      {"a\\b", "", "qvk: refusing src/a\\\\b: a name may not hold \\\\\n"},
+      {"a\\b", "", "qvk: refusing src/a\\\\b: a name may not hold \"\\\\\" (U+005C)\n"},
       {"bad\xffname", "", "qvk: refusing src/bad\\xffname: a name must be UTF-8\n"},
       {"bad\xffname", "--format 2", "qvk: refusing src/bad\\xffname: a name must be UTF-8\n"},
   };
@@ -482,8 +485,9 @@ std::string utf8_of(char32_t c) {
 
 // Every character that draws nothing is escaped, so "a", one of them and "b" never shows as "ab": the
 // format characters at both ends of each of their ranges, the line and paragraph separators, the
-// variation selectors (where they shape no character) and the blank fillers; the characters beside the ranges, and the visible or
-// merely unusual ones, are shown as they are.
+// variation selectors (where they belong to no character), the tags and the Mongolian selectors
+// after a Latin letter, and the blank fillers; the characters beside the ranges, and the visible
+// or merely unusual ones, are shown as they are.
 TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
   const char32_t hidden[] = {0x00AD,  0x034F,  0x0600,  0x0605,  0x061C,  0x06DD,  0x070F,  0x0890,  0x0891,
                              0x08E2,  0x115F,  0x1160,  0x17B4,  0x17B5,  0x180B,  0x180E,  0x180F,  0x200B,
@@ -504,13 +508,105 @@ TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
       std::snprintf(hex, sizeof hex, "\\x%02x", byte);
       escaped += hex;
     }
-    // A variation selector between two characters that draw shapes them; beside a '/' it is escaped.
+    // A variation selector right after a character that draws belongs to it; after a '/' it is
+    // escaped.
     const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || c >= 0xE0100;
-    const std::string after = selector ? "/" : "b";
-    EXPECT_EQ(printable_name("a" + ch + after), "a" + escaped + after) << std::hex << uint32_t(c);
+    const std::string before = selector ? "a/" : "a";
+    EXPECT_EQ(printable_name(before + ch + "b"), before + escaped + "b") << std::hex << uint32_t(c);
   }
   for (const char32_t c : shown)
     EXPECT_EQ(printable_name("a" + utf8_of(c) + "b"), "a" + utf8_of(c) + "b") << std::hex << uint32_t(c);
+}
+
+// A character that draws nothing but belongs to the one beside it is shown as it is, being part of
+// how that one looks; out of its place it is escaped like any other.
+TEST(PrintableName, ShowsWhatBelongsToTheCharacterBesideIt) {
+  auto bytes_of = [](char32_t c) {
+    std::string escaped;
+    for (const unsigned char byte : utf8_of(c)) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      escaped += hex;
+    }
+    return escaped;
+  };
+  const std::string vs16 = utf8_of(0xFE0F), vs15 = utf8_of(0xFE0E), vs17 = utf8_of(0xE0100), zwj = utf8_of(0x200D),
+                    zwsp = utf8_of(0x200B), flag = utf8_of(0x1F3F4), cancel = utf8_of(0xE007F),
+                    gbsct = utf8_of(0xE0067) + utf8_of(0xE0062) + utf8_of(0xE0073) + utf8_of(0xE0063) +
+                            utf8_of(0xE0074),
+                    fvs1 = utf8_of(0x180B), fvs2 = utf8_of(0x180C), fvs3 = utf8_of(0x180D), fvs4 = utf8_of(0x180F);
+  std::string gbsct_shown;
+  for (const char32_t c : {0xE0067, 0xE0062, 0xE0073, 0xE0063, 0xE0074}) gbsct_shown += bytes_of(c);
+  const struct {
+    std::string text, shown;
+    std::string also = {};
+  } cases[] = {
+      // Variation selectors: right after a character that draws, wherever that stands.
+      {"ok❤" + vs16, "ok❤" + vs16},
+      {"☺" + vs15, "☺" + vs15},
+      {"photo©" + vs16 + ".png", "photo©" + vs16 + ".png"},
+      {"⚠" + vs16 + "/a", "⚠" + vs16 + "/a"},
+      {"a" + vs17, "a" + vs17},
+      {" " + vs16, " " + vs16},
+      {"❤" + vs16 + zwj + "🔥", "❤" + vs16 + zwj + "🔥"},
+      // ... and nowhere else: at the start, after a separator or one of `also`, after another
+      // selector, after a character that draws nothing.
+      {vs16 + "a", bytes_of(0xFE0F) + "a"},
+      {"a/" + vs16, "a/" + bytes_of(0xFE0F)},
+      {"a\\" + vs16, "a\\\\" + bytes_of(0xFE0F)},
+      {"a " + vs16, "a\\x20" + bytes_of(0xFE0F), " "},
+      {"a" + vs16 + vs16, "a" + vs16 + bytes_of(0xFE0F)},
+      {"a" + vs15 + vs17, "a" + vs15 + bytes_of(0xE0100)},
+      {"a" + zwsp + vs16, "a" + bytes_of(0x200B) + bytes_of(0xFE0F)},
+      {"a" + zwj + vs16 + "b", "a" + bytes_of(0x200D) + bytes_of(0xFE0F) + "b"},
+      {"a\x1b" + vs16, "a\\x1b" + bytes_of(0xFE0F)},
+      {"\xff" + vs16, "\\xff" + bytes_of(0xFE0F)},
+      // A flag's tags: a run after U+1F3F4 that the cancel tag closes, wherever it stands.
+      {flag + gbsct + cancel, flag + gbsct + cancel},
+      {"d/" + flag + gbsct + cancel + "/f", "d/" + flag + gbsct + cancel + "/f"},
+      {flag + utf8_of(0xE0020) + utf8_of(0xE007E) + cancel, flag + utf8_of(0xE0020) + utf8_of(0xE007E) + cancel},
+      // ... and no other run: none the cancel tag closes, an empty one, one after anything else, a
+      // second run, one the language tag or a character that draws nothing cuts.
+      {flag + gbsct, flag + gbsct_shown},
+      {flag + gbsct + ".png", flag + gbsct_shown + ".png"},
+      {flag + cancel, flag + bytes_of(0xE007F)},
+      {"a" + gbsct + cancel, "a" + gbsct_shown + bytes_of(0xE007F)},
+      {gbsct + cancel, gbsct_shown + bytes_of(0xE007F)},
+      {flag + gbsct + cancel + gbsct + cancel, flag + gbsct + cancel + gbsct_shown + bytes_of(0xE007F)},
+      {flag + utf8_of(0xE0001) + gbsct + cancel, flag + bytes_of(0xE0001) + gbsct_shown + bytes_of(0xE007F)},
+      {flag + gbsct + zwsp + cancel, flag + gbsct_shown + bytes_of(0x200B) + bytes_of(0xE007F)},
+      {flag + gbsct + cancel + vs16, flag + gbsct + cancel + bytes_of(0xFE0F)},
+      // Mongolian free variation selectors after a Mongolian letter, the block's first and last
+      // letters among them.
+      {"ᠨ" + fvs1 + "ᠠ", "ᠨ" + fvs1 + "ᠠ"},
+      {utf8_of(0x1820) + fvs2 + utf8_of(0x1878) + fvs3, utf8_of(0x1820) + fvs2 + utf8_of(0x1878) + fvs3},
+      {utf8_of(0x1880) + fvs4 + utf8_of(0x18AA) + fvs1, utf8_of(0x1880) + fvs4 + utf8_of(0x18AA) + fvs1},
+      {utf8_of(0x1843) + fvs1, utf8_of(0x1843) + fvs1},
+      // ... and after nothing else: a Latin letter, a Mongolian digit, punctuation or mark, the
+      // vowel separator, another selector; the vowel separator is never kept.
+      {"a" + fvs1, "a" + bytes_of(0x180B)},
+      {fvs1 + "ᠠ", bytes_of(0x180B) + "ᠠ"},
+      {utf8_of(0x1810) + fvs1, utf8_of(0x1810) + bytes_of(0x180B)},
+      {utf8_of(0x180A) + fvs1, utf8_of(0x180A) + bytes_of(0x180B)},
+      {utf8_of(0x1885) + fvs1, utf8_of(0x1885) + bytes_of(0x180B)},
+      {utf8_of(0x18A9) + fvs4, utf8_of(0x18A9) + bytes_of(0x180F)},
+      {"ᠨ" + fvs1 + fvs2, "ᠨ" + fvs1 + bytes_of(0x180C)},
+      {"ᠨ" + utf8_of(0x180E) + "ᠠ", "ᠨ" + bytes_of(0x180E) + "ᠠ"},
+      {"ᠨ" + utf8_of(0x180E) + fvs1, "ᠨ" + bytes_of(0x180E) + bytes_of(0x180B)},
+      {"ᠨ" + vs16, "ᠨ" + vs16},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printable_name(c.text, c.also), c.shown) << c.shown;
+    std::string back;
+    EXPECT_TRUE(read_printable(c.shown, &back)) << c.shown;
+    EXPECT_EQ(back, c.text) << c.shown;
+  }
+  // One look along a run of tags, however long: a name of ten thousand tags is shown at once.
+  std::string tags;
+  for (int i = 0; i < 10000; ++i) tags += utf8_of(0xE0061 + i % 26);
+  EXPECT_EQ(printable_name(flag + tags + cancel), flag + tags + cancel);
+  const std::string open = printable_name(flag + tags);
+  EXPECT_EQ(open.size(), flag.size() + 4 * tags.size());
 }
 
 // Whatever stands in an entry's place and is not what the entry makes (a link, even to the right
