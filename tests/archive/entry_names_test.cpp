@@ -127,6 +127,8 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
       "⚠" + kVs16 + "/a.txt",  // a folder's name ending in a selector
       "w/⚠" + kVs16,  // a whole name
       "a.txt" + kVs16,  // after a character of no emoji
+      "1" + kVs16 + "\xe2\x83\xa3.txt",  // a keycap: a digit, its selector, the enclosing keycap
+      "👍🏽 ok",  // a skin tone, which draws
       "می" + kZwnj + "خواهم.txt",  // a Persian word's letters held apart
       "👨" + kZwj + "👩" + kZwj + "👧.png",  // a family drawn as one
       "🏳" + kVs16 + kZwj + "🌈.png",  // a flag: a selector, then a joiner
