@@ -874,7 +874,7 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   all.languages = {0, 1, 2};
   std::vector<std::string> kept;
   const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
-  if (!kept.empty() && options.notice) options.notice(kept_parts_line(dir_name, kept, parts));
+  if (!kept.empty() && options.notice) options.notice(set.kept_line(kept, parts));
   return swapped;
 }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 
 namespace {
 
@@ -116,17 +117,28 @@ bool recordable_name(const std::string& name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
+bool later(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// A file's line holds its change time beside its write time: anyone may set the write time back
+// after an edit that keeps the size, but the change time is the system's own. A folder's is left
+// out: it moves with every entry added, removed or renamed in it, which its entries' lines show
+// already, and with nothing else that touches what the game reads. *newest receives the latest
+// change time recorded.
 bool describe_entry(int dir, const std::string& name, const std::string& path, std::vector<std::string>* lines,
-                    size_t max_lines) {
+                    size_t max_lines, timespec* newest) {
   if (!recordable_name(name) || lines->size() >= max_lines) return false;
   struct stat st;
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  char line[96];
+  char line[192];
   if (S_ISREG(st.st_mode)) {
-    std::snprintf(line, sizeof line, " f %llu %llu %lld %lld.%09ld", static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
-                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+    std::snprintf(line, sizeof line, " f %llu %llu %lld %lld.%09ld %lld.%09ld",
+                  static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
     lines->push_back(path + line);
+    if (later(st.st_ctim, *newest)) *newest = st.st_ctim;
     return true;
   }
   if (!S_ISDIR(st.st_mode)) return false;
@@ -153,13 +165,66 @@ bool describe_entry(int dir, const std::string& name, const std::string& path, s
   }
   std::sort(names.begin(), names.end());
   for (size_t i = 0; fits && i < names.size(); ++i)
-    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines);
+    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, newest);
   ::closedir(d);
   return fits;
 }
 
 constexpr const char kMarkerFirstLine[] = "placeholder data set";
+// The second line names the form of the lines after it. A marker without it, or with another, was
+// written by another version: its lines cannot be trusted to mean what this one's do.
+constexpr const char kMarkerFormLine[] =
+    "record 2: each entry's path, f or d, device, inode; a file's size, write time, change time";
 constexpr off_t kLongestMarker = 16 << 20;
+
+// The records in a marker's text; none when it is not whole, *fault saying what is wrong with it.
+PartRecords parse_marker(const std::string& text, std::string* fault) {
+  size_t at = text.find('\n');
+  if (text.compare(0, at, kMarkerFirstLine) != 0) {
+    const bool cut = at == std::string::npos && std::string_view(kMarkerFirstLine).starts_with(text);
+    *fault = text.empty() ? "is empty" : cut ? "is cut short" : "is damaged";
+    return {};
+  }
+  if (text.back() != '\n') {
+    *fault = "is cut short";
+    return {};
+  }
+  const size_t form_end = text.find('\n', at + 1);
+  if (form_end == std::string::npos || text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0) {
+    *fault = "was written by another version";
+    return {};
+  }
+  PartRecords parts;
+  for (at = form_end; at + 1 < text.size();) {
+    const size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, end - at - 1);
+    const size_t part_end = line.find_first_of("/ ");
+    if (part_end == 0 || part_end == std::string::npos) {
+      *fault = "is damaged";
+      return {};
+    }
+    parts[line.substr(0, part_end)].push_back(line);
+    at = end;
+  }
+  return parts;
+}
+
+// A change made within the same tick of the file system's clock as the newest change time recorded
+// would show that same time. Waits until a time that clock gives (the folder at name in root is
+// touched to read it) is later than newest; false if it is not within a few seconds (a clock set
+// back, or a file system that keeps times to the second or coarser and is slow to move on).
+bool clock_past(int root, const std::string& name, const timespec& newest) {
+  for (int tries = 0; tries < 1500; ++tries) {
+    struct stat st;
+    if (::utimensat(root, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(root, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return false;
+    if (later(st.st_mtim, newest)) return true;
+    const timespec pause{0, 2'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -338,48 +403,62 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
 
 bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines) {
   lines->clear();
-  return describe_entry(dir, name, name, lines, max_lines);
+  timespec newest{};
+  return describe_entry(dir, name, name, lines, max_lines, &newest);
 }
 
 std::string marker_text(const PartRecords& parts) {
-  std::string text = std::string(kMarkerFirstLine) + "\n";
+  std::string text = std::string(kMarkerFirstLine) + "\n" + kMarkerFormLine + "\n";
   for (const auto& [part, lines] : parts)
     for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
-PartRecords read_marker_records(int root) {
+PartRecords read_marker_records(int root, std::string* fault) {
+  fault->clear();
+  const auto unreadable = [fault] { *fault = std::string("cannot be read (") + std::strerror(errno) + ")"; };
   const int fd = ::openat(root, kPlaceholderMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    if (errno == ELOOP)
+      *fault = "is a link";
+    else
+      unreadable();
+    return {};
+  }
   struct stat st;
   std::string text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLongestMarker) {
+  if (::fstat(fd, &st) != 0) {
+    unreadable();
+  } else if (!S_ISREG(st.st_mode)) {
+    *fault = "is not a plain file";
+  } else if (st.st_size > kLongestMarker) {
+    *fault = "is too large (over " + size_words(static_cast<uint64_t>(kLongestMarker)) + ")";
+  } else {
     text.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
-    for (ssize_t n; got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) > 0;)
-      got += static_cast<size_t>(n);
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n > 0) {
+        got += static_cast<size_t>(n);
+      } else if (n == 0) {
+        break;  // shorter now than it was: seen as cut short
+      } else if (errno != EINTR) {
+        unreadable();
+        break;
+      }
+    }
     text.resize(got);
   }
   ::close(fd);
-  PartRecords parts;
-  size_t at = text.find('\n');
-  if (text.compare(0, at, kMarkerFirstLine) != 0) return {};
-  while (at != std::string::npos && at + 1 < text.size()) {
-    const size_t end = text.find('\n', at + 1);
-    if (end == std::string::npos) return {};  // cut short: not the whole record
-    const std::string line = text.substr(at + 1, end - at - 1);
-    const size_t part_end = line.find_first_of("/ ");
-    if (part_end == 0 || part_end == std::string::npos) return {};
-    parts[line.substr(0, part_end)].push_back(line);
-    at = end;
-  }
-  return parts;
+  return fault->empty() ? parse_marker(text, fault) : PartRecords{};
 }
 
 std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
-                            const std::vector<std::string>& built) {
+                            const std::vector<std::string>& built, const std::string& marker_fault) {
   const auto shown = [&dir_name](const std::string& name) { return (fs::path(dir_name) / name).string(); };
-  std::string line = "kept what no build wrote: ";
+  std::string line = marker_fault.empty() ? "kept what no build wrote: "
+                                          : "the set's marker " + shown(kPlaceholderMarker) + " " + marker_fault +
+                                                ", so it cannot tell what a build wrote: kept ";
   for (size_t i = 0; i < kept.size(); ++i) {
     const std::string& form = kept[i];
     const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
@@ -451,9 +530,14 @@ bool SetBuild::open(const std::string& dir, std::string* notice, std::string* er
   }
   // Not locked: the folder may be another build's by now, whoever made it.
   if (root_ < 0) return false;
+  dir_ = dir;
   first_ = !exists_at(root_, kPlaceholderMarker);
-  if (!first_) recorded_ = read_marker_records(root_);
+  if (!first_) recorded_ = read_marker_records(root_, &marker_fault_);
   return true;
+}
+
+std::string SetBuild::kept_line(const std::vector<std::string>& kept, const std::vector<std::string>& built) const {
+  return kept_parts_line(dir_, kept, built, marker_fault_);
 }
 
 bool SetBuild::make_build_folder(std::string* error) {
@@ -466,9 +550,16 @@ bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<s
   if (!swapped_) return false;
   ::close(build_);
   build_ = -1;
+  // Each part as it stands in its place: moving it there changed its change time.
   PartRecords parts;
-  for (const std::string& part : built)
-    if (!describe_part(root_, part, &parts[part])) parts.erase(part);  // changed already: not ours to take
+  timespec newest{};
+  for (const std::string& part : built) {
+    // Changed already: not ours to take.
+    if (!describe_entry(root_, part, part, &parts[part], SIZE_MAX, &newest)) parts.erase(part);
+  }
+  // Where the clock will not move past the newest change time, a later change could pass unseen:
+  // the parts are then left off the record, so the next build keeps them.
+  if (!clock_past(root_, build_name_, newest)) parts.clear();
   const std::string text = marker_text(parts);
   const FileWrite marked = write_file_at(root_, kPlaceholderMarker, text.data(), text.size(), InThePlace::kReplace,
                                          kPlaceholderMarker);

@@ -65,18 +65,20 @@ int open_set_folder(const std::string& dir, std::string* notice, std::string* er
 bool make_build_folder(int root, std::string* name, int* fd, std::string* error);
 
 // What a build put in the set, part by part ("sound.qvk", "sound"): one line for each entry of it,
-// naming the entry and telling it apart from any other (its device and inode, and a file's size and
-// write time), so that any change made since, an entry added, removed, replaced or written to, shows.
+// naming the entry and telling it apart from any other (its device and inode, and a file's size,
+// write time and change time), so that any change made since, an entry added, removed, replaced or
+// written to, shows, even with the write time set back afterwards.
 using PartRecords = std::map<std::string, std::vector<std::string>>;
 // The lines of the part name in the folder open at dir as they stand; false when it is missing, is a
 // link or anything but a plain file or folder, holds such an entry or a name no build writes, or has
 // more than max_lines entries.
 bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines = SIZE_MAX);
 // The set's marker text with the records of parts, and the records read back from it. A marker
-// that cannot be read, or one an earlier build wrote without records, gives none: nothing in that
-// set can be told for a build's own.
+// that cannot be read whole, or one another version wrote, gives none: nothing in that set can be
+// told for a build's own. *fault then says what is wrong with it ("is cut short", "is a link", "is
+// too large (...)", "was written by another version"), else it is left empty.
 std::string marker_text(const PartRecords& parts);
-PartRecords read_marker_records(int root);
+PartRecords read_marker_records(int root, std::string* fault);
 
 // Moves each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
 // folder open at build into root in place of the old part, then moves out of root into build every
@@ -90,9 +92,11 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
                    std::vector<std::string>* moved_in = nullptr);
 
 // The one line naming the old forms a build kept in the set's folder dir, with what the game reads
-// where one stands beside a part built: an archive before the folder of its name.
+// where one stands beside a part built: an archive before the folder of its name. When the set's
+// marker could not be read (marker_fault as read_marker_records gives it), the line begins with the
+// marker and what is wrong with it, since that, not what the parts hold, is why they were kept.
 std::string kept_parts_line(const std::string& dir, const std::vector<std::string>& kept,
-                            const std::vector<std::string>& built);
+                            const std::vector<std::string>& built, const std::string& marker_fault = "");
 
 // Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
 bool remove_entry_at(int dir, const std::string& name);
@@ -124,10 +128,14 @@ class SetBuild {
   // stands, even when the rest fails (the next build removes the folder).
   bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
                std::vector<std::string>* kept, std::string* error);
+  // kept_parts_line for this set, naming its marker when that could not be read.
+  std::string kept_line(const std::vector<std::string>& kept, const std::vector<std::string>& built) const;
 
  private:
   MadeFolders made_folders_;
   PartRecords recorded_;
+  std::string marker_fault_;  // what kept the marker from being read when the set was locked
+  std::string dir_;
   int root_ = -1;
   int build_ = -1;
   std::string build_name_;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -448,46 +449,121 @@ TEST_F(PlaceholderRebuild, AnOldFormGoesOnlyAsABuildLeftIt) {
 // in, and the next build trusts that record alone.
 TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
   const fs::path set = dir_ / "set";
+  const fs::path marker = set / kPlaceholderMarker;
+  struct Built {
+    std::vector<std::string> kept;
+    std::string said;  // the line naming them, "" when none was kept
+  };
   // One build, putting in parts (a folder "NAME" or an archive "NAME.qvk") of the tops "00" and
-  // "sound"; meanwhile does whatever else happens beside it. Returns what it kept.
+  // "sound"; meanwhile does whatever else happens beside it.
   const auto build = [&](const std::vector<std::string>& parts, const std::function<void()>& meanwhile) {
     SetBuild b;
     std::string notice, error;
     EXPECT_TRUE(b.open(set.string(), &notice, &error)) << error;
-    if (b.first()) write_text(set / kPlaceholderMarker, marker_text({}));
+    if (b.first()) write_text(marker, marker_text({}));
     EXPECT_TRUE(b.make_build_folder(&error)) << error;
     for (const std::string& part : parts)
       write_text(is_archive(part) ? set / b.build_name() / part : set / b.build_name() / part / "in", "new " + part);
     meanwhile();
-    std::vector<std::string> kept;
-    EXPECT_TRUE(b.swap_in({"00", "sound"}, parts, &kept, &error)) << error;
-    return kept;
+    Built r;
+    EXPECT_TRUE(b.swap_in({"00", "sound"}, parts, &r.kept, &error)) << error;
+    if (!r.kept.empty()) r.said = b.kept_line(r.kept, parts);
+    return r;
   };
   const auto nothing = [] {};
+  // The marker's text as the test found it, with more after it.
+  const auto marker_plus = [&](const std::string& more) { write_text(marker, read_text(marker) + more); };
+  // The marker grown to size bytes by a line of a part no build makes.
+  const auto marker_sized = [&](size_t size) {
+    const std::string text = read_text(marker);
+    write_text(marker, text + "zz " + std::string(size - text.size() - 4, 'x') + "\n");
+  };
   const struct {
     const char* what;
     std::function<void()> before;  // done to the loose set before the packed build
     std::vector<std::string> kept;
+    std::string marker_fault;  // what the line says is wrong with the marker, "" when nothing
   } cases[] = {
-      {"left as built", nothing, {}},
-      {"a file edited", [&] { write_text(set / "sound" / "in", "edited"); }, {"sound"}},
+      {"left as built", nothing, {}, ""},
+      {"a file edited", [&] { write_text(set / "sound" / "in", "edited"); }, {"sound"}, ""},
+      // What no time on the file shows: the same size, the write time set back to the nanosecond.
+      {"a file edited in place, its write time set back",
+       [&] {
+         const fs::path in = set / "sound" / "in";
+         struct stat st;
+         ASSERT_EQ(::stat(in.c_str(), &st), 0);
+         const int fd = ::open(in.c_str(), O_WRONLY | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
+         ::close(fd);
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, in.c_str(), times, 0), 0);
+         ASSERT_EQ(fs::file_size(in), 9u);
+       },
+       {"sound"}, ""},
+      // A line of the right form, for a part as it stands, but without its change time.
+      {"a line without a change time",
+       [&] {
+         std::string text = read_text(marker);
+         const size_t line = text.find("\nsound/in f ") + 1;
+         const size_t end = text.find('\n', line);
+         text.erase(text.rfind(' ', end), end - text.rfind(' ', end));
+         write_text(marker, text);
+       },
+       {"sound"}, ""},
       {"the marker cut short",
        [&] {
-         const std::string marker = read_text(set / kPlaceholderMarker);
-         write_text(set / kPlaceholderMarker, marker.substr(0, marker.size() - 1));
+         const std::string text = read_text(marker);
+         write_text(marker, text.substr(0, text.size() - 1));
        },
-       {"00", "sound"}},
-      // What a set an earlier version built has: no record.
-      {"a marker with no record", [&] { write_text(set / kPlaceholderMarker, "placeholder data set\n"); },
-       {"00", "sound"}},
+       {"00", "sound"}, "is cut short"},
+      {"the marker cut short in its first line", [&] { write_text(marker, "placeholder da"); }, {"00", "sound"},
+       "is cut short"},
+      {"the marker empty", [&] { write_text(marker, ""); }, {"00", "sound"}, "is empty"},
+      {"the marker's first line another", [&] { write_text(marker, "placeholder data sets\n"); }, {"00", "sound"},
+       "is damaged"},
+      {"a line of the marker naming no part", [&] { marker_plus(" f 1 2 3\n"); }, {"00", "sound"}, "is damaged"},
+      {"the marker a link to a copy of it",
+       [&] {
+         fs::rename(marker, set / "copy");
+         fs::create_symlink("copy", marker);
+       },
+       {"00", "sound"}, "is a link"},
+      {"the marker as large as a build's may be", [&] { marker_sized(16 << 20); }, {}, ""},
+      {"the marker a byte larger", [&] { marker_sized((16 << 20) + 1); }, {"00", "sound"}, "is too large (over 16.0 MB)"},
+      // What a set an earlier version built has: no record at all, or lines without change times.
+      {"a marker with no record", [&] { write_text(marker, "placeholder data set\n"); }, {"00", "sound"},
+       "was written by another version"},
+      {"a marker of the earlier form",
+       [&] {
+         std::istringstream lines(read_text(marker));
+         std::string line, text;
+         for (int i = 0; std::getline(lines, line); ++i) {
+           if (i == 1) continue;
+           if (line.find(" f ") != std::string::npos) line.erase(line.rfind(' '));
+           text += line + "\n";
+         }
+         write_text(marker, text);
+       },
+       {"00", "sound"}, "was written by another version"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir_);
-    EXPECT_EQ(build({"00", "sound"}, nothing), std::vector<std::string>{});
+    EXPECT_EQ(build({"00", "sound"}, nothing).kept, std::vector<std::string>{});
     c.before();
     const std::string sound = read_text(set / "sound" / "in");
-    EXPECT_EQ(build({"00.qvk", "sound.qvk"}, nothing), c.kept);
+    const Built packed = build({"00.qvk", "sound.qvk"}, nothing);
+    EXPECT_EQ(packed.kept, c.kept);
+    std::string said;
+    for (const std::string& top : c.kept)
+      said += (said.empty() ? "" : ", ") + (set / top).string() + " (the game reads " + (set / top).string() + ".qvk)";
+    if (!said.empty())
+      said = (c.marker_fault.empty() ? "kept what no build wrote: "
+                                     : "the set's marker " + marker.string() + " " + c.marker_fault +
+                                           ", so it cannot tell what a build wrote: kept ") +
+             said;
+    EXPECT_EQ(packed.said, said);
     for (const std::string top : {"00", "sound"}) {
       const bool kept = std::find(c.kept.begin(), c.kept.end(), top) != c.kept.end();
       EXPECT_EQ(fs::exists(set / top), kept) << top;
@@ -496,16 +572,18 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
       EXPECT_EQ(read_text(set / "sound" / "in"), sound);
     }
     // The packed parts are on record now, and go when the set is built loose again.
-    EXPECT_EQ(build({"00", "sound"}, nothing), std::vector<std::string>{});
+    const Built loose = build({"00", "sound"}, nothing);
+    EXPECT_EQ(loose.kept, std::vector<std::string>{});
+    EXPECT_EQ(loose.said, "");
     EXPECT_FALSE(fs::exists(set / "sound.qvk"));
   }
 
   // A folder another process makes in a first build's set while it builds is not the build's.
   fs::remove_all(dir_);
-  EXPECT_EQ(build({"00.qvk", "sound.qvk"}, [&] { write_text(set / "sound" / "theirs", "theirs"); }),
+  EXPECT_EQ(build({"00.qvk", "sound.qvk"}, [&] { write_text(set / "sound" / "theirs", "theirs"); }).kept,
             std::vector<std::string>{"sound"});
   EXPECT_EQ(read_text(set / "sound" / "theirs"), "theirs");
-  EXPECT_EQ(build({"00.qvk", "sound.qvk"}, nothing), std::vector<std::string>{"sound"});
+  EXPECT_EQ(build({"00.qvk", "sound.qvk"}, nothing).kept, std::vector<std::string>{"sound"});
   EXPECT_EQ(read_text(set / "sound" / "theirs"), "theirs");
 }
 
