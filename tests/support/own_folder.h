@@ -15,10 +15,10 @@ std::string make_temp_folder(const std::string& prefix);
 // followed, so nothing outside changes.
 void remove_folder_tree(const std::string& path);
 
-// A fresh folder that is the working folder and the temporary folder (TMPDIR) of the process and
-// its children while it lasts: the folders tests make for themselves go inside it, so a process
-// killed part way leaves this one folder behind. Removed by the process that made it, never by a
-// child forked from it.
+// A fresh folder that is the working folder (PWD too, for the shells of script tests) and the
+// temporary folder (TMPDIR) of the process and its children while it lasts: the folders tests make
+// for themselves go inside it, so a process killed part way leaves this one folder behind. Removed
+// by the process that made it, never by a child forked from it.
 class OwnFolder {
  public:
   explicit OwnFolder(const std::string& prefix);
