@@ -4,19 +4,24 @@ if(TARGET quillmoor-data)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   foreach(stage RANGE 0 6)
     add_test(NAME Layouts.GeneratorWritesTheCommittedStage${stage}
-             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/layout_generator_test.py
-                     $<TARGET_FILE:quillmoor-data> ${CMAKE_CURRENT_BINARY_DIR}/layout_generator ${stage})
+             COMMAND run_in_own_folder ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/layout_generator_test.py
+                     $<TARGET_FILE:quillmoor-data> . ${stage})
   endforeach()
 endif()
 # The generator's role step on made-up scenes, no data tool needed.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME Layouts.BodyPieceFillsTheHoleUnderAPillar
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py BodyPieceUnderAPillar)
+         COMMAND run_in_own_folder ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py BodyPieceUnderAPillar)
 add_test(NAME Layouts.NarrowBodyPieceFillsAWallUnderItsTop
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py NarrowBodyPieceInAWall)
+         COMMAND run_in_own_folder ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py NarrowBodyPieceInAWall)
 add_test(NAME Layouts.WidePieceSpansTheFloorBetweenPinnedRows
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py WidePieceBetweenPinnedRows)
+         COMMAND run_in_own_folder ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py WidePieceBetweenPinnedRows)
 add_test(NAME Layouts.LeadPieceDrawsATopNoBlockMayReach
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py LeadPieceBeforeAnUnreachedTop)
+         COMMAND run_in_own_folder ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py LeadPieceBeforeAnUnreachedTop)
 add_test(NAME Layouts.UnlitMiddleKeepsTopsOnlyOverUntintedSolid
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py UnlitMiddle)
+         COMMAND run_in_own_folder ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_LIST_DIR}/block_roles_test.py UnlitMiddle)

@@ -4,7 +4,7 @@
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   if(TARGET quillmoor-data)
     add_test(NAME Layouts.ExpectedRowsOfAreas14And16
-      COMMAND ${CMAKE_COMMAND} -DDATA_TOOL=$<TARGET_FILE:quillmoor-data>
+      COMMAND run_in_own_folder ${CMAKE_COMMAND} -DDATA_TOOL=$<TARGET_FILE:quillmoor-data>
               -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/layout_rows_14_16.csv -P ${CMAKE_CURRENT_LIST_FILE})
   endif()
   return()

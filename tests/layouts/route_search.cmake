@@ -6,5 +6,5 @@ target_link_options(quillmoor-route-search PRIVATE -Wl,-z,now)
 # Its command line: help, and every bad argument refused with a reason, before any search.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME RouteSearch.CommandLine
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/route_search_args_test.py
+         COMMAND run_in_own_folder ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/route_search_args_test.py
                  $<TARGET_FILE:quillmoor-route-search>)

@@ -4,37 +4,28 @@
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 #include "platform/platform.h"
+#include "support/own_folder.h"
 
 const char* const kCommonDataFile = "SaveData/CommonData.dat";
 const char* const kTrophyFile = "SaveData/PlayingLevel.dat";
 
 TempWorkDir::TempWorkDir() {
   previous_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillmoor-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  path_ = make_temp_folder("quillmoor-test");
   std::filesystem::current_path(path_);
 }
 
 TempWorkDir::~TempWorkDir() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
-  // Tests may leave read-only folders behind; open them up before removing.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::remove_all(path_, ignored);
+  remove_folder_tree(path_);
 }
 
 GameHarness::GameHarness() = default;

@@ -11,7 +11,8 @@
 #include "shell/key_script.h"
 #include "shell/shell.h"
 
-// A fresh folder under the system's temporary folder, made the working folder for its lifetime.
+// A fresh folder under the temporary folder (in a test, its process's own folder), made the working
+// folder for its lifetime.
 class TempWorkDir {
  public:
   TempWorkDir();

@@ -1,17 +1,17 @@
 # The data tool's build-placeholder command needs a folder and knows its options.
 if(TARGET quillmoor-data)
-  add_test(NAME QuillmoorData.BuildPlaceholderWithoutFolder COMMAND quillmoor-data build-placeholder)
+  add_test(NAME QuillmoorData.BuildPlaceholderWithoutFolder
+           COMMAND run_in_own_folder $<TARGET_FILE:quillmoor-data> build-placeholder)
   set_tests_properties(QuillmoorData.BuildPlaceholderWithoutFolder PROPERTIES WILL_FAIL TRUE)
   add_test(NAME QuillmoorData.BuildPlaceholderUnknownOption
-           COMMAND quillmoor-data build-placeholder ${CMAKE_CURRENT_BINARY_DIR}/never-built --no-such-option)
+           COMMAND run_in_own_folder $<TARGET_FILE:quillmoor-data> build-placeholder never-built --no-such-option)
   set_tests_properties(QuillmoorData.BuildPlaceholderUnknownOption PROPERTIES WILL_FAIL TRUE)
 endif()
 
 # What stands by a name the data tool reads or writes and is not a plain file is refused with what
 # it is, and nothing waits on it: the set's marker a named pipe, a facts file a pipe or a link to an
-# endless device.
+# endless device. M stands for the case's folder, in the test's own.
 if(TARGET quillmoor-data)
-  set(never_plain ${CMAKE_CURRENT_BINARY_DIR}/never-plain)
   foreach(row
       "marker-pipe|mkfifo M/.placeholder-data|build-placeholder M|1|M/.placeholder-data: it is a named pipe, not a file"
       "facts-pipe|mkfifo M/stage0.json|check-layouts 0 --facts M|2|M/stage0.json: it is a named pipe, not a file"
@@ -22,19 +22,18 @@ if(TARGET quillmoor-data)
     list(GET row 2 args)
     list(GET row 3 status)
     list(GET row 4 said)
-    string(REPLACE "M" "${never_plain}/${name}" make "${make}")
-    string(REPLACE "M" "${never_plain}/${name}" args "${args}")
-    string(REPLACE "M" "${never_plain}/${name}" said "${said}")
+    string(REPLACE "M" "$PWD/${name}" make "${make}")
+    string(REPLACE "M" "$PWD/${name}" args "${args}")
+    string(REPLACE "M" "$PWD/${name}" said "${said}")
     add_test(NAME QuillmoorData.RefusesWhatIsNotAPlainFile.${name}
-             COMMAND sh -c "rm -rf ${never_plain}/${name} && mkdir -p ${never_plain}/${name} && ${make} && \
+             COMMAND run_in_own_folder sh -c "mkdir -p $PWD/${name} && ${make} && \
 out=$(timeout 60 $<TARGET_FILE:quillmoor-data> ${args} 2>&1); status=$?; echo \"$out\"; \
-test $status -eq ${status} && case \"$out\" in *'${said}'*) exit 0 ;; esac; exit 1")
+test $status -eq ${status} && case \"$out\" in *\"${said}\"*) exit 0 ;; esac; exit 1")
   endforeach()
 endif()
 
 # The folder the set goes into is named, or said to be missing, with the reason it cannot be used.
 if(TARGET quillmoor-data)
-  set(bad_dir ${CMAKE_CURRENT_BINARY_DIR}/bad-set-folder)
   foreach(row
       "empty|true|''|2|build-placeholder: no folder given"
       "loop|ln -s M/loopB M/loopA && ln -s M/loopA M/loopB|M/loopA|1|build-placeholder: M/loopA: it is a link loop"
@@ -46,12 +45,12 @@ if(TARGET quillmoor-data)
     list(GET row 2 folder)
     list(GET row 3 status)
     list(GET row 4 said)
-    string(REPLACE "M" "${bad_dir}/${name}" make "${make}")
-    string(REPLACE "M" "${bad_dir}/${name}" folder "${folder}")
-    string(REPLACE "M" "${bad_dir}/${name}" said "${said}")
+    string(REPLACE "M" "$PWD/${name}" make "${make}")
+    string(REPLACE "M" "$PWD/${name}" folder "${folder}")
+    string(REPLACE "M" "$PWD/${name}" said "${said}")
     add_test(NAME QuillmoorData.BuildPlaceholderNamesABadFolder.${name}
-             COMMAND sh -c "rm -rf ${bad_dir}/${name} && mkdir -p ${bad_dir}/${name} && ${make} && \
+             COMMAND run_in_own_folder sh -c "mkdir -p $PWD/${name} && ${make} && \
 out=$(timeout 60 $<TARGET_FILE:quillmoor-data> build-placeholder ${folder} 2>&1); status=$?; echo \"$out\"; \
-test $status -eq ${status} && test \"$out\" = 'quillmoor-data ${said}' && exit 0; exit 1")
+test $status -eq ${status} && test \"$out\" = \"quillmoor-data ${said}\" && exit 0; exit 1")
   endforeach()
 endif()

@@ -51,13 +51,14 @@ inline std::string shared_set() {
 }
 
 // The shared set's files linked into a game's working folder before power-on; the saves stay the
-// run's own.
+// run's own. Links an earlier test of the process made are kept.
 inline void link_shared_set(const std::string& work_dir) {
   namespace fs = std::filesystem;
   for (const fs::directory_entry& e : fs::directory_iterator(shared_set())) {
     const std::string name = e.path().filename().string();
-    if (name.front() == '.' || name == "SaveData") continue;
-    fs::create_symlink(e.path(), fs::path(work_dir) / e.path().filename());
+    const fs::path link = fs::path(work_dir) / e.path().filename();
+    if (name.front() == '.' || name == "SaveData" || fs::is_symlink(link)) continue;
+    fs::create_symlink(e.path(), link);
   }
 }
 

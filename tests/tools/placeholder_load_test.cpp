@@ -32,8 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The shared set linked into the working folder: whatever the library writes stays the test's own.
 void enter_shared_set() {
-  fs::current_path(placeholder_fixture::shared_set());
+  placeholder_fixture::link_shared_set(".");
   SetUseArchiveFlag(1);
   SetArchiveExtension("qvk");
   SetArchiveKeyString("KVBTRLOHQ");
@@ -320,8 +321,7 @@ TEST(PlaceholderLoad, FramesDrawAtTheirOffsets) {
     EXPECT_GT(painted, 0);
   }
   PresentFrame();
-  const std::string shot = (fs::read_symlink("/proc/self/exe").parent_path() / "placeholder_frames.png").string();
-  EXPECT_EQ(HeadlessSaveScreenshot(shot.c_str()), 0);
+  EXPECT_EQ(HeadlessSaveScreenshot("placeholder_frames.png"), 0);
 }
 
 // The headless runner's screenshot is the frame the set shows: at pass 60 the loading scene's logo,

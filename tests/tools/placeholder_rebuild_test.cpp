@@ -63,8 +63,8 @@ std::vector<std::string> names_in(const fs::path& dir) {
 class PlaceholderRebuild : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qm_rebuild_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "qm_rebuild_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
   void TearDown() override { fs::remove_all(dir_); }

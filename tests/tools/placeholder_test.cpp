@@ -31,11 +31,11 @@ PlaceholderOptions all_languages() {
   return options;
 }
 
-// The shared set as the working folder, with a headless library reading its archives with the
-// game's settings.
+// The shared set linked into the working folder, with a headless library reading its archives with
+// the game's settings; whatever the library writes stays in the test's own folder.
 std::string enter_shared_set() {
   const std::string dir = placeholder_fixture::shared_set();
-  fs::current_path(dir);
+  placeholder_fixture::link_shared_set(".");
   SetUseArchiveFlag(1);
   SetArchiveExtension("qvk");
   SetArchiveKeyString("KVBTRLOHQ");

@@ -44,7 +44,7 @@ endif()
 add_executable(test_whole_game ${CMAKE_SOURCE_DIR}/tests/whole_game/whole_game_test.cpp
                                ${CMAKE_SOURCE_DIR}/tests/whole_game/unlit_light_test.cpp
                                ${CMAKE_SOURCE_DIR}/tests/whole_game/drawn_ground_test.cpp)
-target_link_libraries(test_whole_game PRIVATE qm_test_support GTest::gtest_main)
+target_link_libraries(test_whole_game PRIVATE qm_test_main)
 gtest_discover_tests(test_whole_game
   DISCOVERY_MODE PRE_TEST
   PROPERTIES ENVIRONMENT "QM_PLACEHOLDER_DIR=${QM_MOVIE_DATA}" FIXTURES_REQUIRED MovieData TIMEOUT 900
