@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ std::string archive_path() {
   if (path.empty()) {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     path = std::string(base) + "/qm_archive_fuzz_" + std::to_string(getpid()) + ".qvk";
+    // Gone when the run ends; a crash leaves it, the input that crashed.
+    std::atexit([] { std::remove(path.c_str()); });
   }
   return path;
 }
