@@ -239,10 +239,11 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   const bool made_dir = above >= 0 && ::mkdirat(above, dir_name.c_str(), 0777) == 0;
   int open_error = errno;
   if (made_dir) {
+    // Opened at once, never through a link: only what opens as a folder is the one made.
     std::string failed_at;
     root = open_folder_below(above, dir_name, false, &failed_at, &why);
     open_error = errno;
-    ours.made_run_folder(above, dir_name);
+    ours.made_run_folder(above, dir_name, root);
   } else if (above >= 0) {
     ::close(above);
   }
@@ -295,25 +296,29 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
             *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
             return false;
           }
-          if (made_folder) {
-            ours.made_below(folder, name, path);
-            if (!batch.include(folder)) {
-              const int include_error = errno;
-              *error = open_failure("extract", include_error,
-                                    "cannot create " + printable_name(target) + ": " + std::strerror(include_error));
-              return false;
-            }
-          }
+          // Opened at once, never through a link: what another program put by its name meanwhile
+          // (a file, a link) does not open as a folder, and is neither the run's nor written into.
           std::string failed_at;
           const int made = open_folder_below(folder, name, false, &failed_at, &why);
           const int open_error = errno;
+          if (made_folder) {
+            ours.made_folder(folder, name, path, made);
+          } else if (made >= 0) {
+            ::close(made);
+          }
           if (made < 0) {
             const std::string what = in_the_way(true, folder, name);
             *error = !what.empty() ? blocked_words(true, path, target, what)
                                    : open_failure("extract", open_error, "refusing entry " + printable_name(path) + ": " + why);
+            return false;
           }
-          ::close(made);
-          return made >= 0;
+          if (made_folder && !batch.include(folder)) {
+            const int include_error = errno;
+            *error = open_failure("extract", include_error,
+                                  "cannot create " + printable_name(target) + ": " + std::strerror(include_error));
+            return false;
+          }
+          return true;
         }
         // Read from the archive as it was opened, whatever has become of its path since (an entry
         // may even be written over it).
@@ -345,7 +350,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         const bool fresh = !entry_stands_at(folder, name);
         const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target, &batch);
         close_archive_stream(&stream);
-        if (fresh && w.why.empty()) ours.made_below(folder, name, path);
+        if (fresh && w.why.empty()) ours.made_file(folder, name, path);
         if (cut_short) {  // the archive shrank since it was opened
           *error = "damaged entry " + printable_name(path) + ": " + kEntryPastEnd;
           return false;

@@ -4,21 +4,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
-// The entry noted, not another made since under its name: a number freed is soon taken again, so a
-// file is told by its change time too (a folder's changes as its entries come and go, and it is
-// removed only when empty anyway).
+// The entry noted, not another made since under its name and not one of another kind: a folder by
+// its device and inode (it is removed only when empty anyway), a file by its change time too, as a
+// number freed is soon taken again.
 bool same_entry(const struct stat& st, const struct stat& noted) {
-  return st.st_dev == noted.st_dev && st.st_ino == noted.st_ino &&
-         (S_ISDIR(st.st_mode) || (st.st_ctim.tv_sec == noted.st_ctim.tv_sec && st.st_ctim.tv_nsec == noted.st_ctim.tv_nsec));
+  if (st.st_dev != noted.st_dev || st.st_ino != noted.st_ino) return false;
+  if (S_ISDIR(noted.st_mode)) return S_ISDIR(st.st_mode);
+  return S_ISREG(st.st_mode) && S_ISREG(noted.st_mode) && st.st_ctim.tv_sec == noted.st_ctim.tv_sec &&
+         st.st_ctim.tv_nsec == noted.st_ctim.tv_nsec;
 }
 
-// name in the folder open at dir removed while it is the entry noted.
+// name in the folder open at dir removed while it is the entry noted: a folder only as a folder,
+// which the system removes only when empty and never when a file or a link stands there instead.
 void remove_if_same(int dir, const char* name, const struct stat& noted) {
   struct stat st;
   if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && same_entry(st, noted))
-    ::unlinkat(dir, name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
+    ::unlinkat(dir, name, S_ISDIR(noted.st_mode) ? AT_REMOVEDIR : 0);
+}
+
+// What opened is, when it is a folder: false when it would not open or is something else.
+bool opened_folder(int opened, struct stat* st) {
+  const int kept = errno;
+  const bool folder = opened >= 0 && ::fstat(opened, st) == 0 && S_ISDIR(st->st_mode);
+  errno = kept;
+  return folder;
+}
+
+// A folder made that would not open (no descriptor left, say) cannot be told from an empty one put
+// by its name since, so it is taken back at once, and only as an empty folder: a file or a link
+// found there stays. errno is kept, so the caller can still say why the open failed.
+void take_back(int dir, const std::string& name) {
+  const int kept = errno;
+  ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+  errno = kept;
 }
 
 // The folder at relative ("a/b", or "" for root itself) below root, each element opened without
@@ -44,19 +66,33 @@ MadeEntries::~MadeEntries() {
   if (above_ >= 0) ::close(above_);
 }
 
-void MadeEntries::made_run_folder(int above, const std::string& name) {
+void MadeEntries::made_run_folder(int above, const std::string& name, int opened) {
   if (above_ >= 0) ::close(above_);
-  above_ = above;
+  above_ = -1;
+  if (!opened_folder(opened, &run_folder_noted_)) {
+    if (opened < 0) take_back(above, name);
+    ::close(above);
+    return;
+  }
+  above_ = above;  // first, so that it is closed with this even if the name cannot be kept
   run_folder_ = name;
-  if (::fstatat(above, name.c_str(), &run_folder_noted_, AT_SYMLINK_NOFOLLOW) != 0) {
-    ::close(above_);
-    above_ = -1;
+}
+
+void MadeEntries::made_folder(int dir, const std::string& name, const std::string& relative, int opened) {
+  struct stat st;
+  const bool folder = opened_folder(opened, &st);
+  if (opened >= 0) ::close(opened);
+  if (folder) {
+    made_.push_back({relative, st});
+  } else if (opened < 0) {
+    take_back(dir, name);
   }
 }
 
-void MadeEntries::made_below(int dir, const std::string& name, const std::string& relative) {
+void MadeEntries::made_file(int dir, const std::string& name, const std::string& relative) {
   struct stat st;
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) made_.push_back({relative, st});
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    made_.push_back({relative, st});
 }
 
 void MadeEntries::remove_all(int root) noexcept {

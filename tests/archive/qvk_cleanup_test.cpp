@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -14,6 +15,7 @@
 
 #include "archive_fixture.h"
 #include "support/child_said.h"
+#include "support/mkdir_midway.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ std::map<std::string, std::vector<uint8_t>> tree_of(const std::string& dir) {
     files[rel + (e.is_directory() ? "/" : "")] = e.is_regular_file() ? fixture::read_file(e.path()) : std::vector<uint8_t>{};
   }
   return files;
+}
+
+// Every entry below dir, links not followed, with a '/' after each folder.
+std::vector<std::string> entries_of(const std::string& dir) {
+  std::vector<std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    entries.push_back(e.path().lexically_relative(dir).string() + (e.is_directory() && !e.is_symlink() ? "/" : ""));
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 int open_descriptors() {
@@ -195,6 +206,91 @@ TEST_F(QvkCleanup, TheRunsFolderIsRemovedWhereItWasMadeNeverThroughALink) {
   EXPECT_TRUE(fs::is_directory("theirs/T")) << "removed through the link";
   EXPECT_TRUE(fs::is_directory("p/q.moved"));
   EXPECT_FALSE(fs::exists("p/q.moved/T")) << "the run's own folder left";
+}
+
+// A folder the extract has just made, moved away by another program that puts a file or a link of
+// its own by that name before the extract opens it (the target itself, or a folder in it): that
+// entry is not the extract's, so it is neither written into nor removed. The extract fails saying
+// what stands there, and removes what it made around it.
+TEST_F(QvkCleanup, WhatIsPutWhereAFolderWasJustMadeIsLeft) {
+  write_archive();
+  fs::create_directories("elsewhere");
+  const std::string elsewhere = fs::absolute("elsewhere").string();
+  const struct {
+    const char* what;
+    std::string made, at;
+    bool link;
+    std::string said;
+    std::vector<std::string> left;  // in out, when out is a folder
+  } cases[] = {
+      {"a folder for a file", "sub", "out/sub", false, "cannot extract folder sub: out/sub is a file", {"sub"}},
+      {"a folder for a link", "sub", "out/sub", true, "cannot extract folder sub: out/sub is a link", {"sub"}},
+      {"a folder two deep for a file", "deeper", "out/sub/deeper", false,
+       "cannot extract folder sub/deeper: out/sub/deeper is a file", {"sub/", "sub/deeper"}},
+      {"the target for a file", "out", "out", false, "cannot open folder out: it is a file, not a folder", {}},
+      {"the target for a link", "out", "out", true, "cannot open folder out: it is a link", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("out");
+    fs::remove_all("moved");
+    after_next_mkdir(c.made, [&c, &elsewhere] {
+      fs::rename(c.at, "moved");
+      if (c.link) {
+        fs::create_directory_symlink(elsewhere, c.at);
+      } else {
+        fixture::write_file(c.at, std::string("theirs"));
+      }
+    });
+    std::string error;
+    EXPECT_FALSE(qvk::extract_archive("t.qvk", "out", archive_cipher::kGameKeyString, &error));
+    EXPECT_EQ(error, c.said);
+    if (c.link) {
+      EXPECT_EQ(fs::read_symlink(c.at), elsewhere);
+    } else {
+      EXPECT_EQ(fixture::read_file(c.at), fixture::bytes_of("theirs"));
+    }
+    if (c.at != "out") {
+      EXPECT_EQ(entries_of("out"), c.left);
+    }
+    EXPECT_TRUE(fs::is_empty("moved")) << "written into the folder made";
+    EXPECT_TRUE(fs::is_empty("elsewhere")) << "written through the link";
+  }
+}
+
+// A folder entry whose place is taken (by a link, by a file) refuses the archive before anything is
+// written: a user's file that an earlier entry would write over keeps its bytes.
+TEST_F(QvkCleanup, AFolderEntryInTheWayIsFoundBeforeAnyFileIsWritten) {
+  using fixture::file_node;
+  using fixture::folder_node;
+  fixture::write_file("t.qvk", fixture::build(folder_node("", {file_node("a.csv", fixture::bytes_of("1,2\n")),
+                                                               folder_node("img", {file_node("b.png", fixture::bytes_of("b"))})}),
+                                              5, true));
+  fs::create_directories("elsewhere");
+  const struct {
+    const char* what;
+    bool link;
+    std::string said;
+  } cases[] = {
+      {"a link to a folder", true, "cannot extract folder img: out/img is a link"},
+      {"a file", false, "cannot extract folder img: out/img is a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("out");
+    fixture::write_file("out/a.csv", std::string("mine"));
+    if (c.link) {
+      fs::create_directory_symlink(fs::absolute("elsewhere"), "out/img");
+    } else {
+      fixture::write_file("out/img", std::string("theirs"));
+    }
+    std::string error;
+    EXPECT_FALSE(qvk::extract_archive("t.qvk", "out", archive_cipher::kGameKeyString, &error));
+    EXPECT_EQ(error, c.said);
+    EXPECT_EQ(fixture::read_file("out/a.csv"), fixture::bytes_of("mine"));
+    EXPECT_EQ(entries_of("out"), (std::vector<std::string>{"a.csv", "img"}));
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+  }
 }
 
 }  // namespace

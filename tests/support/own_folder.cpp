@@ -12,9 +12,12 @@
 namespace fs = std::filesystem;
 
 std::string make_temp_folder(const std::string& prefix) {
-  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  // TMPDIR looked at here, not through the library, which calls a missing one "Not a directory".
+  const char* temp = getenv("TMPDIR");
+  const fs::path in = temp && *temp ? temp : "/tmp";
+  std::string pattern = (in / (prefix + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
-    throw std::runtime_error("cannot make " + pattern + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot make a folder in " + in.string() + ": " + std::strerror(errno));
   }
   return pattern;
 }
