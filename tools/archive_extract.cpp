@@ -249,9 +249,12 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   errno = open_error;
   if (ok && !made_dir && !is_folder(dir, ::stat)) {
     // Something other than a folder stands there (a dangling link too): said as what it is.
-    *error = errno == EEXIST
-                 ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
-                 : open_failure("extract", errno, "cannot create " + printable_name(dir) + ": " + std::strerror(errno));
+    const int error_no = errno;
+    const std::string above = error_no == EEXIST ? "" : folder_above_words(dir, false);
+    *error = error_no == EEXIST ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
+             : !above.empty()   ? "cannot create " + printable_name(dir) + ": " + printable_name(above)
+                                : open_failure("extract", error_no,
+                                               "cannot create " + printable_name(dir) + ": " + std::strerror(error_no));
     ok = false;
   }
   if (ok && !made_dir) {

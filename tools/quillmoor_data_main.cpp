@@ -91,6 +91,13 @@ int run_build_placeholder(int argc, char** argv) {
     std::fprintf(stderr, "quillmoor-data build-placeholder: no folder given\n");
     return 2;
   }
+  // A folder above DIR that is something else is named before anything is tried: the build could
+  // only say that DIR is not there.
+  if (const std::string above = folder_above_words(dir, true); !above.empty()) {
+    std::fprintf(stderr, "quillmoor-data build-placeholder: %s: %s\n", printable_name(dir).c_str(),
+                 printable_name(above).c_str());
+    return 1;
+  }
   options.notice = [](const std::string& line) {
     std::printf("%s\n", printable_name(line).c_str());
     std::fflush(stdout);
