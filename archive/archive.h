@@ -198,6 +198,11 @@ EntryKind first_not_folder_above(const std::string& path, std::string* at, int* 
 // through printable_name): "afile is a file, not a folder" when named, else "afile: it is a file,
 // not a folder" ("dl: it is a dangling link"); "" when every folder above is one or one is missing.
 std::string folder_above_words(const std::string& path, bool named);
+// The path of below (a relative path, "" for folder itself) in folder as a user would write it:
+// folder without its "." elements and doubled or trailing slashes, joined by one slash. "T/" and
+// "./T/./" with "f" give "T/f", "." gives "f", "/" gives "/f"; ".." is kept, as a link may stand
+// before it.
+std::string path_below(const std::string& folder, const std::string& below);
 
 // ---- writing and reading files ----------------------------------------------------------------
 

@@ -182,6 +182,23 @@ std::string folder_above_words(const std::string& path, bool named) {
                : at + ": " + entry_kind_problem(kind, error, EntryKind::kFolder);
 }
 
+std::string path_below(const std::string& folder, const std::string& below) {
+  // folder as the user would have written it: no "." elements, no doubled or trailing slashes.
+  std::string path = !folder.empty() && folder[0] == '/' ? "/" : "";
+  for (size_t start = 0; start < folder.size();) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    if (end > start && !(end - start == 1 && folder[start] == '.')) {
+      if (!path.empty() && path.back() != '/') path += '/';
+      path.append(folder, start, end - start);
+    }
+    start = end + 1;
+  }
+  if (below.empty()) return path.empty() ? "." : path;
+  if (path.empty()) return below;
+  return path.back() == '/' ? path + below : path + "/" + below;
+}
+
 std::string loose_open_problem(const char* path, std::string* culprit) {
   if (!path || !*path) return "";
   const std::string resolved = resolve_path_nocase(path);

@@ -139,7 +139,7 @@ std::string blocked_words(bool folder, const std::string& path, const std::strin
 // them as one and a file system that ignores case would write the second over the first.
 std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
                             const std::string& dir, std::map<std::string, std::string>* taken) {
-  const std::string target = dir + "/" + path;
+  const std::string target = path_below(dir, path);
   auto refusing = [&path](const std::string& why) { return "refusing entry " + printable_name(path) + ": " + why; };
   if (std::string why = name_problem(name); !why.empty()) return refusing(why);
   // dir and the path below it share one path's room: the longer of the two is at fault, so a long
@@ -284,14 +284,14 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           if (folder < 0) {
             const int open_error = errno;
             const std::string what = in_the_way(true, root, failed_at);
-            *error = !what.empty() ? blocked_words(true, failed_at, dir + "/" + failed_at, what)
+            *error = !what.empty() ? blocked_words(true, failed_at, path_below(dir, failed_at), what)
                                    : open_failure("extract", open_error, "refusing entry " + printable_name(failed_at) + ": " + why);
             return false;
           }
           folder_path = parent;
         }
         // Every name and target was looked at above, so the joined path stays inside dir.
-        const std::string target = dir + "/" + path;
+        const std::string target = path_below(dir, path);
         if (e.folder()) {
           const bool made_folder = ::mkdirat(folder, name.c_str(), 0777) == 0;
           if (!made_folder && errno != EEXIST) {
