@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "archive/archive_internal.h"
 #include "tools/archive_writer.h"
@@ -74,6 +75,36 @@ std::string name_problem(const std::string& name) {
   return "";
 }
 
+// Whether the archive's folders nest deeper than kMaxFolderDepth, told from its folder table alone:
+// the open found each folder's parent to be the folder holding its entry, so a folder's depth is
+// its parent's and one. Looked at before a line is listed or a file written, so a refusal comes
+// whole; it costs a look at each folder, no entry read, and memory for one depth each.
+bool folders_too_deep(const ArchiveContext& context) {
+  const uint64_t record = archive_directory_entry_size(context);
+  const uint64_t folders = context.dirs.size() / record;
+  std::vector<int> depth(static_cast<size_t>(folders), -1);  // -1 until known
+  if (folders > 0) depth[0] = 0;
+  std::vector<uint64_t> chain;  // the folders between one and the nearest of known depth, innermost first
+  for (uint64_t i = 1; i < folders; ++i) {
+    chain.clear();
+    uint64_t at = i;
+    ArchiveDirectory dir;
+    while (depth[static_cast<size_t>(at)] < 0) {
+      // No tree would pass the open; should one, the walk refuses it as damaged.
+      if (chain.size() >= folders || !get_archive_directory(context, at * record, &dir) || dir.parent == kNoParent)
+        return false;
+      chain.push_back(at);
+      at = dir.parent / record;
+    }
+    int level = depth[static_cast<size_t>(at)];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (++level > kMaxFolderDepth) return true;
+      depth[static_cast<size_t>(*it)] = level;
+    }
+  }
+  return false;
+}
+
 // command: "list" or "extract", for a limit on open files. The converter of the archive's code page
 // is had first too: without it every name would seem to be at fault.
 bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
@@ -81,6 +112,11 @@ bool open_for_tool(ArchiveContext* context, const std::string& archive_path, con
   const char* why = nullptr;
   errno = 0;
   if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) {
+    if (folders_too_deep(*context)) {
+      close_archive(context);
+      *error = "cannot open archive " + printable_name(archive_path) + ": its " + kTooDeep;
+      return false;
+    }
     const int converter = code_page_converter_error(context->code_page);
     if (!is_open_file_limit(converter)) return true;
     close_archive(context);

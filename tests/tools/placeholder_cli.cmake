@@ -38,7 +38,11 @@ if(TARGET quillmoor-data)
       "empty|true|''|2|build-placeholder: no folder given"
       "loop|ln -s M/loopB M/loopA && ln -s M/loopA M/loopB|M/loopA|1|build-placeholder: M/loopA: it is a link loop"
       "file|echo x > M/file|M/file|1|build-placeholder: M/file: it is a file, not a folder"
-      "dangling|ln -s M/gone M/dangling|M/dangling|1|build-placeholder: M/dangling: it is a dangling link")
+      "dangling|ln -s M/gone M/dangling|M/dangling|1|build-placeholder: M/dangling: it is a dangling link"
+      # Below a folder that is something else: that one is named, by what it is.
+      "below-file|echo x > M/file|M/file/sub|1|build-placeholder: M/file/sub: M/file is a file, not a folder"
+      "below-pipe|mkfifo M/pipe|M/pipe/sub|1|build-placeholder: M/pipe/sub: M/pipe is a named pipe, not a folder"
+      "below-dangling|ln -s M/gone M/dangling|M/dangling/sub/deeper|1|build-placeholder: M/dangling/sub/deeper: M/dangling is a dangling link")
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
     list(GET row 1 make)
