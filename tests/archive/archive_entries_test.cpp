@@ -196,9 +196,11 @@ TEST(SizeWords, NamesUnitsOf1024AndShowsExactOnesWhole) {
       {(uint64_t{1} << 20) - 1, "1.0 MiB"},  // not "1024.0 KiB"
       {(uint64_t{1} << 20) - 52, "1023.9 KiB"},
       {uint64_t{1023} << 20, "1023 MiB"},
+      {uint64_t{3} << 19, "1.5 MiB"},  // whole KiB, not whole MiB
       {uint64_t{16} << 20, "16 MiB"},
       {kMaxArchiveHeldBytes, "64 MiB"},
       {(uint64_t{1} << 30) + 1, "1.0 GiB"},
+      {(uint64_t{1} << 30) + 1024, "1.0 GiB"},
       {uint64_t{10} << 30, "10 GiB"},
       {uint64_t{3} << 40, "3 TiB"},
       {uint64_t{1} << 60, "1 EiB"},
