@@ -183,6 +183,19 @@ std::string folder_above_words(const std::string& path, bool named) {
 }
 
 std::string path_below(const std::string& folder, const std::string& below) {
+  // Called for each entry of a tree: a folder written so already is joined as it is.
+  bool written_so = !folder.empty() && !below.empty() && folder.back() != '/';
+  for (size_t i = 0; written_so && i < folder.size(); ++i) {
+    const bool starts_element = i == 0 || folder[i - 1] == '/';
+    if (starts_element && ((folder[i] == '/' && i > 0) ||
+                           (folder[i] == '.' && (i + 1 == folder.size() || folder[i + 1] == '/'))))
+      written_so = false;
+  }
+  if (written_so) {
+    std::string path;
+    path.reserve(folder.size() + 1 + below.size());
+    return path.append(folder).append(1, '/').append(below);
+  }
   // folder as the user would have written it: no "." elements, no doubled or trailing slashes.
   std::string path = !folder.empty() && folder[0] == '/' ? "/" : "";
   for (size_t start = 0; start < folder.size();) {
