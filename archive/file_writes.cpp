@@ -222,7 +222,8 @@ std::string write_problem(const char* path) {
   struct stat st;
   bool exists = false;
   int error = 0;
-  const std::string why = standing_problem(AT_FDCWD, text.c_str(), InThePlace::kReplace, folder_path, &st, &exists, &error);
+  const std::string why =
+      standing_problem(AT_FDCWD, text.c_str(), InThePlace::kReplace, folder_path, &st, &exists, &error);
   // Nothing can stand by the name below a folder that is something else: that one is at fault.
   if (!exists)
     if (std::string above = folder_above_words(text, false); !above.empty()) return above;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 #include "layouts/layout_facts.h"
 #include "shell/command_line.h"
 #include "tools/frame_dump.h"
@@ -122,8 +123,8 @@ int run_build_placeholder(int argc, char** argv) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("placeholder data in %s: %d files, %.1f MB, %.1f s\n", printable_name(dir).c_str(), summary.files,
-              static_cast<double>(summary.bytes) / (1024.0 * 1024.0), seconds);
+  std::printf("placeholder data in %s: %d files, %s, %.1f s\n", printable_name(dir).c_str(), summary.files,
+              size_words(summary.bytes).c_str(), seconds);
   return 0;
 }
 

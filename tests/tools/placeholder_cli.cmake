@@ -58,3 +58,12 @@ out=$(timeout 60 $<TARGET_FILE:quillmoor-data> build-placeholder ${folder} 2>&1)
 test $status -eq ${status} && test \"$out\" = \"quillmoor-data ${said}\" && exit 0; exit 1")
   endforeach()
 endif()
+
+# A build ends with one line: the set's folder, its files and their size in units of 1024, named so.
+if(TARGET quillmoor-data)
+  add_test(NAME QuillmoorData.BuildPlaceholderSaysWhatItBuilt
+           COMMAND run_in_own_folder $<TARGET_FILE:quillmoor-data> build-placeholder set --short-sounds
+                   --language-0-only)
+  set_tests_properties(QuillmoorData.BuildPlaceholderSaysWhatItBuilt PROPERTIES TIMEOUT 300
+                       PASS_REGULAR_EXPRESSION "placeholder data in set: [0-9]+ files, [0-9]+(\\.[0-9])? MiB, [0-9]+\\.[0-9] s")
+endif()
