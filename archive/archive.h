@@ -188,6 +188,21 @@ const char* entry_kind_words(EntryKind kind);
 std::string entry_kind_problem(const char* path, EntryKind wanted);
 // The same for a kind already looked up, with the error entry_kind gave for it.
 std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted);
+// The same with subject in place of "it": "afile is a file, not a folder".
+std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted, const std::string& subject);
+// The first folder above path's last element (each element before a '/') that does not stand as a
+// folder, at receiving it as path spells it ("afile" of "afile/sub/out.qvk") and error entry_kind's
+// error for it; kFolder, at empty, when every one does.
+EntryKind first_not_folder_above(const std::string& path, std::string* at, int* error = nullptr);
+// What stands in the way of path where a folder above it is something else, in raw text (quote it
+// through printable_name): "afile is a file, not a folder" when named, else "afile: it is a file,
+// not a folder" ("dl: it is a dangling link"); "" when every folder above is one or one is missing.
+std::string folder_above_words(const std::string& path, bool named);
+// The path of below (a relative path, "" for folder itself) in folder as a user would write it:
+// folder without its "." elements and doubled or trailing slashes, joined by one slash. "T/" and
+// "./T/./" with "f" give "T/f", "." gives "f", "/" gives "/f"; ".." is kept, as a link may stand
+// before it.
+std::string path_below(const std::string& folder, const std::string& below);
 
 // ---- writing and reading files ----------------------------------------------------------------
 
@@ -211,8 +226,9 @@ bool is_open_file_limit(int error);
 std::string open_file_limit_words(int error);
 
 // The folder path ("" for the working folder) as the user named it, a link to it included, opened
-// to write in; -1 with why ("it is a file, not a folder", "Permission denied") and errno set when it
-// cannot be.
+// to write in; -1 with why ("it is a file, not a folder", "Permission denied", or, for a folder
+// above it that is none, "afile is a file, not a folder" with the name quoted through
+// printable_name) and errno set when it cannot be.
 int open_named_folder(const std::string& path, std::string* why);
 // The folder at relative ("a/b") below the folder open at dir, every element opened without following
 // a link, and made first where missing when make is set. -1 with errno set when it cannot be:

@@ -1,6 +1,7 @@
 // Inside one open archive: folder walks, entry lookup, entry streams and folder searches.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -155,15 +156,27 @@ int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, con
 
 std::string size_words(uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-  static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-  double value = static_cast<double>(bytes) / 1024;
+  static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
   size_t unit = 0;
-  while (value >= 1024 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
-    value /= 1024;
+  uint64_t whole = uint64_t{1} << 10;  // the unit in bytes
+  // The largest unit it reaches.
+  while (unit + 1 < std::size(kUnits) && bytes / whole >= 1024) {
+    whole <<= 10;
     ++unit;
   }
+  double value = static_cast<double>(bytes) / static_cast<double>(whole);
+  if (value >= 1023.95 && unit + 1 < std::size(kUnits)) {  // "1.0 MiB", not "1024.0 KiB"
+    whole <<= 10;
+    ++unit;
+    value = static_cast<double>(bytes) / static_cast<double>(whole);
+  }
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+  // A limit of a power of 1024 shows whole ("64 MiB"); anything else with its tenth ("1.0 GiB" for
+  // a byte over one), so a rounded size never reads as an exact one.
+  if (bytes % whole == 0)
+    std::snprintf(text, sizeof text, "%llu %s", static_cast<unsigned long long>(bytes / whole), kUnits[unit]);
+  else
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
   return text;
 }
 

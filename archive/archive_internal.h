@@ -266,7 +266,8 @@ int open_archive_stream(ArchiveEntryStream* stream, ArchiveContext* context, con
                         const char** why = nullptr);
 int open_archive_entry_stream(ArchiveEntryStream* stream, ArchiveContext* context, const ArchiveFileEntry& entry,
                               const char** why = nullptr);
-// A byte count as messages show it: "512 bytes", "3.0 KB", "2.0 GB" (units of 1024).
+// A byte count as messages show it, in units of 1024 named so: "512 bytes", "64 MiB" for an exact
+// multiple of its unit, else with a tenth, "3.5 KiB", "1.0 GiB" (a byte over).
 std::string size_words(uint64_t bytes);
 // Unpacks a compressed entry now, before reads that come piece by piece: -1 with why (as the open
 // gives it) when it cannot be, no_memory set when there is not the memory to.

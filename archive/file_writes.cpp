@@ -222,9 +222,12 @@ std::string write_problem(const char* path) {
   struct stat st;
   bool exists = false;
   int error = 0;
-  if (std::string why = standing_problem(AT_FDCWD, text.c_str(), InThePlace::kReplace, folder_path, &st, &exists, &error);
-      !why.empty())
-    return why;
+  const std::string why =
+      standing_problem(AT_FDCWD, text.c_str(), InThePlace::kReplace, folder_path, &st, &exists, &error);
+  // Nothing can stand by the name below a folder that is something else: that one is at fault.
+  if (!exists)
+    if (std::string above = folder_above_words(text, false); !above.empty()) return above;
+  if (!why.empty()) return why;
   // The new file is made in the folder and renamed there, whatever stood by the name.
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : folder + ": " + std::strerror(errno);
 }
@@ -243,8 +246,18 @@ int open_named_folder(const std::string& path, std::string* why) {
   const int fd = ::open(path.empty() ? "." : path.c_str(), kFolderFlags);
   if (fd >= 0) return fd;
   const int error = errno;  // looking at what stands there must not lose it
-  if (why) *why = entry_kind_problem(path.c_str(), EntryKind::kFolder);
-  if (why && why->empty()) *why = std::strerror(error);
+  if (why) {
+    int looked = 0;
+    const EntryKind kind = entry_kind(path.c_str(), &looked);
+    *why = entry_kind_problem(kind, looked, EntryKind::kFolder);
+    // Nothing there, for a folder above it that is something else: that one is named.
+    std::string at;
+    if (kind == EntryKind::kNothing)
+      if (const EntryKind above = first_not_folder_above(path, &at, &looked);
+          above != EntryKind::kFolder && above != EntryKind::kNothing)
+        *why = entry_kind_problem(above, looked, EntryKind::kFolder, printable_name(at));
+    if (why->empty()) *why = std::strerror(error);
+  }
   errno = error;
   return fd;
 }

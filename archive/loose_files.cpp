@@ -132,29 +132,84 @@ std::string entry_kind_problem(const char* path, EntryKind wanted) {
 }
 
 std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted) {
+  return entry_kind_problem(kind, error, wanted, "it");
+}
+
+std::string entry_kind_problem(EntryKind kind, int error, EntryKind wanted, const std::string& subject) {
   if (kind == wanted) return "";
   switch (kind) {
-    case EntryKind::kNothing: return "it does not exist";
+    case EntryKind::kNothing: return subject + " does not exist";
     case EntryKind::kLinkLoop:
-    case EntryKind::kDanglingLink: return std::string("it is ") + entry_kind_words(kind);
+    case EntryKind::kDanglingLink: return subject + " is " + entry_kind_words(kind);
     case EntryKind::kUnknown:
-      return error ? "it cannot be looked at (" + std::string(std::strerror(error)) + ")"
-                   : "it is something other than a file or a folder";
-    default: return std::string("it is ") + entry_kind_words(kind) + ", not " + entry_kind_words(wanted);
+      return error ? subject + " cannot be looked at (" + std::string(std::strerror(error)) + ")"
+                   : subject + " is something other than a file or a folder";
+    default: return subject + " is " + entry_kind_words(kind) + ", not " + entry_kind_words(wanted);
   }
 }
 
-std::string folder_above_problem(const std::string& path, std::string* culprit) {
+EntryKind first_not_folder_above(const std::string& path, std::string* at, int* error) {
   for (size_t sep = path.find('/', 1); sep != std::string::npos; sep = path.find('/', sep + 1)) {
+    // "a//b" and "a/./b" look at "a" once.
+    if (path[sep - 1] == '/' || (path[sep - 1] == '.' && (sep == 1 || path[sep - 2] == '/'))) continue;
     const std::string folder = path.substr(0, sep);
-    int error = 0;
-    const EntryKind kind = entry_kind(folder.c_str(), &error);
+    int looked = 0;
+    const EntryKind kind = entry_kind(folder.c_str(), &looked);
     if (kind != EntryKind::kFolder) {
-      *culprit = folder;
-      return entry_kind_problem(kind, error, EntryKind::kFolder);
+      *at = folder;
+      if (error) *error = looked;
+      return kind;
     }
   }
-  return "";
+  at->clear();
+  if (error) *error = 0;
+  return EntryKind::kFolder;
+}
+
+std::string folder_above_problem(const std::string& path, std::string* culprit) {
+  int error = 0;
+  const EntryKind kind = first_not_folder_above(path, culprit, &error);
+  return entry_kind_problem(kind, error, EntryKind::kFolder);
+}
+
+std::string folder_above_words(const std::string& path, bool named) {
+  std::string at;
+  int error = 0;
+  const EntryKind kind = first_not_folder_above(path, &at, &error);
+  // A missing folder is left to the caller's own words: many a caller makes it.
+  if (kind == EntryKind::kFolder || kind == EntryKind::kNothing) return "";
+  return named ? entry_kind_problem(kind, error, EntryKind::kFolder, at)
+               : at + ": " + entry_kind_problem(kind, error, EntryKind::kFolder);
+}
+
+std::string path_below(const std::string& folder, const std::string& below) {
+  // Called for each entry of a tree: a folder written so already is joined as it is.
+  bool written_so = !folder.empty() && !below.empty() && folder.back() != '/';
+  for (size_t i = 0; written_so && i < folder.size(); ++i) {
+    const bool starts_element = i == 0 || folder[i - 1] == '/';
+    if (starts_element && ((folder[i] == '/' && i > 0) ||
+                           (folder[i] == '.' && (i + 1 == folder.size() || folder[i + 1] == '/'))))
+      written_so = false;
+  }
+  if (written_so) {
+    std::string path;
+    path.reserve(folder.size() + 1 + below.size());
+    return path.append(folder).append(1, '/').append(below);
+  }
+  // folder as the user would have written it: no "." elements, no doubled or trailing slashes.
+  std::string path = !folder.empty() && folder[0] == '/' ? "/" : "";
+  for (size_t start = 0; start < folder.size();) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    if (end > start && !(end - start == 1 && folder[start] == '.')) {
+      if (!path.empty() && path.back() != '/') path += '/';
+      path.append(folder, start, end - start);
+    }
+    start = end + 1;
+  }
+  if (below.empty()) return path.empty() ? "." : path;
+  if (path.empty()) return below;
+  return path.back() == '/' ? path + below : path + "/" + below;
 }
 
 std::string loose_open_problem(const char* path, std::string* culprit) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "archive/archive_internal.h"
 #include "tools/archive_writer.h"
@@ -74,6 +75,36 @@ std::string name_problem(const std::string& name) {
   return "";
 }
 
+// Whether the archive's folders nest deeper than kMaxFolderDepth, told from its folder table alone:
+// the open found each folder's parent to be the folder holding its entry, so a folder's depth is
+// its parent's and one. Looked at before a line is listed or a file written, so a refusal comes
+// whole; it costs a look at each folder, no entry read, and memory for one depth each.
+bool folders_too_deep(const ArchiveContext& context) {
+  const uint64_t record = archive_directory_entry_size(context);
+  const uint64_t folders = context.dirs.size() / record;
+  std::vector<int> depth(static_cast<size_t>(folders), -1);  // -1 until known
+  if (folders > 0) depth[0] = 0;
+  std::vector<uint64_t> chain;  // the folders between one and the nearest of known depth, innermost first
+  for (uint64_t i = 1; i < folders; ++i) {
+    chain.clear();
+    uint64_t at = i;
+    ArchiveDirectory dir;
+    while (depth[static_cast<size_t>(at)] < 0) {
+      // No tree would pass the open; should one, the walk refuses it as damaged.
+      if (chain.size() >= folders || !get_archive_directory(context, at * record, &dir) || dir.parent == kNoParent)
+        return false;
+      chain.push_back(at);
+      at = dir.parent / record;
+    }
+    int level = depth[static_cast<size_t>(at)];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (++level > kMaxFolderDepth) return true;
+      depth[static_cast<size_t>(*it)] = level;
+    }
+  }
+  return false;
+}
+
 // command: "list" or "extract", for a limit on open files. The converter of the archive's code page
 // is had first too: without it every name would seem to be at fault.
 bool open_for_tool(ArchiveContext* context, const std::string& archive_path, const char* key_string,
@@ -81,6 +112,11 @@ bool open_for_tool(ArchiveContext* context, const std::string& archive_path, con
   const char* why = nullptr;
   errno = 0;
   if (open_archive_file(context, archive_path.c_str(), key_string, &why) == 0) {
+    if (folders_too_deep(*context)) {
+      close_archive(context);
+      *error = "cannot open archive " + printable_name(archive_path) + ": its " + kTooDeep;
+      return false;
+    }
     const int converter = code_page_converter_error(context->code_page);
     if (!is_open_file_limit(converter)) return true;
     close_archive(context);
@@ -139,7 +175,7 @@ std::string blocked_words(bool folder, const std::string& path, const std::strin
 // them as one and a file system that ignores case would write the second over the first.
 std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
                             const std::string& dir, std::map<std::string, std::string>* taken) {
-  const std::string target = dir + "/" + path;
+  const std::string target = path_below(dir, path);
   auto refusing = [&path](const std::string& why) { return "refusing entry " + printable_name(path) + ": " + why; };
   if (std::string why = name_problem(name); !why.empty()) return refusing(why);
   // dir and the path below it share one path's room: the longer of the two is at fault, so a long
@@ -250,9 +286,12 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   errno = open_error;
   if (ok && !made_dir && !is_folder(dir, ::stat)) {
     // Something other than a folder stands there (a dangling link too): said as what it is.
-    *error = errno == EEXIST
-                 ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
-                 : open_failure("extract", errno, "cannot create " + printable_name(dir) + ": " + std::strerror(errno));
+    const int error_no = errno;
+    const std::string above = error_no == EEXIST ? "" : folder_above_words(dir, false);
+    *error = error_no == EEXIST ? printable_name(dir) + ": " + entry_kind_problem(dir.c_str(), EntryKind::kFolder)
+             : !above.empty()   ? "cannot create " + printable_name(dir) + ": " + printable_name(above)
+                                : open_failure("extract", error_no,
+                                               "cannot create " + printable_name(dir) + ": " + std::strerror(error_no));
     ok = false;
   }
   if (ok && !made_dir) {
@@ -282,14 +321,14 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           if (folder < 0) {
             const int open_error = errno;
             const std::string what = in_the_way(true, root, failed_at);
-            *error = !what.empty() ? blocked_words(true, failed_at, dir + "/" + failed_at, what)
+            *error = !what.empty() ? blocked_words(true, failed_at, path_below(dir, failed_at), what)
                                    : open_failure("extract", open_error, "refusing entry " + printable_name(failed_at) + ": " + why);
             return false;
           }
           folder_path = parent;
         }
         // Every name and target was looked at above, so the joined path stays inside dir.
-        const std::string target = dir + "/" + path;
+        const std::string target = path_below(dir, path);
         if (e.folder()) {
           const bool made_folder = ::mkdirat(folder, name.c_str(), 0777) == 0;
           if (!made_folder && errno != EEXIST) {

@@ -177,7 +177,7 @@ class DiskFiles {
   DiskFiles(const DiskFiles&) = delete;
   DiskFiles& operator=(const DiskFiles&) = delete;
 
-  std::string shown(const PackNode& node) const { return shown_root_ + "/" + node.disk_path; }
+  std::string shown(const PackNode& node) const { return path_below(shown_root_, node.disk_path); }
   const std::string& shown_root() const { return shown_root_; }
 
   // The file of node opened to read, or -1 with error.
@@ -192,7 +192,7 @@ class DiskFiles {
       if (folder_ < 0) {
         const int open_error = errno;
         *error = open_failure("pack", open_error,
-                              "cannot open folder " + printable_name(shown_root_ + "/" + failed_at) + ": " + why);
+                              "cannot open folder " + printable_name(path_below(shown_root_, failed_at)) + ": " + why);
         return -1;
       }
       folder_path_ = parent;
@@ -435,7 +435,7 @@ bool plan_archive(const PackNode& root, const PackOptions& options, DiskFiles* d
     const uint64_t first_file = files.size();
     std::map<std::string, const std::string*> seen;  // upper-case name -> the name
     for (const PackNode& child : folder.node->children) {
-      const std::string shown = folder.shown.empty() ? child.name : folder.shown + "/" + child.name;
+      const std::string shown = path_below(folder.shown, child.name);
       std::string upper = child.name;
       upper_case_archive_text(&upper, code_page);
       if (const auto [earlier, fresh] = seen.emplace(upper, &child.name); !fresh) {
@@ -652,7 +652,7 @@ bool read_folder(int fd, const std::string& path, const std::string& relative, b
   node->folder = true;
   bool ok = true;
   for (const std::string& name : names) {
-    const std::string child_path = path + "/" + name;
+    const std::string child_path = path_below(path, name);
     const std::string child_relative = relative.empty() ? name : relative + "/" + name;
     struct stat st;
     if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -713,7 +713,7 @@ int names_code_page(int format) { return format >= 0 && format <= 3 ? 932 : 6500
 // found each to come back the same from it. shown: node's path as messages name it.
 bool convert_names(PackNode* node, const std::string& shown, int code_page, std::string* error) {
   for (PackNode& child : node->children) {
-    const std::string child_shown = shown + "/" + child.name;
+    const std::string child_shown = path_below(shown, child.name);
     std::string converted;
     if (!utf8_to_code_page(child.name, code_page, &converted)) {
       // Only a converter the system cannot load, for want of a file to load it from or at all.
@@ -792,7 +792,7 @@ bool check_extractable(const PackNode& node, const std::string& shown, const std
   const int code_page = names_code_page(format);
   std::map<std::string, const std::string*> seen;  // upper-case name -> the name
   for (const PackNode& child : node.children) {
-    const std::string child_shown = shown + "/" + child.name;
+    const std::string child_shown = path_below(shown, child.name);
     const std::string child_relative = relative.empty() ? child.name : relative + "/" + child.name;
     const NameCheck check = check_entry_name(child.name, code_page);
     std::string why = extract_name_problem(child.name, check, format);
@@ -824,7 +824,7 @@ std::string open_failure(const char* command, int error, std::string usual) {
 
 bool read_tree(const std::string& dir, PackNode* root, std::string* error) {
   const int fd = open_packed_folder(dir, error);
-  return fd >= 0 && read_folder(fd, dir, "", true, root, error);
+  return fd >= 0 && read_folder(fd, path_below(dir, ""), "", true, root, error);
 }
 
 bool hold_pack_output(const std::string& out_path, HeldOutput* out, std::string* error) {
@@ -840,9 +840,11 @@ bool pack_folder(const std::string& dir, const std::string& out_path, const Pack
   return hold_pack_output(out_path, &out, error) && pack_folder(dir, out, options, error);
 }
 
-bool pack_folder(const std::string& dir, const HeldOutput& out, const PackOptions& options, std::string* error) {
+bool pack_folder(const std::string& typed, const HeldOutput& out, const PackOptions& options, std::string* error) {
+  // Every path below it is shown as the user would write it: "src/sub/a", whether "src/" or "./src" was typed.
+  const std::string dir = path_below(typed, "");
   // The tree is scanned for names and sizes; each file's bytes are read only as they are written.
-  const int root_fd = open_packed_folder(dir, error);
+  const int root_fd = open_packed_folder(typed, error);
   if (root_fd < 0) return false;
   const int scan_fd = ::fcntl(root_fd, F_DUPFD_CLOEXEC, 0);
   struct stat out_folder;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 #include "layouts/layout_facts.h"
 #include "shell/command_line.h"
 #include "tools/frame_dump.h"
@@ -91,6 +92,13 @@ int run_build_placeholder(int argc, char** argv) {
     std::fprintf(stderr, "quillmoor-data build-placeholder: no folder given\n");
     return 2;
   }
+  // A folder above DIR that is something else is named before anything is tried: the build could
+  // only say that DIR is not there.
+  if (const std::string above = folder_above_words(dir, true); !above.empty()) {
+    std::fprintf(stderr, "quillmoor-data build-placeholder: %s: %s\n", printable_name(dir).c_str(),
+                 printable_name(above).c_str());
+    return 1;
+  }
   options.notice = [](const std::string& line) {
     std::printf("%s\n", printable_name(line).c_str());
     std::fflush(stdout);
@@ -115,8 +123,8 @@ int run_build_placeholder(int argc, char** argv) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("placeholder data in %s: %d files, %.1f MB, %.1f s\n", printable_name(dir).c_str(), summary.files,
-              static_cast<double>(summary.bytes) / (1024.0 * 1024.0), seconds);
+  std::printf("placeholder data in %s: %d files, %s, %.1f s\n", printable_name(dir).c_str(), summary.files,
+              size_words(summary.bytes).c_str(), seconds);
   return 0;
 }
 

@@ -115,8 +115,8 @@ static int program_main(int argc, char** argv) {
   }
   if (command == "list") {
     if (const int bad = wrong_words({kArchive})) return bad;
-    // Printed as the walk goes: the open has checked the whole table, so the walk does not fail
-    // part way on an archive that opened.
+    // Printed as the walk goes: the open has checked the whole table and how deep its folders
+    // nest, so the walk does not fail part way on an archive that opened.
     const auto print = [](const qvk::ListedEntry& e) {
       if (e.folder) {
         std::printf("%s/\n", e.shown.c_str());

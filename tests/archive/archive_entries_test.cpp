@@ -177,3 +177,36 @@ TEST(Wildcard, MatchesStarsAndQuestionMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sizes in units of 1024, named so: a limit of a power of 1024 whole, anything else with a tenth,
+// so "1.0 GiB" is never an exact GiB and "1 GiB" always is.
+TEST(SizeWords, NamesUnitsOf1024AndShowsExactOnesWhole) {
+  const struct {
+    uint64_t bytes;
+    const char* shown;
+  } cases[] = {
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {1023, "1023 bytes"},
+      {1024, "1 KiB"},
+      {1025, "1.0 KiB"},
+      {1536, "1.5 KiB"},
+      {(uint64_t{1} << 20) - 1, "1.0 MiB"},  // not "1024.0 KiB"
+      {(uint64_t{1} << 20) - 52, "1023.9 KiB"},
+      {uint64_t{1023} << 20, "1023 MiB"},
+      {uint64_t{3} << 19, "1.5 MiB"},  // whole KiB, not whole MiB
+      {uint64_t{16} << 20, "16 MiB"},
+      {kMaxArchiveHeldBytes, "64 MiB"},
+      {(uint64_t{1} << 30) + 1, "1.0 GiB"},
+      {(uint64_t{1} << 30) + 1024, "1.0 GiB"},
+      {uint64_t{10} << 30, "10 GiB"},
+      {uint64_t{3} << 40, "3 TiB"},
+      {uint64_t{1} << 60, "1 EiB"},
+      {~uint64_t{0}, "16.0 EiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(size_words(c.bytes), c.shown) << c.bytes;
+}
+
+}  // namespace

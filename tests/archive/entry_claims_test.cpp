@@ -174,7 +174,7 @@ TEST_F(EntryClaims, AnEntryTooLargeForMemoryIsSaidToBe) {
   fixture::write_file("big.qvk", claiming(block, total, static_cast<uint32_t>(block.size())));
   const ProgramRun r = run_program("qvk", {"extract", "big.qvk", "out"}, 1536);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qvk: not enough memory to unpack big (2.0 GB)\n");
+  EXPECT_EQ(r.err, "qvk: not enough memory to unpack big (2 GiB)\n");
   EXPECT_FALSE(fs::exists(fs::symlink_status("out/big")));
   EXPECT_FALSE(fs::exists(fs::symlink_status("out/big.tmp")));
 }
@@ -221,7 +221,7 @@ TEST_F(EntryClaims, PackRefusesAFileLargerThanAnEntryBeforeReadingIt) {
   for (const char* format : {"5", "0"}) {
     const ProgramRun r = run_program("qvk", {"pack", "tree", "o.qvk", "--format", format}, 1024);
     EXPECT_EQ(r.status, 1) << format;
-    EXPECT_EQ(r.err, std::string("qvk: refusing tree/a/huge: it is 10.0 GB (10737418240 bytes), more than an entry of "
+    EXPECT_EQ(r.err, std::string("qvk: refusing tree/a/huge: it is 10 GiB (10737418240 bytes), more than an entry of "
                                  "format ") +
                          format + " can hold (4294967295 bytes)\n");
     EXPECT_FALSE(fs::exists("o.qvk"));

@@ -191,6 +191,9 @@ TEST_F(FileWrites, WhatStandsByTheNameIsReplacedOrLeftNeverWrittenThrough) {
   EXPECT_EQ(write_named_file("to-outside/named", "n", 1).why, "");
   EXPECT_EQ(fixture::read_file(outside + "/named"), fixture::bytes_of("n"));
   EXPECT_EQ(write_named_file("no/such/f", "n", 1).why, "no/such: it does not exist");
+  // A folder above that is something else is named, quoted as any name.
+  fixture::write_file("plain\x1b", std::string("p"));
+  EXPECT_EQ(write_named_file("plain\x1b/sub/f", "n", 1).why, "plain\\x1b/sub: plain\\x1b is a file, not a folder");
   EXPECT_EQ(write_named_file("w/", "n", 1).why, "it is a folder, not a file");
   EXPECT_EQ(write_problem("w/"), "it is a folder, not a file");
   fs::remove_all(outside);

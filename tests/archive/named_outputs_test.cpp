@@ -21,6 +21,7 @@ using NamedOutputs = fixture::TempDirTest;
 TEST_F(NamedOutputs, WhatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
   fs::create_directories("folder");
   fixture::write_file("file", std::string("old"));
+  fixture::write_file("folder/file", std::string("old"));
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   fs::create_symlink("gone/x", "dangling");
   const struct {
@@ -40,6 +41,12 @@ TEST_F(NamedOutputs, WhatCannotBeWrittenIsRefusedBeforeAnythingIsMade) {
       {"pipe", "it is a named pipe, not a file"},
       {"dangling", ""},  // a link is replaced as the entry itself
       {"no/such/x", "no/such: No such file or directory"},
+      // A folder above that is something else is named by what it is, however deep below it.
+      {"file/x", "file: it is a file, not a folder"},
+      {"file/sub/x", "file: it is a file, not a folder"},
+      {"pipe/x", "pipe: it is a named pipe, not a folder"},
+      {"dangling/x", "dangling: it is a dangling link"},
+      {"./folder//file/x", "./folder//file: it is a file, not a folder"},
       {"new", ""},
       {"file", ""},
       {"folder/new", ""},

@@ -434,7 +434,7 @@ TEST_F(ArchiveOpens, APictureOrSoundOverTheLimitIsRefusedFromItsSize) {
   fixture::write_file("loose/over.ogg", std::string());
   ASSERT_EQ(::truncate("loose/over.ogg", over), 0);
   const std::string refusal =
-      ": it is 1.0 GB (1073741825 bytes), more than a picture or sound may be (1073741824 bytes)\n";
+      ": it is 1.0 GiB (1073741825 bytes), more than a picture or sound may be (1073741824 bytes)\n";
   struct Case {
     const char* path;
     bool opens;

@@ -310,6 +310,8 @@ TEST_F(QvkTool, FoldersNestedTooDeepAreRefusedAtAnyDepth) {
     EXPECT_EQ(listed.status, walked ? 0 : 1);
     EXPECT_EQ(listed.err, walked ? "" : "qvk: cannot open archive deep.qvk: its " + too_deep + "\n");
     EXPECT_EQ(listed.out.find(deepest + "f\t1\t1\n") != std::string::npos, walked);
+    // Refused before its first line, as any archive that will not open.
+    EXPECT_EQ(listed.out.empty(), !walked) << listed.out.substr(0, 40);
     const ToolRun extracted = run_qvk("extract deep.qvk out");
     EXPECT_EQ(extracted.status, walked ? 0 : 1);
     EXPECT_EQ(extracted.err, walked ? "" : "qvk: cannot open archive deep.qvk: its " + too_deep + "\n");
@@ -662,6 +664,7 @@ TEST_F(QvkTool, ABadOutOrTargetIsNamedWithWhatItIs) {
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   fs::create_symlink("gone", "dangling");
   fs::create_directories("folder");
+  fixture::write_file("in/file", std::string("kept"));
   const struct {
     const char* args;
     int status;
@@ -674,6 +677,14 @@ TEST_F(QvkTool, ABadOutOrTargetIsNamedWithWhatItIs) {
       {"extract t.qvk file", 1, "qvk: file: it is a file, not a folder"},
       {"extract t.qvk pipe", 1, "qvk: pipe: it is a named pipe, not a folder"},
       {"extract t.qvk dangling", 1, "qvk: dangling: it is a dangling link"},
+      // A folder above OUT or TARGET that is something else is named by what it is.
+      {"pack src file/o.qvk", 1, "qvk: cannot write file/o.qvk: file: it is a file, not a folder"},
+      {"pack src pipe/o.qvk", 1, "qvk: cannot write pipe/o.qvk: pipe: it is a named pipe, not a folder"},
+      {"pack src dangling/o.qvk", 1, "qvk: cannot write dangling/o.qvk: dangling: it is a dangling link"},
+      {"pack src in/file/sub/o.qvk", 1, "qvk: cannot write in/file/sub/o.qvk: in/file: it is a file, not a folder"},
+      {"extract t.qvk file/T", 1, "qvk: cannot create file/T: file: it is a file, not a folder"},
+      {"extract t.qvk pipe/T", 1, "qvk: cannot create pipe/T: pipe: it is a named pipe, not a folder"},
+      {"extract t.qvk dangling/sub/T", 1, "qvk: cannot create dangling/sub/T: dangling: it is a dangling link"},
   };
   for (const auto& c : cases) {
     const ToolRun r = run_qvk(c.args);

@@ -216,11 +216,18 @@ TEST(DataFolder, AFolderThatCannotBeLookedIntoSaysWhy) {
       {"a-loop", "it is a link loop."},
       {"to-nothing", "it is a dangling link."},
       {"locked", "it cannot be listed (Permission denied)."},
+      // Below a folder that is something else, that one is named (@ stands for the folder here).
+      {"a-file/sub", "@/a-file is a file, not a folder."},
+      {"a-pipe/sub/deeper", "@/a-pipe is a named pipe, not a folder."},
+      {"to-nothing/sub", "@/to-nothing is a dangling link."},
+      {"no-such-folder/sub", "it does not exist."},
   };
   for (const auto& row : rows) {
     const ChildResult child = run_unprivileged([&] { return data_folder_refusal(row.dir).at(0); });
     ASSERT_TRUE(child.finished && child.skip_reason.empty()) << child.skip_reason;
-    EXPECT_EQ(child.output, "No game data in " + (fs::current_path() / row.dir).string() + ": " + row.said) << row.dir;
+    std::string said = row.said;
+    if (said[0] == '@') said = fs::current_path().string() + said.substr(1);
+    EXPECT_EQ(child.output, "No game data in " + (fs::current_path() / row.dir).string() + ": " + said) << row.dir;
   }
   fs::permissions("locked", fs::perms::owner_all);
 }

@@ -38,7 +38,11 @@ if(TARGET quillmoor-data)
       "empty|true|''|2|build-placeholder: no folder given"
       "loop|ln -s M/loopB M/loopA && ln -s M/loopA M/loopB|M/loopA|1|build-placeholder: M/loopA: it is a link loop"
       "file|echo x > M/file|M/file|1|build-placeholder: M/file: it is a file, not a folder"
-      "dangling|ln -s M/gone M/dangling|M/dangling|1|build-placeholder: M/dangling: it is a dangling link")
+      "dangling|ln -s M/gone M/dangling|M/dangling|1|build-placeholder: M/dangling: it is a dangling link"
+      # Below a folder that is something else: that one is named, by what it is.
+      "below-file|echo x > M/file|M/file/sub|1|build-placeholder: M/file/sub: M/file is a file, not a folder"
+      "below-pipe|mkfifo M/pipe|M/pipe/sub|1|build-placeholder: M/pipe/sub: M/pipe is a named pipe, not a folder"
+      "below-dangling|ln -s M/gone M/dangling|M/dangling/sub/deeper|1|build-placeholder: M/dangling/sub/deeper: M/dangling is a dangling link")
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
     list(GET row 1 make)
@@ -53,4 +57,13 @@ if(TARGET quillmoor-data)
 out=$(timeout 60 $<TARGET_FILE:quillmoor-data> build-placeholder ${folder} 2>&1); status=$?; echo \"$out\"; \
 test $status -eq ${status} && test \"$out\" = \"quillmoor-data ${said}\" && exit 0; exit 1")
   endforeach()
+endif()
+
+# A build ends with one line: the set's folder, its files and their size in units of 1024, named so.
+if(TARGET quillmoor-data)
+  add_test(NAME QuillmoorData.BuildPlaceholderSaysWhatItBuilt
+           COMMAND run_in_own_folder $<TARGET_FILE:quillmoor-data> build-placeholder set --short-sounds
+                   --language-0-only)
+  set_tests_properties(QuillmoorData.BuildPlaceholderSaysWhatItBuilt PROPERTIES TIMEOUT 300
+                       PASS_REGULAR_EXPRESSION "placeholder data in set: [0-9]+ files, [0-9]+(\\.[0-9])? MiB, [0-9]+\\.[0-9] s")
 endif()

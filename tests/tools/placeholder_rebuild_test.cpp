@@ -530,7 +530,7 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
        },
        {"00", "sound"}, "is a link"},
       {"the marker as large as a build's may be", [&] { marker_sized(16 << 20); }, {}, ""},
-      {"the marker a byte larger", [&] { marker_sized((16 << 20) + 1); }, {"00", "sound"}, "is too large (over 16.0 MB)"},
+      {"the marker a byte larger", [&] { marker_sized((16 << 20) + 1); }, {"00", "sound"}, "is too large (over 16 MiB)"},
       // What a set an earlier version built has: no record at all, or lines without change times.
       {"a marker with no record", [&] { write_text(marker, "placeholder data set\n"); }, {"00", "sound"},
        "was written by another version"},
