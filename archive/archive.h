@@ -246,6 +246,10 @@ enum class InThePlace { kReplace, kKeepAllButAFile };
 struct FileWrite {
   std::string why;            // "" once written, else the reason
   int error = 0;              // the failing call's errno; 0 when refused by looking
+  // The written file itself, from its own descriptor: what stands by its name later is this file
+  // only while it has this device and inode.
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 // Writes size bytes as the file name in the folder open at dir. The new file is made where no
 // other writer can reach it (unnamed, or else exclusively under a name unique to this writer),

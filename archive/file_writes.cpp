@@ -403,10 +403,14 @@ FileWrite write_file_at(int dir, const std::string& name, const FileFiller& fill
     // Synced before it takes the name, so a power cut never leaves the name on an empty file.
     if (error == 0 && !placed) step(synced(fd));
     if (error == 0 && !placed && unnamed) step(link_in(fd, dir, name, &unique));
+    struct stat mine;
+    const bool known = fd >= 0 && ::fstat(fd, &mine) == 0;
+    if (known) {
+      result.device = mine.st_dev;
+      result.inode = mine.st_ino;
+    }
     if (placed && error == 0) {
       // The name is this file's already: a failed close takes it away again, if it still is.
-      struct stat mine;
-      const bool known = ::fstat(fd, &mine) == 0;
       if (::close(std::exchange(fd, -1)) != 0) {
         step(false);
         struct stat there;

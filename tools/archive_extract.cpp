@@ -389,7 +389,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         const bool fresh = !entry_stands_at(folder, name);
         const FileWrite w = write_file_at(folder, name, fill, InThePlace::kReplace, target, &batch);
         close_archive_stream(&stream);
-        if (fresh && w.why.empty()) ours.made_file(folder, name, path);
+        if (fresh && w.why.empty()) ours.made_file(folder, name, path, w);
         if (cut_short) {  // the archive shrank since it was opened
           *error = "damaged entry " + printable_name(path) + ": " + kEntryPastEnd;
           return false;

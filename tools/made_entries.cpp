@@ -89,9 +89,10 @@ void MadeEntries::made_folder(int dir, const std::string& name, const std::strin
   }
 }
 
-void MadeEntries::made_file(int dir, const std::string& name, const std::string& relative) {
+void MadeEntries::made_file(int dir, const std::string& name, const std::string& relative, const FileWrite& written) {
   struct stat st;
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      st.st_dev == written.device && st.st_ino == written.inode)
     made_.push_back({relative, st});
 }
 

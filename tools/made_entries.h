@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+
 class MadeEntries {
  public:
   MadeEntries() = default;
@@ -27,8 +29,9 @@ class MadeEntries {
   // by this run, then opened as opened (-1 when it would not open), which this closes.
   void made_folder(int dir, const std::string& name, const std::string& relative, int opened);
   // The plain file name in the folder open at dir, at relative below the run's folder, was written
-  // by this run where nothing stood, and stands now.
-  void made_file(int dir, const std::string& name, const std::string& relative);
+  // by this run where nothing stood, as written says: it is noted only while the file by that name
+  // is the one written, never another's put there since.
+  void made_file(int dir, const std::string& name, const std::string& relative, const FileWrite& written);
   // Removes what was noted, newest first, each only while it is the entry that was made and a folder
   // only when empty; root is the run's folder, open (-1 when it never was). Needs at most two
   // descriptors beyond those the caller holds, so a run stopped by the limit on open files can

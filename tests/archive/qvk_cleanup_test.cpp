@@ -258,6 +258,23 @@ TEST_F(QvkCleanup, WhatIsPutWhereAFolderWasJustMadeIsLeft) {
   }
 }
 
+// A file the extract has just written, swapped at once for another program's file by that name: that
+// file is not the extract's, so a clean-up later leaves it, though it stands where the extract wrote.
+TEST_F(QvkCleanup, AFilePutWhereTheExtractJustWroteIsLeft) {
+  write_archive();
+  g_file_write_hooks.at = [](FileWriteStage stage, int) {
+    if (stage != FileWriteStage::kRenamed || fs::exists("moved.txt")) return;
+    fs::rename("out/a.txt", "moved.txt");
+    fixture::write_file("out/a.txt", std::string("theirs"));
+  };
+  const std::string said = extract_failing("out", Failure::kMemory);
+  g_file_write_hooks = FileWriteHooks{};
+  EXPECT_EQ(said, "thrown");
+  EXPECT_EQ(fixture::read_file("moved.txt"), fixture::bytes_of("new a"));
+  EXPECT_EQ(fixture::read_file("out/a.txt"), fixture::bytes_of("theirs"));
+  EXPECT_EQ(entries_of("out"), (std::vector<std::string>{"a.txt"}));
+}
+
 // A folder entry whose place is taken (by a link, by a file) refuses the archive before anything is
 // written: a user's file that an earlier entry would write over keeps its bytes.
 TEST_F(QvkCleanup, AFolderEntryInTheWayIsFoundBeforeAnyFileIsWritten) {
