@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 
 constexpr const char kBuildPrefix[] = ".placeholder-build-";
 constexpr const char kUnrecorded[] = " unrecorded";
+// The records of what a build wrote, left in its build folder as its swap begins: what a stopped
+// build left there that matches neither these nor the set's marker is an old part, somebody's.
+constexpr const char kSwapRecord[] = ".placeholder-record";
 
 sigset_t g_held;  // the stop signals hold_stop_signals blocked
 
@@ -50,7 +53,10 @@ bool left_by_a_build(int root, const std::string& name) {
   return marked;
 }
 
-// Removes the build folders stopped builds left in root, which this process has locked.
+bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside);
+
+// Removes the build folders stopped builds left in root, which this process has locked; an old part
+// one held, out of its place to be judged, goes back first unless it stands as a build recorded it.
 std::string remove_leftover_builds(int root, const std::string& dir_name) {
   const int fd = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
@@ -64,16 +70,23 @@ std::string remove_leftover_builds(int root, const std::string& dir_name) {
   ::closedir(d);
   std::sort(leftovers.begin(), leftovers.end());
   std::string removed, failed;
+  std::vector<SetAside> aside;
   for (const std::string& name : leftovers) {
     const std::string shown = (fs::path(dir_name) / name).string();
-    if (remove_entry_at(root, name))
+    if (clear_build_folder(root, name, &aside))
       removed += (removed.empty() ? "" : ", ") + shown;
     else
       failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(errno) + ")";
   }
+  std::string back;
+  for (const SetAside& a : aside) {
+    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "where it was" : (fs::path(dir_name) / a.now).string();
+    back += (back.empty() ? "" : ", ") + (fs::path(dir_name) / a.part).string() + " (now " + now + ")";
+  }
+  if (!back.empty()) back = "; kept an old part a stopped build had out of its place: " + back;
   const char* what = leftovers.size() == 1 ? "the build folder a stopped build left" : "build folders stopped builds left";
-  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed;
-  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed);
+  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed + back;
+  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed) + back;
 }
 
 
@@ -444,10 +457,12 @@ std::string marker_text(const PartRecords& parts) {
   return text + kMarkerCountWord + std::to_string(count) + "\n";
 }
 
-PartRecords read_marker_records(int root, std::string* fault) {
+namespace {
+
+PartRecords read_records(int root, const char* name, std::string* fault) {
   fault->clear();
   const auto unreadable = [fault] { *fault = std::string("cannot be read (") + std::strerror(errno) + ")"; };
-  const int fd = ::openat(root, kPlaceholderMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::openat(root, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP)
       *fault = "is a link";
@@ -482,6 +497,10 @@ PartRecords read_marker_records(int root, std::string* fault) {
   ::close(fd);
   return fault->empty() ? parse_marker(text, fault) : PartRecords{};
 }
+
+}  // namespace
+
+PartRecords read_marker_records(int root, std::string* fault) { return read_records(root, kPlaceholderMarker, fault); }
 
 std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
                             const std::vector<std::string>& built, const std::string& marker_fault,
@@ -658,6 +677,43 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
   return true;
 }
 
+namespace {
+
+// Removes the build folder name in root. Once its swap began, an entry in it that stands as neither
+// the build nor the set's marker recorded is an old part taken out to be judged: it goes back to
+// its place (or beside it) first. False, the folder left, when it cannot be removed or one cannot go back.
+bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside) {
+  const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && exists_at(fd, kSwapRecord)) {
+    std::string fault;
+    const PartRecords built = read_records(fd, kSwapRecord, &fault);
+    const PartRecords set = read_records(root, kPlaceholderMarker, &fault);
+    std::vector<std::string> entries;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* d = listed < 0 ? nullptr : ::fdopendir(listed)) {
+      while (const dirent* e = ::readdir(d)) entries.push_back(e->d_name);
+      ::closedir(d);
+    } else if (listed >= 0) {
+      ::close(listed);
+    }
+    for (const std::string& entry : entries) {
+      if (entry == "." || entry == ".." || entry == kBuildMarker || entry == kSwapRecord) continue;
+      const std::string form = entry.rfind("old.", 0) == 0 ? entry.substr(4) : entry;
+      if (stands_as_recorded(fd, entry, form, built) || stands_as_recorded(fd, entry, form, set)) continue;
+      std::string error;
+      if (!put_back(root, fd, entry, form, aside, &error)) {
+        ::close(fd);
+        errno = EEXIST;
+        return false;
+      }
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return remove_entry_at(root, name);
+}
+
+}  // namespace
+
 bool remove_entry_at(int dir, const std::string& name) {
   if (::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT) return true;
   if (errno != EISDIR && errno != EPERM) return false;
@@ -744,6 +800,13 @@ bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<s
   PartRecords parts;
   for (const std::string& part : built)
     if (!describe_part(build_, part, &parts[part])) parts[part] = {unrecorded_record(part)};
+  const std::string record = marker_text(parts);
+  const FileWrite recorded =
+      write_file_at(build_, kSwapRecord, record.data(), record.size(), InThePlace::kReplace, kSwapRecord);
+  if (!recorded.why.empty()) {
+    *error = "cannot write " + (fs::path(dir_) / build_name_ / kSwapRecord).string() + ": " + recorded.why;
+    return false;
+  }
   swapped_ = swap_in_parts(root_, build_, tops, built, recorded_, kept, error, &moved_in_, &aside_);
   if (!swapped_) return false;
   ::close(build_);
@@ -772,9 +835,10 @@ SetBuild::~SetBuild() {
   if (root_ < 0) return;
   if (!swapped_) {
     try {
-      // The new set, whole or not, in the build folder, or beside the old parts that went out; unless
-      // an old part could not be put back, and stays there (the folder then has no build marker).
-      if (!build_name_.empty() && left_by_a_build(root_, build_name_)) remove_entry_at(root_, build_name_);
+      // The new set, whole or not, in the build folder, or beside the old parts that went out; an
+      // old part out of its place to be judged goes back first, or, failing that, stays there
+      // with the folder.
+      if (!build_name_.empty()) clear_build_folder(root_, build_name_, &aside_);
       if (first_) {
         for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) remove_entry_at(root_, *part);
         ::unlinkat(root_, kPlaceholderMarker, 0);

@@ -58,6 +58,9 @@ bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::
 // While the lock is held no other build runs there, so every build folder of ours in it (a real
 // folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
 // process has that number now: each is removed, and *notice says so in one line (else left empty).
+// One stopped in the middle of its swap may hold old parts out of their places: any that stands as
+// neither that build nor the set's marker recorded goes back first (beside its place, as NAME.kept,
+// where that is taken), and the line names it.
 // -1 with a message when the folder cannot be opened or another build holds it.
 int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 
@@ -130,7 +133,8 @@ bool remove_entry_at(int dir, const std::string& name);
 
 // One build of the set, from its folder's preparation to the swap. However it ends early (a failure,
 // a stop signal seen between files, memory running short or any other exception), the destructor
-// removes what it made: its build folder, and for a first build (no set's marker in the folder
+// removes what it made: its build folder (an old part out of its place there going back first, as
+// after a stopped build), and for a first build (no set's marker in the folder
 // when it was locked) also the parts it moved in, the marker and every folder it made for the set,
 // so it leaves nothing. An earlier set stays as it was, and an empty folder given stays, empty.
 // An earlier set's marker, with its records, stays as it was until the new parts are in.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -290,6 +291,44 @@ TEST_F(PlaceholderRecord, AnOldPartWhosePlaceWasTakenIsKeptBesideIt) {
       if (e.is_regular_file() && e.path().filename().string()[0] != '.') texts.push_back(read_text(e.path()));
     EXPECT_NE(std::find(texts.begin(), texts.end(), "old sound.qvk edited"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "theirs"), texts.end());
+  }
+}
+
+// A build killed in the middle of its swap leaves old parts in its build folder, out of their places:
+// the next build removes the folder, but first puts back any that is not as a build recorded it.
+TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
+  for (const bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "an old part edited" : "an old part as built");
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+    if (edited) write_text(set_ / "sound" / "img" / "in", "mine");
+    // Killed the moment sound went in, its old part in the build folder, not yet judged.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      g_swap_hooks.at = [](SwapStep step, int, const std::string& part) {
+        if (step == SwapStep::kMovedIn && part == "sound") ::_exit(0);
+      };
+      // Other bytes than the last build's, so the old part matches only the set's record.
+      build_set(set_, {"00", "sound"}, [](const fs::path& build) { write_text(file_of(build, "sound"), "newer"); });
+      ::_exit(1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    SetBuild next;
+    std::string notice, error;
+    ASSERT_TRUE(next.open(set_.string(), &notice, &error)) << error;
+    EXPECT_EQ(notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << notice;
+    const std::string back = "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() +
+                             " (now " + (set_ / "sound.kept").string() + ")";
+    EXPECT_EQ(notice.find(back) != std::string::npos, edited) << notice;
+    EXPECT_EQ(fs::exists(set_ / "sound.kept"), edited);
+    if (edited) {
+      EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "mine");
+    }
+    EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
+    for (const auto& e : fs::directory_iterator(set_))
+      EXPECT_EQ(e.path().filename().string().rfind(".placeholder-build", 0), std::string::npos) << e.path();
   }
 }
 
