@@ -863,9 +863,7 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   // A first build marks the folder at once, so a build killed outright leaves one the next takes for
   // a set; an earlier set's marker, with what it records, stays until the swap rewrites it. Either
   // way the marker is no file of the set's count.
-  PlaceholderSummary uncounted;
-  if (!opened || (set.first() && !write_text(set.root(), kPlaceholderMarker, marker_text({}), &uncounted, error)) ||
-      !set.make_build_folder(error) ||
+  if (!opened || !set.mark(error) || !set.make_build_folder(error) ||
       !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error))
     return false;
   std::vector<std::string> parts;
@@ -875,6 +873,7 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   std::vector<std::string> kept;
   const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
   if (!kept.empty() && options.notice) options.notice(set.kept_line(kept, parts));
+  if (swapped && !set.unrecorded_line().empty() && options.notice) options.notice(set.unrecorded_line());
   return swapped;
 }
 

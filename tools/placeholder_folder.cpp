@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char kBuildPrefix[] = ".placeholder-build-";
+constexpr const char kUnrecorded[] = " unrecorded";
+// The records of what a build wrote, left in its build folder as its swap begins: what a stopped
+// build left there that matches neither these nor the set's marker is an old part, somebody's.
+constexpr const char kSwapRecord[] = ".placeholder-record";
 
 sigset_t g_held;  // the stop signals hold_stop_signals blocked
 
@@ -48,7 +53,10 @@ bool left_by_a_build(int root, const std::string& name) {
   return marked;
 }
 
-// Removes the build folders stopped builds left in root, which this process has locked.
+bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside);
+
+// Removes the build folders stopped builds left in root, which this process has locked; an old part
+// one held, out of its place to be judged, goes back first unless it stands as a build recorded it.
 std::string remove_leftover_builds(int root, const std::string& dir_name) {
   const int fd = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
@@ -62,16 +70,23 @@ std::string remove_leftover_builds(int root, const std::string& dir_name) {
   ::closedir(d);
   std::sort(leftovers.begin(), leftovers.end());
   std::string removed, failed;
+  std::vector<SetAside> aside;
   for (const std::string& name : leftovers) {
     const std::string shown = (fs::path(dir_name) / name).string();
-    if (remove_entry_at(root, name))
+    if (clear_build_folder(root, name, &aside))
       removed += (removed.empty() ? "" : ", ") + shown;
     else
       failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(errno) + ")";
   }
+  std::string back;
+  for (const SetAside& a : aside) {
+    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "where it was" : (fs::path(dir_name) / a.now).string();
+    back += (back.empty() ? "" : ", ") + (fs::path(dir_name) / a.part).string() + " (now " + now + ")";
+  }
+  if (!back.empty()) back = "; kept an old part a stopped build had out of its place: " + back;
   const char* what = leftovers.size() == 1 ? "the build folder a stopped build left" : "build folders stopped builds left";
-  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed;
-  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed);
+  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed + back;
+  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed) + back;
 }
 
 
@@ -80,35 +95,22 @@ bool exists_at(int dir, const std::string& name) {
   return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Moves the old part name out of root into build, under a name no part of the build takes.
-bool move_out(int root, int build, const std::string& name, std::string* error) {
-  if (!exists_at(root, name)) return true;
-  if (::renameat(root, name.c_str(), build, ("old." + name).c_str()) == 0) return true;
-  *error = "cannot move the old " + name + " aside: " + std::strerror(errno);
-  return false;
+// A rename that never replaces what stands at to. Where the file system cannot refuse to replace,
+// it looks first: a moment's gap, no worse than a rename.
+int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+  if (::renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  if (exists_at(to_dir, to)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(from_dir, from.c_str(), to_dir, to.c_str());
 }
 
-// Puts the new part name from build in root's place of the old one: a file by one rename, a folder by
-// exchanging the two, so at no moment is the part missing. Where the file system cannot exchange
-// them, the old one is moved aside first.
-bool move_in(int root, int build, const std::string& name, std::string* error) {
+bool same_entry(int dir, const std::string& name, const struct stat& was) {
   struct stat st;
-  const bool folder = ::fstatat(build, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-  if (folder && exists_at(root, name) &&
-      ::renameat2(build, name.c_str(), root, name.c_str(), RENAME_EXCHANGE) == 0) {
-    return true;  // the old folder now stands in the build folder, and goes with it
-  }
-  if (::renameat(build, name.c_str(), root, name.c_str()) == 0) return true;
-  const int error_no = errno;
-  if (error_no == ENOENT || !exists_at(root, name)) {
-    *error = "cannot move " + name + " in: " + std::strerror(error_no);
-    return false;
-  }
-  // A folder in the way of a file, or the other way round, or a full folder a rename cannot replace.
-  if (!move_out(root, build, name, error)) return false;
-  if (::renameat(build, name.c_str(), root, name.c_str()) == 0) return true;
-  *error = "cannot move " + name + " in: " + std::strerror(errno);
-  return false;
+  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == was.st_dev &&
+         st.st_ino == was.st_ino;
 }
 
 // The name a build gives any entry of a part: printable ASCII without a space, so that one record
@@ -117,33 +119,62 @@ bool recordable_name(const std::string& name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-bool later(const timespec& a, const timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+struct HashState {
+  HashState() : state(XXH3_createState()) {}
+  ~HashState() { XXH3_freeState(state); }
+  HashState(const HashState&) = delete;
+  HashState& operator=(const HashState&) = delete;
+  XXH3_state_t* state;
+  std::vector<char> buffer = std::vector<char>(1 << 18);
+};
+
+// The size and digest of the plain file name in dir, described as st: opened without following a
+// link or waiting on anything, and read whole. False when it cannot be, or is another file by now.
+bool file_digest(int dir, const std::string& name, const struct stat& st, HashState* hash, char* digest,
+                 size_t digest_size) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  bool read_whole = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+                    opened.st_ino == st.st_ino && hash->state && XXH3_128bits_reset(hash->state) == XXH_OK;
+  uint64_t size = 0;
+  while (read_whole) {
+    const ssize_t n = ::read(fd, hash->buffer.data(), hash->buffer.size());
+    if (n == 0) break;
+    if (n < 0) {
+      read_whole = errno == EINTR;
+      continue;
+    }
+    size += static_cast<uint64_t>(n);
+    read_whole = XXH3_128bits_update(hash->state, hash->buffer.data(), static_cast<size_t>(n)) == XXH_OK;
+  }
+  ::close(fd);
+  if (!read_whole) return false;
+  const XXH128_hash_t h = XXH3_128bits_digest(hash->state);
+  std::snprintf(digest, digest_size, "%llu %016llx%016llx", static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(h.high64), static_cast<unsigned long long>(h.low64));
+  return true;
 }
 
-// A file's line holds its change time beside its write time: anyone may set the write time back
-// after an edit that keeps the size, but the change time is the system's own. A folder's is left
-// out: it moves with every entry added, removed or renamed in it, which its entries' lines show
-// already, and with nothing else that touches what the game reads. *newest receives the latest
-// change time recorded.
+// A file's line holds its mode, size and the digest of its bytes; a folder's its mode, and its
+// entries have lines of their own. Nothing of when or where: a part's bytes are what the game reads,
+// whatever its times say, and a set copied whole is still the build's.
 bool describe_entry(int dir, const std::string& name, const std::string& path, std::vector<std::string>* lines,
-                    size_t max_lines, timespec* newest) {
+                    size_t max_lines, HashState* hash) {
   if (!recordable_name(name) || lines->size() >= max_lines) return false;
   struct stat st;
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  char line[192];
+  char line[96];
+  const unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
   if (S_ISREG(st.st_mode)) {
-    std::snprintf(line, sizeof line, " f %llu %llu %lld %lld.%09ld %lld.%09ld",
-                  static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
-                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    char digest[64];
+    if (!file_digest(dir, name, st, hash, digest, sizeof digest)) return false;
+    std::snprintf(line, sizeof line, " f %o %s", mode, digest);
     lines->push_back(path + line);
-    if (later(st.st_ctim, *newest)) *newest = st.st_ctim;
     return true;
   }
   if (!S_ISDIR(st.st_mode)) return false;
-  std::snprintf(line, sizeof line, " d %llu %llu", static_cast<unsigned long long>(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
+  std::snprintf(line, sizeof line, " d %o", mode);
   lines->push_back(path + line);
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
@@ -165,16 +196,26 @@ bool describe_entry(int dir, const std::string& name, const std::string& path, s
   }
   std::sort(names.begin(), names.end());
   for (size_t i = 0; fits && i < names.size(); ++i)
-    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, newest);
+    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, hash);
   ::closedir(d);
   return fits;
+}
+
+// The part standing as name in dir holds exactly what the record of the part form says a build wrote.
+bool stands_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& recorded) {
+  const auto record = recorded.find(form);
+  if (record == recorded.end()) return false;
+  std::vector<std::string> now;
+  HashState hash;
+  return describe_entry(dir, name, form, &now, record->second.size(), &hash) && now == record->second;
 }
 
 constexpr const char kMarkerFirstLine[] = "placeholder data set";
 // The second line names the form of the lines after it. A marker without it, or with another, was
 // written by another version: its lines cannot be trusted to mean what this one's do.
 constexpr const char kMarkerFormLine[] =
-    "record 2: each entry's path, f or d, device, inode; a file's size, write time, change time";
+    "record 3: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; last, the count of lines";
+constexpr const char kMarkerCountWord[] = "lines ";
 constexpr off_t kLongestMarker = 16 << 20;
 
 // The records in a marker's text; none when it is not whole, *fault saying what is wrong with it.
@@ -185,17 +226,26 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
     *fault = text.empty() ? "is empty" : cut ? "is cut short" : "is damaged";
     return {};
   }
-  if (text.back() != '\n') {
-    *fault = "is cut short";
-    return {};
-  }
   const size_t form_end = text.find('\n', at + 1);
-  if (form_end == std::string::npos || text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0) {
+  if (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0) {
     *fault = "was written by another version";
     return {};
   }
+  // Its last line counts its lines: a marker cut anywhere, at a line's end too, is told apart.
+  const size_t last = text.back() == '\n' && text.size() > 1 ? text.rfind('\n', text.size() - 2) : std::string::npos;
+  if (form_end == std::string::npos || last < form_end ||
+      text.compare(last + 1, sizeof kMarkerCountWord - 1, kMarkerCountWord) != 0) {
+    *fault = "is cut short";
+    return {};
+  }
+  const size_t count_at = last + sizeof kMarkerCountWord;
+  const std::string count = text.substr(count_at, text.size() - 1 - count_at);
+  if (count != std::to_string(std::count(text.begin(), text.end(), '\n'))) {
+    *fault = "is damaged";
+    return {};
+  }
   PartRecords parts;
-  for (at = form_end; at + 1 < text.size();) {
+  for (at = form_end; at < last;) {
     const size_t end = text.find('\n', at + 1);
     const std::string line = text.substr(at + 1, end - at - 1);
     const size_t part_end = line.find_first_of("/ ");
@@ -207,23 +257,6 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
     at = end;
   }
   return parts;
-}
-
-// A change made within the same tick of the file system's clock as the newest change time recorded
-// would show that same time. Waits until a time that clock gives (the folder at name in root is
-// touched to read it) is later than newest; false if it is not within a few seconds (a clock set
-// back, or a file system that keeps times to the second or coarser and is slow to move on).
-bool clock_past(int root, const std::string& name, const timespec& newest) {
-  for (int tries = 0; tries < 1500; ++tries) {
-    struct stat st;
-    if (::utimensat(root, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstatat(root, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      return false;
-    if (later(st.st_mtim, newest)) return true;
-    const timespec pause{0, 2'000'000};
-    ::nanosleep(&pause, nullptr);
-  }
-  return false;
 }
 
 }  // namespace
@@ -336,8 +369,11 @@ bool prepare_placeholder_folder(const std::string& dir_name, MadeFolders* made, 
     *error = (dir / kPlaceholderMarker).string() + ": " + why;
     return false;
   }
+  // The marker as it stands, never through a link: a dangling one or a loop is still a marker,
+  // which the build names as such.
   std::error_code ec;
-  if (!fs::is_empty(dir, ec) && !fs::exists(dir / kPlaceholderMarker, ec)) {
+  struct stat marker;
+  if (!fs::is_empty(dir, ec) && ::lstat((dir / kPlaceholderMarker).c_str(), &marker) != 0) {
     *error = dir_name + " is neither empty nor a placeholder data folder";
     return false;
   }
@@ -372,19 +408,20 @@ int open_set_folder(const std::string& dir_name, std::string* notice, std::strin
   return lock_set_folder(root, dir_name, notice, error);
 }
 
-bool make_build_folder(int root, std::string* name, int* fd, std::string* error) {
+bool make_build_folder(int root, std::string* name, int* fd, std::string* error, const std::string& dir_name) {
+  const auto shown = [&dir_name](const std::string& entry) { return (fs::path(dir_name) / entry).string(); };
   for (int tries = 0; tries < 1000; ++tries) {
     char made[64];
     std::snprintf(made, sizeof made, ".placeholder-build-%d-%d", static_cast<int>(::getpid()), tries);
     if (::mkdirat(root, made, 0777) != 0) {
       if (errno == EEXIST) continue;
-      *error = std::string("cannot make a folder to build in: ") + std::strerror(errno);
+      *error = "cannot make a folder to build in " + dir_name + ": " + std::strerror(errno);
       return false;
     }
     std::string failed_at, why;
     *fd = open_folder_below(root, made, false, &failed_at, &why);
     if (*fd < 0) {
-      *error = std::string("cannot open ") + made + ": " + why;
+      *error = "cannot open " + shown(made) + ": " + why;
       return false;
     }
     *name = made;
@@ -392,32 +429,40 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error)
     const FileWrite marked =
         write_file_at(*fd, kBuildMarker, kText, sizeof kText - 1, InThePlace::kReplace, *name + "/" + kBuildMarker);
     if (marked.why.empty()) return true;
-    *error = "cannot write " + *name + "/" + kBuildMarker + ": " + marked.why;
+    *error = "cannot write " + shown(*name + "/" + kBuildMarker) + ": " + marked.why;
     ::close(*fd);
     remove_entry_at(root, made);
     return false;
   }
-  *error = "cannot make a folder to build in: every name tried is taken";
+  *error = "cannot make a folder to build in " + dir_name + ": every name tried is taken";
   return false;
 }
 
 bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines) {
   lines->clear();
-  timespec newest{};
-  return describe_entry(dir, name, name, lines, max_lines, &newest);
+  HashState hash;
+  return describe_entry(dir, name, name, lines, max_lines, &hash);
 }
+
+std::string unrecorded_record(const std::string& part) { return part + kUnrecorded; }
 
 std::string marker_text(const PartRecords& parts) {
   std::string text = std::string(kMarkerFirstLine) + "\n" + kMarkerFormLine + "\n";
+  size_t count = 3;
   for (const auto& [part, lines] : parts)
-    for (const std::string& line : lines) text += line + "\n";
-  return text;
+    for (const std::string& line : lines) {
+      text += line + "\n";
+      ++count;
+    }
+  return text + kMarkerCountWord + std::to_string(count) + "\n";
 }
 
-PartRecords read_marker_records(int root, std::string* fault) {
+namespace {
+
+PartRecords read_records(int root, const char* name, std::string* fault) {
   fault->clear();
   const auto unreadable = [fault] { *fault = std::string("cannot be read (") + std::strerror(errno) + ")"; };
-  const int fd = ::openat(root, kPlaceholderMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::openat(root, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP)
       *fault = "is a link";
@@ -453,49 +498,221 @@ PartRecords read_marker_records(int root, std::string* fault) {
   return fault->empty() ? parse_marker(text, fault) : PartRecords{};
 }
 
+}  // namespace
+
+PartRecords read_marker_records(int root, std::string* fault) { return read_records(root, kPlaceholderMarker, fault); }
+
 std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
-                            const std::vector<std::string>& built, const std::string& marker_fault) {
+                            const std::vector<std::string>& built, const std::string& marker_fault,
+                            const std::vector<std::string>& unrecorded, const std::vector<SetAside>& aside) {
   const auto shown = [&dir_name](const std::string& name) { return (fs::path(dir_name) / name).string(); };
-  std::string line = marker_fault.empty() ? "kept what no build wrote: "
-                                          : "the set's marker " + shown(kPlaceholderMarker) + " " + marker_fault +
-                                                ", so it cannot tell what a build wrote: kept ";
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const std::string& form = kept[i];
+  const auto was_built = [&built](const std::string& name) {
+    return std::find(built.begin(), built.end(), name) != built.end();
+  };
+  // Each kept part with what the game reads where it stands beside or in place of a part built.
+  const auto named = [&](const std::string& form) {
     const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
     const std::string other = archive ? form.substr(0, form.size() - 4) : form + ".qvk";
-    line += (i ? ", " : "") + shown(form);
-    if (std::find(built.begin(), built.end(), other) != built.end())
-      line += archive ? " (which the game reads in place of " + shown(other) + ")"
-                      : " (the game reads " + shown(other) + ")";
+    if (was_built(form)) return shown(form) + " (the game reads it in place of this build's)";
+    if (was_built(other))
+      return shown(form) + (archive ? " (which the game reads in place of " + shown(other) + ")"
+                                    : " (the game reads " + shown(other) + ")");
+    return shown(form);
+  };
+  std::string no_build, not_recorded;
+  size_t in_place = 0;
+  for (const std::string& form : kept) {
+    const bool blamed = std::find(unrecorded.begin(), unrecorded.end(), form) != unrecorded.end();
+    std::string& list = blamed ? not_recorded : no_build;
+    list += (list.empty() ? "" : ", ") + named(form);
+    in_place += was_built(form);
   }
+  std::string line;
+  const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : "; ") + part; };
+  if (!no_build.empty())
+    add(marker_fault.empty() ? "kept what no build wrote: " + no_build
+                             : "the set's marker " + shown(kPlaceholderMarker) + " " + marker_fault +
+                                   ", so it cannot tell what a build wrote: kept " + no_build);
+  if (!not_recorded.empty()) add("kept what the build that wrote it could not record: " + not_recorded);
+  for (const SetAside& a : aside) {
+    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "its build folder, which no build removes" : shown(a.now);
+    add("what stood as " + shown(a.part) + " while this build looked at it is kept as " + now +
+        " (something else took its place meanwhile)");
+  }
+  if (in_place != 0)
+    add(std::string("to have this build's, move or remove ") + (in_place == 1 ? "the kept one" : "the kept ones") +
+        " and build again");
   return line;
 }
 
+namespace {
+
+void hook(SwapStep step, int root, const std::string& part) {
+  if (g_swap_hooks.at) g_swap_hooks.at(step, root, part);
+}
+
+// Puts the old part, at from in build, back as part in root; where that name was taken meanwhile,
+// beside it under a free name, into *aside. Failing that too, it stays in the build folder, which
+// then loses its build marker so that neither this build nor the next removes it.
+bool put_back(int root, int build, const std::string& from, const std::string& part, std::vector<SetAside>* aside,
+              std::string* error) {
+  if (rename_no_replace(build, from, root, part) == 0) return true;
+  int error_no = errno;
+  for (int n = 1; error_no == EEXIST && n < 100; ++n) {
+    const std::string name = part + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
+    if (rename_no_replace(build, from, root, name) == 0) {
+      if (aside) aside->push_back({part, name});
+      return true;
+    }
+    error_no = errno;
+  }
+  ::unlinkat(build, kBuildMarker, 0);
+  if (aside) aside->push_back({part, "BUILD/" + from});
+  *error = "cannot put the old " + part + " back: " + std::strerror(error_no);
+  return false;
+}
+
+// The built part: in where nothing stands by its name, or in place of an old part that stands
+// exactly as recorded; an old part that does not goes back to its place, and the built one stays out.
+bool swap_in_part(int root, int build, const std::string& part, const PartRecords& recorded,
+                  std::vector<std::string>* kept, std::vector<std::string>* moved_in, std::vector<SetAside>* aside,
+                  std::string* error) {
+  struct stat ours;
+  if (::fstatat(build, part.c_str(), &ours, AT_SYMLINK_NOFOLLOW) != 0) {
+    *error = "cannot move " + part + " in: " + std::strerror(errno);
+    return false;
+  }
+  const auto went_in = [&] {
+    moved_in->push_back(part);
+    hook(SwapStep::kMovedIn, root, part);
+  };
+  // Something may come or go by the name between each look and move: a few tries, each judged anew.
+  for (int tries = 0; tries < 8; ++tries) {
+    if (!exists_at(root, part)) {
+      if (rename_no_replace(build, part, root, part) == 0) {
+        went_in();
+        return true;
+      }
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (::renameat2(build, part.c_str(), root, part.c_str(), RENAME_EXCHANGE) == 0) {
+      // The new part stands in its place, the old one in the build folder by the same name.
+      went_in();
+      const bool builds = stands_as_recorded(build, part, part, recorded);
+      hook(SwapStep::kJudged, root, part);
+      if (builds) return true;
+      kept->push_back(part);
+      moved_in->pop_back();
+      // Exchanged back: whatever stands in the place now comes out, and is the build's only when it
+      // is the very part that went in.
+      if (::renameat2(build, part.c_str(), root, part.c_str(), RENAME_EXCHANGE) == 0) {
+        // Another's entry that took the place meanwhile: beside the old part, under a name of its own.
+        return same_entry(build, part, ours) || put_back(root, build, part, part, aside, error);
+      }
+      if (errno != ENOENT) {
+        *error = "cannot put the old " + part + " back: " + std::strerror(errno);
+        ::unlinkat(build, kBuildMarker, 0);
+        if (aside) aside->push_back({part, "BUILD/" + part});
+        return false;
+      }
+      return put_back(root, build, part, part, aside, error);
+    }
+    if (errno == ENOENT) continue;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) break;
+    // No exchange on this file system: the old part is moved out first, and the place stands empty
+    // while it is judged.
+    const std::string old = "old." + part;
+    if (::renameat(root, part.c_str(), build, old.c_str()) != 0) {
+      if (errno == ENOENT) continue;
+      *error = "cannot move the old " + part + " aside: " + std::strerror(errno);
+      return false;
+    }
+    const bool builds = stands_as_recorded(build, old, part, recorded);
+    hook(SwapStep::kJudged, root, part);
+    if (!builds) {
+      kept->push_back(part);
+      return put_back(root, build, old, part, aside, error);
+    }
+    if (rename_no_replace(build, part, root, part) == 0) {
+      went_in();
+      return true;
+    }
+    if (errno != EEXIST) break;
+    // Something else came in the moment the place stood empty: not the build's to judge again.
+    kept->push_back(part);
+    return true;
+  }
+  *error = "cannot move " + part + " in: " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
                    const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
-                   std::vector<std::string>* moved_in) {
-  // Every new part goes in before any old one goes out, so a failure part way leaves a set whose
-  // every part is whole.
-  for (const std::string& part : built) {
-    if (!move_in(root, build, part, error)) return false;
-    if (moved_in) moved_in->push_back(part);
-  }
+                   std::vector<std::string>* moved_in, std::vector<SetAside>* aside) {
+  std::vector<std::string> in;
+  if (!moved_in) moved_in = &in;
+  // Every new part goes in before any old one of another form goes out, so a failure part way
+  // leaves a set whose every part is whole.
+  for (const std::string& part : built)
+    if (!swap_in_part(root, build, part, recorded, kept, moved_in, aside, error)) return false;
   for (const std::string& top : tops)
     for (const std::string& form : {top, top + ".qvk"}) {
       if (std::find(built.begin(), built.end(), form) != built.end() || !exists_at(root, form)) continue;
-      // Only a build's own part, as it left it, goes: an edit, a file added or a part some other
-      // process put there is somebody's work.
-      const auto record = recorded.find(form);
-      std::vector<std::string> now;
-      if (record == recorded.end() || !describe_part(root, form, &now, record->second.size()) ||
-          now != record->second) {
-        kept->push_back(form);
-        continue;
+      // Judged out of its place, where no edit reaches it: an edit made up to the move is seen.
+      const std::string old = "old." + form;
+      if (::renameat(root, form.c_str(), build, old.c_str()) != 0) {
+        if (errno == ENOENT) continue;
+        *error = "cannot move the old " + form + " aside: " + std::strerror(errno);
+        return false;
       }
-      if (!move_out(root, build, form, error)) return false;
+      const bool builds = stands_as_recorded(build, old, form, recorded);
+      hook(SwapStep::kJudged, root, form);
+      if (builds) continue;
+      kept->push_back(form);
+      if (!put_back(root, build, old, form, aside, error)) return false;
     }
   return true;
 }
+
+namespace {
+
+// Removes the build folder name in root. Once its swap began, an entry in it that stands as neither
+// the build nor the set's marker recorded is an old part taken out to be judged: it goes back to
+// its place (or beside it) first. False, the folder left, when it cannot be removed or one cannot go back.
+bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside) {
+  const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && exists_at(fd, kSwapRecord)) {
+    std::string fault;
+    const PartRecords built = read_records(fd, kSwapRecord, &fault);
+    const PartRecords set = read_records(root, kPlaceholderMarker, &fault);
+    std::vector<std::string> entries;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* d = listed < 0 ? nullptr : ::fdopendir(listed)) {
+      while (const dirent* e = ::readdir(d)) entries.push_back(e->d_name);
+      ::closedir(d);
+    } else if (listed >= 0) {
+      ::close(listed);
+    }
+    for (const std::string& entry : entries) {
+      if (entry == "." || entry == ".." || entry == kBuildMarker || entry == kSwapRecord) continue;
+      const std::string form = entry.rfind("old.", 0) == 0 ? entry.substr(4) : entry;
+      if (stands_as_recorded(fd, entry, form, built) || stands_as_recorded(fd, entry, form, set)) continue;
+      std::string error;
+      if (!put_back(root, fd, entry, form, aside, &error)) {
+        ::close(fd);
+        errno = EEXIST;
+        return false;
+      }
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return remove_entry_at(root, name);
+}
+
+}  // namespace
 
 bool remove_entry_at(int dir, const std::string& name) {
   if (::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT) return true;
@@ -518,6 +735,8 @@ bool remove_entry_at(int dir, const std::string& name) {
   return removed && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
+SwapHooks g_swap_hooks;
+
 bool SetBuild::open(const std::string& dir, std::string* notice, std::string* error) {
   if (!prepare_placeholder_folder(dir, &made_folders_, error)) return false;
   if (made_folders_.empty()) {
@@ -537,40 +756,77 @@ bool SetBuild::open(const std::string& dir, std::string* notice, std::string* er
 }
 
 std::string SetBuild::kept_line(const std::vector<std::string>& kept, const std::vector<std::string>& built) const {
-  return kept_parts_line(dir_, kept, built, marker_fault_);
+  std::vector<std::string> unrecorded;
+  for (const auto& [part, lines] : recorded_)
+    if (lines == std::vector<std::string>{unrecorded_record(part)}) unrecorded.push_back(part);
+  return kept_parts_line(dir_, kept, built, marker_fault_, unrecorded, aside_);
+}
+
+std::string SetBuild::unrecorded_line() const {
+  std::string line;
+  for (const std::string& part : unrecorded_)
+    line += (line.empty() ? "" : ", ") + (fs::path(dir_) / part).string();
+  return line.empty() ? "" : "could not record what this build wrote in " + line + ", so the next build keeps it";
+}
+
+bool SetBuild::mark(std::string* error) {
+  const std::string shown = (fs::path(dir_) / kPlaceholderMarker).string();
+  if (first_) {
+    const std::string text = marker_text({});
+    const FileWrite marked = write_file_at(root_, kPlaceholderMarker, text.data(), text.size(), InThePlace::kReplace,
+                                           kPlaceholderMarker);
+    if (marked.why.empty()) return true;
+    *error = "cannot write " + shown + ": " + marked.why;
+    return false;
+  }
+  // A marker that could not be written at the end would leave the new parts on no record.
+  struct stat st;
+  if (::fstatat(root_, kPlaceholderMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      ::faccessat(root_, kPlaceholderMarker, W_OK, 0) != 0) {
+    *error = "cannot write " + shown + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool SetBuild::make_build_folder(std::string* error) {
-  return ::make_build_folder(root_, &build_name_, &build_, error);
+  return ::make_build_folder(root_, &build_name_, &build_, error, dir_);
 }
 
 bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
                        std::vector<std::string>* kept, std::string* error) {
-  swapped_ = swap_in_parts(root_, build_, tops, built, recorded_, kept, error, &moved_in_);
+  // What the build wrote, taken where only the build writes, before any of it goes in: an edit made
+  // at any moment after is not the build's.
+  PartRecords parts;
+  for (const std::string& part : built)
+    if (!describe_part(build_, part, &parts[part])) parts[part] = {unrecorded_record(part)};
+  const std::string record = marker_text(parts);
+  const FileWrite recorded =
+      write_file_at(build_, kSwapRecord, record.data(), record.size(), InThePlace::kReplace, kSwapRecord);
+  if (!recorded.why.empty()) {
+    *error = "cannot write " + (fs::path(dir_) / build_name_ / kSwapRecord).string() + ": " + recorded.why;
+    return false;
+  }
+  swapped_ = swap_in_parts(root_, build_, tops, built, recorded_, kept, error, &moved_in_, &aside_);
   if (!swapped_) return false;
   ::close(build_);
   build_ = -1;
-  // Each part as it stands in its place: moving it there changed its change time.
-  PartRecords parts;
-  timespec newest{};
-  for (const std::string& part : built) {
-    // Changed already: not ours to take.
-    if (!describe_entry(root_, part, part, &parts[part], SIZE_MAX, &newest)) parts.erase(part);
-  }
-  // Where the clock will not move past the newest change time, a later change could pass unseen:
-  // the parts are then left off the record, so the next build keeps them.
-  if (!clock_past(root_, build_name_, newest)) parts.clear();
+  // Only the parts that went in are on record; a kept old one by the name of a built part is not.
+  for (auto part = parts.begin(); part != parts.end();)
+    part = std::find(moved_in_.begin(), moved_in_.end(), part->first) == moved_in_.end() ? parts.erase(part) : ++part;
+  for (const auto& [part, lines] : parts)
+    if (lines == std::vector<std::string>{unrecorded_record(part)}) unrecorded_.push_back(part);
   const std::string text = marker_text(parts);
   const FileWrite marked = write_file_at(root_, kPlaceholderMarker, text.data(), text.size(), InThePlace::kReplace,
                                          kPlaceholderMarker);
   // What is left in the build folder: the old parts the new ones replaced.
   const bool removed = remove_entry_at(root_, build_name_);
   if (!marked.why.empty()) {
-    *error = std::string("cannot write ") + kPlaceholderMarker + ": " + marked.why;
+    *error = "cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked.why;
     return false;
   }
   if (removed) return true;
-  *error = "cannot remove " + build_name_ + ": " + std::strerror(errno);
+  *error = "cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(errno);
   return false;
 }
 
@@ -579,8 +835,10 @@ SetBuild::~SetBuild() {
   if (root_ < 0) return;
   if (!swapped_) {
     try {
-      // The new set, whole or not, in the build folder, or beside the old parts that went out.
-      if (!build_name_.empty()) remove_entry_at(root_, build_name_);
+      // The new set, whole or not, in the build folder, or beside the old parts that went out; an
+      // old part out of its place to be judged goes back first, or, failing that, stays there
+      // with the folder.
+      if (!build_name_.empty()) clear_build_folder(root_, build_name_, &aside_);
       if (first_) {
         for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) remove_entry_at(root_, *part);
         ::unlinkat(root_, kPlaceholderMarker, 0);

@@ -1,6 +1,7 @@
 // The free set's folder: looked at before a build, and rebuilt beside the old set, which stays whole
 // until the new one is. A build writes every part into a fresh folder of its own inside the set's
-// folder and swaps the parts in at the end, each by a rename; only then are old parts moved out.
+// folder, records what it wrote there, and swaps the parts in at the end, each by a rename; an old
+// part goes only once judged, out of its place, to stand exactly as a build recorded it.
 #pragma once
 
 #include <sys/types.h>
@@ -57,53 +58,83 @@ bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::
 // While the lock is held no other build runs there, so every build folder of ours in it (a real
 // folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
 // process has that number now: each is removed, and *notice says so in one line (else left empty).
+// One stopped in the middle of its swap may hold old parts out of their places: any that stands as
+// neither that build nor the set's marker recorded goes back first (beside its place, as NAME.kept,
+// where that is taken), and the line names it.
 // -1 with a message when the folder cannot be opened or another build holds it.
 int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 
-// A fresh folder inside the folder open at root, made for this build alone: *name and *fd receive its
-// name and the folder, open.
-bool make_build_folder(int root, std::string* name, int* fd, std::string* error);
+// A fresh folder inside the folder open at root (the set's folder dir_name, as messages name it),
+// made for this build alone: *name and *fd receive its name and the folder, open.
+bool make_build_folder(int root, std::string* name, int* fd, std::string* error, const std::string& dir_name = ".");
 
-// What a build put in the set, part by part ("sound.qvk", "sound"): one line for each entry of it,
-// naming the entry and telling it apart from any other (its device and inode, and a file's size,
-// write time and change time), so that any change made since, an entry added, removed, replaced or
-// written to, shows, even with the write time set back afterwards.
+// What a build wrote, part by part ("sound.qvk", "sound"): one line for each entry of it, naming the
+// entry with its mode, and for a file its size and a 128-bit digest of its bytes, taken in the build
+// folder before the part goes in. Whatever is done to a part afterwards (an edit at any moment, its
+// times set back or not, an entry added, removed or replaced by other bytes) shows against it.
+// A part the build could not describe has the one line "NAME unrecorded", which nothing matches.
 using PartRecords = std::map<std::string, std::vector<std::string>>;
 // The lines of the part name in the folder open at dir as they stand; false when it is missing, is a
-// link or anything but a plain file or folder, holds such an entry or a name no build writes, or has
-// more than max_lines entries.
+// link or anything but a plain file or folder, holds such an entry or a name no build writes, cannot
+// be read, or has more than max_lines entries.
 bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines = SIZE_MAX);
-// The set's marker text with the records of parts, and the records read back from it. A marker
-// that cannot be read whole, or one another version wrote, gives none: nothing in that set can be
-// told for a build's own. *fault then says what is wrong with it ("is cut short", "is a link", "is
-// too large (...)", "was written by another version"), else it is left empty.
+// The line a part has when the build that put it in could not describe it.
+std::string unrecorded_record(const std::string& part);
+// The set's marker text with the records of parts, ending in a line that counts its lines, and the
+// records read back from it. A marker that cannot be read whole, or one another version wrote, gives
+// none: nothing in that set can be told for a build's own. *fault then says what is wrong with it
+// ("is cut short", "is damaged", "is a link", "is too large (...)", "was written by another
+// version"), else it is left empty.
 std::string marker_text(const PartRecords& parts);
 PartRecords read_marker_records(int root, std::string* fault);
 
-// Moves each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
-// folder open at build into root in place of the old part, then moves out of root into build every
-// other form of every top in tops (a folder where an archive came in, an archive where a folder did,
-// both of a top not built), but only one that stands exactly as recorded: any other holds what no
-// build wrote, and is left where it is and named in *kept. A failure stops there: every part then
-// in root is whole, old or new. *moved_in, when given, receives each part of built that went in, a
-// failure or not.
+// The steps of swap_in_parts a test may act at, with the part's name and the set's folder.
+enum class SwapStep {
+  kMovedIn,  // a new part just went in; any old part of its name stands in the build folder
+  kJudged,   // an old part, out of its place, was compared with its record
+};
+struct SwapHooks {
+  void (*at)(SwapStep step, int root, const std::string& part) = nullptr;
+};
+extern SwapHooks g_swap_hooks;
+
+// An old part put back under another name, its own taken while the build judged it.
+struct SetAside {
+  std::string part;  // its name
+  std::string now;   // the name it stands by: in root, or "BUILD/NAME" when it stays in the build folder
+};
+
+// Puts each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
+// folder open at build into root, and takes out of root every other form of every top in tops (a
+// folder where an archive came in, an archive where a folder did, both of a top not built). Every old
+// part, of either form, is first moved out of its place into build, where nobody edits it, and
+// judged there against its record: one that stands exactly as recorded goes with the build folder;
+// any other holds what no build wrote, goes back to its place (or, its place taken meanwhile, beside
+// it, into *aside), and is named in *kept; a built part of its name then does not go in. A new part
+// takes the place of an old one by exchanging the two, so the name never stands empty where the file
+// system can exchange. A failure stops there: every part then in root is whole, old or new.
+// *moved_in, when given, receives each part of built that stands in root, a failure or not.
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
                    const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
-                   std::vector<std::string>* moved_in = nullptr);
+                   std::vector<std::string>* moved_in = nullptr, std::vector<SetAside>* aside = nullptr);
 
-// The one line naming the old forms a build kept in the set's folder dir, with what the game reads
-// where one stands beside a part built: an archive before the folder of its name. When the set's
-// marker could not be read (marker_fault as read_marker_records gives it), the line begins with the
-// marker and what is wrong with it, since that, not what the parts hold, is why they were kept.
+// The one line naming the old parts a build kept in the set's folder dir, with what the game reads:
+// a kept part of a name built stands in place of the build's, and an archive is read before the
+// folder of its name. When the set's marker could not be read (marker_fault as read_marker_records
+// gives it), the line begins with the marker and what is wrong with it, since that, not what the
+// parts hold, is why they were kept; parts the last build could not record (unrecorded) are blamed
+// on that.
 std::string kept_parts_line(const std::string& dir, const std::vector<std::string>& kept,
-                            const std::vector<std::string>& built, const std::string& marker_fault = "");
+                            const std::vector<std::string>& built, const std::string& marker_fault = "",
+                            const std::vector<std::string>& unrecorded = {}, const std::vector<SetAside>& aside = {});
 
 // Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
 bool remove_entry_at(int dir, const std::string& name);
 
 // One build of the set, from its folder's preparation to the swap. However it ends early (a failure,
 // a stop signal seen between files, memory running short or any other exception), the destructor
-// removes what it made: its build folder, and for a first build (no set's marker in the folder
+// removes what it made: its build folder (an old part out of its place there going back first, as
+// after a stopped build), and for a first build (no set's marker in the folder
 // when it was locked) also the parts it moved in, the marker and every folder it made for the set,
 // so it leaves nothing. An earlier set stays as it was, and an empty folder given stays, empty.
 // An earlier set's marker, with its records, stays as it was until the new parts are in.
@@ -118,18 +149,25 @@ class SetBuild {
   int root() const { return root_; }
   // No set's marker was in the folder when it was locked.
   bool first() const { return first_; }
+  // A first build marks the folder at once, so a build killed outright leaves one the next build
+  // takes for a set; a later build makes sure first that the marker may be written again.
+  bool mark(std::string* error);
   // make_build_folder in the set's folder.
   bool make_build_folder(std::string* error);
   int build() const { return build_; }
   const std::string& build_name() const { return build_name_; }
-  // swap_in_parts against the records the set's marker held when it was locked, then the marker
-  // rewritten with the records of the parts that went in, then removes the build folder. *kept
-  // receives the old forms left for holding what no build wrote. Once the parts are in, the new set
-  // stands, even when the rest fails (the next build removes the folder).
+  // Records each built part in the build folder, then swap_in_parts against the records the set's
+  // marker held when it was locked, then the marker rewritten with the records of the parts that
+  // went in, then removes the build folder. *kept receives the old parts left for holding what no
+  // build wrote. Once the parts are in, the new set stands, even when the rest fails (the next build
+  // removes the folder).
   bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
                std::vector<std::string>* kept, std::string* error);
   // kept_parts_line for this set, naming its marker when that could not be read.
   std::string kept_line(const std::vector<std::string>& kept, const std::vector<std::string>& built) const;
+  // The line saying which parts that went in this build could not record, so the next keeps them;
+  // "" when it recorded every one.
+  std::string unrecorded_line() const;
 
  private:
   MadeFolders made_folders_;
@@ -142,6 +180,8 @@ class SetBuild {
   bool first_ = false;
   bool swapped_ = false;
   std::vector<std::string> moved_in_;
+  std::vector<std::string> unrecorded_;  // parts that went in without a record
+  std::vector<SetAside> aside_;
 };
 
 // A build stopped from outside (SIGINT, SIGTERM, SIGHUP) takes its build folder with it. For the

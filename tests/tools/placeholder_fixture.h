@@ -41,6 +41,9 @@ inline std::string shared_set() {
   std::string have;
   std::ifstream(dir / ".stamp") >> have;
   if (have != stamp) {
+    // Built afresh: a build keeps every part of a set an older build wrote that is not on its record.
+    std::error_code ec;
+    fs::remove_all(dir, ec);
     std::string error;
     const bool built = build_placeholder_data(dir.string(), shared_options(), nullptr, &error);
     EXPECT_TRUE(built) << error;

@@ -341,16 +341,22 @@ TEST_F(PlaceholderRebuild, ASwapThatFailsPartWayLeavesWholeParts) {
     fs::create_directories(dir_);
     const fs::path set = dir_ / "set";
     if (!first) {
-      write_text(set / ".placeholder-data", "marker");
+      // An earlier set as a build recorded it, so its parts may be replaced.
       write_text(set / "00.qvk", "old 00");
       write_text(set / "sound.qvk", "old sound");
+      const int root = ::open(set.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(root, 0);
+      PartRecords recorded;
+      for (const char* part : {"00.qvk", "sound.qvk"}) ASSERT_TRUE(describe_part(root, part, &recorded[part]));
+      ::close(root);
+      write_text(set / ".placeholder-data", marker_text(recorded));
     }
     std::string error;
     {
       SetBuild build;
       std::string notice;
       ASSERT_TRUE(build.open(set.string(), &notice, &error)) << error;
-      write_text(set / ".placeholder-data", "marker");
+      ASSERT_TRUE(build.mark(&error)) << error;
       ASSERT_TRUE(build.make_build_folder(&error)) << error;
       write_text(set / build.build_name() / "00.qvk", "new 00");
       // sound.qvk never built: its move in fails after 00.qvk went in.
@@ -393,18 +399,20 @@ TEST_F(PlaceholderRebuild, AnOldFormGoesOnlyAsABuildLeftIt) {
       {"a file added", "sound", [](const fs::path& old) { write_text(old / "mine.ogg", "mine"); }, true, true},
       {"a folder added", "sound", [](const fs::path& old) { fs::create_directory(old / "mine"); }, true, true},
       {"a file removed", "sound", [](const fs::path& old) { fs::remove(old / "b.ogg"); }, true, true},
-      // The same bytes and time in a new file: only what the file is tells it apart.
+      // The same bytes and mode in a new file, or the same file at another time: nothing of anyone's.
       {"a file replaced by a copy", "sound",
        [](const fs::path& old) {
          fs::copy_file(old / "b.ogg", old / "copy");
-         const auto time = fs::last_write_time(old / "b.ogg");
          fs::rename(old / "copy", old / "b.ogg");
-         fs::last_write_time(old / "b.ogg", time);
        },
-       true, true},
+       true, false},
       {"an archive whose time changed", "sound.qvk",
        [](const fs::path& old) { fs::last_write_time(old, fs::last_write_time(old) - std::chrono::seconds(5)); },
+       true, false},
+      {"a file's bytes changed, its size kept", "sound", [](const fs::path& old) { write_text(old / "b.ogg", "B"); },
        true, true},
+      {"an archive's mode changed", "sound.qvk",
+       [](const fs::path& old) { fs::permissions(old, fs::perms::group_write, fs::perm_options::add); }, true, true},
       {"a folder swapped for a link to it", "sound",
        [](const fs::path& old) {
          fs::rename(old, old.parent_path() / "elsewhere");
@@ -460,7 +468,7 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
     SetBuild b;
     std::string notice, error;
     EXPECT_TRUE(b.open(set.string(), &notice, &error)) << error;
-    if (b.first()) write_text(marker, marker_text({}));
+    EXPECT_TRUE(b.mark(&error)) << error;
     EXPECT_TRUE(b.make_build_folder(&error)) << error;
     for (const std::string& part : parts)
       write_text(is_archive(part) ? set / b.build_name() / part : set / b.build_name() / part / "in", "new " + part);
@@ -471,12 +479,20 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
     return r;
   };
   const auto nothing = [] {};
-  // The marker's text as the test found it, with more after it.
-  const auto marker_plus = [&](const std::string& more) { write_text(marker, read_text(marker) + more); };
+  // The marker's text as the test found it, with more lines before its last, which counts them.
+  const auto marker_with = [&](const std::string& more) {
+    std::string text = read_text(marker);
+    text.erase(text.rfind('\n', text.size() - 2) + 1);
+    const size_t lines = std::count(text.begin(), text.end(), '\n') + std::count(more.begin(), more.end(), '\n') + 1;
+    write_text(marker, text + more + "lines " + std::to_string(lines) + "\n");
+  };
   // The marker grown to size bytes by a line of a part no build makes.
   const auto marker_sized = [&](size_t size) {
-    const std::string text = read_text(marker);
-    write_text(marker, text + "zz " + std::string(size - text.size() - 4, 'x') + "\n");
+    const std::string before = read_text(marker);
+    marker_with("zz x\n");
+    const size_t grown = fs::file_size(marker);
+    write_text(marker, before);
+    marker_with("zz " + std::string(1 + size - grown, 'x') + "\n");
   };
   const struct {
     const char* what;
@@ -501,8 +517,8 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
          ASSERT_EQ(fs::file_size(in), 9u);
        },
        {"sound"}, ""},
-      // A line of the right form, for a part as it stands, but without its change time.
-      {"a line without a change time",
+      // A line of the right form, for a part as it stands, but without its digest.
+      {"a line without its digest",
        [&] {
          std::string text = read_text(marker);
          const size_t line = text.find("\nsound/in f ") + 1;
@@ -522,7 +538,7 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
       {"the marker empty", [&] { write_text(marker, ""); }, {"00", "sound"}, "is empty"},
       {"the marker's first line another", [&] { write_text(marker, "placeholder data sets\n"); }, {"00", "sound"},
        "is damaged"},
-      {"a line of the marker naming no part", [&] { marker_plus(" f 1 2 3\n"); }, {"00", "sound"}, "is damaged"},
+      {"a line of the marker naming no part", [&] { marker_with(" f 1 2 3\n"); }, {"00", "sound"}, "is damaged"},
       {"the marker a link to a copy of it",
        [&] {
          fs::rename(marker, set / "copy");
@@ -531,19 +547,17 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
        {"00", "sound"}, "is a link"},
       {"the marker as large as a build's may be", [&] { marker_sized(16 << 20); }, {}, ""},
       {"the marker a byte larger", [&] { marker_sized((16 << 20) + 1); }, {"00", "sound"}, "is too large (over 16 MiB)"},
-      // What a set an earlier version built has: no record at all, or lines without change times.
-      {"a marker with no record", [&] { write_text(marker, "placeholder data set\n"); }, {"00", "sound"},
+      // Cut after its first line, as a marker of the oldest form stood whole: no end, so cut short.
+      {"a marker of its first line alone", [&] { write_text(marker, "placeholder data set\n"); }, {"00", "sound"},
+       "is cut short"},
+      // What a set an earlier version built has: lines without the form's line, or of another form.
+      {"a marker of the form before the form's line",
+       [&] { write_text(marker, "placeholder data set\nsound/in f 1 2 3 4.000000005\n"); }, {"00", "sound"},
        "was written by another version"},
-      {"a marker of the earlier form",
+      {"a marker of the form before digests",
        [&] {
-         std::istringstream lines(read_text(marker));
-         std::string line, text;
-         for (int i = 0; std::getline(lines, line); ++i) {
-           if (i == 1) continue;
-           if (line.find(" f ") != std::string::npos) line.erase(line.rfind(' '));
-           text += line + "\n";
-         }
-         write_text(marker, text);
+         write_text(marker, "placeholder data set\nrecord 2: each entry's path, f or d, device, inode; a file's size, "
+                            "write time, change time\nsound d 1 2\nsound/in f 1 3 9 4.000000005 4.000000005\n");
        },
        {"00", "sound"}, "was written by another version"},
   };
@@ -571,11 +585,17 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
     if (!c.kept.empty()) {
       EXPECT_EQ(read_text(set / "sound" / "in"), sound);
     }
-    // The packed parts are on record now, and go when the set is built loose again.
+    // The packed parts are on record now, and go when the set is built loose again; a kept folder
+    // is no build's still, and stays in place of the loose build's.
     const Built loose = build({"00", "sound"}, nothing);
-    EXPECT_EQ(loose.kept, std::vector<std::string>{});
-    EXPECT_EQ(loose.said, "");
+    EXPECT_EQ(loose.kept, c.kept);
+    EXPECT_EQ(loose.said.find("(the game reads it in place of this build's)") != std::string::npos, !c.kept.empty())
+        << loose.said;
     EXPECT_FALSE(fs::exists(set / "sound.qvk"));
+    EXPECT_FALSE(fs::exists(set / "00.qvk"));
+    if (!c.kept.empty()) {
+      EXPECT_EQ(read_text(set / "sound" / "in"), sound);
+    }
   }
 
   // A folder another process makes in a first build's set while it builds is not the build's.
@@ -588,12 +608,28 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
 }
 
 // The line names each part kept, and what the game reads where a kept one stands beside a part of
-// the same top that was built: the archive, whichever of the two it is.
+// the same top that was built (the archive, whichever of the two it is) or in place of one; how to
+// have the build's own then; the parts blamed on a record the last build could not write; and an old
+// part kept under another name.
 TEST(PlaceholderRebuildLine, NamesEachPartKeptAndWhatTheGameReads) {
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"00.qvk", "sound.qvk"}),
             "kept what no build wrote: set/sound (the game reads set/sound.qvk)");
   EXPECT_EQ(kept_parts_line("set", {"sound.qvk", "01"}, {"00", "sound"}),
             "kept what no build wrote: set/sound.qvk (which the game reads in place of set/sound), set/01");
+  EXPECT_EQ(kept_parts_line("set", {"sound"}, {"00", "sound"}),
+            "kept what no build wrote: set/sound (the game reads it in place of this build's); to have this "
+            "build's, move or remove the kept one and build again");
+  EXPECT_EQ(kept_parts_line("set", {"00", "sound", "01"}, {"00", "sound"}, "is cut short"),
+            "the set's marker set/.placeholder-data is cut short, so it cannot tell what a build wrote: kept set/00 "
+            "(the game reads it in place of this build's), set/sound (the game reads it in place of this build's), "
+            "set/01; to have this build's, move or remove the kept ones and build again");
+  EXPECT_EQ(kept_parts_line("set", {"00", "sound.qvk"}, {"00.qvk", "sound.qvk"}, "", {"sound.qvk"}),
+            "kept what no build wrote: set/00 (the game reads set/00.qvk); kept what the build that wrote it could "
+            "not record: set/sound.qvk (the game reads it in place of this build's); to have this build's, move or "
+            "remove the kept one and build again");
+  EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound.qvk"}, "", {}, {{"sound", "sound.kept"}}),
+            "kept what no build wrote: set/sound (the game reads set/sound.qvk); what stood as set/sound while this "
+            "build looked at it is kept as set/sound.kept (something else took its place meanwhile)");
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST(PlaceholderSet, EverySoundLoads) {
 
 // A second build gives the same bytes: nothing depends on the time, the order of a folder listing or
 // the languages built beside; nor on what stood by the marker's name, nor on an old set in the folder,
-// whose other forms, on no build's record, are left as they stand.
+// whose parts, on no build's record, are left as they stand, of the build's own form and name too.
 TEST(PlaceholderBuild, IsRepeatable) {
   const fs::path shared = placeholder_fixture::shared_set();
   const fs::path dir = fs::temp_directory_path() / ("qm_placeholder_again_" + std::to_string(::getpid()));
@@ -327,11 +327,12 @@ TEST(PlaceholderBuild, IsRepeatable) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  for (const char* archive : {"00.qvk", "sound.qvk", "script.qvk"}) {
+  for (const char* archive : {"00.qvk", "sound.qvk"}) {
     const std::string again = bytes(dir / archive);
     EXPECT_FALSE(again.empty()) << archive;
     EXPECT_TRUE(again == bytes(shared / archive)) << archive;
   }
+  EXPECT_EQ(bytes(dir / "script.qvk"), "old");
   fs::remove_all(dir);
 }
 

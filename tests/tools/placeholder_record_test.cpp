@@ -1,0 +1,469 @@
+// What a rebuild of the free set may take out: only an old part that stands exactly as the build that
+// wrote it recorded it, of the build's own form and name too, judged once out of its place; the
+// record is of the bytes the build wrote, so an edit at any moment after shows, whatever the clock.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/placeholder_data.h"
+#include "tools/placeholder_folder.h"
+#include "support/child_said.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool is_archive(const std::string& part) { return part.size() > 4 && part.substr(part.size() - 4) == ".qvk"; }
+
+// The one file of a part as these tests write it: the archive itself, or a file two folders down.
+fs::path file_of(const fs::path& set, const std::string& part) {
+  return is_archive(part) ? set / part : set / part / "img" / "in";
+}
+
+// The same length, bytes changed where they stand, and the file's times put back to the nanosecond.
+void edit_in_place(const fs::path& file) {
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
+  ::close(fd);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_EQ(static_cast<off_t>(fs::file_size(file)), st.st_size);
+}
+
+struct Built {
+  bool swapped = false;
+  std::vector<std::string> kept;
+  std::string said;        // the kept line, "" when none was kept
+  std::string unrecorded;  // the build's line on parts it could not record
+  std::string error;
+};
+
+// One build of the set at set by hand, through the build's own steps, of parts (a folder "NAME" or
+// an archive "NAME.qvk") of the tops "00" and "sound", each file holding "new PART"; written holds
+// any other files to put in the build folder; meanwhile runs just before the swap.
+Built build_set(const fs::path& set, const std::vector<std::string>& parts,
+                const std::function<void(const fs::path& build)>& meanwhile = {}) {
+  SetBuild b;
+  Built r;
+  std::string notice;
+  if (!b.open(set.string(), &notice, &r.error) || !b.mark(&r.error) || !b.make_build_folder(&r.error)) return r;
+  const fs::path build = set / b.build_name();
+  for (const std::string& part : parts) write_text(file_of(build, part), "new " + part);
+  if (meanwhile) meanwhile(build);
+  r.swapped = b.swap_in({"00", "sound"}, parts, &r.kept, &r.error);
+  if (!r.kept.empty()) r.said = b.kept_line(r.kept, parts);
+  r.unrecorded = b.unrecorded_line();
+  return r;
+}
+
+class PlaceholderRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qm_record_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    set_ = dir_ / "set";
+  }
+  void TearDown() override {
+    g_swap_hooks = {};
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, set_;
+};
+
+// An old part of the very name and form a build puts in goes only as a build recorded it; one that
+// differs stays, untouched, the build's own of that name stays out, and the line says what the game
+// reads and how to have the build's. A kept part stays kept, build after build.
+TEST_F(PlaceholderRecord, APartOfTheBuildsOwnNameGoesOnlyAsRecorded) {
+  const struct {
+    const char* what;
+    const char* part;
+    std::function<void(const fs::path& set)> change;
+    bool kept;
+  } cases[] = {
+      {"a folder left as built", "00", [](const fs::path&) {}, false},
+      {"an archive left as built", "sound.qvk", [](const fs::path&) {}, false},
+      {"a file added to a folder", "00", [](const fs::path& set) { write_text(set / "00" / "img" / "mine.txt", "mine"); },
+       true},
+      {"an archive edited in place, its times put back", "sound.qvk",
+       [](const fs::path& set) { edit_in_place(set / "sound.qvk"); }, true},
+      {"a file of a folder edited in place, its times put back", "00",
+       [](const fs::path& set) { edit_in_place(set / "00" / "img" / "in"); }, true},
+      {"an archive made read-only", "sound.qvk",
+       [](const fs::path& set) { fs::permissions(set / "sound.qvk", fs::perms::owner_write, fs::perm_options::remove); },
+       true},
+      {"a folder's mode changed", "00",
+       [](const fs::path& set) { fs::permissions(set / "00" / "img", fs::perms::others_exec, fs::perm_options::remove); },
+       true},
+      {"a file removed", "00", [](const fs::path& set) { fs::remove(set / "00" / "img" / "in"); }, true},
+      // The same bytes, mode and size under a new inode and new times: nothing of anyone's is in it.
+      {"an archive replaced by a copy of it", "sound.qvk",
+       [](const fs::path& set) {
+         fs::copy_file(set / "sound.qvk", set / "copy");
+         fs::rename(set / "copy", set / "sound.qvk");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    const std::string ext = is_archive(c.part) ? ".qvk" : "";
+    const std::vector<std::string> parts = {(std::string(c.part).rfind("00", 0) == 0 ? "sound" : "00") + ext, c.part};
+    ASSERT_EQ(build_set(set_, parts).kept, std::vector<std::string>{});
+    c.change(set_);
+    const auto before = fs::exists(file_of(set_, c.part)) ? read_text(file_of(set_, c.part)) : "";
+    // The build's own part written with other bytes, so whichever stands after tells.
+    const Built again = build_set(set_, parts, [&](const fs::path& build) {
+      write_text(file_of(build, c.part), "newer " + std::string(c.part));
+    });
+    EXPECT_TRUE(again.swapped) << again.error;
+    if (!c.kept) {
+      EXPECT_EQ(again.kept, std::vector<std::string>{});
+      EXPECT_EQ(again.said, "");
+      EXPECT_EQ(read_text(file_of(set_, c.part)), "newer " + std::string(c.part));
+      continue;
+    }
+    EXPECT_EQ(again.kept, std::vector<std::string>{c.part});
+    EXPECT_EQ(again.said, "kept what no build wrote: " + (set_ / c.part).string() +
+                              " (the game reads it in place of this build's); to have this build's, move or remove "
+                              "the kept one and build again");
+    if (!before.empty()) {
+      EXPECT_EQ(read_text(file_of(set_, c.part)), before);
+    }
+    if (std::string(c.part) == "00") {
+      EXPECT_EQ(fs::exists(set_ / "00" / "img" / "mine.txt"), std::string(c.what) == "a file added to a folder");
+    }
+    // The other part built went in all the same, and nothing of the build is left.
+    EXPECT_EQ(read_text(file_of(set_, parts[0])), "new " + parts[0]);
+    for (const auto& e : fs::directory_iterator(set_))
+      EXPECT_EQ(e.path().filename().string().rfind(".placeholder-build", 0), std::string::npos) << e.path();
+    // Not on the record now either: kept by the next build too, which says so again.
+    const Built third = build_set(set_, parts);
+    EXPECT_EQ(third.kept, std::vector<std::string>{c.part});
+  }
+}
+
+// As the README tells it: an archive extracted into a folder of its name and a file added there is
+// kept by an archive build, and again by a loose one, which puts its other parts in.
+TEST_F(PlaceholderRecord, AFolderKeptBesideAnArchiveIsKeptByALooseBuildToo) {
+  ASSERT_EQ(build_set(set_, {"00.qvk", "sound.qvk"}).kept, std::vector<std::string>{});
+  write_text(set_ / "sound" / "img" / "in", "extracted");
+  write_text(set_ / "sound" / "mine.ogg", "mine");
+  const Built packed = build_set(set_, {"00.qvk", "sound.qvk"});
+  EXPECT_EQ(packed.said, "kept what no build wrote: " + (set_ / "sound").string() + " (the game reads " +
+                             (set_ / "sound.qvk").string() + ")");
+  const Built loose = build_set(set_, {"00", "sound"});
+  EXPECT_EQ(loose.kept, std::vector<std::string>{"sound"});
+  EXPECT_EQ(loose.said, "kept what no build wrote: " + (set_ / "sound").string() +
+                            " (the game reads it in place of this build's); to have this build's, move or remove the "
+                            "kept one and build again");
+  EXPECT_EQ(read_text(set_ / "sound" / "mine.ogg"), "mine");
+  EXPECT_EQ(read_text(set_ / "00" / "img" / "in"), "new 00");
+  // The archives were the build's: both go, with the kept folder the only sound part left.
+  EXPECT_FALSE(fs::exists(set_ / "00.qvk"));
+  EXPECT_FALSE(fs::exists(set_ / "sound.qvk"));
+}
+
+// Another program's edit at the moment a part goes in, or just after the old part was judged: the
+// record was taken before the move, so the next build sees the first, and the second lands on what
+// stands in the place, never on the judged old part that goes with the build folder.
+const char* g_edit_part = "";
+SwapStep g_edit_at = SwapStep::kMovedIn;
+int g_edits = 0;
+
+TEST_F(PlaceholderRecord, AnEditAtAnyMomentOfTheSwapIsKept) {
+  g_swap_hooks.at = [](SwapStep step, int root, const std::string& part) {
+    if (step != g_edit_at || part != g_edit_part) return;
+    // Through the set's folder as held, by the part's path: as a program watching it would.
+    const std::string file = is_archive(part) ? part : part + "/img/in";
+    const int fd = ::openat(root, file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0 && ::write(fd, " edited", 7) == 7) ++g_edits;
+    if (fd >= 0) ::close(fd);
+  };
+  const struct {
+    const char* what;
+    SwapStep at;
+    const char* part;
+    std::vector<std::string> first, second;  // the parts of the edited build, then of the next
+  } cases[] = {
+      {"an archive edited as it goes in, then a loose build", SwapStep::kMovedIn, "sound.qvk",
+       {"00.qvk", "sound.qvk"}, {"00", "sound"}},
+      {"a folder edited as it goes in, then a loose build", SwapStep::kMovedIn, "sound", {"00", "sound"}, {"00", "sound"}},
+      {"an archive edited as it goes in, then an archive build", SwapStep::kMovedIn, "sound.qvk",
+       {"00.qvk", "sound.qvk"}, {"00.qvk", "sound.qvk"}},
+      // The old part as it was judged is out of its place: the edit meant for it lands on the new.
+      {"a folder edited just after the old one was judged", SwapStep::kJudged, "sound", {"00", "sound"},
+       {"00", "sound"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, c.first).kept, std::vector<std::string>{});
+    g_edit_part = c.part;
+    g_edit_at = c.at;
+    g_edits = 0;
+    EXPECT_EQ(build_set(set_, c.first).kept, std::vector<std::string>{});
+    EXPECT_EQ(g_edits, 1);
+    g_edit_part = "";
+    const std::string edited = "new " + std::string(c.part) + " edited";
+    EXPECT_EQ(read_text(file_of(set_, c.part)), edited);
+    const Built next = build_set(set_, c.second);
+    EXPECT_EQ(next.kept, std::vector<std::string>{c.part});
+    EXPECT_EQ(read_text(file_of(set_, c.part)), edited);
+  }
+  // The mirror: the same builds with nothing edited take every old part out.
+  fs::remove_all(set_);
+  ASSERT_EQ(build_set(set_, {"00.qvk", "sound.qvk"}).kept, std::vector<std::string>{});
+  EXPECT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(set_ / "sound.qvk"));
+}
+
+// An old part that differs from its record goes back to its place; where something else took that
+// place while it was judged, the old part is kept beside it under a name of its own, and both are
+// named. Nothing is lost.
+const char* g_take_place = "";
+
+TEST_F(PlaceholderRecord, AnOldPartWhosePlaceWasTakenIsKeptBesideIt) {
+  g_swap_hooks.at = [](SwapStep step, int root, const std::string& part) {
+    if (step != SwapStep::kJudged || part != g_take_place) return;
+    // Whatever stands in the place now (nothing, or the build's part) is taken away, and another's put.
+    const std::string away = part + ".theirs-moved";
+    ::renameat(root, part.c_str(), root, away.c_str());
+    const int fd = ::openat(root, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::write(fd, "theirs", 6) == 6) ::close(fd);
+  };
+  const struct {
+    const char* what;
+    const char* part;  // the old part edited, and what another's file replaces
+    std::vector<std::string> built;
+    std::string aside;  // what stands under the kept name, by its one file
+  } cases[] = {
+      // The old archive out of its place while the folder goes in: the place stands empty.
+      {"an old part of the other form", "sound.qvk", {"00", "sound"}, "old sound.qvk edited"},
+      // Exchanged back, what comes out is another's file, not the build's part: it is the one kept aside.
+      {"an old part of the build's own name", "sound.qvk", {"00.qvk", "sound.qvk"}, "theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00.qvk", "sound.qvk"}).kept, std::vector<std::string>{});
+    write_text(set_ / "sound.qvk", "old sound.qvk edited");
+    g_take_place = c.part;
+    const Built b = build_set(set_, c.built);
+    g_take_place = "";
+    EXPECT_TRUE(b.swapped) << b.error;
+    EXPECT_EQ(b.kept, std::vector<std::string>{c.part});
+    const fs::path kept_as = set_ / (std::string(c.part) + ".kept");
+    EXPECT_EQ(read_text(kept_as), c.aside);
+    EXPECT_NE(b.said.find("what stood as " + (set_ / c.part).string() + " while this build looked at it is kept as " +
+                          kept_as.string()),
+              std::string::npos)
+        << b.said;
+    // The edited old part and the other's file both stand somewhere in the set.
+    std::vector<std::string> texts;
+    for (const auto& e : fs::directory_iterator(set_))
+      if (e.is_regular_file() && e.path().filename().string()[0] != '.') texts.push_back(read_text(e.path()));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "old sound.qvk edited"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "theirs"), texts.end());
+  }
+}
+
+// A build killed in the middle of its swap leaves old parts in its build folder, out of their places:
+// the next build removes the folder, but first puts back any that is not as a build recorded it.
+TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
+  for (const bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "an old part edited" : "an old part as built");
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+    if (edited) write_text(set_ / "sound" / "img" / "in", "mine");
+    // Killed the moment sound went in, its old part in the build folder, not yet judged.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      g_swap_hooks.at = [](SwapStep step, int, const std::string& part) {
+        if (step == SwapStep::kMovedIn && part == "sound") ::_exit(0);
+      };
+      // Other bytes than the last build's, so the old part matches only the set's record.
+      build_set(set_, {"00", "sound"}, [](const fs::path& build) { write_text(file_of(build, "sound"), "newer"); });
+      ::_exit(1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    SetBuild next;
+    std::string notice, error;
+    ASSERT_TRUE(next.open(set_.string(), &notice, &error)) << error;
+    EXPECT_EQ(notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << notice;
+    const std::string back = "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() +
+                             " (now " + (set_ / "sound.kept").string() + ")";
+    EXPECT_EQ(notice.find(back) != std::string::npos, edited) << notice;
+    EXPECT_EQ(fs::exists(set_ / "sound.kept"), edited);
+    if (edited) {
+      EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "mine");
+    }
+    EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
+    for (const auto& e : fs::directory_iterator(set_))
+      EXPECT_EQ(e.path().filename().string().rfind(".placeholder-build", 0), std::string::npos) << e.path();
+  }
+}
+
+// The marker knows its end: one cut anywhere, at a line's end too, is cut short; other text is
+// damaged; a link of any kind is a link. Each keeps every part, the line blaming the marker.
+TEST_F(PlaceholderRecord, AMarkerThatIsNotWholeIsNamedForWhatItIs) {
+  const fs::path marker = set_ / kPlaceholderMarker;
+  const auto lines_of = [&] {
+    std::vector<std::string> lines;
+    std::istringstream in(read_text(marker));
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    return lines;
+  };
+  const auto keep_lines = [&](size_t from, size_t to) {
+    const std::vector<std::string> lines = lines_of();
+    std::string text;
+    for (size_t i = from; i < std::min(to, lines.size()); ++i) text += lines[i];
+    write_text(marker, text);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string fault;
+  } cases[] = {
+      {"whole", [] {}, ""},
+      {"its last line dropped", [&] { keep_lines(0, lines_of().size() - 1); }, "is cut short"},
+      {"its last two lines dropped", [&] { keep_lines(0, lines_of().size() - 2); }, "is cut short"},
+      {"only its first two lines", [&] { keep_lines(0, 2); }, "is cut short"},
+      {"cut right after its first line", [&] { keep_lines(0, 1); }, "is cut short"},
+      {"cut inside its last line", [&] { write_text(marker, read_text(marker).substr(0, read_text(marker).size() - 2)); },
+       "is cut short"},
+      {"cut inside its first line", [&] { write_text(marker, "placeholder da"); }, "is cut short"},
+      {"other text, no newline", [&] { write_text(marker, "garbage"); }, "is damaged"},
+      {"other text", [&] { write_text(marker, "garbage\nmore\n"); }, "is damaged"},
+      {"a line dropped from its middle", [&] {
+         const std::vector<std::string> lines = lines_of();
+         std::string text;
+         for (size_t i = 0; i < lines.size(); ++i)
+           if (i != 3) text += lines[i];
+         write_text(marker, text);
+       },
+       "is damaged"},
+      {"of the form before this", [&] {
+         write_text(marker, "placeholder data set\nrecord 2: each entry's path, f or d, device, inode; a file's size, "
+                            "write time, change time\nsound d 1 2\n");
+       },
+       "was written by another version"},
+      {"a dangling link", [&] {
+         fs::remove(marker);
+         fs::create_symlink("gone", marker);
+       },
+       "is a link"},
+      {"a link loop", [&] {
+         fs::remove(marker);
+         fs::create_symlink(kPlaceholderMarker, marker);
+       },
+       "is a link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+    c.change();
+    const Built b = build_set(set_, {"00.qvk", "sound.qvk"});
+    ASSERT_TRUE(b.swapped) << b.error;
+    if (c.fault.empty()) {
+      EXPECT_EQ(b.kept, std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(b.kept, (std::vector<std::string>{"00", "sound"}));
+    EXPECT_EQ(b.said.rfind("the set's marker " + marker.string() + " " + c.fault + ", so it cannot tell", 0), 0u)
+        << b.said;
+    // The marker is written afresh, a plain file.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(marker)));
+  }
+}
+
+// A build that could not record a part it put in says so as it ends, and the next build keeps that
+// part blaming the record, not "no build".
+TEST_F(PlaceholderRecord, APartABuildCouldNotRecordIsBlamedOnThat) {
+  // A name no build gives, which no record line can hold.
+  const Built first = build_set(set_, {"00", "sound"}, [](const fs::path& build) {
+    write_text(build / "sound" / "a name", "x");
+  });
+  EXPECT_TRUE(first.swapped) << first.error;
+  EXPECT_EQ(first.unrecorded, "could not record what this build wrote in " + (set_ / "sound").string() +
+                                  ", so the next build keeps it");
+  const Built next = build_set(set_, {"00.qvk", "sound.qvk"});
+  EXPECT_EQ(next.kept, std::vector<std::string>{"sound"});
+  EXPECT_EQ(next.said, "kept what the build that wrote it could not record: " + (set_ / "sound").string() +
+                           " (the game reads " + (set_ / "sound.qvk").string() + ")");
+  EXPECT_EQ(next.unrecorded, "");
+}
+
+// What cannot be made or written is named with the set's folder: run as a user root's rights do
+// not cover.
+std::string as_nobody(const std::function<std::string()>& run) {
+  return said_in_child([&run] {
+    const uid_t nobody = 65534;
+    const bool dropped =
+        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+    return dropped ? run() : std::string("cannot become nobody");
+  });
+}
+
+TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
+  fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+  const auto build_error = [this] {
+    PlaceholderOptions options;
+    options.languages = {0};
+    options.short_sounds = true;
+    std::string error;
+    return build_placeholder_data(set_.string(), options, nullptr, &error) ? std::string("built") : error;
+  };
+  const fs::path marker = set_ / kPlaceholderMarker;
+  // A set the user may not write in, its marker writable: the build folder is what fails.
+  ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+  fs::permissions(marker, fs::perms::all);
+  EXPECT_EQ(as_nobody(build_error), "cannot make a folder to build in " + set_.string() + ": Permission denied");
+  // A folder the user may write in, but not the marker, of mode 000: refused before anything is built.
+  fs::permissions(set_, fs::perms::all);
+  fs::permissions(marker, fs::perms::none);
+  EXPECT_EQ(as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
+  // A first build into a folder the user may not write in.
+  fs::remove_all(set_);
+  fs::create_directories(set_);
+  EXPECT_EQ(as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
+  EXPECT_TRUE(fs::is_empty(set_));
+  // The marker rewritten at the end, a folder standing by its name by then.
+  const Built b = build_set(set_, {"00", "sound"}, [&](const fs::path&) {
+    fs::remove(marker);
+    fs::create_directory(marker);
+  });
+  EXPECT_FALSE(b.swapped);
+  EXPECT_EQ(b.error, "cannot write " + marker.string() + ": it is a folder, not a file");
+}
+
+}  // namespace
