@@ -572,6 +572,25 @@ bool put_back(int root, int build, const std::string& from, const std::string& p
   return false;
 }
 
+// The name an old part stands by in the build folder while it is judged.
+std::string aside_name(const std::string& part) { return "old." + part; }
+
+enum class OldPart { kGone, kAsRecorded, kOther, kFailed };
+// The old part moved out of its place into build and judged there against its record, where no edit
+// reaches it: an edit made up to the move is seen. kGone when nothing stands by its name.
+OldPart judge_out_of_place(int root, int build, const std::string& part, const PartRecords& recorded,
+                           std::string* error) {
+  const std::string old = aside_name(part);
+  if (::renameat(root, part.c_str(), build, old.c_str()) != 0) {
+    if (errno == ENOENT) return OldPart::kGone;
+    *error = "cannot move the old " + part + " aside: " + std::strerror(errno);
+    return OldPart::kFailed;
+  }
+  const bool builds = stands_as_recorded(build, old, part, recorded);
+  hook(SwapStep::kJudged, root, part);
+  return builds ? OldPart::kAsRecorded : OldPart::kOther;
+}
+
 // The built part: in where nothing stands by its name, or in place of an old part that stands
 // exactly as recorded; an old part that does not goes back to its place, and the built one stays out.
 bool swap_in_part(int root, int build, const std::string& part, const PartRecords& recorded,
@@ -622,17 +641,12 @@ bool swap_in_part(int root, int build, const std::string& part, const PartRecord
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) break;
     // No exchange on this file system: the old part is moved out first, and the place stands empty
     // while it is judged.
-    const std::string old = "old." + part;
-    if (::renameat(root, part.c_str(), build, old.c_str()) != 0) {
-      if (errno == ENOENT) continue;
-      *error = "cannot move the old " + part + " aside: " + std::strerror(errno);
-      return false;
-    }
-    const bool builds = stands_as_recorded(build, old, part, recorded);
-    hook(SwapStep::kJudged, root, part);
-    if (!builds) {
+    const OldPart old = judge_out_of_place(root, build, part, recorded, error);
+    if (old == OldPart::kGone) continue;
+    if (old == OldPart::kFailed) return false;
+    if (old == OldPart::kOther) {
       kept->push_back(part);
-      return put_back(root, build, old, part, aside, error);
+      return put_back(root, build, aside_name(part), part, aside, error);
     }
     if (rename_no_replace(build, part, root, part) == 0) {
       went_in();
@@ -661,18 +675,11 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
   for (const std::string& top : tops)
     for (const std::string& form : {top, top + ".qvk"}) {
       if (std::find(built.begin(), built.end(), form) != built.end() || !exists_at(root, form)) continue;
-      // Judged out of its place, where no edit reaches it: an edit made up to the move is seen.
-      const std::string old = "old." + form;
-      if (::renameat(root, form.c_str(), build, old.c_str()) != 0) {
-        if (errno == ENOENT) continue;
-        *error = "cannot move the old " + form + " aside: " + std::strerror(errno);
-        return false;
-      }
-      const bool builds = stands_as_recorded(build, old, form, recorded);
-      hook(SwapStep::kJudged, root, form);
-      if (builds) continue;
+      const OldPart old = judge_out_of_place(root, build, form, recorded, error);
+      if (old == OldPart::kFailed) return false;
+      if (old != OldPart::kOther) continue;
       kept->push_back(form);
-      if (!put_back(root, build, old, form, aside, error)) return false;
+      if (!put_back(root, build, aside_name(form), form, aside, error)) return false;
     }
   return true;
 }
@@ -698,7 +705,7 @@ bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>
     }
     for (const std::string& entry : entries) {
       if (entry == "." || entry == ".." || entry == kBuildMarker || entry == kSwapRecord) continue;
-      const std::string form = entry.rfind("old.", 0) == 0 ? entry.substr(4) : entry;
+      const std::string form = entry.rfind(aside_name(""), 0) == 0 ? entry.substr(aside_name("").size()) : entry;
       if (stands_as_recorded(fd, entry, form, built) || stands_as_recorded(fd, entry, form, set)) continue;
       std::string error;
       if (!put_back(root, fd, entry, form, aside, &error)) {

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "support/game_harness.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::read_text;
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
@@ -50,13 +52,6 @@ TEST(OwnFolder, EachTestStartsInAnEmptyFolderOfItsOwn) {
     if (const char* folder = std::getenv("QM_OWN_FOLDER_LEAVE_FOLDER")) fs::create_directory_symlink(folder, "folder-link");
     ADD_FAILURE() << "failed as asked";
   }
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string run_in_own_folder_path() {

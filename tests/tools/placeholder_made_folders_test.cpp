@@ -12,17 +12,12 @@
 
 #include "support/mkdir_midway.h"
 #include "tools/placeholder_folder.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using fixture::read_text;
 
 // Every entry below dir, links not followed, with a '/' after each folder.
 std::vector<std::string> entries_of(const fs::path& dir) {

@@ -19,22 +19,13 @@
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
 #include "support/child_said.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using fixture::read_text;
+using fixture::write_text;
 
 bool is_archive(const std::string& part) { return part.size() > 4 && part.substr(part.size() - 4) == ".qvk"; }
 
