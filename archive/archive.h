@@ -126,16 +126,16 @@ bool archive_file_readable(const char* path, const char* key_string, std::string
 // ---- outside text in messages --------------------------------------------------------------------
 
 // Outside text (a name in an archive, a script's word, a path) as a message quotes it: control
-// characters (below 0x20, 0x7f, U+0080 to U+009F) and those that draw nothing (the format
-// characters, among them the ones that reorder text and U+FEFF, the soft hyphen, the line and
-// paragraph separators, the tags U+E0000 to U+E007F) written byte by byte as \n, \t, \r or \xHH,
-// each byte that is not part of a UTF-8 character as \xHH, and the backslash as \\. So no quoted
-// text can move the cursor, retitle the terminal, begin a false line or show as another. Those of
-// them that belong to a character beside them are shown as they are, being part of how it looks (an
-// emoji in colour, a family drawn as one, a region's flag): a joiner (U+200C, U+200D) between two
-// characters that draw; a variation selector right after one that draws, whatever follows it; a
-// Mongolian free variation selector right after a Mongolian letter; and a run of tags after
-// U+1F3F4 that U+E007F closes. A '/', a '\\' and each of `also` count as drawing nothing there.
+// characters (below 0x20, 0x7f, U+0080 to U+009F) and those that draw nothing (Unicode's
+// Default_Ignorable_Code_Point, the format characters, the line and paragraph separators: among
+// them the ones that reorder text, U+FEFF, the soft hyphen, the tags) written byte by byte as \n,
+// \t, \r or \xHH, each byte that is not part of a UTF-8 character as \xHH, and the backslash as
+// \\. So no quoted text can move the cursor, retitle the terminal, begin a false line or show as
+// another. Those of them that Unicode gives a part in how the characters beside them are drawn are
+// shown as they are there (archive/printable_text.cpp says where: a variation selector after a
+// character with a variation sequence or an emoji, a joiner after a virama or among letters a
+// joiner shapes or between two emoji, a Mongolian selector after a Mongolian letter, a flag's
+// tags). A '/', a '\\' and each of `also` count as drawing nothing there.
 // The ASCII characters in `also` are written as \xHH too: a '/' inside one name of a path, a space
 // inside one word of a line.
 std::string printable_name(std::string_view text, std::string_view also = {});
@@ -151,8 +151,8 @@ bool is_utf8(std::string_view text);
 // by another as it is: one that would leave its folder ("", ".", "..", or holding a slash, a
 // backslash or a NUL), one that is not UTF-8, one holding a character a terminal acts on or one
 // that draws nothing (what printable_name escapes; kStrayJoiner when that character is one that may
-// belong to a character beside it but does not where it stands: a joiner, a variation selector, a
-// Mongolian free variation selector or a tag), one that would not come back the same from the code
+// belong to the characters beside it but does not where it stands: a joiner, a variation selector,
+// a Mongolian selector or vowel separator, or a tag), one that would not come back the same from the code
 // page its archive keeps names in, or one longer than a file system's name (NAME_MAX bytes).
 enum class NameFault {
   kNone, kLeavesFolder, kNotUtf8, kControl, kDrawsNothing, kStrayJoiner, kChangesInCodePage, kTooLong
@@ -166,8 +166,8 @@ struct NameCheck {
 // rule qvk's pack and extract share: a name one refuses, the other does too.
 NameCheck check_entry_name(std::string_view name, int code_page = 65001);
 // Where a name may hold a character that draws nothing but may belong to the one beside it, for the
-// refusal of one out of place (kStrayJoiner): "only right after a character that draws" for a
-// variation selector. "" for any other character, which no name may hold.
+// refusal of one out of place (kStrayJoiner): "only right after an ideograph" for U+E0100. "" for
+// any other character, which no name may hold.
 std::string where_a_name_may_hold(std::string_view character);
 // Characters as a message names them: 〜 as "〜" (U+301C), the text as printable_name shows it and
 // the code point of each character (of each byte that starts none, as \xHH).

@@ -5,6 +5,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
+#include "archive/unicode_name_tables.h"
 
 namespace {
 
@@ -52,70 +53,36 @@ char32_t code_point(std::string_view text, size_t i, size_t size) {
   return c;
 }
 
-// The characters that draw nothing: the format characters (those that change the order text shows
-// in among them), the line and paragraph separators, the tag block whole, the variation selectors and
-// the blank fillers. Shown raw, one could make a name look like another.
-constexpr struct {
-  char32_t first, last;
-} kInvisible[] = {
-    {0x00AD, 0x00AD},    // soft hyphen
-    {0x034F, 0x034F},    // combining grapheme joiner
-    {0x0600, 0x0605},    // Arabic number signs
-    {0x061C, 0x061C},    // Arabic letter mark
-    {0x06DD, 0x06DD},    // Arabic end of ayah
-    {0x070F, 0x070F},    // Syriac abbreviation mark
-    {0x0890, 0x0891},    // Arabic pound and piastre marks above
-    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
-    {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
-    {0x17B4, 0x17B5},    // Khmer inherent vowels
-    {0x180B, 0x180F},    // Mongolian variation selectors and vowel separator
-    {0x200B, 0x200F},    // zero-width space, joiners, left-to-right and right-to-left marks
-    {0x2028, 0x2029},    // line and paragraph separators
-    {0x202A, 0x202E},    // embeddings and overrides
-    {0x2060, 0x2064},    // word joiner, invisible operators
-    {0x2066, 0x206F},    // isolates, deprecated format characters
-    {0x3164, 0x3164},    // Hangul filler
-    {0xFE00, 0xFE0F},    // variation selectors
-    {0xFEFF, 0xFEFF},    // zero-width no-break space (byte-order mark)
-    {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
-    {0xFFF9, 0xFFFB},    // interlinear annotation
-    {0x110BD, 0x110BD},  // Kaithi number sign
-    {0x110CD, 0x110CD},  // Kaithi number sign above
-    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
-    {0x1BCA0, 0x1BCA3},  // shorthand format controls
-    {0x1D173, 0x1D17A},  // musical symbol beams and phrases
-    {0xE0000, 0xE007F},  // tags
-    {0xE0100, 0xE01EF},  // variation selectors supplement
-};
+using unicode_names::draws_nothing;
 
-bool draws_nothing(char32_t c) {
-  for (const auto& range : kInvisible)
-    if (c >= range.first && c <= range.last) return true;
-  return false;
-}
-
-// Some characters that draw nothing belong to the character beside them, and a name written with
-// them is kept as written; each of these, anywhere else, is out of place:
-// - the joiners U+200C and U+200D hold two characters apart or draw them as one (a Persian word's
-//   letters, a family drawn as one);
-// - a variation selector picks how the character just before it is drawn (in colour, as text, an
-//   ideograph's variant);
-// - a Mongolian free variation selector picks the form of the Mongolian letter just before it;
-// - a run of tags after the black flag U+1F3F4, closed by the cancel tag U+E007F, names the region
-//   the flag stands for (England's is U+1F3F4, "gbeng" in tags, U+E007F).
-bool is_joiner(char32_t c) { return c == 0x200C || c == 0x200D; }
-bool is_selector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
+// Some characters that draw nothing belong to the characters beside them, where Unicode gives them
+// a part, and a name written with them there is kept as written; anywhere else each shows as
+// nothing, so a name could pass for another, and it is out of place:
+// - a variation selector U+FE00 to U+FE0F picks how the character just before it is drawn, for the
+//   characters Unicode lists a variation sequence of with it, and U+FE0E and U+FE0F for every emoji
+//   (as text, in colour); U+E0100 to U+E01EF pick an ideograph's variant;
+// - the joiners U+200C and U+200D after a virama pick the form of the consonant cluster it ends, at a
+//   name's end too (Hindi's half forms, Malayalam's chillu); between two characters that draw they
+//   hold apart or join the letters of a script whose letters join or form clusters (a Persian word's
+//   letters, Bengali's ra with a ya), when either is of that script; and U+200D draws two emoji as
+//   one (a family), an emoji's skin tone or selector before it. Between Latin, Greek, Cyrillic or
+//   CJK letters, digits or punctuation a joiner changes nothing;
+// - a Mongolian free variation selector picks the form of the Mongolian letter just before it, and
+//   the vowel separator U+180E stands between two Mongolian letters;
+// - a run of tags after the black flag U+1F3F4, spelling a region's subdivision in lower case and
+//   closed by the cancel tag U+E007F, names the region the flag stands for (England's is U+1F3F4,
+//   "gbeng" in tags, U+E007F).
+constexpr char32_t kZwnj = 0x200C, kZwj = 0x200D, kVowelSeparator = 0x180E, kBlackFlag = 0x1F3F4,
+                   kCancelTag = 0xE007F;
+bool is_joiner(char32_t c) { return c == kZwnj || c == kZwj; }
+bool is_selector(char32_t c) { return c >= 0xFE00 && c <= 0xFE0F; }
+bool is_ideographic_selector(char32_t c) { return c >= 0xE0100 && c <= 0xE01EF; }
 // U+180E among them is the vowel separator, no selector.
 bool is_mongolian_selector(char32_t c) { return (c >= 0x180B && c <= 0x180D) || c == 0x180F; }
-// The letters of the Mongolian block (Todo, Sibe, Manchu and Ali Gali ones with them), less the
-// three Ali Gali marks named letters that are combining marks: U+1885, U+1886 and U+18A9.
-bool is_mongolian_letter(char32_t c) {
-  return (c >= 0x1820 && c <= 0x1878) || (c >= 0x1880 && c <= 0x18AA && c != 0x1885 && c != 0x1886 && c != 0x18A9);
-}
-constexpr char32_t kBlackFlag = 0x1F3F4, kCancelTag = 0xE007F;
 bool is_tag_letter(char32_t c) { return c >= 0xE0020 && c <= 0xE007E; }
 bool shapes_neighbours(char32_t c) {
-  return is_joiner(c) || is_selector(c) || is_mongolian_selector(c) || is_tag_letter(c) || c == kCancelTag;
+  return is_joiner(c) || is_selector(c) || is_ideographic_selector(c) || is_mongolian_selector(c) ||
+         c == kVowelSeparator || is_tag_letter(c) || c == kCancelTag;
 }
 
 // Whether the character starting at text[i] draws: well-formed, no control, not one that draws
@@ -149,28 +116,61 @@ struct TagRun {
   bool kept = false;
 };
 
+// Whether tag letters spell a region's subdivision: the region's two letters or three digits, then
+// one to four letters or digits, all lower case ("gbeng", "usca").
+bool is_subdivision(std::u32string_view letters) {
+  auto lower = [](char32_t c) { return c >= 0xE0061 && c <= 0xE007A; };
+  auto digit = [](char32_t c) { return c >= 0xE0030 && c <= 0xE0039; };
+  size_t region = 0;
+  if (letters.size() >= 2 && lower(letters[0]) && lower(letters[1])) region = 2;
+  else if (letters.size() >= 3 && digit(letters[0]) && digit(letters[1]) && digit(letters[2])) region = 3;
+  if (region == 0 || letters.size() <= region || letters.size() > region + 4) return false;
+  for (size_t k = region; k < letters.size(); ++k)
+    if (!lower(letters[k]) && !digit(letters[k])) return false;
+  return true;
+}
+
 // The run of tags the tag at text[i] stands in: the tag letters around it (before it, for the
 // cancel tag) and the cancel tag after them. It is a flag's, part of the text, when U+1F3F4 stands
-// just before it, it holds a tag letter at least, and the cancel tag closes it.
+// just before it, its letters spell a subdivision and the cancel tag closes it.
 TagRun tag_run_at(std::string_view text, size_t i) {
   TagRun run;
   run.start = i;
   for (size_t before; (before = start_before(text, run.start)) < run.start && is_tag_letter(point_at(text, before));)
     run.start = before;
-  run.end = i;
-  while (run.end < text.size() && is_tag_letter(point_at(text, run.end))) run.end += utf8_size(text, run.end);
-  const bool letters = run.end > run.start;
+  run.end = run.start;
+  // Only the first letters are kept to spell: a subdivision has at most seven.
+  std::u32string letters;
+  size_t count = 0;
+  for (char32_t c; run.end < text.size() && is_tag_letter(c = point_at(text, run.end)); ++count) {
+    if (letters.size() < 8) letters += c;
+    run.end += utf8_size(text, run.end);
+  }
   const bool closed = point_at(text, run.end) == kCancelTag;
   if (closed) run.end += utf8_size(text, run.end);
   const size_t flag = start_before(text, run.start);
-  run.kept = letters && closed && flag < run.start && point_at(text, flag) == kBlackFlag;
+  run.kept = closed && count == letters.size() && is_subdivision(letters) && flag < run.start &&
+             point_at(text, flag) == kBlackFlag;
   return run;
 }
 
+// Whether an emoji ends just before text[i]: a pictograph that draws, by itself, with its skin tone
+// or with U+FE0F kept after it.
+bool emoji_ends_before(std::string_view text, size_t i, std::string_view also) {
+  const size_t before = start_before(text, i);
+  if (before == i) return false;
+  const char32_t c = point_at(text, before);
+  if (unicode_names::is_pictograph(c)) return draws_at(text, before, also);
+  if (c != 0xFE0F && !unicode_names::is_emoji_modifier(c)) return false;
+  const size_t first = start_before(text, before);
+  const char32_t base = point_at(text, first);
+  return first < before && unicode_names::is_pictograph(base) && draws_at(text, first, also) &&
+         (c != 0xFE0F || (unicode_names::selectors_after(base) & 0x8000) != 0);
+}
+
 // Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it
-// belongs to a character beside it (as the list above says); a zero-width joiner also joins a
-// selector kept after a character to one that draws ("❤" VS16 ZWJ "🔥"). tags: the last run of tags
-// judged in text, so that each tag of a run after its first costs no look along the run again.
+// belongs to the characters beside it (as the list above says). tags: the last run of tags judged
+// in text, so that each tag of a run after its first costs no look along the run again.
 bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view also, TagRun* tags) {
   const char32_t c = code_point(text, i, size);
   if (!draws_nothing(c)) return false;
@@ -180,15 +180,20 @@ bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view al
     return !tags->kept;
   }
   const size_t before = start_before(text, i), after = i + size;
-  if (is_mongolian_selector(c)) return !(before < i && is_mongolian_letter(point_at(text, before)));
+  const char32_t previous = before < i ? point_at(text, before) : 0, next = point_at(text, after);
+  if (is_mongolian_selector(c)) return !unicode_names::is_mongolian_letter(previous);
+  if (c == kVowelSeparator)
+    return !(unicode_names::is_mongolian_letter(previous) && unicode_names::is_mongolian_letter(next));
   const bool drawn_before = before < i && draws_at(text, before, also);
-  if (is_selector(c)) return !drawn_before;
-  if (drawn_before) return !draws_at(text, after, also);
-  // A zero-width joiner after an emoji's selector.
-  const size_t first = start_before(text, before);
-  const bool selected = c == 0x200D && before < i && is_selector(point_at(text, before)) && first < before &&
-                        draws_at(text, first, also);
-  return !selected || !draws_at(text, after, also);
+  if (is_selector(c)) return !(drawn_before && (unicode_names::selectors_after(previous) >> (c - 0xFE00) & 1) != 0);
+  if (is_ideographic_selector(c)) return !(drawn_before && unicode_names::is_ideograph(previous));
+  // A joiner.
+  if (drawn_before && unicode_names::is_virama(previous)) return false;
+  const bool drawn_after = draws_at(text, after, also);
+  if (drawn_before && drawn_after &&
+      (unicode_names::is_joined_letter(previous) || unicode_names::is_joined_letter(next)))
+    return false;
+  return !(c == kZwj && drawn_after && unicode_names::is_pictograph(next) && emoji_ends_before(text, i, also));
 }
 
 }  // namespace
@@ -296,10 +301,18 @@ std::string where_a_name_may_hold(std::string_view character) {
   const size_t size = utf8_size(character, 0);
   if (size == 0) return "";
   const char32_t c = code_point(character, 0, size);
-  if (is_joiner(c)) return "only between two characters that draw";
-  if (is_selector(c)) return "only right after a character that draws";
+  if (is_joiner(c)) {
+    return std::string("only after a virama, or between two characters that draw of which one is a letter or mark of a "
+                       "script whose letters it shapes (Arabic, Mongolian, an Indic script, ...)") +
+           (c == kZwj ? ", or between two emoji" : "");
+  }
+  if (c == 0xFE0E || c == 0xFE0F) return "only right after an emoji or a character Unicode gives a variation sequence with it";
+  if (is_selector(c)) return "only right after a character Unicode gives a variation sequence with it";
+  if (is_ideographic_selector(c)) return "only right after an ideograph";
   if (is_mongolian_selector(c)) return "only right after a Mongolian letter";
-  if (is_tag_letter(c) || c == kCancelTag) return "only in a run of tags that follows U+1F3F4 and ends in U+E007F";
+  if (c == kVowelSeparator) return "only between two Mongolian letters";
+  if (is_tag_letter(c) || c == kCancelTag)
+    return "only in a flag's run of tags: after U+1F3F4, a region's subdivision in lower-case tags, then U+E007F";
   return "";
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev zlib1g-dev libxxhash-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic unicode-data
   libgtest-dev libgmock-dev libbenchmark-dev clang
   gdb
 )

@@ -45,12 +45,21 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
         !get_archive_entry_name(*context, entry, nullptr, nullptr, nullptr, &raw)) {
       return damaged();
     }
-    if (!code_page_to_utf8(raw, context->code_page, &name)) name = raw;
+    // A name that is no text of its code page is handed on as its bytes, said to be so.
+    const bool readable = code_page_to_utf8(raw, context->code_page, &name);
+    if (!readable) name = raw;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
-    if (!visit(entry, name, path)) return false;
+    if (!visit(entry, name, path, readable)) return false;
     if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit, depth + 1)) return false;
   }
   return true;
+}
+
+// A name that is no text of its code page, as a listing shows it: byte by byte, past ASCII as \xHH.
+std::string bytes_shown(const std::string& name) {
+  std::string shown;
+  for (const char c : name) shown += printable_name(std::string(1, c), "/");
+  return shown;
 }
 
 // Why an entry's name may not be made in its folder (check_entry_name's rule, which pack keeps too),
@@ -206,9 +215,10 @@ bool list_archive(const std::string& archive_path, const char* key_string,
   // Each name is escaped on its own, a '/' inside it too, so "a/b" and "b" in the folder "a" show apart.
   std::map<std::string, std::string> shown_folders;
   const bool ok = walk_archive(&context, 0, "", &seen, error,
-                               [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+                               [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path,
+                                   bool readable) {
                                  const std::string parent = path.substr(0, path.size() - name.size());
-                                 std::string shown = printable_name(name, "/");
+                                 std::string shown = readable ? printable_name(name, "/") : bytes_shown(name);
                                  if (!parent.empty()) shown = shown_folders[parent] + "/" + shown;
                                  if (e.folder()) shown_folders[path + "/"] = shown;
                                  each({path, shown, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
@@ -256,8 +266,13 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   std::set<uint64_t> seen;
   std::map<std::string, std::string> taken;  // upper-case path -> the path as written
   bool ok = walk_archive(&context, 0, "", &seen, error,
-                         [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
-                           const std::string why = extract_refusal(e, name, path, dir, &taken);
+                         [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path,
+                             bool readable) {
+                           const std::string why =
+                               readable ? extract_refusal(e, name, path, dir, &taken)
+                                        : "refusing entry " + printable_name(path.substr(0, path.size() - name.size())) +
+                                              bytes_shown(name) + ": its name is not valid in code page " +
+                                              std::to_string(context.code_page);
                            if (!why.empty()) {
                              *error = why;
                              return false;
@@ -310,7 +325,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   std::string folder_path;
   seen.clear();
   ok = ok && walk_archive(
-      &context, 0, "", &seen, error, [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path) {
+      &context, 0, "", &seen, error,
+      [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path, bool /*readable: checked above*/) {
         if (before_entry) before_entry(path);
         const size_t slash = path.rfind('/');
         const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);

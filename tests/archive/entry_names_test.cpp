@@ -2,6 +2,7 @@
 // the character at fault as the user wrote it and by its code point; the characters that draw
 // nothing but belong to one beside them (joiners, variation selectors, a flag's tags) are kept where
 // they belong, and refused elsewhere like every other character that draws nothing.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -108,16 +109,25 @@ const std::string kZwnj = "\xe2\x80\x8c", kZwj = "\xe2\x80\x8d", kZwsp = "\xe2\x
 const std::string kBlackFlag = "\xf0\x9f\x8f\xb4", kTagG = "\xf3\xa0\x81\xa7",
                   kGbeng = kTagG + "\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae" + kTagG,
                   kCancelTag = "\xf3\xa0\x81\xbf", kLanguageTag = "\xf3\xa0\x80\x81";
-// Mongolian: the letters A (U+1820), NA (U+1828) and the last, U+18AA; the digit zero; a baluda
-// mark (U+1885); the free variation selectors FVS1 and FVS4; the vowel separator.
+// Mongolian: the letters A (U+1820), NA (U+1828) and the last, U+18AA; the digit zero; the baluda
+// marks (U+1885, U+1886); the free variation selectors FVS1 and FVS4; the vowel separator.
 const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", kMongolianLha = "\xe1\xa2\xaa",
                   kMongolianZero = "\xe1\xa0\x90", kBaluda = "\xe1\xa2\x85", kFvs1 = "\xe1\xa0\x8b",
-                  kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e";
+                  kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e", kThreeBaluda = "\xe1\xa2\x86";
 
-// What belongs to a character beside it is part of the name, packed in UTF-8 (format 6 and the
-// default format), listed as written and extracted byte for byte: a joiner between two characters
-// that draw; a variation selector right after one that draws, at a name's end or before the '/'
-// of its path too; a Mongolian free variation selector after a Mongolian letter; a flag's tags.
+// Devanagari ka and virama; Bengali ra, virama and ya; Malayalam "അവന്" (its last letter with a
+// virama); Mongolian "ᠬᠠᠷ".
+const std::string kKa = "\xe0\xa4\x95", kVirama = "\xe0\xa5\x8d", kRa = "\xe0\xa6\xb0", kBengaliVirama = "\xe0\xa7\x8d",
+                  kYa = "\xe0\xa6\xaf", kMalayalam = "\xe0\xb4\x85\xe0\xb4\xb5\xe0\xb4\xa8\xe0\xb5\x8d",
+                  kMongolianWord = "\xe1\xa0\xac\xe1\xa0\xa0\xe1\xa0\xb7";
+
+// What belongs to the characters beside it is part of the name, packed in UTF-8 (format 6 and the
+// default format), listed as written and extracted byte for byte: a variation selector where
+// Unicode lists it, U+FE0E and U+FE0F after an emoji, at a name's end or before the '/' of its
+// path too; an ideographic selector after an ideograph; a joiner after a virama, at a name's end
+// too and so in a folder's name, or between two characters of a script whose letters it shapes; a
+// zero-width joiner between two emoji; a Mongolian free variation selector after a Mongolian
+// letter, the vowel separator between two; a flag's tags spelling a subdivision.
 TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
   const std::vector<std::string> names = {
       "❤" + kVs16 + " notes.txt",  // an emoji drawn in colour
@@ -126,18 +136,22 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
       "☺" + kVs15,  // an emoji drawn as text, alone in its name
       "⚠" + kVs16 + "/a.txt",  // a folder's name ending in a selector
       "w/⚠" + kVs16,  // a whole name
-      "a.txt" + kVs16,  // after a character of no emoji
+      "≩" + kVs1 + ".txt",  // a standardized variant
       "1" + kVs16 + "\xe2\x83\xa3.txt",  // a keycap: a digit, its selector, the enclosing keycap
       "👍🏽 ok",  // a skin tone, which draws
       "می" + kZwnj + "خواهم.txt",  // a Persian word's letters held apart
+      kRa + kZwj + kBengaliVirama + kYa + ".txt",  // Bengali's ra with a ya
+      kMalayalam + kZwj,  // a chillu, at the name's end
+      kKa + kVirama + kZwj + "/" + kKa + kVirama + kZwnj + ".txt",  // half forms: a folder's name, a file's
       "👨" + kZwj + "👩" + kZwj + "👧.png",  // a family drawn as one
       "🏳" + kVs16 + kZwj + "🌈.png",  // a flag: a selector, then a joiner
       "葛" + kVs17 + ".txt",  // an ideograph's variant
-      "a" + kVs1 + "b" + kVs256 + "c/d" + kZwj + "e",  // the ends of both selector ranges, in a folder
+      "c/葛" + kVs256,  // the other end of the range, in a folder
       kBlackFlag + kGbeng + kCancelTag + ".png",  // England's flag
       "s/" + kBlackFlag + kGbeng + kCancelTag,  // ... a whole name
       kMongolianNa + kFvs1 + kMongolianA,  // a Mongolian letter's form picked
       "m/" + kMongolianLha + kFvs4,  // the last letter, the last selector, at the end
+      kMongolianWord + kVowelSeparator + kMongolianA,  // the vowel separator before a final a
   };
   for (const char* args : {"--format 6", ""}) {
     SCOPED_TRACE(args);
@@ -150,32 +164,54 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
 // named by its code point, and where it may stand; by extract and list from an archive written
 // without pack's checks.
 TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
-  const std::string between = "only between two characters that draw",
-                    after = "only right after a character that draws",
-                    mongolian = "only right after a Mongolian letter",
-                    tags = "only in a run of tags that follows U+1F3F4 and ends in U+E007F";
+  const std::string joiner = "only after a virama, or between two characters that draw of which one is a letter or "
+                             "mark of a script whose letters it shapes (Arabic, Mongolian, an Indic script, ...)",
+                    zwj = joiner + ", or between two emoji",
+                    emoji = "only right after an emoji or a character Unicode gives a variation sequence with it",
+                    listed = "only right after a character Unicode gives a variation sequence with it",
+                    ideograph = "only right after an ideograph", mongolian = "only right after a Mongolian letter",
+                    separator = "only between two Mongolian letters",
+                    tags = "only in a flag's run of tags: after U+1F3F4, a region's subdivision in lower-case tags, "
+                           "then U+E007F";
+  const std::string tag_x = "\xf3\xa0\x81\xb8", tag_tilde = "\xf3\xa0\x81\xbe", tag_space = "\xf3\xa0\x80\xa0";
   const struct {
     std::string name;
     std::string shown;      // as every message and the listing show it
     std::string character;  // the character refused, as named
     std::string place;      // where a name may hold it; "" where no name may
   } cases[] = {
-      // Joiners.
-      {kZwj + "a.txt", escaped(kZwj) + "a.txt", named(kZwj, "U+200D"), between},
-      {"a" + kZwnj + kZwnj + "b", "a" + escaped(kZwnj + kZwnj) + "b", named(kZwnj, "U+200C"), between},
-      {"a" + kZwj + kVs16 + "b", "a" + escaped(kZwj + kVs16) + "b", named(kZwj, "U+200D"), between},
-      {"a" + kVs16 + kZwnj + "b", "a" + kVs16 + escaped(kZwnj) + "b", named(kZwnj, "U+200C"), between},
-      {"a" + kVs16 + kZwj, "a" + kVs16 + escaped(kZwj), named(kZwj, "U+200D"), between},
-      // Variation selectors: at the name's start (after the folder's '/' in the path), after
-      // another, after characters that draw nothing, kept or not.
-      {kVs16 + "a.txt", escaped(kVs16) + "a.txt", named(kVs16, "U+FE0F"), after},
-      {kVs17, escaped(kVs17), named(kVs17, "U+E0100"), after},
-      {"a" + kVs16 + kVs16 + "b", "a" + kVs16 + escaped(kVs16) + "b", named(kVs16, "U+FE0F"), after},
-      {"a" + kVs15 + kVs256, "a" + kVs15 + escaped(kVs256), named(kVs256, "U+E01EF"), after},
+      // Each shows as its plain neighbour would: a.txt, readme.txt, read.txt (an accent on r), a
+      // black flag.
+      {"a" + kVs15 + ".txt", "a" + escaped(kVs15) + ".txt", named(kVs15, "U+FE0E"), emoji},
+      {"a" + kVs16 + ".txt", "a" + escaped(kVs16) + ".txt", named(kVs16, "U+FE0F"), emoji},
+      {"read" + kZwnj + "me.txt", "read" + escaped(kZwnj) + "me.txt", named(kZwnj, "U+200C"), joiner},
+      {"read" + kZwj + "me.txt", "read" + escaped(kZwj) + "me.txt", named(kZwj, "U+200D"), zwj},
+      {"r\xcc\x81" + kVs16 + "ead.txt", "r\xcc\x81" + escaped(kVs16) + "ead.txt", named(kVs16, "U+FE0F"), emoji},
+      {kBlackFlag + tag_x + tag_x + kCancelTag, kBlackFlag + escaped(tag_x + tag_x + kCancelTag),
+       named(tag_x, "U+E0078"), tags},
+      {kBlackFlag + tag_tilde + tag_space + tag_tilde + kCancelTag,
+       kBlackFlag + escaped(tag_tilde + tag_space + tag_tilde + kCancelTag), named(tag_tilde, "U+E007E"), tags},
+      // Joiners: at the start, doubled, beside a selector, at the end after no virama, between two
+      // emoji after a selector that is itself out of place.
+      {kZwj + "a.txt", escaped(kZwj) + "a.txt", named(kZwj, "U+200D"), zwj},
+      {"ب" + kZwnj + kZwnj + "ب", "ب" + escaped(kZwnj + kZwnj) + "ب", named(kZwnj, "U+200C"), joiner},
+      {"❤" + kZwj + kVs16 + "b", "❤" + escaped(kZwj + kVs16) + "b", named(kZwj, "U+200D"), zwj},
+      {"ok❤" + kVs16 + kZwnj + "❤", "ok❤" + kVs16 + escaped(kZwnj) + "❤", named(kZwnj, "U+200C"), joiner},
+      {"❤" + kVs16 + kZwj, "❤" + kVs16 + escaped(kZwj), named(kZwj, "U+200D"), zwj},
+      {kKa + kZwj, kKa + escaped(kZwj), named(kZwj, "U+200D"), zwj},
+      {"a" + kVs16 + kZwj + "🔥", "a" + escaped(kVs16 + kZwj) + "🔥", named(kVs16, "U+FE0F"), emoji},
+      // Variation selectors: at the name's start (after the folder's '/' in the path), after one
+      // with no sequence with it, after another, after characters that draw nothing, kept or not.
+      {kVs16 + "a.txt", escaped(kVs16) + "a.txt", named(kVs16, "U+FE0F"), emoji},
+      {"a" + kVs1, "a" + escaped(kVs1), named(kVs1, "U+FE00"), listed},
+      {kVs17, escaped(kVs17), named(kVs17, "U+E0100"), ideograph},
+      {"a" + kVs17, "a" + escaped(kVs17), named(kVs17, "U+E0100"), ideograph},
+      {"❤" + kVs16 + kVs16 + "b", "❤" + kVs16 + escaped(kVs16) + "b", named(kVs16, "U+FE0F"), emoji},
+      {"❤" + kVs15 + kVs256, "❤" + kVs15 + escaped(kVs256), named(kVs256, "U+E01EF"), ideograph},
       {"a" + kZwsp + kVs16, "a" + escaped(kZwsp + kVs16), named(kZwsp, "U+200B"), ""},
       {kBlackFlag + kGbeng + kCancelTag + kVs16, kBlackFlag + kGbeng + kCancelTag + escaped(kVs16),
-       named(kVs16, "U+FE0F"), after},
-      {kMongolianNa + kFvs1 + kVs16, kMongolianNa + kFvs1 + escaped(kVs16), named(kVs16, "U+FE0F"), after},
+       named(kVs16, "U+FE0F"), emoji},
+      {kMongolianNa + kFvs1 + kVs16, kMongolianNa + kFvs1 + escaped(kVs16), named(kVs16, "U+FE0F"), emoji},
       // Tags: a run not closed by the cancel tag, an empty one, after anything but the black flag,
       // a second run after the first; the language tag belongs to no run.
       {kBlackFlag + kGbeng + ".png", kBlackFlag + escaped(kGbeng) + ".png", named(kTagG, "U+E0067"), tags},
@@ -188,14 +224,20 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
        kBlackFlag + kGbeng + kCancelTag + escaped(kTagG + kCancelTag), named(kTagG, "U+E0067"), tags},
       {kBlackFlag + kLanguageTag + kTagG + kCancelTag, kBlackFlag + escaped(kLanguageTag + kTagG + kCancelTag),
        named(kLanguageTag, "U+E0001"), ""},
-      // Mongolian free variation selectors after what is no Mongolian letter; the vowel separator.
+      // Mongolian free variation selectors after what is no Mongolian letter (the marks U+1885 and
+      // U+1886 among them); the vowel separator where no letter follows.
       {"a" + kFvs1 + "b", "a" + escaped(kFvs1) + "b", named(kFvs1, "U+180B"), mongolian},
       {kMongolianZero + kFvs4, kMongolianZero + escaped(kFvs4), named(kFvs4, "U+180F"), mongolian},
       {kMongolianA + kBaluda + kFvs1, kMongolianA + kBaluda + escaped(kFvs1), named(kFvs1, "U+180B"), mongolian},
+      {kMongolianA + kThreeBaluda + kFvs1, kMongolianA + kThreeBaluda + escaped(kFvs1), named(kFvs1, "U+180B"),
+       mongolian},
       {kFvs1 + kMongolianA, escaped(kFvs1) + kMongolianA, named(kFvs1, "U+180B"), mongolian},
-      {kMongolianA + kVowelSeparator + kMongolianA, kMongolianA + escaped(kVowelSeparator) + kMongolianA,
-       named(kVowelSeparator, "U+180E"), ""},
-      // Characters that draw nothing and belong to no other.
+      {kMongolianA + kVowelSeparator + "a", kMongolianA + escaped(kVowelSeparator) + "a",
+       named(kVowelSeparator, "U+180E"), separator},
+      {kMongolianWord + kVowelSeparator, kMongolianWord + escaped(kVowelSeparator), named(kVowelSeparator, "U+180E"),
+       separator},
+      // Characters that draw nothing and belong to no other, those reserved to draw nothing among
+      // them.
       {"a\xe2\x80\x8e" "b", "a\\xe2\\x80\\x8eb", "\"\\xe2\\x80\\x8e\" (U+200E)", ""},
       {"a\xe2\x80\x8f" "b", "a\\xe2\\x80\\x8fb", "\"\\xe2\\x80\\x8f\" (U+200F)", ""},
       {"a\xe2\x80\xaa" "b", "a\\xe2\\x80\\xaab", "\"\\xe2\\x80\\xaa\" (U+202A)", ""},
@@ -203,6 +245,13 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
       {"a\xe2\x81\xa6" "b", "a\\xe2\\x81\\xa6b", "\"\\xe2\\x81\\xa6\" (U+2066)", ""},
       {"a\xe2\x81\xa9" "b", "a\\xe2\\x81\\xa9b", "\"\\xe2\\x81\\xa9\" (U+2069)", ""},
       {"a\xe2\x80\x8b" "b", "a\\xe2\\x80\\x8bb", "\"\\xe2\\x80\\x8b\" (U+200B)", ""},
+      {"a\xe2\x81\xa5" "b", "a\\xe2\\x81\\xa5b", "\"\\xe2\\x81\\xa5\" (U+2065)", ""},
+      {"a\xef\xbf\xb0" "b", "a\\xef\\xbf\\xb0b", "\"\\xef\\xbf\\xb0\" (U+FFF0)", ""},
+      {"a\xef\xbf\xb8" "b", "a\\xef\\xbf\\xb8b", "\"\\xef\\xbf\\xb8\" (U+FFF8)", ""},
+      {"a\xf3\xa0\x82\x80" "b", "a\\xf3\\xa0\\x82\\x80b", "\"\\xf3\\xa0\\x82\\x80\" (U+E0080)", ""},
+      {"a\xf3\xa0\x83\xbf" "b", "a\\xf3\\xa0\\x83\\xbfb", "\"\\xf3\\xa0\\x83\\xbf\" (U+E00FF)", ""},
+      {"a\xf3\xa0\x87\xb0" "b", "a\\xf3\\xa0\\x87\\xb0b", "\"\\xf3\\xa0\\x87\\xb0\" (U+E01F0)", ""},
+      {"a\xf3\xa0\xbf\xbf" "b", "a\\xf3\\xa0\\xbf\\xbfb", "\"\\xf3\\xa0\\xbf\\xbf\" (U+E0FFF)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -236,6 +285,62 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
   EXPECT_EQ(extracted.err, "qvk: refusing entry " + escaped(kFvs1) + "x: its name holds " + named(kFvs1, "U+180B") +
                                ", which a name may hold " + mongolian + "\n");
   EXPECT_EQ(run_qvk("list crafted.qvk").out, escaped(kFvs1) + "x\t0\t0\n");
+}
+
+// An archive of code page 932 (formats 0 to 3, or 4 and 5 saying so) whose name is no text of that
+// code page, written without pack's checks: its bytes are never read as UTF-8 (as "aÁ", or as
+// U+200E), but listed byte by byte and refused by extract, which writes nothing.
+TEST_F(EntryNames, ANameNotInItsCodePageIsShownByteByByteAndRefused) {
+  const struct {
+    std::string bytes, shown;
+  } names[] = {
+      {"a\xc3\x81", "a\\xc3\\x81"},        // a, a half-width katakana, a lead byte with nothing after it
+      {"\xe2\x80\x8e", "\\xe2\\x80\\x8e"},  // a double-byte character, then a lead byte cut short
+  };
+  const std::string game_key = archive_cipher::kGameKeyString;
+  for (const int format : {0, 3, 4, 5}) {
+    for (const auto& name : names) {
+      SCOPED_TRACE("format " + std::to_string(format) + " " + name.shown);
+      // Three bytes of placeholder, then the name's own in the deciphered archive: its upper-case
+      // form and their sum before it, then the name as written.
+      fixture::PlainArchive plain(
+          fixture::build(fixture::folder_node("", {fixture::folder_node("d", {fixture::file_node("qqq", {})}),
+                                                   fixture::file_node("ok", {})}),
+                         format, false),
+          fixture::kGameWorkingKey);
+      if (format >= 4) plain.set_u32(24, 932);
+      ArchiveSearchKey key;
+      ASSERT_EQ(make_archive_search_key(name.bytes.c_str(), 932, &key, nullptr), 0);
+      for (const std::string placeholder : {"QQQ", "qqq"}) {
+        const auto at = std::search(plain.bytes.begin(), plain.bytes.end(), placeholder.begin(), placeholder.end());
+        ASSERT_NE(at, plain.bytes.end());
+        if (placeholder == "QQQ") {
+          std::copy(key.bytes.begin(), key.bytes.end(), at);
+          plain.bytes[at - plain.bytes.begin() - 2] = static_cast<uint8_t>(key.parity);
+          plain.bytes[at - plain.bytes.begin() - 1] = static_cast<uint8_t>(key.parity >> 8);
+        } else {
+          std::copy(name.bytes.begin(), name.bytes.end(), at);
+        }
+      }
+      fixture::write_file("cp.qvk", plain.sealed());
+      std::vector<qvk::ListedEntry> listed;
+      std::string error;
+      ASSERT_TRUE(qvk::list_archive("cp.qvk", game_key.c_str(), &listed, &error)) << error;
+      ASSERT_EQ(listed.size(), 3u);
+      EXPECT_EQ(listed[0].shown, "d");
+      EXPECT_EQ(listed[1].shown, "d/" + name.shown);
+      EXPECT_EQ(listed[2].shown, "ok");
+      EXPECT_FALSE(qvk::extract_archive("cp.qvk", "out", game_key.c_str(), &error));
+      EXPECT_EQ(error, "refusing entry d/" + name.shown + ": its name is not valid in code page 932");
+      EXPECT_FALSE(fs::exists("out"));
+    }
+  }
+  // The tool says the same.
+  const fixture::ToolRun listed = run_qvk("list cp.qvk");
+  EXPECT_EQ(listed.out, "d/\nd/\\xe2\\x80\\x8e\t0\t0\nok\t0\t0\n");
+  const fixture::ToolRun extracted = run_qvk("extract cp.qvk out");
+  EXPECT_EQ(extracted.status, 1);
+  EXPECT_EQ(extracted.err, "qvk: refusing entry d/\\xe2\\x80\\x8e: its name is not valid in code page 932\n");
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // How every message quotes outside text: what a terminal would act on escaped, what draws nothing
 // escaped unless it belongs to the character beside it, and the escapes read back.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -38,13 +44,13 @@ TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
       // Characters that draw nothing, the ones that reorder text among them, beside plain neighbours.
       {"\xe2\x80\xa7\xe2\x80\xa8", "\xe2\x80\xa7\\xe2\\x80\\xa8", true},  // U+2027, U+2028
       {"\xe2\x80\xae\xe2\x80\xaf", "\\xe2\\x80\\xae\xe2\x80\xaf", true},  // U+202E, U+202F
-      {"\xe2\x81\xa5\xe2\x81\xa6", "\xe2\x81\xa5\\xe2\\x81\\xa6", true},  // U+2065, U+2066
+      {"\xe2\x81\xa4\xe2\x81\xa5", "\\xe2\\x81\\xa4\\xe2\\x81\\xa5", true},  // U+2064, U+2065
       {"\xe2\x81\xaf\xe2\x81\xb0", "\\xe2\\x81\\xaf\xe2\x81\xb0", true},  // U+206F, U+2070
       {"\xe2\x80\x8a\xe2\x80\x8b\xe2\x80\x8f\xe2\x80\x90", "\xe2\x80\x8a\\xe2\\x80\\x8b\\xe2\\x80\\x8f\xe2\x80\x90", true},
       {"\xd8\x9b\xd8\x9c\xd8\x9d", "\xd8\x9b\\xd8\\x9c\xd8\x9d", true},  // U+061C between its neighbours
       {"\xef\xbb\xbf" "a\xef\xbb\xbe", "\\xef\\xbb\\xbf" "a\xef\xbb\xbe", true},  // the byte-order mark, U+FEFE
-      {"\xf3\xa0\x80\x80\xf3\xa0\x81\xbf\xf3\xa0\x82\x80", "\\xf3\\xa0\\x80\\x80\\xf3\\xa0\\x81\\xbf\xf3\xa0\x82\x80",
-       true},  // U+E0000 and U+E007F, the tag block's ends, and U+E0080 past it
+      {"\xf3\xa0\x80\x80\xf3\xa0\x81\xbf\xf3\xa0\x82\x80", "\\xf3\\xa0\\x80\\x80\\xf3\\xa0\\x81\\xbf\\xf3\\xa0\\x82\\x80",
+       true},  // U+E0000 and U+E007F, the tag block's ends, and U+E0080 past it, reserved to draw nothing
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printable_name(c.text), c.shown) << c.shown;
@@ -75,130 +81,283 @@ std::string utf8_of(char32_t c) {
   return out;
 }
 
+// A character as printable_name escapes it, byte by byte.
+std::string bytes_of(char32_t c) {
+  std::string escaped;
+  for (const unsigned char byte : utf8_of(c)) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+    escaped += hex;
+  }
+  return escaped;
+}
+
 // Every character that draws nothing is escaped, so "a", one of them and "b" never shows as "ab": the
-// format characters at both ends of each of their ranges, the line and paragraph separators, the
-// variation selectors (where they belong to no character), the tags and the Mongolian selectors
-// after a Latin letter, and the blank fillers; the characters beside the ranges, and the visible
-// or merely unusual ones, are shown as they are.
+// format characters at both ends of each of their ranges, the line and paragraph separators, every
+// Default_Ignorable_Code_Point (the reserved ones too: U+2065, U+FFF0 to U+FFF8, the rest of the
+// tag block to U+E0FFF), the variation selectors, tags, Mongolian selectors and vowel separator
+// after a Latin letter, and the blank fillers; the characters beside the ranges, and the visible or
+// merely unusual ones, are shown as they are.
 TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
   const char32_t hidden[] = {0x00AD,  0x034F,  0x0600,  0x0605,  0x061C,  0x06DD,  0x070F,  0x0890,  0x0891,
                              0x08E2,  0x115F,  0x1160,  0x17B4,  0x17B5,  0x180B,  0x180E,  0x180F,  0x200B,
-                             0x200F,  0x2028,  0x2029,  0x202A,  0x202E,  0x2060,  0x2064,  0x2066,  0x206F,
-                             0x3164,  0xFE00,  0xFE0F,  0xFEFF,  0xFFA0,  0xFFF9,  0xFFFB,  0x110BD, 0x110CD,
-                             0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A, 0xE0000, 0xE0001, 0xE0020,
-                             0xE007F, 0xE0100, 0xE01EF};
+                             0x200F,  0x2028,  0x2029,  0x202A,  0x202E,  0x2060,  0x2064,  0x2065,  0x2066,
+                             0x206F,  0x3164,  0xFE00,  0xFE0F,  0xFEFF,  0xFFA0,  0xFFF0,  0xFFF8,  0xFFF9,
+                             0xFFFB,  0x110BD, 0x110CD, 0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A,
+                             0xE0000, 0xE0001, 0xE0020, 0xE007F, 0xE0080, 0xE00FF, 0xE0100, 0xE01EF, 0xE01F0,
+                             0xE0FFF};
   const char32_t shown[] = {0x00AC,  0x00AE,  0x034E,  0x0350, 0x05FF,  0x0606,  0x061B,  0x06DE,  0x088F,
                             0x0892,  0x115E,  0x1161,  0x17B3, 0x17B6,  0x180A,  0x1810,  0x200A,  0x2010,
-                            0x2027,  0x202F,  0x205F,  0x2065, 0x2070,  0x3163,  0x3165,  0xFDFF,  0xFE10,
-                            0xFEFE,  0xFF9F,  0xFFA1,  0xFFF8, 0xFFFC,  0x110BE, 0x1342F, 0x1BC9F, 0x1BCA4,
-                            0x1D172, 0x1D17B, 0xE0080, 0xE00FF, 0xE01F0, 0x10FFFD};
-  for (const char32_t c : hidden) {
-    const std::string ch = utf8_of(c);
-    std::string escaped;
-    for (const unsigned char byte : ch) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      escaped += hex;
-    }
-    // A variation selector right after a character that draws belongs to it; after a '/' it is
-    // escaped.
-    const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || c >= 0xE0100;
-    const std::string before = selector ? "a/" : "a";
-    EXPECT_EQ(printable_name(before + ch + "b"), before + escaped + "b") << std::hex << uint32_t(c);
-  }
+                            0x2027,  0x202F,  0x205F,  0x2070, 0x3163,  0x3165,  0xFDFF,  0xFE10,  0xFEFE,
+                            0xFF9F,  0xFFA1,  0xFFEF, 0xFFFC,  0x110BE, 0x1342F, 0x13440, 0x1BC9F, 0x1BCA4,
+                            0x1D172, 0x1D17B, 0xDFFFF, 0xE1000, 0x10FFFD};
+  for (const char32_t c : hidden)
+    EXPECT_EQ(printable_name("a" + utf8_of(c) + "b"), "a" + bytes_of(c) + "b") << std::hex << uint32_t(c);
   for (const char32_t c : shown)
     EXPECT_EQ(printable_name("a" + utf8_of(c) + "b"), "a" + utf8_of(c) + "b") << std::hex << uint32_t(c);
 }
 
-// A character that draws nothing but belongs to the one beside it is shown as it is, being part of
-// how that one looks; out of its place it is escaped like any other.
-TEST(PrintableName, ShowsWhatBelongsToTheCharacterBesideIt) {
-  auto bytes_of = [](char32_t c) {
-    std::string escaped;
-    for (const unsigned char byte : utf8_of(c)) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-      escaped += hex;
-    }
-    return escaped;
-  };
-  const std::string vs16 = utf8_of(0xFE0F), vs15 = utf8_of(0xFE0E), vs17 = utf8_of(0xE0100), zwj = utf8_of(0x200D),
-                    zwsp = utf8_of(0x200B), flag = utf8_of(0x1F3F4), cancel = utf8_of(0xE007F),
-                    gbsct = utf8_of(0xE0067) + utf8_of(0xE0062) + utf8_of(0xE0073) + utf8_of(0xE0063) +
-                            utf8_of(0xE0074),
-                    fvs1 = utf8_of(0x180B), fvs2 = utf8_of(0x180C), fvs3 = utf8_of(0x180D), fvs4 = utf8_of(0x180F);
-  std::string gbsct_shown;
-  for (const char32_t c : {0xE0067, 0xE0062, 0xE0073, 0xE0063, 0xE0074}) gbsct_shown += bytes_of(c);
+const std::string kVs1 = utf8_of(0xFE00), kVs2 = utf8_of(0xFE01), kVs15 = utf8_of(0xFE0E), kVs16 = utf8_of(0xFE0F),
+                  kVs17 = utf8_of(0xE0100), kVs256 = utf8_of(0xE01EF), kZwnj = utf8_of(0x200C),
+                  kZwj = utf8_of(0x200D), kZwsp = utf8_of(0x200B), kFlag = utf8_of(0x1F3F4),
+                  kCancel = utf8_of(0xE007F), kFvs1 = utf8_of(0x180B), kFvs2 = utf8_of(0x180C),
+                  kFvs3 = utf8_of(0x180D), kFvs4 = utf8_of(0x180F), kMvs = utf8_of(0x180E);
+// ASCII as tags: "gbsct" as the tags U+E0067 U+E0062 U+E0073 U+E0063 U+E0074.
+std::string tags_of(std::string_view ascii) {
+  std::string tags;
+  for (const char c : ascii) tags += utf8_of(0xE0000 + static_cast<unsigned char>(c));
+  return tags;
+}
+std::string escaped_tags(std::string_view ascii) {
+  std::string tags;
+  for (const char c : ascii) tags += bytes_of(0xE0000 + static_cast<unsigned char>(c));
+  return tags;
+}
+
+// A character that draws nothing but belongs to the ones beside it, where Unicode gives it a part,
+// is shown as it is, being part of how they look; out of its place it is escaped like any other.
+TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
+  const std::string virama = "\xe0\xa5\x8d", ka = "\xe0\xa4\x95", ssa = "\xe0\xa4\xb7";  // Devanagari
+  const std::string ra = "\xe0\xa6\xb0", ya = "\xe0\xa6\xaf", bengali_virama = "\xe0\xa7\x8d";
+  const std::string malayalam = "\xe0\xb4\x85\xe0\xb4\xb5\xe0\xb4\xa8\xe0\xb5\x8d";  // "അവന്"
+  const std::string mongolian = "\xe1\xa0\xac\xe1\xa0\xa0\xe1\xa0\xb7";              // "ᠬᠠᠷ"
+  const std::string helm = utf8_of(0x2388);  // a pictograph that is no emoji: no selector follows it
   const struct {
     std::string text, shown;
     std::string also = {};
   } cases[] = {
-      // Variation selectors: right after a character that draws, wherever that stands.
-      {"ok❤" + vs16, "ok❤" + vs16},
-      {"☺" + vs15, "☺" + vs15},
-      {"photo©" + vs16 + ".png", "photo©" + vs16 + ".png"},
-      {"⚠" + vs16 + "/a", "⚠" + vs16 + "/a"},
-      {"a" + vs17, "a" + vs17},
-      {" " + vs16, " " + vs16},
-      {"❤" + vs16 + zwj + "🔥", "❤" + vs16 + zwj + "🔥"},
-      // ... and nowhere else: at the start, after a separator or one of `also`, after another
-      // selector, after a character that draws nothing.
-      {vs16 + "a", bytes_of(0xFE0F) + "a"},
-      {"a/" + vs16, "a/" + bytes_of(0xFE0F)},
-      {"a\\" + vs16, "a\\\\" + bytes_of(0xFE0F)},
-      {"a " + vs16, "a\\x20" + bytes_of(0xFE0F), " "},
-      {"a" + vs16 + vs16, "a" + vs16 + bytes_of(0xFE0F)},
-      {"a" + vs15 + vs17, "a" + vs15 + bytes_of(0xE0100)},
-      {"a" + zwsp + vs16, "a" + bytes_of(0x200B) + bytes_of(0xFE0F)},
-      {"a" + zwj + vs16 + "b", "a" + bytes_of(0x200D) + bytes_of(0xFE0F) + "b"},
-      {"a\x1b" + vs16, "a\\x1b" + bytes_of(0xFE0F)},
-      {"\xff" + vs16, "\\xff" + bytes_of(0xFE0F)},
-      // A flag's tags: a run after U+1F3F4 that the cancel tag closes, wherever it stands.
-      {flag + gbsct + cancel, flag + gbsct + cancel},
-      {"d/" + flag + gbsct + cancel + "/f", "d/" + flag + gbsct + cancel + "/f"},
-      {flag + utf8_of(0xE0020) + utf8_of(0xE007E) + cancel, flag + utf8_of(0xE0020) + utf8_of(0xE007E) + cancel},
-      // ... and no other run: none the cancel tag closes, an empty one, one after anything else, a
-      // second run, one the language tag or a character that draws nothing cuts.
-      {flag + gbsct, flag + gbsct_shown},
-      {flag + gbsct + ".png", flag + gbsct_shown + ".png"},
-      {flag + cancel, flag + bytes_of(0xE007F)},
-      {"a" + gbsct + cancel, "a" + gbsct_shown + bytes_of(0xE007F)},
-      {gbsct + cancel, gbsct_shown + bytes_of(0xE007F)},
-      {flag + gbsct + cancel + gbsct + cancel, flag + gbsct + cancel + gbsct_shown + bytes_of(0xE007F)},
-      {flag + utf8_of(0xE0001) + gbsct + cancel, flag + bytes_of(0xE0001) + gbsct_shown + bytes_of(0xE007F)},
-      {flag + gbsct + zwsp + cancel, flag + gbsct_shown + bytes_of(0x200B) + bytes_of(0xE007F)},
-      {flag + gbsct + cancel + vs16, flag + gbsct + cancel + bytes_of(0xFE0F)},
+      // Variation selectors: U+FE0E and U+FE0F after an emoji, wherever that stands; the others after
+      // a character that has a variation sequence with them; U+E0100 on after an ideograph.
+      {"ok❤" + kVs16, "ok❤" + kVs16},
+      {"☺" + kVs15, "☺" + kVs15},
+      {"photo©" + kVs16 + ".png", "photo©" + kVs16 + ".png"},
+      {"⚠" + kVs16 + "/a", "⚠" + kVs16 + "/a"},
+      {"1" + kVs16 + utf8_of(0x20E3), "1" + kVs16 + utf8_of(0x20E3)},  // a keycap
+      {utf8_of(0x2269) + kVs1, utf8_of(0x2269) + kVs1},                 // a standardized variant
+      {utf8_of(0x1000) + kVs1, utf8_of(0x1000) + kVs1},                 // Myanmar's, the table's first
+      {"葛" + kVs17 + "/" + utf8_of(0x4E00) + kVs256, "葛" + kVs17 + "/" + utf8_of(0x4E00) + kVs256},
+      {"❤" + kVs16 + kZwj + "🔥", "❤" + kVs16 + kZwj + "🔥"},
+      // ... and nowhere else: after a character with no such sequence, at the start, after a
+      // separator or one of `also`, after another selector, after a character that draws nothing.
+      {"a" + kVs15 + ".txt", "a" + bytes_of(0xFE0E) + ".txt"},
+      {"a" + kVs16 + ".txt", "a" + bytes_of(0xFE0F) + ".txt"},
+      {"r\xcc\x81" + kVs16 + "ead", "r\xcc\x81" + bytes_of(0xFE0F) + "ead"},
+      {utf8_of(0x2269) + kVs2, utf8_of(0x2269) + bytes_of(0xFE01)},
+      {helm + kVs16, helm + bytes_of(0xFE0F)},
+      {" " + kVs16, " " + bytes_of(0xFE0F)},
+      {"a" + kVs17, "a" + bytes_of(0xE0100)},
+      {"❤" + kVs17, "❤" + bytes_of(0xE0100)},
+      {kVs16 + "❤", bytes_of(0xFE0F) + "❤"},
+      {"a/" + kVs16, "a/" + bytes_of(0xFE0F)},
+      {"#\\" + kVs16, "#\\\\" + bytes_of(0xFE0F)},
+      {"#" + kVs16, "\\x23" + bytes_of(0xFE0F), "#"},
+      {"❤" + kVs16 + kVs16, "❤" + kVs16 + bytes_of(0xFE0F)},
+      {"❤" + kZwsp + kVs16, "❤" + bytes_of(0x200B) + bytes_of(0xFE0F)},
+      {"❤\x1b" + kVs16, "❤\\x1b" + bytes_of(0xFE0F)},
+      {"\xff" + kVs16, "\\xff" + bytes_of(0xFE0F)},
+      // Joiners: after a virama, at the end too; between two characters that draw where either is of
+      // a script whose letters a joiner shapes; U+200D between two emoji, a skin tone or a selector
+      // on the first.
+      {ka + virama + kZwj, ka + virama + kZwj},
+      {ka + virama + kZwnj + ssa, ka + virama + kZwnj + ssa},
+      {malayalam + kZwj + "/a", malayalam + kZwj + "/a"},
+      {ra + kZwj + bengali_virama + ya, ra + kZwj + bengali_virama + ya},
+      {"می" + kZwnj + "خواهم", "می" + kZwnj + "خواهم"},
+      {"ب" + kZwj + "a", "ب" + kZwj + "a"},
+      {"a" + kZwnj + "ب", "a" + kZwnj + "ب"},
+      {"👨" + kZwj + "👩" + kZwj + "👧", "👨" + kZwj + "👩" + kZwj + "👧"},
+      {"👍🏽" + kZwj + "🔥", "👍🏽" + kZwj + "🔥"},
+      // ... and nowhere else: between Latin, Greek, Cyrillic or CJK letters, digits or punctuation;
+      // at either end but after a virama; beside a separator or a character that draws nothing; an
+      // emoji's joiner with no emoji on one side, or after a selector that is itself escaped.
+      {"read" + kZwnj + "me", "read" + bytes_of(0x200C) + "me"},
+      {"read" + kZwj + "me", "read" + bytes_of(0x200D) + "me"},
+      {"αβ" + kZwj + "γ", "αβ" + bytes_of(0x200D) + "γ"},
+      {"ж" + kZwnj + "я", "ж" + bytes_of(0x200C) + "я"},
+      {"漢" + kZwj + "字", "漢" + bytes_of(0x200D) + "字"},
+      {"1" + kZwj + "2-" + kZwnj + "-", "1" + bytes_of(0x200D) + "2-" + bytes_of(0x200C) + "-"},
+      {ka + kZwj, ka + bytes_of(0x200D)},
+      {kZwnj + ka, bytes_of(0x200C) + ka},
+      {"ب/" + kZwj + "ب", "ب/" + bytes_of(0x200D) + "ب"},
+      {"ب" + kZwj + " ", "ب" + bytes_of(0x200D) + "\\x20", " "},
+      {"ب" + kZwj + kZwj + "ب", "ب" + bytes_of(0x200D) + bytes_of(0x200D) + "ب"},
+      {"👨" + kZwj + "a", "👨" + bytes_of(0x200D) + "a"},
+      {"a" + kZwj + "👨", "a" + bytes_of(0x200D) + "👨"},
+      {"👨" + kZwnj + "👩", "👨" + bytes_of(0x200C) + "👩"},
+      {"👨" + kZwj, "👨" + bytes_of(0x200D)},
+      {"a/" + kVs16 + kZwj + "b", "a/" + bytes_of(0xFE0F) + bytes_of(0x200D) + "b"},
+      {"a" + kZwsp + kVs16 + kZwj + "b", "a" + bytes_of(0x200B) + bytes_of(0xFE0F) + bytes_of(0x200D) + "b"},
+      {"a/" + kVs16 + kZwj + "🔥", "a/" + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥"},
+      {"❤" + kZwsp + kVs16 + kZwj + "🔥", "❤" + bytes_of(0x200B) + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥"},
+      {helm + kVs16 + kZwj + "🔥", helm + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥"},
+      {"a" + kVs16 + kZwj + "🔥", "a" + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥"},
+      {"#" + kVs16 + kZwj + "🔥", "\\x23" + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥", "#"},
+      // A flag's tags: a region's subdivision after U+1F3F4, closed by the cancel tag, wherever it
+      // stands: two letters or three digits, then one to four letters or digits.
+      {kFlag + tags_of("gbsct") + kCancel, kFlag + tags_of("gbsct") + kCancel},
+      {"d/" + kFlag + tags_of("gbeng") + kCancel + "/f", "d/" + kFlag + tags_of("gbeng") + kCancel + "/f"},
+      {kFlag + tags_of("usx") + kFlag + tags_of("us9zz9") + kCancel,
+       kFlag + escaped_tags("usx") + kFlag + tags_of("us9zz9") + kCancel},
+      {kFlag + tags_of("123a") + kCancel + kFlag + tags_of("1234567") + kCancel,
+       kFlag + tags_of("123a") + kCancel + kFlag + tags_of("1234567") + kCancel},
+      // ... and no other run: a region alone, one too long, upper case, other tag letters, a region
+      // of one letter and digits; none the cancel tag closes, an empty one, one after anything else,
+      // a second run, one the language tag or a character that draws nothing cuts.
+      {kFlag + tags_of("xx") + kCancel, kFlag + escaped_tags("xx") + bytes_of(0xE007F)},
+      {kFlag + tags_of("~ ~") + kCancel, kFlag + escaped_tags("~ ~") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbengxx") + kCancel, kFlag + escaped_tags("gbengxx") + bytes_of(0xE007F)},
+      {kFlag + tags_of("12345678") + kCancel, kFlag + escaped_tags("12345678") + bytes_of(0xE007F)},
+      {kFlag + tags_of("GBENG") + kCancel, kFlag + escaped_tags("GBENG") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbEng") + kCancel, kFlag + escaped_tags("gbEng") + bytes_of(0xE007F)},
+      {kFlag + tags_of("g1eng") + kCancel, kFlag + escaped_tags("g1eng") + bytes_of(0xE007F)},
+      {kFlag + tags_of("12ab") + kCancel, kFlag + escaped_tags("12ab") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gb-ng") + kCancel, kFlag + escaped_tags("gb-ng") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbsct"), kFlag + escaped_tags("gbsct")},
+      {kFlag + tags_of("gbsct") + ".png", kFlag + escaped_tags("gbsct") + ".png"},
+      {kFlag + kCancel, kFlag + bytes_of(0xE007F)},
+      {"a" + tags_of("gbsct") + kCancel, "a" + escaped_tags("gbsct") + bytes_of(0xE007F)},
+      {tags_of("gbsct") + kCancel, escaped_tags("gbsct") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbsct") + kCancel + tags_of("gbsct") + kCancel,
+       kFlag + tags_of("gbsct") + kCancel + escaped_tags("gbsct") + bytes_of(0xE007F)},
+      {kFlag + utf8_of(0xE0001) + tags_of("gbsct") + kCancel,
+       kFlag + bytes_of(0xE0001) + escaped_tags("gbsct") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbsct") + kZwsp + kCancel, kFlag + escaped_tags("gbsct") + bytes_of(0x200B) + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbsct") + kCancel + kVs16, kFlag + tags_of("gbsct") + kCancel + bytes_of(0xFE0F)},
       // Mongolian free variation selectors after a Mongolian letter, the block's first and last
-      // letters among them.
-      {"ᠨ" + fvs1 + "ᠠ", "ᠨ" + fvs1 + "ᠠ"},
-      {utf8_of(0x1820) + fvs2 + utf8_of(0x1878) + fvs3, utf8_of(0x1820) + fvs2 + utf8_of(0x1878) + fvs3},
-      {utf8_of(0x1880) + fvs4 + utf8_of(0x18AA) + fvs1, utf8_of(0x1880) + fvs4 + utf8_of(0x18AA) + fvs1},
-      {utf8_of(0x1843) + fvs1, utf8_of(0x1843) + fvs1},
-      // ... and after nothing else: a Latin letter, a Mongolian digit, punctuation or mark, the
-      // vowel separator, another selector; the vowel separator is never kept.
-      {"a" + fvs1, "a" + bytes_of(0x180B)},
-      {fvs1 + "ᠠ", bytes_of(0x180B) + "ᠠ"},
-      {utf8_of(0x1810) + fvs1, utf8_of(0x1810) + bytes_of(0x180B)},
-      {utf8_of(0x180A) + fvs1, utf8_of(0x180A) + bytes_of(0x180B)},
-      {utf8_of(0x1885) + fvs1, utf8_of(0x1885) + bytes_of(0x180B)},
-      {utf8_of(0x18A9) + fvs4, utf8_of(0x18A9) + bytes_of(0x180F)},
-      {"ᠨ" + fvs1 + fvs2, "ᠨ" + fvs1 + bytes_of(0x180C)},
-      {"ᠨ" + utf8_of(0x180E) + "ᠠ", "ᠨ" + bytes_of(0x180E) + "ᠠ"},
-      {"ᠨ" + utf8_of(0x180E) + fvs1, "ᠨ" + bytes_of(0x180E) + bytes_of(0x180B)},
-      {"ᠨ" + vs16, "ᠨ" + vs16},
+      // letters among them; the vowel separator between two letters.
+      {"ᠨ" + kFvs1 + "ᠠ", "ᠨ" + kFvs1 + "ᠠ"},
+      {utf8_of(0x1820) + kFvs2 + utf8_of(0x1878) + kFvs3, utf8_of(0x1820) + kFvs2 + utf8_of(0x1878) + kFvs3},
+      {utf8_of(0x1880) + kFvs4 + utf8_of(0x18AA) + kFvs1, utf8_of(0x1880) + kFvs4 + utf8_of(0x18AA) + kFvs1},
+      {utf8_of(0x1843) + kFvs1 + utf8_of(0x1884) + kFvs1 + utf8_of(0x1887) + kFvs1,
+       utf8_of(0x1843) + kFvs1 + utf8_of(0x1884) + kFvs1 + utf8_of(0x1887) + kFvs1},
+      {mongolian + kMvs + "ᠠ", mongolian + kMvs + "ᠠ"},
+      // ... and after nothing else: a Latin letter, a Mongolian digit, punctuation or mark (the
+      // three Ali Gali marks named letters among them), the vowel separator, another selector; the
+      // vowel separator at either end or beside anything but a letter.
+      {"a" + kFvs1, "a" + bytes_of(0x180B)},
+      {kFvs1 + "ᠠ", bytes_of(0x180B) + "ᠠ"},
+      {utf8_of(0x1810) + kFvs1, utf8_of(0x1810) + bytes_of(0x180B)},
+      {utf8_of(0x180A) + kFvs1, utf8_of(0x180A) + bytes_of(0x180B)},
+      {utf8_of(0x1885) + kFvs1, utf8_of(0x1885) + bytes_of(0x180B)},
+      {utf8_of(0x1886) + kFvs2, utf8_of(0x1886) + bytes_of(0x180C)},
+      {"ᠨ" + utf8_of(0x1886) + kFvs1, "ᠨ" + utf8_of(0x1886) + bytes_of(0x180B)},
+      {utf8_of(0x18A9) + kFvs4, utf8_of(0x18A9) + bytes_of(0x180F)},
+      {"ᠨ" + kFvs1 + kFvs2, "ᠨ" + kFvs1 + bytes_of(0x180C)},
+      {"ᠨ" + kMvs + kFvs1, "ᠨ" + bytes_of(0x180E) + bytes_of(0x180B)},
+      {"ᠨ" + kMvs, "ᠨ" + bytes_of(0x180E)},
+      {kMvs + "ᠠ", bytes_of(0x180E) + "ᠠ"},
+      {"a" + kMvs + "ᠠ", "a" + bytes_of(0x180E) + "ᠠ"},
+      {"ᠨ" + kMvs + utf8_of(0x1810), "ᠨ" + bytes_of(0x180E) + utf8_of(0x1810)},
+      {"ᠨ" + kVs16, "ᠨ" + bytes_of(0xFE0F)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printable_name(c.text, c.also), c.shown) << c.shown;
     std::string back;
     EXPECT_TRUE(read_printable(c.shown, &back)) << c.shown;
     EXPECT_EQ(back, c.text) << c.shown;
+    // The rule pack and extract keep is the one shown: a name is refused where it shows an escape.
+    if (c.also.empty() && c.text.find('/') == std::string::npos && is_utf8(c.text) &&
+        c.text.find_first_of("\x1b\\") == std::string::npos) {
+      EXPECT_EQ(check_entry_name(c.text).fault == NameFault::kNone, c.shown == c.text) << c.shown;
+    }
   }
-  // One look along a run of tags, however long: a name of ten thousand tags is shown at once.
-  std::string tags;
-  for (int i = 0; i < 10000; ++i) tags += utf8_of(0xE0061 + i % 26);
-  EXPECT_EQ(printable_name(flag + tags + cancel), flag + tags + cancel);
-  const std::string open = printable_name(flag + tags);
-  EXPECT_EQ(open.size(), flag.size() + 4 * tags.size());
+}
+
+// The fastest of runs of work, in seconds.
+template <typename Work>
+double fastest_of(int runs, Work work) {
+  double best = 1e9;
+  for (int k = 0; k < runs; ++k) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+// The fastest of runs of work, run in a child process so that work past all bounds can be stopped:
+// -1 when the runs together take longer than `allowed` seconds (and a second more for the process
+// itself).
+template <typename Work>
+double fastest_in_child(int runs, double allowed, Work work) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return -2;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const double best = fastest_of(runs, work);
+    [[maybe_unused]] const ssize_t written = ::write(pipe_ends[1], &best, sizeof best);
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  pollfd ready{pipe_ends[0], POLLIN, 0};
+  double best = -1;
+  if (::poll(&ready, 1, static_cast<int>((allowed + 1) * 1000)) != 1 ||
+      ::read(pipe_ends[0], &best, sizeof best) != sizeof best)
+    best = -1;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(pipe_ends[0]);
+  return best;
+}
+
+// Showing and checking a name costs a look at each character and its neighbours, however its
+// characters stand: a name a hundred times longer costs about a hundred times as much (a thousand
+// is allowed, for a machine's noise), never the ten thousand times a look along the whole name at
+// each character would. (A run that takes a thousand times as long as plain letters of its length
+// is stopped there: it could only fail.) Each kind of run is one that is judged as a whole: tags, with and without
+// their flag and cancel tag, and joiners, selectors and Mongolian selectors one after another.
+TEST(PrintableName, WorkGrowsLinearlyWithTheNameLength) {
+  const struct {
+    const char* what;
+    std::string start, unit, end;
+  } runs[] = {
+      {"a flag's tags", kFlag, tags_of("g"), kCancel},
+      {"tags left open", kFlag, tags_of("g"), ""},
+      {"tags alone", "", tags_of("g"), kCancel},
+      {"joiners", "ب", kZwj, "ب"},
+      {"selectors", "❤", kVs16, ""},
+      {"Mongolian selectors", "ᠨ", kFvs1, ""},
+      {"emoji joined", "", "👨" + kZwj, ""},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    auto name_of = [&run](int units) {
+      std::string name = run.start;
+      for (int k = 0; k < units; ++k) name += run.unit;
+      return name + run.end;
+    };
+    const std::string small = name_of(2000), large = name_of(200000);
+    volatile size_t seen = 0;
+    const auto work = [&seen](const std::string& name) {
+      return [&seen, &name] { seen = seen + printable_name(name).size() + check_entry_name(name).at; };
+    };
+    const std::string plain(200000, 'a');
+    const double small_time = fastest_of(20, work(small)), plain_time = fastest_of(3, work(plain));
+    const double large_time = fastest_in_child(3, 1000 * plain_time, work(large));
+    EXPECT_GE(large_time, 0) << "stopped after a thousand times the " << plain_time << " s of 200,000 plain letters";
+    EXPECT_LT(large_time, 1000 * small_time) << small_time << " s for 2,000 characters, " << large_time
+                                             << " s for 200,000";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The name rule's tables against Unicode's own data files, where the machine has them (Debian's
+// unicode-data package, /usr/share/unicode): the committed tables are what the generator writes
+// from them, and every sequence of Unicode's emoji test file is a name kept whole.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/unicode_name_tables.h"
+#include "archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using UnicodeNames = fixture::TempDirTest;
+
+const std::string kData = "/usr/share/unicode";
+
+std::string text_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A character as UTF-8.
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) return out += static_cast<char>(c), out;
+  const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  out += static_cast<char>((0xF00u >> n) | (c >> (6 * (n - 1))));
+  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  return out;
+}
+
+// The generator, run on the data files installed, writes the committed source byte for byte; its
+// first line names the generator and the version, which the tables report.
+TEST_F(UnicodeNames, TheCommittedTablesAreWhatTheGeneratorWrites) {
+  for (const char* file : {"UnicodeData.txt", "DerivedCoreProperties.txt", "PropList.txt", "Scripts.txt",
+                           "ScriptExtensions.txt", "PropertyValueAliases.txt", "ArabicShaping.txt",
+                           "StandardizedVariants.txt", "emoji/emoji-data.txt", "emoji/emoji-variation-sequences.txt"}) {
+    if (!fs::exists(kData + "/" + file)) GTEST_SKIP() << kData << "/" << file << " is not installed";
+  }
+  const std::string source = std::string(QM_SOURCE_DIR);
+  const std::string command = "python3 '" + source + "/tools/unicode/make_name_tables.py' --data " + kData +
+                              " --out generated.cpp 2> said.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << text_of("said.txt");
+  const std::string generated = text_of("generated.cpp"), committed = text_of(source + "/archive/unicode_name_tables.cpp");
+  EXPECT_TRUE(generated == committed) << "archive/unicode_name_tables.cpp differs from what "
+                                         "tools/unicode/make_name_tables.py writes from "
+                                      << kData;
+  EXPECT_EQ(committed.substr(0, committed.find('\n')),
+            "// Written by tools/unicode/make_name_tables.py from the Unicode " +
+                std::string(unicode_names::kUnicodeVersion) + " data files; do not edit.");
+}
+
+// Every line of emoji-test.txt (fully qualified, minimally qualified, unqualified and the
+// components) is a name printable_name shows as it is and check_entry_name keeps; packed in formats
+// 4 to 6, each is listed as written and extracted byte for byte.
+TEST_F(UnicodeNames, EverySequenceOfTheEmojiTestIsKeptWhole) {
+  const std::string test_file = kData + "/emoji/emoji-test.txt";
+  if (!fs::exists(test_file)) GTEST_SKIP() << test_file << " is not installed";
+  std::vector<std::string> names;
+  std::istringstream lines(text_of(test_file));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t semicolon = line.find(';');
+    if (line.empty() || line[0] == '#' || semicolon == std::string::npos) continue;
+    std::istringstream points(line.substr(0, semicolon));
+    std::string name;
+    for (std::string point; points >> point;) name += utf8_of(static_cast<char32_t>(std::stoul(point, nullptr, 16)));
+    names.push_back(name);
+  }
+  ASSERT_GE(names.size(), 4000u);
+  for (const std::string& name : names) {
+    EXPECT_EQ(printable_name(name), name);
+    EXPECT_EQ(check_entry_name(name).fault, NameFault::kNone) << printable_name(name);
+  }
+  // Each file holds its own name.
+  for (const std::string& name : names) fixture::write_file("src/" + name, name);
+  for (const int format : {4, 5, 6}) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const std::string archive = "e" + std::to_string(format) + ".qvk", out = "out" + std::to_string(format);
+    qvk::PackOptions options;
+    options.format = format;
+    std::string error;
+    ASSERT_TRUE(qvk::pack_folder("src", archive, options, &error)) << error;
+    std::vector<qvk::ListedEntry> listed;
+    ASSERT_TRUE(qvk::list_archive(archive, nullptr, &listed, &error)) << error;
+    ASSERT_EQ(listed.size(), names.size());
+    for (const qvk::ListedEntry& entry : listed) EXPECT_EQ(entry.shown, entry.path);
+    ASSERT_TRUE(qvk::extract_archive(archive, out, nullptr, &error)) << error;
+    size_t back = 0;
+    for (const auto& e : fs::directory_iterator(out)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(text_of(e.path().string()), name);
+      ++back;
+    }
+    EXPECT_EQ(back, names.size());
+  }
+}
+
+}  // namespace
