@@ -285,8 +285,9 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                          });
   // dir itself is the user's to name, a link to a folder included. Made here, it is made, opened and
   // removed again through the folder above it, whatever the path leads to by then.
+  // Tidied first, so a missing "T/." or "T/" is made as T.
   std::string dir_name, why;
-  const int above = ok ? open_folder_above(dir, &dir_name) : -1;
+  const int above = ok ? open_folder_above(path_below(dir, ""), &dir_name) : -1;
   const bool made_dir = above >= 0 && ::mkdirat(above, dir_name.c_str(), 0777) == 0;
   int open_error = errno;
   if (made_dir) {

@@ -107,6 +107,14 @@ TEST_F(PathWords, PackAndExtractNamePathsAsAUserWouldWriteThem) {
   }
   ASSERT_EQ(::chdir("T"), 0);
   EXPECT_EQ(fixture::run_qvk("extract ../a.qvk ./").err, "qvk: cannot extract file sub/a: sub/a is a folder\n");
+  ASSERT_EQ(::chdir(".."), 0);
+  // A missing target is made whichever way it is typed.
+  for (const char* typed : {"new/", "new/.", "./new/./", "new//"}) {
+    const fixture::ToolRun r = fixture::run_qvk(std::string("extract a.qvk ") + typed);
+    EXPECT_EQ(r.status, 0) << typed << ": " << r.err;
+    EXPECT_EQ(fixture::read_file("new/sub/a"), fixture::bytes_of("a")) << typed;
+    fs::remove_all("new");
+  }
 }
 
 }  // namespace
