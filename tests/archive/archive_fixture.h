@@ -313,4 +313,14 @@ inline std::vector<uint8_t> read_stream_whole(const char* path, bool* ok) {
   return out;
 }
 
+// A character as UTF-8.
+inline std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) return out += static_cast<char>(c), out;
+  const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  out += static_cast<char>((0xF00u >> n) | (c >> (6 * (n - 1))));
+  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  return out;
+}
+
 }  // namespace fixture

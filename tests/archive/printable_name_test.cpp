@@ -12,8 +12,11 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "archive_fixture.h"
 
 namespace {
+
+using fixture::utf8_of;
 
 // What every message quotes of outside text: characters a terminal acts on and bytes that are not
 // UTF-8 written byte by byte, the backslash doubled, everything else as it is.
@@ -69,16 +72,6 @@ TEST(PrintableName, EscapesControlsStrayBytesAndTheBackslashOnly) {
     EXPECT_FALSE(read_printable(broken, &back)) << broken;
     EXPECT_EQ(back, "kept");
   }
-}
-
-// A character as UTF-8.
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) return out += static_cast<char>(c), out;
-  const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  out += static_cast<char>((0xF00u >> n) | (c >> (6 * (n - 1))));
-  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-  return out;
 }
 
 // A character as printable_name escapes it, byte by byte.

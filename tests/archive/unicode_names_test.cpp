@@ -13,30 +13,15 @@
 
 #include "archive/unicode_name_tables.h"
 #include "archive_fixture.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::utf8_of;
 using UnicodeNames = fixture::TempDirTest;
 
 const std::string kData = "/usr/share/unicode";
-
-std::string text_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A character as UTF-8.
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) return out += static_cast<char>(c), out;
-  const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  out += static_cast<char>((0xF00u >> n) | (c >> (6 * (n - 1))));
-  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-  return out;
-}
 
 // The generator, run on the data files installed, writes the committed source byte for byte; its
 // first line names the generator and the version, which the tables report.
@@ -49,8 +34,8 @@ TEST_F(UnicodeNames, TheCommittedTablesAreWhatTheGeneratorWrites) {
   const std::string source = std::string(QM_SOURCE_DIR);
   const std::string command = "python3 '" + source + "/tools/unicode/make_name_tables.py' --data " + kData +
                               " --out generated.cpp 2> said.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0) << text_of("said.txt");
-  const std::string generated = text_of("generated.cpp"), committed = text_of(source + "/archive/unicode_name_tables.cpp");
+  ASSERT_EQ(std::system(command.c_str()), 0) << fixture::read_text("said.txt");
+  const std::string generated = fixture::read_text("generated.cpp"), committed = fixture::read_text(source + "/archive/unicode_name_tables.cpp");
   EXPECT_TRUE(generated == committed) << "archive/unicode_name_tables.cpp differs from what "
                                          "tools/unicode/make_name_tables.py writes from "
                                       << kData;
@@ -66,7 +51,7 @@ TEST_F(UnicodeNames, EverySequenceOfTheEmojiTestIsKeptWhole) {
   const std::string test_file = kData + "/emoji/emoji-test.txt";
   if (!fs::exists(test_file)) GTEST_SKIP() << test_file << " is not installed";
   std::vector<std::string> names;
-  std::istringstream lines(text_of(test_file));
+  std::istringstream lines(fixture::read_text(test_file));
   for (std::string line; std::getline(lines, line);) {
     const size_t semicolon = line.find(';');
     if (line.empty() || line[0] == '#' || semicolon == std::string::npos) continue;
@@ -97,7 +82,7 @@ TEST_F(UnicodeNames, EverySequenceOfTheEmojiTestIsKeptWhole) {
     size_t back = 0;
     for (const auto& e : fs::directory_iterator(out)) {
       const std::string name = e.path().filename().string();
-      EXPECT_EQ(text_of(e.path().string()), name);
+      EXPECT_EQ(fixture::read_text(e.path().string()), name);
       ++back;
     }
     EXPECT_EQ(back, names.size());
