@@ -197,7 +197,9 @@ EntryKind first_not_folder_above(const std::string& path, std::string* at, int* 
 // What stands in the way of path where a folder above it is something else, in raw text (quote it
 // through printable_name): "afile is a file, not a folder" when named, else "afile: it is a file,
 // not a folder" ("dl: it is a dangling link"); "" when every folder above is one or one is missing.
-std::string folder_above_words(const std::string& path, bool named);
+// shown, when given, is how the one at fault is written in the words ("afile" as it is, else).
+std::string folder_above_words(const std::string& path, bool named,
+                               const std::function<std::string(const std::string&)>& shown = {});
 // The path of below (a relative path, "" for folder itself) in folder as a user would write it:
 // folder without its "." elements and doubled or trailing slashes, joined by one slash. "T/" and
 // "./T/./" with "f" give "T/f", "." gives "f", "/" gives "/f"; ".." is kept, as a link may stand

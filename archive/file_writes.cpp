@@ -251,11 +251,10 @@ int open_named_folder(const std::string& path, std::string* why) {
     const EntryKind kind = entry_kind(path.c_str(), &looked);
     *why = entry_kind_problem(kind, looked, EntryKind::kFolder);
     // Nothing there, for a folder above it that is something else: that one is named.
-    std::string at;
     if (kind == EntryKind::kNothing)
-      if (const EntryKind above = first_not_folder_above(path, &at, &looked);
-          above != EntryKind::kFolder && above != EntryKind::kNothing)
-        *why = entry_kind_problem(above, looked, EntryKind::kFolder, printable_name(at));
+      if (std::string above = folder_above_words(path, true, [](const std::string& at) { return printable_name(at); });
+          !above.empty())
+        *why = std::move(above);
     if (why->empty()) *why = std::strerror(error);
   }
   errno = error;

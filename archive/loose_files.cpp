@@ -172,12 +172,14 @@ std::string folder_above_problem(const std::string& path, std::string* culprit) 
   return entry_kind_problem(kind, error, EntryKind::kFolder);
 }
 
-std::string folder_above_words(const std::string& path, bool named) {
+std::string folder_above_words(const std::string& path, bool named,
+                               const std::function<std::string(const std::string&)>& shown) {
   std::string at;
   int error = 0;
   const EntryKind kind = first_not_folder_above(path, &at, &error);
   // A missing folder is left to the caller's own words: many a caller makes it.
   if (kind == EntryKind::kFolder || kind == EntryKind::kNothing) return "";
+  if (shown) at = shown(at);
   return named ? entry_kind_problem(kind, error, EntryKind::kFolder, at)
                : at + ": " + entry_kind_problem(kind, error, EntryKind::kFolder);
 }

@@ -134,11 +134,10 @@ DataFolderCheck check_data_folder(const char* dir) {
   const EntryKind kind = entry_kind(dir, &looked);
   check.folder_problem = entry_kind_problem(kind, looked, EntryKind::kFolder);
   // Not there, below a folder that is something else: that one is named, as the folder is.
-  std::string above;
   if (kind == EntryKind::kNothing && dir)
-    if (const EntryKind at = first_not_folder_above(dir, &above, &looked);
-        at != EntryKind::kFolder && at != EntryKind::kNothing)
-      check.folder_problem = entry_kind_problem(at, looked, EntryKind::kFolder, shown_path(above.c_str()));
+    if (std::string above = folder_above_words(dir, true, [](const std::string& at) { return shown_path(at.c_str()); });
+        !above.empty())
+      check.folder_problem = std::move(above);
   if (!check.folder_problem.empty()) return check;
   std::error_code ec;
   std::filesystem::directory_iterator listing(dir, ec);
