@@ -2,12 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,18 +15,16 @@
 
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
+#include "tools/part_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char kBuildPrefix[] = ".placeholder-build-";
-constexpr const char kUnrecorded[] = " unrecorded";
 // The records of what a build wrote, left in its build folder as its swap begins: what a stopped
 // build left there that matches neither these nor the set's marker is an old part, somebody's.
 constexpr const char kSwapRecord[] = ".placeholder-record";
-
-sigset_t g_held;  // the stop signals hold_stop_signals blocked
 
 // ".placeholder-build-PID-N", as make_build_folder names its folders.
 bool build_folder_name(const std::string& name) {
@@ -113,153 +109,8 @@ bool same_entry(int dir, const std::string& name, const struct stat& was) {
          st.st_ino == was.st_ino;
 }
 
-// The name a build gives any entry of a part: printable ASCII without a space, so that one record
-// line cannot pass for two.
-bool recordable_name(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
-}
-
-struct HashState {
-  HashState() : state(XXH3_createState()) {}
-  ~HashState() { XXH3_freeState(state); }
-  HashState(const HashState&) = delete;
-  HashState& operator=(const HashState&) = delete;
-  XXH3_state_t* state;
-  std::vector<char> buffer = std::vector<char>(1 << 18);
-};
-
-// The size and digest of the plain file name in dir, described as st: opened without following a
-// link or waiting on anything, and read whole. False when it cannot be, or is another file by now.
-bool file_digest(int dir, const std::string& name, const struct stat& st, HashState* hash, char* digest,
-                 size_t digest_size) {
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat opened;
-  bool read_whole = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
-                    opened.st_ino == st.st_ino && hash->state && XXH3_128bits_reset(hash->state) == XXH_OK;
-  uint64_t size = 0;
-  while (read_whole) {
-    const ssize_t n = ::read(fd, hash->buffer.data(), hash->buffer.size());
-    if (n == 0) break;
-    if (n < 0) {
-      read_whole = errno == EINTR;
-      continue;
-    }
-    size += static_cast<uint64_t>(n);
-    read_whole = XXH3_128bits_update(hash->state, hash->buffer.data(), static_cast<size_t>(n)) == XXH_OK;
-  }
-  ::close(fd);
-  if (!read_whole) return false;
-  const XXH128_hash_t h = XXH3_128bits_digest(hash->state);
-  std::snprintf(digest, digest_size, "%llu %016llx%016llx", static_cast<unsigned long long>(size),
-                static_cast<unsigned long long>(h.high64), static_cast<unsigned long long>(h.low64));
-  return true;
-}
-
-// A file's line holds its mode, size and the digest of its bytes; a folder's its mode, and its
-// entries have lines of their own. Nothing of when or where: a part's bytes are what the game reads,
-// whatever its times say, and a set copied whole is still the build's.
-bool describe_entry(int dir, const std::string& name, const std::string& path, std::vector<std::string>* lines,
-                    size_t max_lines, HashState* hash) {
-  if (!recordable_name(name) || lines->size() >= max_lines) return false;
-  struct stat st;
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  char line[96];
-  const unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
-  if (S_ISREG(st.st_mode)) {
-    char digest[64];
-    if (!file_digest(dir, name, st, hash, digest, sizeof digest)) return false;
-    std::snprintf(line, sizeof line, " f %o %s", mode, digest);
-    lines->push_back(path + line);
-    return true;
-  }
-  if (!S_ISDIR(st.st_mode)) return false;
-  std::snprintf(line, sizeof line, " d %o", mode);
-  lines->push_back(path + line);
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-  if (!d) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  std::vector<std::string> names;
-  bool fits = true;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    // More entries than may be described at all: no need to read the rest of a large folder.
-    if (names.size() + lines->size() >= max_lines) {
-      fits = false;
-      break;
-    }
-    names.push_back(entry);
-  }
-  std::sort(names.begin(), names.end());
-  for (size_t i = 0; fits && i < names.size(); ++i)
-    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, hash);
-  ::closedir(d);
-  return fits;
-}
-
-// The part standing as name in dir holds exactly what the record of the part form says a build wrote.
-bool stands_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& recorded) {
-  const auto record = recorded.find(form);
-  if (record == recorded.end()) return false;
-  std::vector<std::string> now;
-  HashState hash;
-  return describe_entry(dir, name, form, &now, record->second.size(), &hash) && now == record->second;
-}
-
-constexpr const char kMarkerFirstLine[] = "placeholder data set";
-// The second line names the form of the lines after it. A marker without it, or with another, was
-// written by another version: its lines cannot be trusted to mean what this one's do.
-constexpr const char kMarkerFormLine[] =
-    "record 3: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; last, the count of lines";
-constexpr const char kMarkerCountWord[] = "lines ";
-constexpr off_t kLongestMarker = 16 << 20;
-
-// The records in a marker's text; none when it is not whole, *fault saying what is wrong with it.
-PartRecords parse_marker(const std::string& text, std::string* fault) {
-  size_t at = text.find('\n');
-  if (text.compare(0, at, kMarkerFirstLine) != 0) {
-    const bool cut = at == std::string::npos && std::string_view(kMarkerFirstLine).starts_with(text);
-    *fault = text.empty() ? "is empty" : cut ? "is cut short" : "is damaged";
-    return {};
-  }
-  const size_t form_end = text.find('\n', at + 1);
-  if (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0) {
-    *fault = "was written by another version";
-    return {};
-  }
-  // Its last line counts its lines: a marker cut anywhere, at a line's end too, is told apart.
-  const size_t last = text.back() == '\n' && text.size() > 1 ? text.rfind('\n', text.size() - 2) : std::string::npos;
-  if (form_end == std::string::npos || last < form_end ||
-      text.compare(last + 1, sizeof kMarkerCountWord - 1, kMarkerCountWord) != 0) {
-    *fault = "is cut short";
-    return {};
-  }
-  const size_t count_at = last + sizeof kMarkerCountWord;
-  const std::string count = text.substr(count_at, text.size() - 1 - count_at);
-  if (count != std::to_string(std::count(text.begin(), text.end(), '\n'))) {
-    *fault = "is damaged";
-    return {};
-  }
-  PartRecords parts;
-  for (at = form_end; at < last;) {
-    const size_t end = text.find('\n', at + 1);
-    const std::string line = text.substr(at + 1, end - at - 1);
-    const size_t part_end = line.find_first_of("/ ");
-    if (part_end == 0 || part_end == std::string::npos) {
-      *fault = "is damaged";
-      return {};
-    }
-    parts[line.substr(0, part_end)].push_back(line);
-    at = end;
-  }
-  return parts;
-}
-
 }  // namespace
+
 
 MadeFolders::~MadeFolders() { close_all(); }
 
@@ -436,113 +287,6 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error,
   }
   *error = "cannot make a folder to build in " + dir_name + ": every name tried is taken";
   return false;
-}
-
-bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines) {
-  lines->clear();
-  HashState hash;
-  return describe_entry(dir, name, name, lines, max_lines, &hash);
-}
-
-std::string unrecorded_record(const std::string& part) { return part + kUnrecorded; }
-
-std::string marker_text(const PartRecords& parts) {
-  std::string text = std::string(kMarkerFirstLine) + "\n" + kMarkerFormLine + "\n";
-  size_t count = 3;
-  for (const auto& [part, lines] : parts)
-    for (const std::string& line : lines) {
-      text += line + "\n";
-      ++count;
-    }
-  return text + kMarkerCountWord + std::to_string(count) + "\n";
-}
-
-namespace {
-
-PartRecords read_records(int root, const char* name, std::string* fault) {
-  fault->clear();
-  const auto unreadable = [fault] { *fault = std::string("cannot be read (") + std::strerror(errno) + ")"; };
-  const int fd = ::openat(root, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP)
-      *fault = "is a link";
-    else
-      unreadable();
-    return {};
-  }
-  struct stat st;
-  std::string text;
-  if (::fstat(fd, &st) != 0) {
-    unreadable();
-  } else if (!S_ISREG(st.st_mode)) {
-    *fault = "is not a plain file";
-  } else if (st.st_size > kLongestMarker) {
-    *fault = "is too large (over " + size_words(static_cast<uint64_t>(kLongestMarker)) + ")";
-  } else {
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n > 0) {
-        got += static_cast<size_t>(n);
-      } else if (n == 0) {
-        break;  // shorter now than it was: seen as cut short
-      } else if (errno != EINTR) {
-        unreadable();
-        break;
-      }
-    }
-    text.resize(got);
-  }
-  ::close(fd);
-  return fault->empty() ? parse_marker(text, fault) : PartRecords{};
-}
-
-}  // namespace
-
-PartRecords read_marker_records(int root, std::string* fault) { return read_records(root, kPlaceholderMarker, fault); }
-
-std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
-                            const std::vector<std::string>& built, const std::string& marker_fault,
-                            const std::vector<std::string>& unrecorded, const std::vector<SetAside>& aside) {
-  const auto shown = [&dir_name](const std::string& name) { return (fs::path(dir_name) / name).string(); };
-  const auto was_built = [&built](const std::string& name) {
-    return std::find(built.begin(), built.end(), name) != built.end();
-  };
-  // Each kept part with what the game reads where it stands beside or in place of a part built.
-  const auto named = [&](const std::string& form) {
-    const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
-    const std::string other = archive ? form.substr(0, form.size() - 4) : form + ".qvk";
-    if (was_built(form)) return shown(form) + " (the game reads it in place of this build's)";
-    if (was_built(other))
-      return shown(form) + (archive ? " (which the game reads in place of " + shown(other) + ")"
-                                    : " (the game reads " + shown(other) + ")");
-    return shown(form);
-  };
-  std::string no_build, not_recorded;
-  size_t in_place = 0;
-  for (const std::string& form : kept) {
-    const bool blamed = std::find(unrecorded.begin(), unrecorded.end(), form) != unrecorded.end();
-    std::string& list = blamed ? not_recorded : no_build;
-    list += (list.empty() ? "" : ", ") + named(form);
-    in_place += was_built(form);
-  }
-  std::string line;
-  const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : "; ") + part; };
-  if (!no_build.empty())
-    add(marker_fault.empty() ? "kept what no build wrote: " + no_build
-                             : "the set's marker " + shown(kPlaceholderMarker) + " " + marker_fault +
-                                   ", so it cannot tell what a build wrote: kept " + no_build);
-  if (!not_recorded.empty()) add("kept what the build that wrote it could not record: " + not_recorded);
-  for (const SetAside& a : aside) {
-    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "its build folder, which no build removes" : shown(a.now);
-    add("what stood as " + shown(a.part) + " while this build looked at it is kept as " + now +
-        " (something else took its place meanwhile)");
-  }
-  if (in_place != 0)
-    add(std::string("to have this build's, move or remove ") + (in_place == 1 ? "the kept one" : "the kept ones") +
-        " and build again");
-  return line;
 }
 
 namespace {
@@ -856,39 +600,4 @@ SetBuild::~SetBuild() {
     }
   }
   ::close(root_);
-}
-
-void hold_stop_signals() {
-  sigemptyset(&g_held);
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
-    // One the program was started ignoring (a background job's SIGINT) stays ignored.
-    struct sigaction now {};
-    if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) sigaddset(&g_held, signal);
-  }
-  ::sigprocmask(SIG_BLOCK, &g_held, nullptr);
-}
-
-bool stop_signal_held() {
-  sigset_t pending;
-  if (::sigpending(&pending) != 0) return false;
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM})
-    if (sigismember(&g_held, signal) == 1 && sigismember(&pending, signal) == 1) return true;
-  return false;
-}
-
-void end_if_stop_signal_held() {
-  const timespec now{};
-  const int signal = ::sigtimedwait(&g_held, nullptr, &now);
-  if (signal > 0) {
-    // Taken off the pending set, so it is raised again with its default action, which ends the
-    // program with the status a shell reads as that signal.
-    ::signal(signal, SIG_DFL);
-    sigset_t just;
-    sigemptyset(&just);
-    sigaddset(&just, signal);
-    ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
-    ::raise(signal);
-    ::_exit(128 + signal);
-  }
-  ::sigprocmask(SIG_UNBLOCK, &g_held, nullptr);
 }

@@ -1,0 +1,49 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "tools/placeholder_folder.h"
+
+namespace fs = std::filesystem;
+
+std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
+                            const std::vector<std::string>& built, const std::string& marker_fault,
+                            const std::vector<std::string>& unrecorded, const std::vector<SetAside>& aside) {
+  const auto shown = [&dir_name](const std::string& name) { return (fs::path(dir_name) / name).string(); };
+  const auto was_built = [&built](const std::string& name) {
+    return std::find(built.begin(), built.end(), name) != built.end();
+  };
+  // Each kept part with what the game reads where it stands beside or in place of a part built.
+  const auto named = [&](const std::string& form) {
+    const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
+    const std::string other = archive ? form.substr(0, form.size() - 4) : form + ".qvk";
+    if (was_built(form)) return shown(form) + " (the game reads it in place of this build's)";
+    if (was_built(other))
+      return shown(form) + (archive ? " (which the game reads in place of " + shown(other) + ")"
+                                    : " (the game reads " + shown(other) + ")");
+    return shown(form);
+  };
+  std::string no_build, not_recorded;
+  size_t in_place = 0;
+  for (const std::string& form : kept) {
+    const bool blamed = std::find(unrecorded.begin(), unrecorded.end(), form) != unrecorded.end();
+    std::string& list = blamed ? not_recorded : no_build;
+    list += (list.empty() ? "" : ", ") + named(form);
+    in_place += was_built(form);
+  }
+  std::string line;
+  const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : "; ") + part; };
+  if (!no_build.empty())
+    add(marker_fault.empty() ? "kept what no build wrote: " + no_build
+                             : "the set's marker " + shown(kPlaceholderMarker) + " " + marker_fault +
+                                   ", so it cannot tell what a build wrote: kept " + no_build);
+  if (!not_recorded.empty()) add("kept what the build that wrote it could not record: " + not_recorded);
+  for (const SetAside& a : aside) {
+    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "its build folder, which no build removes" : shown(a.now);
+    add("what stood as " + shown(a.part) + " while this build looked at it is kept as " + now +
+        " (something else took its place meanwhile)");
+  }
+  if (in_place != 0)
+    add(std::string("to have this build's, move or remove ") + (in_place == 1 ? "the kept one" : "the kept ones") +
+        " and build again");
+  return line;
+}
