@@ -872,6 +872,7 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   all.languages = {0, 1, 2};
   std::vector<std::string> kept;
   const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
+  summary->kept = kept;
   if (!kept.empty() && options.notice) options.notice(set.kept_line(kept, parts));
   if (swapped && !set.unrecorded_line().empty() && options.notice) options.notice(set.unrecorded_line());
   return swapped;
