@@ -17,14 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::names_in;
 using fixture::write_text;
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 FileWriteStage g_killed_at = FileWriteStage::kWriting;
 

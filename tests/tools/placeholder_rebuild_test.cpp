@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::names_in;
 using fixture::read_text;
 using fixture::write_text;
 
@@ -42,13 +43,6 @@ std::map<std::string, size_t> tree_of(const fs::path& dir) {
     tree[rel + (e.is_directory() ? "/" : "")] = e.is_regular_file() ? std::hash<std::string>()(read_text(e.path())) : 0;
   }
   return tree;
-}
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class PlaceholderRebuild : public ::testing::Test {
