@@ -21,7 +21,8 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
     if (kind == EntryKind::kNothing || kind == (archive ? EntryKind::kFile : EntryKind::kFolder)) return "";
     return entry_kind_words(kind);
   };
-  // The kept folders the game passes over for an archive this build made: "NAME" and "NAME.qvk".
+  // The kept folders the game passes over for the archive of their name this build made, and those
+  // archives.
   std::string hidden_folders, their_archives;
   // Each kept part with what the game reads where it stands beside or in place of a part built.
   const auto named = [&](const std::string& form) {
@@ -33,7 +34,8 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
                                          : " (" + what + ", which the game cannot read: to the game it is missing)");
     if (was_built(other) && archive)
       return shown(form) + (what.empty() ? " (which the game reads in place of " + shown(other) + ")"
-                                         : " (" + what + ", which the game cannot read: it reads " + shown(other) + ")");
+                                         : " (" + what + ", which the game cannot read: it reads " + shown(other) +
+                                               ")");
     if (was_built(other)) {
       if (what.empty()) {
         hidden_folders += (hidden_folders.empty() ? "" : ", ") + shown(form);

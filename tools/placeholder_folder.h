@@ -122,10 +122,10 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
 // a kept part of a name built stands in place of the build's, and an archive is read before the
 // folder of its name, so a kept folder beside a built archive comes with how to have it read. One
 // the game cannot read (a named pipe, a dangling link, a file by a folder's name) is said as what
-// it is, and is missing to the game. When the set's marker could not be read (marker_fault as read_marker_records
-// gives it), the line begins with the marker and what is wrong with it, since that, not what the
-// parts hold, is why they were kept; parts the last build could not record (unrecorded) are blamed
-// on that.
+// it is, and is missing to the game. When the set's marker could not be read (marker_fault as
+// read_marker_records gives it), the line begins with the marker and what is wrong with it, since
+// that, not what the parts hold, is why they were kept; parts the last build could not record
+// (unrecorded) are blamed on that.
 std::string kept_parts_line(const std::string& dir, const std::vector<std::string>& kept,
                             const std::vector<std::string>& built, const std::string& marker_fault = "",
                             const std::vector<std::string>& unrecorded = {}, const std::vector<SetAside>& aside = {});

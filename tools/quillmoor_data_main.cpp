@@ -132,7 +132,8 @@ int run_build_placeholder(int argc, char** argv) {
   // would not guess from a program ended by a signal.
   if (const int stop = stop_signal_held(); stop != 0) {
     std::string kept;
-    for (const std::string& part : summary.kept) kept += (kept.empty() ? "" : ", ") + (std::filesystem::path(dir) / part).string();
+    for (const std::string& part : summary.kept)
+      kept += (kept.empty() ? "" : ", ") + (std::filesystem::path(dir) / part).string();
     line += std::string("; stopped by ") + stop_signal_name(stop) + " after the new set went in, so it stands" +
             (kept.empty() ? "" : ", beside the old parts kept (" + kept + ")");
   }

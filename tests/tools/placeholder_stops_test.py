@@ -229,7 +229,8 @@ def stopped_at_the_swap(tool, scratch):
                                   f"parts kept ({sound})"), lines[1]):
         fail(f"stopped at the swap: the closing line: {lines[1]!r}")
     # The new set stands whole, on record, and the build folder is gone.
-    expect("stopped at the swap: the set's folder", sorted(os.listdir(folder)), sorted([MARKER, "00", "script", "sound"]))
+    expect("stopped at the swap: the set's folder", sorted(os.listdir(folder)),
+           sorted([MARKER, "00", "script", "sound"]))
     expect("stopped at the swap: the user's file", open(os.path.join(sound, "mine.txt")).read(), "mine")
     again = subprocess.run([tool, "build-placeholder", folder] + ARGS, capture_output=True, text=True, timeout=600)
     expect("the next build", (again.returncode, again.stderr), (0, ""))
