@@ -180,7 +180,7 @@ std::string characters_named(std::string_view text);
 enum class EntryKind { kNothing, kFile, kFolder, kPipe, kDevice, kSocket, kLinkLoop, kDanglingLink, kUnknown };
 // error receives errno when the path cannot be looked at (kUnknown), else 0.
 EntryKind entry_kind(const char* path, int* error = nullptr);
-// "a file", "a folder", "a named pipe", "a device", "a socket", "a link loop", "a link to nothing",
+// "a file", "a folder", "a named pipe", "a device", "a socket", "a link loop", "a dangling link",
 // "nothing", "something that cannot be looked at".
 const char* entry_kind_words(EntryKind kind);
 // Why what stands at path is not the wanted kind (kFile or kFolder), in the words above:

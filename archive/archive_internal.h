@@ -31,6 +31,9 @@ struct FileWriteHooks {
   bool without_unnamed_files = false;                  // writes as on a file system without O_TMPFILE
 };
 extern FileWriteHooks g_file_write_hooks;
+// Whether entry is a name write_file_at gives its own file while it writes name, before the rename
+// over name: what a writer killed meanwhile leaves.
+bool is_written_name_of(const std::string& entry, const std::string& name);
 // Called by open_named_file between its look at path and its open.
 extern void (*g_named_file_before_open)(const char* path);
 

@@ -195,6 +195,24 @@ NameTaken take_free_name(int fd, int dir, const std::string& unique, const std::
 
 }  // namespace
 
+bool is_written_name_of(const std::string& entry, const std::string& name) {
+  // ".NAME.PID-N-XXXXXXXX.tmp", as unique_name makes it; NAME whole, as every name short enough is.
+  const std::string head = "." + name + ".";
+  constexpr std::string_view kTail = ".tmp";
+  if (entry.size() < head.size() + kTail.size() || entry.compare(0, head.size(), head) != 0 ||
+      !std::string_view(entry).ends_with(kTail))
+    return false;
+  const std::string_view middle(entry.data() + head.size(), entry.size() - head.size() - kTail.size());
+  const size_t first = middle.find('-'), second = middle.find('-', first + 1);
+  if (first == std::string_view::npos || second == std::string_view::npos) return false;
+  const auto all_of = [](std::string_view part, const char* set) {
+    return !part.empty() && part.find_first_not_of(set) == std::string_view::npos;
+  };
+  return all_of(middle.substr(0, first), "0123456789") &&
+         all_of(middle.substr(first + 1, second - first - 1), "0123456789") &&
+         middle.size() - second - 1 == 8 && all_of(middle.substr(second + 1), "0123456789abcdef");
+}
+
 void ignore_file_size_signal() {
   // A write past a file-size limit (ulimit -f) then fails as on a full disk, and is cleaned up.
   struct sigaction ignore {};

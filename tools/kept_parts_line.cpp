@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "archive/archive.h"
 #include "tools/placeholder_folder.h"
 
 namespace fs = std::filesystem;
@@ -12,15 +13,37 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
   const auto was_built = [&built](const std::string& name) {
     return std::find(built.begin(), built.end(), name) != built.end();
   };
+  // What the game cannot read where a kept part stands, in the words for an entry's kind ("a named
+  // pipe"): anything but a folder by a folder's name or a file by an archive's, a link taken as what
+  // it leads to. "" when it can, or when nothing stands there by now.
+  const auto unreadable = [&](const std::string& form, bool archive) -> std::string {
+    const EntryKind kind = entry_kind(shown(form).c_str());
+    if (kind == EntryKind::kNothing || kind == (archive ? EntryKind::kFile : EntryKind::kFolder)) return "";
+    return entry_kind_words(kind);
+  };
+  // The kept folders the game passes over for the archive of their name this build made, and those
+  // archives.
+  std::string hidden_folders, their_archives;
   // Each kept part with what the game reads where it stands beside or in place of a part built.
   const auto named = [&](const std::string& form) {
     const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
     const std::string other = archive ? form.substr(0, form.size() - 4) : form + ".qvk";
-    if (was_built(form)) return shown(form) + " (the game reads it in place of this build's)";
-    if (was_built(other))
-      return shown(form) + (archive ? " (which the game reads in place of " + shown(other) + ")"
-                                    : " (the game reads " + shown(other) + ")");
-    return shown(form);
+    const std::string what = unreadable(form, archive);
+    if (was_built(form))
+      return shown(form) + (what.empty() ? " (the game reads it in place of this build's)"
+                                         : " (" + what + ", which the game cannot read: to the game it is missing)");
+    if (was_built(other) && archive)
+      return shown(form) + (what.empty() ? " (which the game reads in place of " + shown(other) + ")"
+                                         : " (" + what + ", which the game cannot read: it reads " + shown(other) +
+                                               ")");
+    if (was_built(other)) {
+      if (what.empty()) {
+        hidden_folders += (hidden_folders.empty() ? "" : ", ") + shown(form);
+        their_archives += (their_archives.empty() ? "" : ", ") + shown(other);
+      }
+      return shown(form) + " (" + (what.empty() ? "" : what + "; ") + "the game reads " + shown(other) + ")";
+    }
+    return shown(form) + (what.empty() ? "" : " (" + what + ")");
   };
   std::string no_build, not_recorded;
   size_t in_place = 0;
@@ -45,5 +68,7 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
   if (in_place != 0)
     add(std::string("to have this build's, move or remove ") + (in_place == 1 ? "the kept one" : "the kept ones") +
         " and build again");
+  if (!hidden_folders.empty())
+    add("to have the game read " + hidden_folders + ", build with --loose or move " + their_archives + " away");
   return line;
 }

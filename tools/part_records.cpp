@@ -136,7 +136,10 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
     return {};
   }
   const size_t form_end = text.find('\n', at + 1);
-  if (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0) {
+  // The earliest builds wrote the first line alone, with its newline: whole, of another form.
+  const bool first_line_alone = at != std::string::npos && at + 1 == text.size();
+  if (first_line_alone ||
+      (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0)) {
     *fault = "was written by another version";
     return {};
   }

@@ -663,14 +663,18 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 // ---- files -----------------------------------------------------------------------------------
 
 
+// A stop signal came: the build stops there as on a failure.
+bool stop_seen(std::string* error) {
+  if (!stop_signal_held()) return false;
+  *error = "stopped by a signal";
+  return true;
+}
+
 // Writes the file at relative below the folder open at root, making its folders, never through a
 // link: whatever stands by its name but a folder is replaced.
 bool write_file(int root, const std::string& relative, const void* data, size_t size, PlaceholderSummary* summary,
                 std::string* error) {
-  if (stop_signal_held()) {
-    *error = "stopped by a signal";
-    return false;
-  }
+  if (stop_seen(error)) return false;
   const size_t slash = relative.rfind('/');
   std::string failed_at, why;
   const int folder = open_folder_below(root, slash == std::string::npos ? "" : relative.substr(0, slash), true,
@@ -871,7 +875,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   PlaceholderOptions all = options;
   all.languages = {0, 1, 2};
   std::vector<std::string> kept;
+  // A stop seen now comes before the swap; once the swap has begun it runs to its end.
+  if (stop_seen(error)) return false;
   const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
+  summary->kept = kept;
   if (!kept.empty() && options.notice) options.notice(set.kept_line(kept, parts));
   if (swapped && !set.unrecorded_line().empty() && options.notice) options.notice(set.unrecorded_line());
   return swapped;

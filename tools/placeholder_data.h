@@ -18,6 +18,7 @@ struct PlaceholderOptions {
 struct PlaceholderSummary {
   int files = 0;
   uint64_t bytes = 0;  // of the files written before packing
+  std::vector<std::string> kept;  // the old parts left in the set for holding what no build wrote
 };
 
 // Writes the set into dir (created when missing). dir must be empty or hold an earlier placeholder

@@ -206,6 +206,38 @@ void MadeFolders::remove() {
   close_all();
 }
 
+namespace {
+
+// Whether the entry name of dir is what a first build killed as it marked the folder leaves: the
+// marker's own file by the name it is written under, a plain file holding the marker such a build
+// writes or the start of one (empty too), or a marker with records.
+bool left_marking(const fs::path& dir, const std::string& name) {
+  if (!is_written_name_of(name, kPlaceholderMarker)) return false;
+  const int fd = ::open((dir / name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string first_marker = marker_text({});
+  // The lines before the count: what every marker begins with.
+  const std::string head = first_marker.substr(0, first_marker.rfind('\n', first_marker.size() - 2) + 1);
+  struct stat st;
+  std::string text(first_marker.size(), '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, text.data(), text.size(), 0);
+  ::close(fd);
+  if (got < 0) return false;
+  text.resize(static_cast<size_t>(got));
+  return first_marker.starts_with(text) || text.starts_with(head);
+}
+
+// Whether the folder holds nothing but what killed first builds left as they marked it.
+bool holds_only_marking(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (!left_marking(dir, it->path().filename().string())) return false;
+  return !ec;
+}
+
+}  // namespace
+
 bool prepare_placeholder_folder(const std::string& dir_name, MadeFolders* made, std::string* error) {
   const fs::path dir(dir_name);
   int looked = 0;
@@ -222,9 +254,8 @@ bool prepare_placeholder_folder(const std::string& dir_name, MadeFolders* made, 
   }
   // The marker as it stands, never through a link: a dangling one or a loop is still a marker,
   // which the build names as such.
-  std::error_code ec;
   struct stat marker;
-  if (!fs::is_empty(dir, ec) && ::lstat((dir / kPlaceholderMarker).c_str(), &marker) != 0) {
+  if (::lstat((dir / kPlaceholderMarker).c_str(), &marker) != 0 && !holds_only_marking(dir)) {
     *error = dir_name + " is neither empty nor a placeholder data folder";
     return false;
   }

@@ -120,10 +120,12 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
 
 // The one line naming the old parts a build kept in the set's folder dir, with what the game reads:
 // a kept part of a name built stands in place of the build's, and an archive is read before the
-// folder of its name. When the set's marker could not be read (marker_fault as read_marker_records
-// gives it), the line begins with the marker and what is wrong with it, since that, not what the
-// parts hold, is why they were kept; parts the last build could not record (unrecorded) are blamed
-// on that.
+// folder of its name, so a kept folder beside a built archive comes with how to have it read. One
+// the game cannot read (a named pipe, a dangling link, a file by a folder's name) is said as what
+// it is, and is missing to the game. When the set's marker could not be read (marker_fault as
+// read_marker_records gives it), the line begins with the marker and what is wrong with it, since
+// that, not what the parts hold, is why they were kept; parts the last build could not record
+// (unrecorded) are blamed on that.
 std::string kept_parts_line(const std::string& dir, const std::vector<std::string>& kept,
                             const std::vector<std::string>& built, const std::string& marker_fault = "",
                             const std::vector<std::string>& unrecorded = {}, const std::vector<SetAside>& aside = {});
@@ -187,9 +189,13 @@ class SetBuild {
 // A build stopped from outside (SIGINT, SIGTERM, SIGHUP) takes its build folder with it. For the
 // build those signals are blocked, all but any the program was started ignoring, so none cuts a file
 // or the folder's removal short: the build sees one between files and stops as on a failure, and
-// the program then ends by the signal itself.
+// the program then ends by the signal itself. Once the swap has begun it runs to its end, so a stop
+// seen only after it leaves the new set standing, and the program says so before it ends.
 void hold_stop_signals();
-bool stop_signal_held();
+// The stop signal held since hold_stop_signals, 0 when none is.
+int stop_signal_held();
+// "SIGINT", "SIGTERM", "SIGHUP".
+const char* stop_signal_name(int signal);
 // Ends the program by a stop signal held since hold_stop_signals, with that signal's own status;
 // else lets the signals through again and returns.
 void end_if_stop_signal_held();

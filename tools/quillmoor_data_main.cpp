@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,15 +117,29 @@ int run_build_placeholder(int argc, char** argv) {
     end_if_stop_signal_held();
     throw;
   }
-  end_if_stop_signal_held();
   if (!built) {
+    end_if_stop_signal_held();
     // The message names paths below DIR, which is outside text; the rest of it has nothing to escape.
     std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", printable_name(error).c_str());
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("placeholder data in %s: %d files, %s, %.1f s\n", printable_name(dir).c_str(), summary.files,
-              size_words(summary.bytes).c_str(), seconds);
+  char took[32];
+  std::snprintf(took, sizeof took, "%.1f s", seconds);
+  std::string line = "placeholder data in " + std::string(dir) + ": " + std::to_string(summary.files) + " files, " +
+                     size_words(summary.bytes) + ", " + took;
+  // A stop that came once the swap had begun found the new set going in: it stands, which the user
+  // would not guess from a program ended by a signal.
+  if (const int stop = stop_signal_held(); stop != 0) {
+    std::string kept;
+    for (const std::string& part : summary.kept)
+      kept += (kept.empty() ? "" : ", ") + (std::filesystem::path(dir) / part).string();
+    line += std::string("; stopped by ") + stop_signal_name(stop) + " after the new set went in, so it stands" +
+            (kept.empty() ? "" : ", beside the old parts kept (" + kept + ")");
+  }
+  std::printf("%s\n", printable_name(line).c_str());
+  std::fflush(stdout);
+  end_if_stop_signal_held();
   return 0;
 }
 

@@ -20,12 +20,21 @@ void hold_stop_signals() {
   ::sigprocmask(SIG_BLOCK, &g_held, nullptr);
 }
 
-bool stop_signal_held() {
+int stop_signal_held() {
   sigset_t pending;
-  if (::sigpending(&pending) != 0) return false;
+  if (::sigpending(&pending) != 0) return 0;
   for (const int signal : {SIGHUP, SIGINT, SIGTERM})
-    if (sigismember(&g_held, signal) == 1 && sigismember(&pending, signal) == 1) return true;
-  return false;
+    if (sigismember(&g_held, signal) == 1 && sigismember(&pending, signal) == 1) return signal;
+  return 0;
+}
+
+const char* stop_signal_name(int signal) {
+  switch (signal) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+  }
+  return "a signal";
 }
 
 void end_if_stop_signal_held() {

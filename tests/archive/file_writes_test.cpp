@@ -29,18 +29,13 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::names_in;
 using FileWrites = fixture::TempDirTest;
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A sync, a rename or a link the program made while a WatchCalls is alive: the file it concerned as
 // it was just before the call (a sync's open file, a rename's old entry, what a link names), and the

@@ -21,14 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::names_in;
 using fixture::read_text;
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Run with QM_OWN_FOLDER_LEAVE naming a file outside and QM_OWN_FOLDER_LEAVE_FOLDER a folder
 // outside, it also leaves a file in folders closed to everyone, a link and a hard link to that file

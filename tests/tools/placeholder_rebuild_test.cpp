@@ -31,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::names_in;
 using fixture::read_text;
 using fixture::write_text;
 
@@ -42,13 +43,6 @@ std::map<std::string, size_t> tree_of(const fs::path& dir) {
     tree[rel + (e.is_directory() ? "/" : "")] = e.is_regular_file() ? std::hash<std::string>()(read_text(e.path())) : 0;
   }
   return tree;
-}
-
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class PlaceholderRebuild : public ::testing::Test {
@@ -538,9 +532,14 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
        {"00", "sound"}, "is a link"},
       {"the marker as large as a build's may be", [&] { marker_sized(16 << 20); }, {}, ""},
       {"the marker a byte larger", [&] { marker_sized((16 << 20) + 1); }, {"00", "sound"}, "is too large (over 16 MiB)"},
-      // Cut after its first line, as a marker of the oldest form stood whole: no end, so cut short.
+      // The first line whole, but not its newline: cut short, whatever the earliest form was.
+      {"the marker cut short just before its first newline", [&] { write_text(marker, "placeholder data set"); },
+       {"00", "sound"}, "is cut short"},
+      {"the marker cut short inside its second line",
+       [&] { write_text(marker, "placeholder data set\nrecord 3: each"); }, {"00", "sound"}, "is cut short"},
+      // What the earliest builds wrote: the first line alone, whole.
       {"a marker of its first line alone", [&] { write_text(marker, "placeholder data set\n"); }, {"00", "sound"},
-       "is cut short"},
+       "was written by another version"},
       // What a set an earlier version built has: lines without the form's line, or of another form.
       {"a marker of the form before the form's line",
        [&] { write_text(marker, "placeholder data set\nsound/in f 1 2 3 4.000000005\n"); }, {"00", "sound"},
@@ -560,14 +559,17 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
     const std::string sound = read_text(set / "sound" / "in");
     const Built packed = build({"00.qvk", "sound.qvk"}, nothing);
     EXPECT_EQ(packed.kept, c.kept);
-    std::string said;
-    for (const std::string& top : c.kept)
+    std::string said, folders, archives;
+    for (const std::string& top : c.kept) {
       said += (said.empty() ? "" : ", ") + (set / top).string() + " (the game reads " + (set / top).string() + ".qvk)";
+      folders += (folders.empty() ? "" : ", ") + (set / top).string();
+      archives += (archives.empty() ? "" : ", ") + (set / top).string() + ".qvk";
+    }
     if (!said.empty())
       said = (c.marker_fault.empty() ? "kept what no build wrote: "
                                      : "the set's marker " + marker.string() + " " + c.marker_fault +
                                            ", so it cannot tell what a build wrote: kept ") +
-             said;
+             said + "; to have the game read " + folders + ", build with --loose or move " + archives + " away";
     EXPECT_EQ(packed.said, said);
     for (const std::string top : {"00", "sound"}) {
       const bool kept = std::find(c.kept.begin(), c.kept.end(), top) != c.kept.end();
@@ -604,7 +606,8 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
 // part kept under another name.
 TEST(PlaceholderRebuildLine, NamesEachPartKeptAndWhatTheGameReads) {
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"00.qvk", "sound.qvk"}),
-            "kept what no build wrote: set/sound (the game reads set/sound.qvk)");
+            "kept what no build wrote: set/sound (the game reads set/sound.qvk); to have the game read set/sound, "
+            "build with --loose or move set/sound.qvk away");
   EXPECT_EQ(kept_parts_line("set", {"sound.qvk", "01"}, {"00", "sound"}),
             "kept what no build wrote: set/sound.qvk (which the game reads in place of set/sound), set/01");
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"00", "sound"}),
@@ -617,10 +620,62 @@ TEST(PlaceholderRebuildLine, NamesEachPartKeptAndWhatTheGameReads) {
   EXPECT_EQ(kept_parts_line("set", {"00", "sound.qvk"}, {"00.qvk", "sound.qvk"}, "", {"sound.qvk"}),
             "kept what no build wrote: set/00 (the game reads set/00.qvk); kept what the build that wrote it could "
             "not record: set/sound.qvk (the game reads it in place of this build's); to have this build's, move or "
-            "remove the kept one and build again");
+            "remove the kept one and build again; to have the game read set/00, build with --loose or move "
+            "set/00.qvk away");
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound.qvk"}, "", {}, {{"sound", "sound.kept"}}),
             "kept what no build wrote: set/sound (the game reads set/sound.qvk); what stood as set/sound while this "
-            "build looked at it is kept as set/sound.kept (something else took its place meanwhile)");
+            "build looked at it is kept as set/sound.kept (something else took its place meanwhile); to have the "
+            "game read set/sound, build with --loose or move set/sound.qvk away");
+}
+
+// A kept part the game cannot read, whatever it is, is said as what it is (a link as what it leads
+// to), and is missing to the game; only a kept folder the game can read comes with how to have it
+// read beside the archive built.
+TEST(PlaceholderRebuildLine, SaysAKeptPartTheGameCannotReadAsWhatItIs) {
+  const auto fifo = [](const char* name) { ASSERT_EQ(::mkfifo((fs::path("set") / name).c_str(), 0644), 0); };
+  const auto folder = [](const char* name) { fs::create_directories(fs::path("set") / name); };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> kept, built;
+    std::string line;
+  } cases[] = {
+      {"a named pipe in place of a folder built", [&] { fifo("sound"); }, {"sound"}, {"00", "sound"},
+       "kept what no build wrote: set/sound (a named pipe, which the game cannot read: to the game it is missing); "
+       "to have this build's, move or remove the kept one and build again"},
+      {"a dangling link in place of a folder built", [] { fs::create_symlink("nowhere", "set/00"); }, {"00"}, {"00"},
+       "kept what no build wrote: set/00 (a dangling link, which the game cannot read: to the game it is missing); "
+       "to have this build's, move or remove the kept one and build again"},
+      {"a link to a folder, in place of a folder built",
+       [&] {
+         folder("elsewhere");
+         fs::create_directory_symlink("elsewhere", "set/sound");
+       },
+       {"sound"}, {"sound"},
+       "kept what no build wrote: set/sound (the game reads it in place of this build's); to have this build's, "
+       "move or remove the kept one and build again"},
+      {"a folder by an archive's name beside a folder built", [&] { folder("sound.qvk"); }, {"sound.qvk"}, {"sound"},
+       "kept what no build wrote: set/sound.qvk (a folder, which the game cannot read: it reads set/sound)"},
+      {"a file by a folder's name, no part of it built", [] { fixture::write_text("set/01", "mine"); }, {"01"}, {"00"},
+       "kept what no build wrote: set/01 (a file)"},
+      {"folders beside archives built, one of them a named pipe",
+       [&] {
+         folder("00");
+         folder("script");
+         fifo("sound");
+       },
+       {"00", "script", "sound"}, {"00.qvk", "script.qvk", "sound.qvk"},
+       "kept what no build wrote: set/00 (the game reads set/00.qvk), set/script (the game reads set/script.qvk), "
+       "set/sound (a named pipe; the game reads set/sound.qvk); to have the game read set/00, set/script, build "
+       "with --loose or move set/00.qvk, set/script.qvk away"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("set");
+    fs::create_directory("set");
+    c.make();
+    EXPECT_EQ(kept_parts_line("set", c.kept, c.built), c.line);
+  }
 }
 
 }  // namespace

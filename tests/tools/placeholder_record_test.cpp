@@ -161,14 +161,16 @@ TEST_F(PlaceholderRecord, APartOfTheBuildsOwnNameGoesOnlyAsRecorded) {
 }
 
 // As the README tells it: an archive extracted into a folder of its name and a file added there is
-// kept by an archive build, and again by a loose one, which puts its other parts in.
+// kept by an archive build, whose line says how to have the game read it, and again by a loose one,
+// which puts its other parts in.
 TEST_F(PlaceholderRecord, AFolderKeptBesideAnArchiveIsKeptByALooseBuildToo) {
   ASSERT_EQ(build_set(set_, {"00.qvk", "sound.qvk"}).kept, std::vector<std::string>{});
   write_text(set_ / "sound" / "img" / "in", "extracted");
   write_text(set_ / "sound" / "mine.ogg", "mine");
   const Built packed = build_set(set_, {"00.qvk", "sound.qvk"});
   EXPECT_EQ(packed.said, "kept what no build wrote: " + (set_ / "sound").string() + " (the game reads " +
-                             (set_ / "sound.qvk").string() + ")");
+                             (set_ / "sound.qvk").string() + "); to have the game read " + (set_ / "sound").string() +
+                             ", build with --loose or move " + (set_ / "sound.qvk").string() + " away");
   const Built loose = build_set(set_, {"00", "sound"});
   EXPECT_EQ(loose.kept, std::vector<std::string>{"sound"});
   EXPECT_EQ(loose.said, "kept what no build wrote: " + (set_ / "sound").string() +
@@ -348,7 +350,8 @@ TEST_F(PlaceholderRecord, AMarkerThatIsNotWholeIsNamedForWhatItIs) {
       {"its last line dropped", [&] { keep_lines(0, lines_of().size() - 1); }, "is cut short"},
       {"its last two lines dropped", [&] { keep_lines(0, lines_of().size() - 2); }, "is cut short"},
       {"only its first two lines", [&] { keep_lines(0, 2); }, "is cut short"},
-      {"cut right after its first line", [&] { keep_lines(0, 1); }, "is cut short"},
+      // What the earliest builds wrote whole.
+      {"its first line alone", [&] { keep_lines(0, 1); }, "was written by another version"},
       {"cut inside its last line", [&] { write_text(marker, read_text(marker).substr(0, read_text(marker).size() - 2)); },
        "is cut short"},
       {"cut inside its first line", [&] { write_text(marker, "placeholder da"); }, "is cut short"},
@@ -410,7 +413,9 @@ TEST_F(PlaceholderRecord, APartABuildCouldNotRecordIsBlamedOnThat) {
   const Built next = build_set(set_, {"00.qvk", "sound.qvk"});
   EXPECT_EQ(next.kept, std::vector<std::string>{"sound"});
   EXPECT_EQ(next.said, "kept what the build that wrote it could not record: " + (set_ / "sound").string() +
-                           " (the game reads " + (set_ / "sound.qvk").string() + ")");
+                           " (the game reads " + (set_ / "sound.qvk").string() + "); to have the game read " +
+                           (set_ / "sound").string() + ", build with --loose or move " +
+                           (set_ / "sound.qvk").string() + " away");
   EXPECT_EQ(next.unrecorded, "");
 }
 

@@ -4,7 +4,7 @@
 if(TARGET quillmoor-data)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   foreach(case stopped_by_a_caught_signal a_made_folder_swapped_for_a_link leftover_of_a_killed_build
-               two_builds_at_once)
+               two_builds_at_once stopped_at_the_swap)
     add_test(NAME QuillmoorData.PlaceholderStops.${case}
              COMMAND run_in_own_folder ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/placeholder_stops_test.py
                      $<TARGET_FILE:quillmoor-data> . ${case})

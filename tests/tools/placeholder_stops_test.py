@@ -7,6 +7,7 @@ so; a second build of a folder is refused while the first runs, and touches noth
   placeholder_stops_test.py DATA_TOOL SCRATCH CASE
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -39,9 +40,10 @@ def start(tool, folder, args=ARGS, ignored=()):
                             stderr=subprocess.PIPE, text=True, preexec_fn=dispositions)
 
 
-def paused_mid_build(build, folder):
+def paused_mid_build(build, folder, swapped=None):
     """Waits for the build's first files in its own build folder and stops the process there, before
-    any part is swapped in; returns the build folder's name."""
+    any part is swapped in (a new 00 in the set's folder, else one whose inode is not swapped);
+    returns the build folder's name."""
     prefix = f".placeholder-build-{build.pid}-"
     deadline = time.monotonic() + 120
     while time.monotonic() < deadline:
@@ -50,7 +52,8 @@ def paused_mid_build(build, folder):
         own = [n for n in os.listdir(folder) if n.startswith(prefix)] if os.path.isdir(folder) else []
         if own and os.path.isdir(os.path.join(folder, own[0], "00")):
             os.kill(build.pid, signal.SIGSTOP)
-            if os.path.exists(os.path.join(folder, "00")):
+            now = os.lstat(os.path.join(folder, "00")).st_ino if os.path.lexists(os.path.join(folder, "00")) else None
+            if now != swapped:
                 fail("the build had swapped its parts in before it was stopped")
             return own[0]
         time.sleep(0.01)
@@ -167,8 +170,76 @@ def two_builds_at_once(tool, scratch):
     expect("the set's folder the first build made, at the end", os.path.exists(folder), False)
 
 
+def tree(folder):
+    """Every entry below folder with its inode: what a stop before the swap may not change."""
+    found = {}
+    for at, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(at, name)
+            found[os.path.relpath(path, folder)] = os.lstat(path).st_ino
+    return found
+
+
+def stopped_at_the_swap(tool, scratch):
+    """A rebuild stopped before its swap leaves the old set as it was and says nothing. One stopped
+    once a part of the new set stands in the set's folder swaps the rest in, says that the new set
+    stands, with what it kept, and that it was stopped after it went in, then ends by the signal."""
+    folder = os.path.join(scratch, "set")
+    first = subprocess.run([tool, "build-placeholder", folder] + ARGS, capture_output=True, text=True, timeout=600)
+    expect("the first build", (first.returncode, first.stderr), (0, ""))
+    # Something of the user's in the old sound folder, so the rebuild keeps that part.
+    with open(os.path.join(folder, "sound", "mine.txt"), "w") as mine:
+        mine.write("mine")
+    before = tree(folder)
+
+    build = start(tool, folder)
+    paused_mid_build(build, folder, swapped=os.lstat(os.path.join(folder, "00")).st_ino)
+    os.kill(build.pid, signal.SIGHUP)
+    status, out, err = ended(build)
+    expect("stopped before the swap: status", status, -signal.SIGHUP)
+    expect("stopped before the swap: what it said", (out, err), ("", ""))
+    expect("stopped before the swap: the set", tree(folder), before)
+
+    def inode_of_00():
+        try:
+            return os.lstat(os.path.join(folder, "00")).st_ino
+        except FileNotFoundError:  # out of its place a moment, where the file system cannot exchange
+            return None
+
+    old_00 = inode_of_00()
+    build = start(tool, folder)
+    deadline = time.monotonic() + 600
+    while inode_of_00() in (old_00, None):
+        time.sleep(0.0002)
+        if build.poll() is not None or time.monotonic() > deadline:
+            fail(f"no new part went in while the build ran: {build.returncode}")
+    os.kill(build.pid, signal.SIGSTOP)
+    if build.poll() is not None:
+        fail("the build ended before it could be stopped at its swap")
+    os.kill(build.pid, signal.SIGINT)
+    status, out, err = ended(build)
+    expect("stopped at the swap: status", status, -signal.SIGINT)
+    expect("stopped at the swap: errors", err, "")
+    sound = os.path.join(folder, "sound")
+    lines = out.splitlines()
+    expect("stopped at the swap: lines", len(lines), 2)
+    expect("stopped at the swap: the kept line", lines[0].startswith(f"kept what no build wrote: {sound} "), True)
+    if not re.fullmatch(re.escape(f"placeholder data in {folder}: ") + r"\d+ files, .*, [0-9.]+ s" +
+                        re.escape(f"; stopped by SIGINT after the new set went in, so it stands, beside the old "
+                                  f"parts kept ({sound})"), lines[1]):
+        fail(f"stopped at the swap: the closing line: {lines[1]!r}")
+    # The new set stands whole, on record, and the build folder is gone.
+    expect("stopped at the swap: the set's folder", sorted(os.listdir(folder)),
+           sorted([MARKER, "00", "script", "sound"]))
+    expect("stopped at the swap: the user's file", open(os.path.join(sound, "mine.txt")).read(), "mine")
+    again = subprocess.run([tool, "build-placeholder", folder] + ARGS, capture_output=True, text=True, timeout=600)
+    expect("the next build", (again.returncode, again.stderr), (0, ""))
+    expect("the next build keeps only the user's part", again.stdout.splitlines()[0].startswith(
+        f"kept what no build wrote: {sound} "), True)
+
+
 CASES = {f.__name__: f for f in (stopped_by_a_caught_signal, a_made_folder_swapped_for_a_link,
-                                  leftover_of_a_killed_build, two_builds_at_once)}
+                                  leftover_of_a_killed_build, two_builds_at_once, stopped_at_the_swap)}
 
 
 def main():
