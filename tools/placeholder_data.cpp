@@ -666,7 +666,7 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 // A stop signal came: the build stops there as on a failure.
 bool stop_seen(std::string* error) {
   if (!stop_signal_held()) return false;
-  *error = "stopped by a signal";
+  *error = kStoppedBySignal;
   return true;
 }
 

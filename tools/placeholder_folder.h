@@ -192,6 +192,8 @@ class SetBuild {
 // the program then ends by the signal itself. Once the swap has begun it runs to its end, so a stop
 // seen only after it leaves the new set standing, and the program says so before it ends.
 void hold_stop_signals();
+// What a build stopped by a held signal gives as its error.
+inline constexpr const char* kStoppedBySignal = "stopped by a signal";
 // The stop signal held since hold_stop_signals, 0 when none is.
 int stop_signal_held();
 // "SIGINT", "SIGTERM", "SIGHUP".

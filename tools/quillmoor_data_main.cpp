@@ -118,9 +118,12 @@ int run_build_placeholder(int argc, char** argv) {
     throw;
   }
   if (!built) {
-    end_if_stop_signal_held();
+    // A failure of its own (a full disk at the swap, say) is said even when a stop came meanwhile;
+    // a build that stopped for the signal says nothing, as the signal itself tells.
     // The message names paths below DIR, which is outside text; the rest of it has nothing to escape.
-    std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", printable_name(error).c_str());
+    if (error != kStoppedBySignal || stop_signal_held() == 0)
+      std::fprintf(stderr, "quillmoor-data build-placeholder: %s\n", printable_name(error).c_str());
+    end_if_stop_signal_held();
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
