@@ -198,7 +198,7 @@ bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view al
   if (drawn_before && drawn_after &&
       (unicode_names::joined_scripts(previous) & unicode_names::joined_scripts(next)) != 0)
     return false;
-  // A second joiner beside the first changes nothing more.
+  // Only U+200D joins what stands beside it, and beside another joiner it changes nothing more.
   if (c != kZwj || is_joiner(previous) || is_joiner(next)) return true;
   if ((joining_beside(text, i, after, true, also) & unicode_names::kJoinsAfter) != 0 ||
       (joining_beside(text, i, after, false, also) & unicode_names::kJoinsBefore) != 0)

@@ -109,9 +109,10 @@ const std::string kZwnj = "\xe2\x80\x8c", kZwj = "\xe2\x80\x8d", kZwsp = "\xe2\x
 const std::string kBlackFlag = "\xf0\x9f\x8f\xb4", kTagG = "\xf3\xa0\x81\xa7",
                   kGbeng = kTagG + "\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae" + kTagG,
                   kCancelTag = "\xf3\xa0\x81\xbf", kLanguageTag = "\xf3\xa0\x80\x81";
-// Mongolian: the letters A (U+1820), NA (U+1828) and the last, U+18AA; the digit zero; the baluda
-// marks (U+1885, U+1886); the free variation selectors FVS1, FVS3 and FVS4; the vowel separator.
-const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", kMongolianLha = "\xe1\xa2\xaa",
+// Mongolian: the letters A (U+1820), NA (U+1828) and Ali Gali A (U+1887, the last with a sequence
+// with FVS3); the digit zero; the baluda marks (U+1885, U+1886); the free variation selectors FVS1,
+// FVS3 and FVS4; the vowel separator.
+const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", kMongolianAliGaliA = "\xe1\xa2\x87",
                   kMongolianZero = "\xe1\xa0\x90", kBaluda = "\xe1\xa2\x85", kFvs1 = "\xe1\xa0\x8b",
                   kFvs3 = "\xe1\xa0\x8d", kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e", kThreeBaluda = "\xe1\xa2\x86";
 
@@ -155,7 +156,7 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
       kBlackFlag + kGbeng + kCancelTag + ".png",  // England's flag
       "s/" + kBlackFlag + kGbeng + kCancelTag,  // ... a whole name
       kMongolianNa + kFvs1 + kMongolianA,  // a Mongolian letter's form picked
-      "m/\xe1\xa2\x87" + kFvs3,  // the last letter with a listed third selector, at the end
+      "m/" + kMongolianAliGaliA + kFvs3,  // the last letter listed with FVS3, at the end
       kMongolianWord + kVowelSeparator + kMongolianA,  // the vowel separator before a final a
   };
   for (const char* args : {"--format 6", ""}) {
@@ -229,8 +230,9 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
        kBlackFlag + kGbeng + kCancelTag + escaped(kTagG + kCancelTag), named(kTagG, "U+E0067"), tags},
       {kBlackFlag + kLanguageTag + kTagG + kCancelTag, kBlackFlag + escaped(kLanguageTag + kTagG + kCancelTag),
        named(kLanguageTag, "U+E0001"), ""},
-      // Mongolian free variation selectors after what is no Mongolian letter (the marks U+1885 and
-      // U+1886 among them); the vowel separator where no letter follows.
+      // Mongolian free variation selectors after a letter with no sequence with them (above), after
+      // what is no letter (the marks U+1885 and U+1886 among them); the vowel separator where no
+      // letter follows.
       {"a" + kFvs1 + "b", "a" + escaped(kFvs1) + "b", named(kFvs1, "U+180B"), listed},
       {kMongolianZero + kFvs4, kMongolianZero + escaped(kFvs4), named(kFvs4, "U+180F"), listed},
       {kMongolianA + kBaluda + kFvs1, kMongolianA + kBaluda + escaped(kFvs1), named(kFvs1, "U+180B"), listed},
