@@ -58,20 +58,19 @@ using unicode_names::draws_nothing;
 // Some characters that draw nothing belong to the characters beside them, where Unicode gives them
 // a part, and a name written with them there is kept as written; anywhere else each shows as
 // nothing, so a name could pass for another, and it is out of place:
-// - a variation selector U+FE00 to U+FE0F picks how the character just before it is drawn, for the
-//   characters Unicode lists a variation sequence of with it, and U+FE0E and U+FE0F for every emoji
-//   (as text, in colour); U+E0100 to U+E01EF pick an ideograph's variant;
-// - the joiners U+200C and U+200D after a virama pick the form of the consonant cluster it ends, at a
-//   name's end too (Hindi's half forms, Malayalam's chillu); between two characters that draw they
-//   hold apart or join the letters of a script whose letters join or form clusters (a Persian word's
-//   letters, Bengali's ra with a ya), when either is of that script; and U+200D draws two emoji as
-//   one (a family), an emoji's skin tone or selector before it. Between Latin, Greek, Cyrillic or
-//   CJK letters, digits or punctuation a joiner changes nothing;
-// - a Mongolian free variation selector picks the form of the Mongolian letter just before it, and
-//   the vowel separator U+180E stands between two Mongolian letters;
-// - a run of tags after the black flag U+1F3F4, spelling a region's subdivision in lower case and
-//   closed by the cancel tag U+E007F, names the region the flag stands for (England's is U+1F3F4,
-//   "gbeng" in tags, U+E007F).
+// - a variation selector U+FE00 to U+FE0F, or a Mongolian free variation selector, picks how the
+//   character just before it is drawn, for the characters Unicode lists a variation sequence of with
+//   it; U+E0100 to U+E01EF pick an ideograph's variant (the sequences are registered elsewhere);
+// - the joiners U+200C and U+200D after a virama pick the form of the consonant cluster it ends,
+//   wherever it stands; between two letters or marks of one script whose letters join or form
+//   clusters they hold apart or join them (a Persian word's letters; Bengali's ra, U+200D, virama);
+//   U+200D beside a letter that joins on that side by its joining type draws the letter's joined
+//   form (beh's initial form before it), and draws two emoji as one (a family), an emoji's skin
+//   tone or selector before it. Elsewhere a joiner changes nothing;
+// - the vowel separator U+180E stands between two Mongolian letters;
+// - a run of tags after the black flag U+1F3F4, closed by the cancel tag U+E007F, names the region
+//   the flag stands for, where Unicode lists the flag (England's is U+1F3F4, "gbeng" in tags,
+//   U+E007F).
 constexpr char32_t kZwnj = 0x200C, kZwj = 0x200D, kVowelSeparator = 0x180E, kBlackFlag = 0x1F3F4,
                    kCancelTag = 0xE007F;
 bool is_joiner(char32_t c) { return c == kZwnj || c == kZwj; }
@@ -83,6 +82,11 @@ bool is_tag_letter(char32_t c) { return c >= 0xE0020 && c <= 0xE007E; }
 bool shapes_neighbours(char32_t c) {
   return is_joiner(c) || is_selector(c) || is_ideographic_selector(c) || is_mongolian_selector(c) ||
          c == kVowelSeparator || is_tag_letter(c) || c == kCancelTag;
+}
+// The bit of unicode_names::selectors_after that stands for the selector c.
+unsigned selector_bit(char32_t c) {
+  if (is_selector(c)) return c - 0xFE00;
+  return c == 0x180F ? 19 : 16 + (c - 0x180B);
 }
 
 // Whether the character starting at text[i] draws: well-formed, no control, not one that draws
@@ -116,40 +120,27 @@ struct TagRun {
   bool kept = false;
 };
 
-// Whether tag letters spell a region's subdivision: the region's two letters or three digits, then
-// one to four letters or digits, all lower case ("gbeng", "usca").
-bool is_subdivision(std::u32string_view letters) {
-  auto lower = [](char32_t c) { return c >= 0xE0061 && c <= 0xE007A; };
-  auto digit = [](char32_t c) { return c >= 0xE0030 && c <= 0xE0039; };
-  size_t region = 0;
-  if (letters.size() >= 2 && lower(letters[0]) && lower(letters[1])) region = 2;
-  else if (letters.size() >= 3 && digit(letters[0]) && digit(letters[1]) && digit(letters[2])) region = 3;
-  if (region == 0 || letters.size() <= region || letters.size() > region + 4) return false;
-  for (size_t k = region; k < letters.size(); ++k)
-    if (!lower(letters[k]) && !digit(letters[k])) return false;
-  return true;
-}
-
 // The run of tags the tag at text[i] stands in: the tag letters around it (before it, for the
 // cancel tag) and the cancel tag after them. It is a flag's, part of the text, when U+1F3F4 stands
-// just before it, its letters spell a subdivision and the cancel tag closes it.
+// just before it, the cancel tag closes it and Unicode lists the flag its letters spell.
 TagRun tag_run_at(std::string_view text, size_t i) {
   TagRun run;
   run.start = i;
   for (size_t before; (before = start_before(text, run.start)) < run.start && is_tag_letter(point_at(text, before));)
     run.start = before;
   run.end = run.start;
-  // Only the first letters are kept to spell: a subdivision has at most seven.
-  std::u32string letters;
+  // Only the first letters are kept to spell: a listed flag has few.
+  constexpr size_t kLettersKept = 16;
+  std::string letters;
   size_t count = 0;
   for (char32_t c; run.end < text.size() && is_tag_letter(c = point_at(text, run.end)); ++count) {
-    if (letters.size() < 8) letters += c;
+    if (letters.size() < kLettersKept) letters += static_cast<char>(c - 0xE0000);
     run.end += utf8_size(text, run.end);
   }
   const bool closed = point_at(text, run.end) == kCancelTag;
   if (closed) run.end += utf8_size(text, run.end);
   const size_t flag = start_before(text, run.start);
-  run.kept = closed && count == letters.size() && is_subdivision(letters) && flag < run.start &&
+  run.kept = closed && count == letters.size() && unicode_names::is_listed_flag(letters) && flag < run.start &&
              point_at(text, flag) == kBlackFlag;
   return run;
 }
@@ -168,6 +159,20 @@ bool emoji_ends_before(std::string_view text, size_t i, std::string_view also) {
          (c != 0xFE0F || (unicode_names::selectors_after(base) & 0x8000) != 0);
 }
 
+// How the nearest character that draws on one side of a joiner at text[at, after) joins, past the
+// marks that let a join pass (unicode_names::joining_of); 0 when none draws there.
+uint8_t joining_beside(std::string_view text, size_t at, size_t after, bool before, std::string_view also) {
+  for (size_t i = before ? start_before(text, at) : after; before ? i < at : i < text.size();) {
+    if (!draws_at(text, i, also)) return 0;
+    const uint8_t joins = unicode_names::joining_of(point_at(text, i));
+    if ((joins & unicode_names::kLetsJoinPass) == 0) return joins;
+    const size_t next = before ? start_before(text, i) : i + utf8_size(text, i);
+    if (before && next == i) return 0;
+    i = next;
+  }
+  return 0;
+}
+
 // Whether the character of `size` bytes at text[i] is hidden: one that draws nothing, unless it
 // belongs to the characters beside it (as the list above says). tags: the last run of tags judged
 // in text, so that each tag of a run after its first costs no look along the run again.
@@ -181,19 +186,24 @@ bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view al
   }
   const size_t before = start_before(text, i), after = i + size;
   const char32_t previous = before < i ? point_at(text, before) : 0, next = point_at(text, after);
-  if (is_mongolian_selector(c)) return !unicode_names::is_mongolian_letter(previous);
   if (c == kVowelSeparator)
     return !(unicode_names::is_mongolian_letter(previous) && unicode_names::is_mongolian_letter(next));
   const bool drawn_before = before < i && draws_at(text, before, also);
-  if (is_selector(c)) return !(drawn_before && (unicode_names::selectors_after(previous) >> (c - 0xFE00) & 1) != 0);
+  if (is_selector(c) || is_mongolian_selector(c))
+    return !(drawn_before && (unicode_names::selectors_after(previous) >> selector_bit(c) & 1) != 0);
   if (is_ideographic_selector(c)) return !(drawn_before && unicode_names::is_ideograph(previous));
   // A joiner.
   if (drawn_before && unicode_names::is_virama(previous)) return false;
   const bool drawn_after = draws_at(text, after, also);
   if (drawn_before && drawn_after &&
-      (unicode_names::is_joined_letter(previous) || unicode_names::is_joined_letter(next)))
+      (unicode_names::joined_scripts(previous) & unicode_names::joined_scripts(next)) != 0)
     return false;
-  return !(c == kZwj && drawn_after && unicode_names::is_pictograph(next) && emoji_ends_before(text, i, also));
+  // Only U+200D joins what stands beside it, and beside another joiner it changes nothing more.
+  if (c != kZwj || is_joiner(previous) || is_joiner(next)) return true;
+  if ((joining_beside(text, i, after, true, also) & unicode_names::kJoinsAfter) != 0 ||
+      (joining_beside(text, i, after, false, also) & unicode_names::kJoinsBefore) != 0)
+    return false;
+  return !(drawn_after && unicode_names::is_pictograph(next) && emoji_ends_before(text, i, also));
 }
 
 }  // namespace
@@ -302,17 +312,16 @@ std::string where_a_name_may_hold(std::string_view character) {
   if (size == 0) return "";
   const char32_t c = code_point(character, 0, size);
   if (is_joiner(c)) {
-    return std::string("only after a virama, or between two characters that draw of which one is a letter or mark of a "
-                       "script whose letters it shapes (Arabic, Mongolian, an Indic script, ...)") +
-           (c == kZwj ? ", or between two emoji" : "");
+    return std::string("only after a virama, or between two letters or marks of one script whose letters it shapes "
+                       "(Arabic, Mongolian, an Indic script, ...)") +
+           (c == kZwj ? ", beside a letter it joins by its joining type, or between two emoji" : "");
   }
-  if (c == 0xFE0E || c == 0xFE0F) return "only right after an emoji or a character Unicode gives a variation sequence with it";
-  if (is_selector(c)) return "only right after a character Unicode gives a variation sequence with it";
+  if (is_selector(c) || is_mongolian_selector(c))
+    return "only right after a character Unicode gives a variation sequence with it";
   if (is_ideographic_selector(c)) return "only right after an ideograph";
-  if (is_mongolian_selector(c)) return "only right after a Mongolian letter";
   if (c == kVowelSeparator) return "only between two Mongolian letters";
   if (is_tag_letter(c) || c == kCancelTag)
-    return "only in a flag's run of tags: after U+1F3F4, a region's subdivision in lower-case tags, then U+E007F";
+    return "only in a flag's tags Unicode lists: after U+1F3F4, the region's tags, then U+E007F";
   return "";
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace unicode_names {
 
@@ -10,19 +11,28 @@ namespace unicode_names {
 extern const char kUnicodeVersion[];
 
 // Default_Ignorable_Code_Point, a format character (Cf) or a line or paragraph separator: drawn,
-// it leaves no mark of its own.
+// it leaves no mark of its own. A Prepended_Concatenation_Mark (U+06DD, ...) is none of them: it
+// draws a sign over the digits after it.
 bool draws_nothing(char32_t c);
-// The variation selectors U+FE00 to U+FE0F that may follow c: bit k stands for U+FE00 + k. Those
-// of its variation sequences (StandardizedVariants.txt, emoji-variation-sequences.txt), and U+FE0E
-// and U+FE0F after every emoji (Emoji=Yes).
-uint16_t selectors_after(char32_t c);
+// The selectors that may follow c, those of its variation sequences (StandardizedVariants.txt,
+// emoji-variation-sequences.txt): bit k stands for U+FE00 + k, bits 16 to 19 for the Mongolian free
+// variation selectors U+180B, U+180C, U+180D and U+180F.
+uint32_t selectors_after(char32_t c);
 // Ideographic or Unified_Ideograph: what an ideographic variation selector may follow.
 bool is_ideograph(char32_t c);
 // Canonical combining class 9.
 bool is_virama(char32_t c);
-// A letter or mark of a script whose letters a joiner shapes: one with joining types in
-// ArabicShaping.txt (Arabic, Syriac, Mongolian, N'Ko, ...) or one with a virama (the Indic scripts).
-bool is_joined_letter(char32_t c);
+// The scripts whose letters a joiner shapes (those with joining types in ArabicShaping.txt, those
+// with a virama) that c is a letter or mark of, one bit each; 0 for none. Two such characters share
+// a script when their sets meet.
+uint64_t joined_scripts(char32_t c);
+// How c joins, by its joining type in ArabicShaping.txt: kJoinsBefore (R, D), kJoinsAfter (L, D),
+// kLetsJoinPass (T, every mark the file leaves out too), or 0.
+constexpr uint8_t kJoinsBefore = 1, kJoinsAfter = 2, kLetsJoinPass = 4;
+uint8_t joining_of(char32_t c);
+// Whether U+1F3F4, the tags of tag_letters (each tag as its ASCII letter, "gbeng") and U+E007F
+// are a flag Unicode lists (RGI_Emoji_Tag_Sequence).
+bool is_listed_flag(std::string_view tag_letters);
 // Extended_Pictographic: what an emoji sequence's zero-width joiner stands between.
 bool is_pictograph(char32_t c);
 // Emoji_Modifier: the skin tones.

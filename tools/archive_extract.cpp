@@ -22,11 +22,21 @@ namespace qvk {
 
 namespace {
 
-// Visits every entry of the archive, folders first-in-table order, depth first. Guards against
-// folders nested too deep to walk (the open has already refused folder tables that are no tree).
+// A name that is no text of its code page, as a listing shows it: byte by byte, past ASCII as \xHH.
+std::string bytes_shown(const std::string& name) {
+  std::string shown;
+  for (const char c : name) shown += printable_name(std::string(1, c), "/");
+  return shown;
+}
+
+// Visits every entry of the archive, folders first-in-table order, depth first, with its name, its
+// path and its path as every message shows it: each name escaped on its own, a '/' inside it too,
+// so "a/b" and "b" in the folder "a" show apart. Guards against folders nested too deep to walk (the
+// open has already refused folder tables that are no tree).
 template <typename Visit>
-bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix, std::set<uint64_t>* seen,
-                  std::string* error, Visit visit, int depth = 0) {
+bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::string& prefix,
+                  const std::string& shown_prefix, std::set<uint64_t>* seen, std::string* error, Visit visit,
+                  int depth = 0) {
   // Refused as the open refuses an archive, naming it.
   const auto refused = [&](const std::string& why) {
     *error = "cannot open archive " + printable_name(context->path) + ": " + why;
@@ -49,17 +59,13 @@ bool walk_archive(ArchiveContext* context, uint64_t dir_offset, const std::strin
     const bool readable = code_page_to_utf8(raw, context->code_page, &name);
     if (!readable) name = raw;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
-    if (!visit(entry, name, path, readable)) return false;
-    if (entry.folder() && !walk_archive(context, entry.data_offset, path, seen, error, visit, depth + 1)) return false;
+    const std::string shown_name = readable ? printable_name(name, "/") : bytes_shown(name);
+    const std::string shown = prefix.empty() ? shown_name : shown_prefix + "/" + shown_name;
+    if (!visit(entry, name, path, shown, readable)) return false;
+    if (entry.folder() && !walk_archive(context, entry.data_offset, path, shown, seen, error, visit, depth + 1))
+      return false;
   }
   return true;
-}
-
-// A name that is no text of its code page, as a listing shows it: byte by byte, past ASCII as \xHH.
-std::string bytes_shown(const std::string& name) {
-  std::string shown;
-  for (const char c : name) shown += printable_name(std::string(1, c), "/");
-  return shown;
 }
 
 // Why an entry's name may not be made in its folder (check_entry_name's rule, which pack keeps too),
@@ -171,38 +177,40 @@ std::string in_the_way(bool folder, int at, const std::string& name) {
   return kind == EntryKind::kUnknown ? "something other than a file or a folder" : entry_kind_words(kind);
 }
 
-// The refusal of an entry whose place in the target is taken: what is there is at fault, not the
-// archive, so it is named by its path in the target.
-std::string blocked_words(bool folder, const std::string& path, const std::string& target, const std::string& what) {
-  return std::string("cannot extract ") + (folder ? "folder " : "file ") + printable_name(path) + ": " +
+// The refusal of an entry (its path as shown) whose place in the target is taken: what is there is
+// at fault, not the archive, so it is named by its path in the target.
+std::string blocked_words(bool folder, const std::string& shown, const std::string& target, const std::string& what) {
+  return std::string("cannot extract ") + (folder ? "folder " : "file ") + shown + ": " +
          printable_name(target) + " is " + what;
 }
 
-// Why the entry at path, called name in its folder, may not be extracted below dir, said whole
-// ("refusing entry a/b: ..."), or "". taken holds the paths of the entries before it by their
-// upper-case form: two entries of one name clash, told apart by case or not, since the game reads
-// them as one and a file system that ignores case would write the second over the first.
+// Why the entry at path (shown so), called name in its folder, may not be extracted below dir, said
+// whole ("refusing entry a/b: ..."), or "". taken holds the paths of the entries before it, as
+// shown, by their upper-case form: two entries of one name clash, told apart by case or not, since
+// the game reads them as one and a file system that ignores case would write the second over the
+// first.
 std::string extract_refusal(const ArchiveFileEntry& entry, const std::string& name, const std::string& path,
-                            const std::string& dir, std::map<std::string, std::string>* taken) {
+                            const std::string& shown, const std::string& dir,
+                            std::map<std::string, std::string>* taken) {
   const std::string target = path_below(dir, path);
-  auto refusing = [&path](const std::string& why) { return "refusing entry " + printable_name(path) + ": " + why; };
+  auto refusing = [&shown](const std::string& why) { return "refusing entry " + shown + ": " + why; };
   if (std::string why = name_problem(name); !why.empty()) return refusing(why);
   // dir and the path below it share one path's room: the longer of the two is at fault, so a long
   // dir is named once and not blamed on the first entry.
   if (target.size() >= PATH_MAX) {
     if (path.size() >= dir.size()) return refusing("its path is too long for the file system");
     return printable_name(dir) + ": its path is too long for the file system" +
-           (dir.size() + 2 < PATH_MAX ? " with " + printable_name(path) + " below it" : "");
+           (dir.size() + 2 < PATH_MAX ? " with " + shown + " below it" : "");
   }
   std::string upper = path;
   upper_case_archive_text(&upper, 65001);
-  const auto [earlier, fresh] = taken->emplace(upper, path);
+  const auto [earlier, fresh] = taken->emplace(upper, shown);
   if (!fresh) {
-    return refusing(earlier->second == path ? "another entry has the same name"
-                                            : "its name differs only in case from " + printable_name(earlier->second));
+    return refusing(earlier->second == shown ? "another entry has the same name"
+                                             : "its name differs only in case from " + earlier->second);
   }
   const std::string what = in_the_way(entry.folder(), AT_FDCWD, target);
-  return what.empty() ? "" : blocked_words(entry.folder(), path, target, what);
+  return what.empty() ? "" : blocked_words(entry.folder(), shown, target, what);
 }
 
 }  // namespace
@@ -212,15 +220,9 @@ bool list_archive(const std::string& archive_path, const char* key_string,
   ArchiveContext context;
   if (!open_for_tool(&context, archive_path, key_string, "list", error)) return false;
   std::set<uint64_t> seen;
-  // Each name is escaped on its own, a '/' inside it too, so "a/b" and "b" in the folder "a" show apart.
-  std::map<std::string, std::string> shown_folders;
-  const bool ok = walk_archive(&context, 0, "", &seen, error,
-                               [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path,
-                                   bool readable) {
-                                 const std::string parent = path.substr(0, path.size() - name.size());
-                                 std::string shown = readable ? printable_name(name, "/") : bytes_shown(name);
-                                 if (!parent.empty()) shown = shown_folders[parent] + "/" + shown;
-                                 if (e.folder()) shown_folders[path + "/"] = shown;
+  const bool ok = walk_archive(&context, 0, "", "", &seen, error,
+                               [&](const ArchiveFileEntry& e, const std::string&, const std::string& path,
+                                   const std::string& shown, bool) {
                                  each({path, shown, e.folder(), e.size, e.compressed ? e.stored_size : e.size});
                                  return true;
                                });
@@ -265,13 +267,12 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   // even dir.
   std::set<uint64_t> seen;
   std::map<std::string, std::string> taken;  // upper-case path -> the path as written
-  bool ok = walk_archive(&context, 0, "", &seen, error,
+  bool ok = walk_archive(&context, 0, "", "", &seen, error,
                          [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path,
-                             bool readable) {
+                             const std::string& shown, bool readable) {
                            const std::string why =
-                               readable ? extract_refusal(e, name, path, dir, &taken)
-                                        : "refusing entry " + printable_name(path.substr(0, path.size() - name.size())) +
-                                              bytes_shown(name) + ": its name is not valid in code page " +
+                               readable ? extract_refusal(e, name, path, shown, dir, &taken)
+                                        : "refusing entry " + shown + ": its name is not valid in code page " +
                                               std::to_string(context.code_page);
                            if (!why.empty()) {
                              *error = why;
@@ -280,7 +281,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
                            // What each entry claims is checked before anything is written.
                            const std::string damage =
                                e.folder() ? "" : archive_entry_claim_problem(context, e, context.file);
-                           if (!damage.empty()) *error = "damaged entry " + printable_name(path) + ": " + damage;
+                           if (!damage.empty()) *error = "damaged entry " + shown + ": " + damage;
                            return damage.empty();
                          });
   // dir itself is the user's to name, a link to a folder included. Made here, it is made, opened and
@@ -326,8 +327,9 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
   std::string folder_path;
   seen.clear();
   ok = ok && walk_archive(
-      &context, 0, "", &seen, error,
-      [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path, bool /*readable: checked above*/) {
+      &context, 0, "", "", &seen, error,
+      [&](const ArchiveFileEntry& e, const std::string& name, const std::string& path, const std::string& shown,
+          bool /*readable: checked above*/) {
         if (before_entry) before_entry(path);
         const size_t slash = path.rfind('/');
         const std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
@@ -338,7 +340,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           if (folder < 0) {
             const int open_error = errno;
             const std::string what = in_the_way(true, root, failed_at);
-            *error = !what.empty() ? blocked_words(true, failed_at, path_below(dir, failed_at), what)
+            *error = !what.empty() ? blocked_words(true, printable_name(failed_at), path_below(dir, failed_at), what)
                                    : open_failure("extract", open_error, "refusing entry " + printable_name(failed_at) + ": " + why);
             return false;
           }
@@ -364,8 +366,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           }
           if (made < 0) {
             const std::string what = in_the_way(true, folder, name);
-            *error = !what.empty() ? blocked_words(true, path, target, what)
-                                   : open_failure("extract", open_error, "refusing entry " + printable_name(path) + ": " + why);
+            *error = !what.empty() ? blocked_words(true, shown, target, what)
+                                   : open_failure("extract", open_error, "refusing entry " + shown + ": " + why);
             return false;
           }
           if (made_folder && !batch.include(folder)) {
@@ -383,8 +385,8 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         bool no_memory = false;
         if (open_archive_entry_stream(&stream, &context, e, &damage) != 0 ||
             unpack_archive_stream(&stream, &damage, &no_memory) != 0) {
-          *error = no_memory ? "not enough memory to unpack " + printable_name(path) + " (" + size_words(e.size) + ")"
-                             : "damaged entry " + printable_name(path) + ": " + (damage ? damage : "it cannot be read");
+          *error = no_memory ? "not enough memory to unpack " + shown + " (" + size_words(e.size) + ")"
+                             : "damaged entry " + shown + ": " + (damage ? damage : "it cannot be read");
           return false;
         }
         // Handed to the file piece by piece: the entry is never held a second time.
@@ -408,7 +410,7 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         close_archive_stream(&stream);
         if (fresh && w.why.empty()) ours.made_file(folder, name, path, w);
         if (cut_short) {  // the archive shrank since it was opened
-          *error = "damaged entry " + printable_name(path) + ": " + kEntryPastEnd;
+          *error = "damaged entry " + shown + ": " + kEntryPastEnd;
           return false;
         }
         if (!w.why.empty())

@@ -109,11 +109,12 @@ const std::string kZwnj = "\xe2\x80\x8c", kZwj = "\xe2\x80\x8d", kZwsp = "\xe2\x
 const std::string kBlackFlag = "\xf0\x9f\x8f\xb4", kTagG = "\xf3\xa0\x81\xa7",
                   kGbeng = kTagG + "\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae" + kTagG,
                   kCancelTag = "\xf3\xa0\x81\xbf", kLanguageTag = "\xf3\xa0\x80\x81";
-// Mongolian: the letters A (U+1820), NA (U+1828) and the last, U+18AA; the digit zero; the baluda
-// marks (U+1885, U+1886); the free variation selectors FVS1 and FVS4; the vowel separator.
-const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", kMongolianLha = "\xe1\xa2\xaa",
+// Mongolian: the letters A (U+1820), NA (U+1828) and Ali Gali A (U+1887, the last with a sequence
+// with FVS3); the digit zero; the baluda marks (U+1885, U+1886); the free variation selectors FVS1,
+// FVS3 and FVS4; the vowel separator.
+const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", kMongolianAliGaliA = "\xe1\xa2\x87",
                   kMongolianZero = "\xe1\xa0\x90", kBaluda = "\xe1\xa2\x85", kFvs1 = "\xe1\xa0\x8b",
-                  kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e", kThreeBaluda = "\xe1\xa2\x86";
+                  kFvs3 = "\xe1\xa0\x8d", kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e", kThreeBaluda = "\xe1\xa2\x86";
 
 // Devanagari ka and virama; Bengali ra, virama and ya; Malayalam "അവന്" (its last letter with a
 // virama); Mongolian "ᠬᠠᠷ".
@@ -123,11 +124,12 @@ const std::string kKa = "\xe0\xa4\x95", kVirama = "\xe0\xa5\x8d", kRa = "\xe0\xa
 
 // What belongs to the characters beside it is part of the name, packed in UTF-8 (format 6 and the
 // default format), listed as written and extracted byte for byte: a variation selector where
-// Unicode lists it, U+FE0E and U+FE0F after an emoji, at a name's end or before the '/' of its
-// path too; an ideographic selector after an ideograph; a joiner after a virama, at a name's end
-// too and so in a folder's name, or between two characters of a script whose letters it shapes; a
-// zero-width joiner between two emoji; a Mongolian free variation selector after a Mongolian
-// letter, the vowel separator between two; a flag's tags spelling a subdivision.
+// Unicode lists it, at a name's end or before the '/' of its path too; an ideographic selector
+// after an ideograph; a joiner after a virama, at a name's end too and so in a folder's name, or
+// between two letters of a script whose letters it shapes; a zero-width joiner after a letter it
+// joins, or between two emoji; a Mongolian free variation selector where Unicode lists it, the vowel
+// separator between two letters; the tags of a flag Unicode lists. So is a sign over the digits
+// after it (the end of a verse), which draws.
 TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
   const std::vector<std::string> names = {
       "❤" + kVs16 + " notes.txt",  // an emoji drawn in colour
@@ -139,7 +141,11 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
       "≩" + kVs1 + ".txt",  // a standardized variant
       "1" + kVs16 + "\xe2\x83\xa3.txt",  // a keycap: a digit, its selector, the enclosing keycap
       "👍🏽 ok",  // a skin tone, which draws
+      "سورة ۝٢٥٥.txt",  // the end of a verse around its number
       "می" + kZwnj + "خواهم.txt",  // a Persian word's letters held apart
+      "خانه" + kZwnj + "ها",
+      "ب" + kZwj + ".txt",  // beh's initial form
+      "ශ්" + kZwj + "රී",  // Sinhala's touching letters
       kRa + kZwj + kBengaliVirama + kYa + ".txt",  // Bengali's ra with a ya
       kMalayalam + kZwj,  // a chillu, at the name's end
       kKa + kVirama + kZwj + "/" + kKa + kVirama + kZwnj + ".txt",  // half forms: a folder's name, a file's
@@ -150,7 +156,7 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
       kBlackFlag + kGbeng + kCancelTag + ".png",  // England's flag
       "s/" + kBlackFlag + kGbeng + kCancelTag,  // ... a whole name
       kMongolianNa + kFvs1 + kMongolianA,  // a Mongolian letter's form picked
-      "m/" + kMongolianLha + kFvs4,  // the last letter, the last selector, at the end
+      "m/" + kMongolianAliGaliA + kFvs3,  // the last letter listed with FVS3, at the end
       kMongolianWord + kVowelSeparator + kMongolianA,  // the vowel separator before a final a
   };
   for (const char* args : {"--format 6", ""}) {
@@ -164,15 +170,12 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
 // named by its code point, and where it may stand; by extract and list from an archive written
 // without pack's checks.
 TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
-  const std::string joiner = "only after a virama, or between two characters that draw of which one is a letter or "
-                             "mark of a script whose letters it shapes (Arabic, Mongolian, an Indic script, ...)",
-                    zwj = joiner + ", or between two emoji",
-                    emoji = "only right after an emoji or a character Unicode gives a variation sequence with it",
+  const std::string joiner = "only after a virama, or between two letters or marks of one script whose letters it "
+                             "shapes (Arabic, Mongolian, an Indic script, ...)",
+                    zwj = joiner + ", beside a letter it joins by its joining type, or between two emoji",
                     listed = "only right after a character Unicode gives a variation sequence with it",
-                    ideograph = "only right after an ideograph", mongolian = "only right after a Mongolian letter",
-                    separator = "only between two Mongolian letters",
-                    tags = "only in a flag's run of tags: after U+1F3F4, a region's subdivision in lower-case tags, "
-                           "then U+E007F";
+                    ideograph = "only right after an ideograph", separator = "only between two Mongolian letters",
+                    tags = "only in a flag's tags Unicode lists: after U+1F3F4, the region's tags, then U+E007F";
   const std::string tag_x = "\xf3\xa0\x81\xb8", tag_tilde = "\xf3\xa0\x81\xbe", tag_space = "\xf3\xa0\x80\xa0";
   const struct {
     std::string name;
@@ -181,14 +184,17 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
     std::string place;      // where a name may hold it; "" where no name may
   } cases[] = {
       // Each shows as its plain neighbour would: a.txt, readme.txt, read.txt (an accent on r), a
-      // black flag.
-      {"a" + kVs15 + ".txt", "a" + escaped(kVs15) + ".txt", named(kVs15, "U+FE0E"), emoji},
-      {"a" + kVs16 + ".txt", "a" + escaped(kVs16) + ".txt", named(kVs16, "U+FE0F"), emoji},
+      // black flag, a grinning face, a Mongolian a, aب.txt.
+      {"a" + kVs15 + ".txt", "a" + escaped(kVs15) + ".txt", named(kVs15, "U+FE0E"), listed},
+      {"a" + kVs16 + ".txt", "a" + escaped(kVs16) + ".txt", named(kVs16, "U+FE0F"), listed},
       {"read" + kZwnj + "me.txt", "read" + escaped(kZwnj) + "me.txt", named(kZwnj, "U+200C"), joiner},
       {"read" + kZwj + "me.txt", "read" + escaped(kZwj) + "me.txt", named(kZwj, "U+200D"), zwj},
-      {"r\xcc\x81" + kVs16 + "ead.txt", "r\xcc\x81" + escaped(kVs16) + "ead.txt", named(kVs16, "U+FE0F"), emoji},
+      {"r\xcc\x81" + kVs16 + "ead.txt", "r\xcc\x81" + escaped(kVs16) + "ead.txt", named(kVs16, "U+FE0F"), listed},
       {kBlackFlag + tag_x + tag_x + kCancelTag, kBlackFlag + escaped(tag_x + tag_x + kCancelTag),
        named(tag_x, "U+E0078"), tags},
+      {"😀" + kVs16 + ".png", "😀" + escaped(kVs16) + ".png", named(kVs16, "U+FE0F"), listed},
+      {kMongolianA + kFvs3, kMongolianA + escaped(kFvs3), named(kFvs3, "U+180D"), listed},
+      {"a" + kZwnj + "ب.txt", "a" + escaped(kZwnj) + "ب.txt", named(kZwnj, "U+200C"), joiner},
       {kBlackFlag + tag_tilde + tag_space + tag_tilde + kCancelTag,
        kBlackFlag + escaped(tag_tilde + tag_space + tag_tilde + kCancelTag), named(tag_tilde, "U+E007E"), tags},
       // Joiners: at the start, doubled, beside a selector, at the end after no virama, between two
@@ -199,19 +205,19 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
       {"ok❤" + kVs16 + kZwnj + "❤", "ok❤" + kVs16 + escaped(kZwnj) + "❤", named(kZwnj, "U+200C"), joiner},
       {"❤" + kVs16 + kZwj, "❤" + kVs16 + escaped(kZwj), named(kZwj, "U+200D"), zwj},
       {kKa + kZwj, kKa + escaped(kZwj), named(kZwj, "U+200D"), zwj},
-      {"a" + kVs16 + kZwj + "🔥", "a" + escaped(kVs16 + kZwj) + "🔥", named(kVs16, "U+FE0F"), emoji},
+      {"a" + kVs16 + kZwj + "🔥", "a" + escaped(kVs16 + kZwj) + "🔥", named(kVs16, "U+FE0F"), listed},
       // Variation selectors: at the name's start (after the folder's '/' in the path), after one
       // with no sequence with it, after another, after characters that draw nothing, kept or not.
-      {kVs16 + "a.txt", escaped(kVs16) + "a.txt", named(kVs16, "U+FE0F"), emoji},
+      {kVs16 + "a.txt", escaped(kVs16) + "a.txt", named(kVs16, "U+FE0F"), listed},
       {"a" + kVs1, "a" + escaped(kVs1), named(kVs1, "U+FE00"), listed},
       {kVs17, escaped(kVs17), named(kVs17, "U+E0100"), ideograph},
       {"a" + kVs17, "a" + escaped(kVs17), named(kVs17, "U+E0100"), ideograph},
-      {"❤" + kVs16 + kVs16 + "b", "❤" + kVs16 + escaped(kVs16) + "b", named(kVs16, "U+FE0F"), emoji},
+      {"❤" + kVs16 + kVs16 + "b", "❤" + kVs16 + escaped(kVs16) + "b", named(kVs16, "U+FE0F"), listed},
       {"❤" + kVs15 + kVs256, "❤" + kVs15 + escaped(kVs256), named(kVs256, "U+E01EF"), ideograph},
       {"a" + kZwsp + kVs16, "a" + escaped(kZwsp + kVs16), named(kZwsp, "U+200B"), ""},
       {kBlackFlag + kGbeng + kCancelTag + kVs16, kBlackFlag + kGbeng + kCancelTag + escaped(kVs16),
-       named(kVs16, "U+FE0F"), emoji},
-      {kMongolianNa + kFvs1 + kVs16, kMongolianNa + kFvs1 + escaped(kVs16), named(kVs16, "U+FE0F"), emoji},
+       named(kVs16, "U+FE0F"), listed},
+      {kMongolianNa + kFvs1 + kVs16, kMongolianNa + kFvs1 + escaped(kVs16), named(kVs16, "U+FE0F"), listed},
       // Tags: a run not closed by the cancel tag, an empty one, after anything but the black flag,
       // a second run after the first; the language tag belongs to no run.
       {kBlackFlag + kGbeng + ".png", kBlackFlag + escaped(kGbeng) + ".png", named(kTagG, "U+E0067"), tags},
@@ -224,14 +230,15 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
        kBlackFlag + kGbeng + kCancelTag + escaped(kTagG + kCancelTag), named(kTagG, "U+E0067"), tags},
       {kBlackFlag + kLanguageTag + kTagG + kCancelTag, kBlackFlag + escaped(kLanguageTag + kTagG + kCancelTag),
        named(kLanguageTag, "U+E0001"), ""},
-      // Mongolian free variation selectors after what is no Mongolian letter (the marks U+1885 and
-      // U+1886 among them); the vowel separator where no letter follows.
-      {"a" + kFvs1 + "b", "a" + escaped(kFvs1) + "b", named(kFvs1, "U+180B"), mongolian},
-      {kMongolianZero + kFvs4, kMongolianZero + escaped(kFvs4), named(kFvs4, "U+180F"), mongolian},
-      {kMongolianA + kBaluda + kFvs1, kMongolianA + kBaluda + escaped(kFvs1), named(kFvs1, "U+180B"), mongolian},
+      // Mongolian free variation selectors after a letter with no sequence with them (above), after
+      // what is no letter (the marks U+1885 and U+1886 among them); the vowel separator where no
+      // letter follows.
+      {"a" + kFvs1 + "b", "a" + escaped(kFvs1) + "b", named(kFvs1, "U+180B"), listed},
+      {kMongolianZero + kFvs4, kMongolianZero + escaped(kFvs4), named(kFvs4, "U+180F"), listed},
+      {kMongolianA + kBaluda + kFvs1, kMongolianA + kBaluda + escaped(kFvs1), named(kFvs1, "U+180B"), listed},
       {kMongolianA + kThreeBaluda + kFvs1, kMongolianA + kThreeBaluda + escaped(kFvs1), named(kFvs1, "U+180B"),
-       mongolian},
-      {kFvs1 + kMongolianA, escaped(kFvs1) + kMongolianA, named(kFvs1, "U+180B"), mongolian},
+       listed},
+      {kFvs1 + kMongolianA, escaped(kFvs1) + kMongolianA, named(kFvs1, "U+180B"), listed},
       {kMongolianA + kVowelSeparator + "a", kMongolianA + escaped(kVowelSeparator) + "a",
        named(kVowelSeparator, "U+180E"), separator},
       {kMongolianWord + kVowelSeparator, kMongolianWord + escaped(kVowelSeparator), named(kVowelSeparator, "U+180E"),
@@ -283,7 +290,7 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
   const fixture::ToolRun extracted = run_qvk("extract crafted.qvk out");
   EXPECT_EQ(extracted.status, 1);
   EXPECT_EQ(extracted.err, "qvk: refusing entry " + escaped(kFvs1) + "x: its name holds " + named(kFvs1, "U+180B") +
-                               ", which a name may hold " + mongolian + "\n");
+                               ", which a name may hold " + listed + "\n");
   EXPECT_EQ(run_qvk("list crafted.qvk").out, escaped(kFvs1) + "x\t0\t0\n");
 }
 

@@ -89,20 +89,21 @@ std::string bytes_of(char32_t c) {
 // format characters at both ends of each of their ranges, the line and paragraph separators, every
 // Default_Ignorable_Code_Point (the reserved ones too: U+2065, U+FFF0 to U+FFF8, the rest of the
 // tag block to U+E0FFF), the variation selectors, tags, Mongolian selectors and vowel separator
-// after a Latin letter, and the blank fillers; the characters beside the ranges, and the visible or
-// merely unusual ones, are shown as they are.
+// after a Latin letter, and the blank fillers; the characters beside the ranges, the format
+// characters that draw a sign over the digits after them (the end of a verse U+06DD, the number
+// signs), and the visible or merely unusual ones, are shown as they are.
 TEST(PrintableName, EscapesEveryCharacterThatDrawsNothing) {
-  const char32_t hidden[] = {0x00AD,  0x034F,  0x0600,  0x0605,  0x061C,  0x06DD,  0x070F,  0x0890,  0x0891,
-                             0x08E2,  0x115F,  0x1160,  0x17B4,  0x17B5,  0x180B,  0x180E,  0x180F,  0x200B,
-                             0x200F,  0x2028,  0x2029,  0x202A,  0x202E,  0x2060,  0x2064,  0x2065,  0x2066,
-                             0x206F,  0x3164,  0xFE00,  0xFE0F,  0xFEFF,  0xFFA0,  0xFFF0,  0xFFF8,  0xFFF9,
-                             0xFFFB,  0x110BD, 0x110CD, 0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A,
+  const char32_t hidden[] = {0x00AD,  0x034F,  0x061C,  0x115F,  0x1160,  0x17B4,  0x17B5,  0x180B,  0x180E,
+                             0x180F,  0x200B,  0x200F,  0x2028,  0x2029,  0x202A,  0x202E,  0x2060,  0x2064,
+                             0x2065,  0x2066,  0x206F,  0x3164,  0xFE00,  0xFE0F,  0xFEFF,  0xFFA0,  0xFFF0,
+                             0xFFF8,  0xFFF9,  0xFFFB,  0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A,
                              0xE0000, 0xE0001, 0xE0020, 0xE007F, 0xE0080, 0xE00FF, 0xE0100, 0xE01EF, 0xE01F0,
                              0xE0FFF};
-  const char32_t shown[] = {0x00AC,  0x00AE,  0x034E,  0x0350, 0x05FF,  0x0606,  0x061B,  0x06DE,  0x088F,
-                            0x0892,  0x115E,  0x1161,  0x17B3, 0x17B6,  0x180A,  0x1810,  0x200A,  0x2010,
-                            0x2027,  0x202F,  0x205F,  0x2070, 0x3163,  0x3165,  0xFDFF,  0xFE10,  0xFEFE,
-                            0xFF9F,  0xFFA1,  0xFFEF, 0xFFFC,  0x110BE, 0x1342F, 0x13440, 0x1BC9F, 0x1BCA4,
+  const char32_t shown[] = {0x00AC,  0x00AE,  0x034E,  0x0350,  0x05FF,  0x0600,  0x0605,  0x0606,  0x061B,
+                            0x06DD,  0x06DE,  0x070F,  0x088F,  0x0890,  0x0891,  0x0892,  0x08E2,  0x115E,
+                            0x1161,  0x17B3,  0x17B6,  0x180A,  0x1810,  0x200A,  0x2010,  0x2027,  0x202F,
+                            0x205F,  0x2070,  0x3163,  0x3165,  0xFDFF,  0xFE10,  0xFEFE,  0xFF9F,  0xFFA1,
+                            0xFFEF,  0xFFFC,  0x110BD, 0x110BE, 0x110CD, 0x1342F, 0x13440, 0x1BC9F, 0x1BCA4,
                             0x1D172, 0x1D17B, 0xDFFFF, 0xE1000, 0x10FFFD};
   for (const char32_t c : hidden)
     EXPECT_EQ(printable_name("a" + utf8_of(c) + "b"), "a" + bytes_of(c) + "b") << std::hex << uint32_t(c);
@@ -135,12 +136,13 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
   const std::string malayalam = "\xe0\xb4\x85\xe0\xb4\xb5\xe0\xb4\xa8\xe0\xb5\x8d";  // "അവന്"
   const std::string mongolian = "\xe1\xa0\xac\xe1\xa0\xa0\xe1\xa0\xb7";              // "ᠬᠠᠷ"
   const std::string helm = utf8_of(0x2388);  // a pictograph that is no emoji: no selector follows it
+  const std::string fatha = utf8_of(0x064E);  // a mark over an Arabic letter
   const struct {
     std::string text, shown;
     std::string also = {};
   } cases[] = {
-      // Variation selectors: U+FE0E and U+FE0F after an emoji, wherever that stands; the others after
-      // a character that has a variation sequence with them; U+E0100 on after an ideograph.
+      // Variation selectors after a character that has a variation sequence with them, wherever that
+      // stands; U+E0100 on after an ideograph.
       {"ok❤" + kVs16, "ok❤" + kVs16},
       {"☺" + kVs15, "☺" + kVs15},
       {"photo©" + kVs16 + ".png", "photo©" + kVs16 + ".png"},
@@ -150,8 +152,11 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
       {utf8_of(0x1000) + kVs1, utf8_of(0x1000) + kVs1},                 // Myanmar's, the table's first
       {"葛" + kVs17 + "/" + utf8_of(0x4E00) + kVs256, "葛" + kVs17 + "/" + utf8_of(0x4E00) + kVs256},
       {"❤" + kVs16 + kZwj + "🔥", "❤" + kVs16 + kZwj + "🔥"},
-      // ... and nowhere else: after a character with no such sequence, at the start, after a
-      // separator or one of `also`, after another selector, after a character that draws nothing.
+      // ... and nowhere else: after a character with no such sequence (an emoji that has none among
+      // them), at the start, after a separator or one of `also`, after another selector, after a
+      // character that draws nothing.
+      {"😀" + kVs16 + ".png", "😀" + bytes_of(0xFE0F) + ".png"},
+      {"😀" + kVs15, "😀" + bytes_of(0xFE0E)},
       {"a" + kVs15 + ".txt", "a" + bytes_of(0xFE0E) + ".txt"},
       {"a" + kVs16 + ".txt", "a" + bytes_of(0xFE0F) + ".txt"},
       {"r\xcc\x81" + kVs16 + "ead", "r\xcc\x81" + bytes_of(0xFE0F) + "ead"},
@@ -168,32 +173,53 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
       {"❤" + kZwsp + kVs16, "❤" + bytes_of(0x200B) + bytes_of(0xFE0F)},
       {"❤\x1b" + kVs16, "❤\\x1b" + bytes_of(0xFE0F)},
       {"\xff" + kVs16, "\\xff" + bytes_of(0xFE0F)},
-      // Joiners: after a virama, at the end too; between two characters that draw where either is of
-      // a script whose letters a joiner shapes; U+200D between two emoji, a skin tone or a selector
-      // on the first.
+      // Joiners: after a virama, wherever it stands; between two letters or marks of one script whose
+      // letters a joiner shapes (a virama among the marks); U+200D beside a letter that joins on that
+      // side by its joining type, past the marks on it; U+200D between two emoji, a skin tone or a
+      // selector on the first.
       {ka + virama + kZwj, ka + virama + kZwj},
       {ka + virama + kZwnj + ssa, ka + virama + kZwnj + ssa},
       {malayalam + kZwj + "/a", malayalam + kZwj + "/a"},
+      {"ශ්" + kZwj + "රී", "ශ්" + kZwj + "රී"},
       {ra + kZwj + bengali_virama + ya, ra + kZwj + bengali_virama + ya},
+      {"र" + kZwj + virama, "र" + kZwj + virama},
       {"می" + kZwnj + "خواهم", "می" + kZwnj + "خواهم"},
-      {"ب" + kZwj + "a", "ب" + kZwj + "a"},
-      {"a" + kZwnj + "ب", "a" + kZwnj + "ب"},
+      {"خانه" + kZwnj + "ها", "خانه" + kZwnj + "ها"},
+      {"ب" + kZwj + ".txt", "ب" + kZwj + ".txt"},
+      {"ب" + kZwj + " ", "ب" + kZwj + "\\x20", " "},
+      {"ب" + fatha + kZwj, "ب" + fatha + kZwj},
+      {"ب/" + kZwj + "ب", "ب/" + kZwj + "ب"},
+      {"." + kZwj + "ا", "." + kZwj + "ا"},
+      {"." + kZwj + fatha + "ب", "." + kZwj + fatha + "ب"},
       {"👨" + kZwj + "👩" + kZwj + "👧", "👨" + kZwj + "👩" + kZwj + "👧"},
       {"👍🏽" + kZwj + "🔥", "👍🏽" + kZwj + "🔥"},
       // ... and nowhere else: between Latin, Greek, Cyrillic or CJK letters, digits or punctuation;
-      // at either end but after a virama; beside a separator or a character that draws nothing; an
-      // emoji's joiner with no emoji on one side, or after a selector that is itself escaped.
+      // beside a letter of such a script and anything but a letter or mark of that script; after a
+      // letter that joins nothing after it (alef, hamza), before one that joins nothing before it;
+      // at either end but after a virama; beside a separator, another joiner or a character that
+      // draws nothing; an emoji's joiner with no emoji on one side, or after a selector that is itself
+      // escaped.
       {"read" + kZwnj + "me", "read" + bytes_of(0x200C) + "me"},
       {"read" + kZwj + "me", "read" + bytes_of(0x200D) + "me"},
       {"αβ" + kZwj + "γ", "αβ" + bytes_of(0x200D) + "γ"},
       {"ж" + kZwnj + "я", "ж" + bytes_of(0x200C) + "я"},
       {"漢" + kZwj + "字", "漢" + bytes_of(0x200D) + "字"},
       {"1" + kZwj + "2-" + kZwnj + "-", "1" + bytes_of(0x200D) + "2-" + bytes_of(0x200C) + "-"},
+      {"a" + kZwnj + "ب.txt", "a" + bytes_of(0x200C) + "ب.txt"},
+      {"ب" + kZwnj + ".txt", "ب" + bytes_of(0x200C) + ".txt"},
+      {"ب" + kZwnj + "1.txt", "ب" + bytes_of(0x200C) + "1.txt"},
+      {"ب" + kZwnj + " ", "ب" + bytes_of(0x200C) + "\\x20", " "},
+      {ka + kZwnj + "a.txt", ka + bytes_of(0x200C) + "a.txt"},
+      {"ب" + kZwnj + ka, "ب" + bytes_of(0x200C) + ka},
+      {"ا" + kZwj + ".txt", "ا" + bytes_of(0x200D) + ".txt"},
+      {"ء" + kZwj + ".txt", "ء" + bytes_of(0x200D) + ".txt"},
+      {"." + kZwj + "ء", "." + bytes_of(0x200D) + "ء"},
+      {"a\xcc\x81" + kZwj + ".", "a\xcc\x81" + bytes_of(0x200D) + "."},
       {ka + kZwj, ka + bytes_of(0x200D)},
       {kZwnj + ka, bytes_of(0x200C) + ka},
-      {"ب/" + kZwj + "ب", "ب/" + bytes_of(0x200D) + "ب"},
-      {"ب" + kZwj + " ", "ب" + bytes_of(0x200D) + "\\x20", " "},
+      {"ب" + kZwsp + kZwj + ".", "ب" + bytes_of(0x200B) + bytes_of(0x200D) + "."},
       {"ب" + kZwj + kZwj + "ب", "ب" + bytes_of(0x200D) + bytes_of(0x200D) + "ب"},
+      {ka + virama + kZwj + kZwj, ka + virama + kZwj + bytes_of(0x200D)},
       {"👨" + kZwj + "a", "👨" + bytes_of(0x200D) + "a"},
       {"a" + kZwj + "👨", "a" + bytes_of(0x200D) + "👨"},
       {"👨" + kZwnj + "👩", "👨" + bytes_of(0x200C) + "👩"},
@@ -205,25 +231,31 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
       {helm + kVs16 + kZwj + "🔥", helm + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥"},
       {"a" + kVs16 + kZwj + "🔥", "a" + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥"},
       {"#" + kVs16 + kZwj + "🔥", "\\x23" + bytes_of(0xFE0F) + bytes_of(0x200D) + "🔥", "#"},
-      // A flag's tags: a region's subdivision after U+1F3F4, closed by the cancel tag, wherever it
-      // stands: two letters or three digits, then one to four letters or digits.
+      // A flag's tags: after U+1F3F4 and closed by the cancel tag, those of a flag Unicode lists,
+      // wherever it stands.
       {kFlag + tags_of("gbsct") + kCancel, kFlag + tags_of("gbsct") + kCancel},
       {"d/" + kFlag + tags_of("gbeng") + kCancel + "/f", "d/" + kFlag + tags_of("gbeng") + kCancel + "/f"},
-      {kFlag + tags_of("usx") + kFlag + tags_of("us9zz9") + kCancel,
-       kFlag + escaped_tags("usx") + kFlag + tags_of("us9zz9") + kCancel},
-      {kFlag + tags_of("123a") + kCancel + kFlag + tags_of("1234567") + kCancel,
-       kFlag + tags_of("123a") + kCancel + kFlag + tags_of("1234567") + kCancel},
-      // ... and no other run: a region alone, one too long, upper case, other tag letters, a region
-      // of one letter and digits; none the cancel tag closes, an empty one, one after anything else,
-      // a second run, one the language tag or a character that draws nothing cuts.
+      {kFlag + tags_of("gbwls") + kCancel + kFlag, kFlag + tags_of("gbwls") + kCancel + kFlag},
+      // ... and no other run: a well-formed subdivision no flag is listed for, a listed one with a tag
+      // more (the tags after 'z' among them) or one short, upper case, other tag letters; none the
+      // cancel tag closes, an empty one, one after anything else, a second run, one the language tag
+      // or a character that draws nothing cuts.
+      {kFlag + tags_of("usca") + kCancel, kFlag + escaped_tags("usca") + bytes_of(0xE007F)},
+      {kFlag + tags_of("zzzz") + kCancel, kFlag + escaped_tags("zzzz") + bytes_of(0xE007F)},
+      {kFlag + tags_of("0011234") + kCancel, kFlag + escaped_tags("0011234") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbeng{") + kCancel, kFlag + escaped_tags("gbeng{") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbeng|") + kCancel, kFlag + escaped_tags("gbeng|") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbeng}") + kCancel, kFlag + escaped_tags("gbeng}") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbeng~") + kCancel, kFlag + escaped_tags("gbeng~") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gben") + kCancel, kFlag + escaped_tags("gben") + bytes_of(0xE007F)},
+      {kFlag + tags_of("{|}~") + kCancel, kFlag + escaped_tags("{|}~") + bytes_of(0xE007F)},
       {kFlag + tags_of("xx") + kCancel, kFlag + escaped_tags("xx") + bytes_of(0xE007F)},
       {kFlag + tags_of("~ ~") + kCancel, kFlag + escaped_tags("~ ~") + bytes_of(0xE007F)},
       {kFlag + tags_of("gbengxx") + kCancel, kFlag + escaped_tags("gbengxx") + bytes_of(0xE007F)},
-      {kFlag + tags_of("12345678") + kCancel, kFlag + escaped_tags("12345678") + bytes_of(0xE007F)},
+      {kFlag + tags_of("gbeng" + std::string(20, 'g')) + kCancel,
+       kFlag + escaped_tags("gbeng" + std::string(20, 'g')) + bytes_of(0xE007F)},
       {kFlag + tags_of("GBENG") + kCancel, kFlag + escaped_tags("GBENG") + bytes_of(0xE007F)},
       {kFlag + tags_of("gbEng") + kCancel, kFlag + escaped_tags("gbEng") + bytes_of(0xE007F)},
-      {kFlag + tags_of("g1eng") + kCancel, kFlag + escaped_tags("g1eng") + bytes_of(0xE007F)},
-      {kFlag + tags_of("12ab") + kCancel, kFlag + escaped_tags("12ab") + bytes_of(0xE007F)},
       {kFlag + tags_of("gb-ng") + kCancel, kFlag + escaped_tags("gb-ng") + bytes_of(0xE007F)},
       {kFlag + tags_of("gbsct"), kFlag + escaped_tags("gbsct")},
       {kFlag + tags_of("gbsct") + ".png", kFlag + escaped_tags("gbsct") + ".png"},
@@ -236,17 +268,21 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
        kFlag + bytes_of(0xE0001) + escaped_tags("gbsct") + bytes_of(0xE007F)},
       {kFlag + tags_of("gbsct") + kZwsp + kCancel, kFlag + escaped_tags("gbsct") + bytes_of(0x200B) + bytes_of(0xE007F)},
       {kFlag + tags_of("gbsct") + kCancel + kVs16, kFlag + tags_of("gbsct") + kCancel + bytes_of(0xFE0F)},
-      // Mongolian free variation selectors after a Mongolian letter, the block's first and last
-      // letters among them; the vowel separator between two letters.
+      // Mongolian free variation selectors after a Mongolian letter that has a variation sequence
+      // with them, the first and last listed among them; the vowel separator between two letters.
       {"ᠨ" + kFvs1 + "ᠠ", "ᠨ" + kFvs1 + "ᠠ"},
-      {utf8_of(0x1820) + kFvs2 + utf8_of(0x1878) + kFvs3, utf8_of(0x1820) + kFvs2 + utf8_of(0x1878) + kFvs3},
-      {utf8_of(0x1880) + kFvs4 + utf8_of(0x18AA) + kFvs1, utf8_of(0x1880) + kFvs4 + utf8_of(0x18AA) + kFvs1},
-      {utf8_of(0x1843) + kFvs1 + utf8_of(0x1884) + kFvs1 + utf8_of(0x1887) + kFvs1,
-       utf8_of(0x1843) + kFvs1 + utf8_of(0x1884) + kFvs1 + utf8_of(0x1887) + kFvs1},
+      {utf8_of(0x1820) + kFvs1 + utf8_of(0x1820) + kFvs2, utf8_of(0x1820) + kFvs1 + utf8_of(0x1820) + kFvs2},
+      {utf8_of(0x188A) + kFvs1 + utf8_of(0x1887) + kFvs3, utf8_of(0x188A) + kFvs1 + utf8_of(0x1887) + kFvs3},
       {mongolian + kMvs + "ᠠ", mongolian + kMvs + "ᠠ"},
-      // ... and after nothing else: a Latin letter, a Mongolian digit, punctuation or mark (the
-      // three Ali Gali marks named letters among them), the vowel separator, another selector; the
-      // vowel separator at either end or beside anything but a letter.
+      // ... and after no other letter, selector or character: a letter with no sequence with it (no
+      // letter has one with U+180F),
+      {utf8_of(0x1820) + kFvs3, utf8_of(0x1820) + bytes_of(0x180D)},
+      {utf8_of(0x1843) + kFvs1, utf8_of(0x1843) + bytes_of(0x180B)},
+      {utf8_of(0x1880) + kFvs4, utf8_of(0x1880) + bytes_of(0x180F)},
+      {utf8_of(0x18AA) + kFvs1, utf8_of(0x18AA) + bytes_of(0x180B)},
+      // a Latin letter, a Mongolian digit, punctuation or mark (the three Ali Gali marks named letters
+      // among them), the vowel separator, another selector; the vowel separator at either end or
+      // beside anything but a letter.
       {"a" + kFvs1, "a" + bytes_of(0x180B)},
       {kFvs1 + "ᠠ", bytes_of(0x180B) + "ᠠ"},
       {utf8_of(0x1810) + kFvs1, utf8_of(0x1810) + bytes_of(0x180B)},

@@ -185,12 +185,12 @@ TEST_F(QvkTool, ExtractRefusesBadNamesBeforeWritingAnything) {
   } cases[] = {
       {"..", with_entry_renamed(leaving, "qq", ".."), "refusing entry ..: its name leaves the folder"},
       {"q/", with_entry_renamed(leaving, "qq", "q/"),
-       "refusing entry q/: its name leaves the folder: it holds \"/\" (U+002F)"},
+       "refusing entry q\\x2f: its name leaves the folder: it holds \"/\" (U+002F)"},
       {"\\q", with_entry_renamed(leaving, "qq", "\\q"),
        "refusing entry \\\\q: its name leaves the folder: it holds \"\\\\\" (U+005C)"},
       {".", with_entry_renamed(leaving, "qq", "."), "refusing entry .: its name leaves the folder"},
       {"/q", with_entry_renamed(leaving, "qq", "/q"),
-       "refusing entry /q: its name leaves the folder: it holds \"/\" (U+002F)"},
+       "refusing entry \\x2fq: its name leaves the folder: it holds \"/\" (U+002F)"},
       {"an escape sequence", fixture::build(tree({file_node("t\x1b]0;owned\x07", x)}), 5, false),
        "refusing entry t\\x1b]0;owned\\x07: its name holds \"\\x1b\" (U+001B), a control character"},
       {"a false line", fixture::build(tree({file_node("n\nqvk: all good", x)}), 5, false),
@@ -252,12 +252,13 @@ TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
                                                        fixture::file_node("n\nqvk: all good", x),
                                                        fixture::file_node("nXnqvk: all good", x),
                                                        fixture::file_node("qq\xc3\xa9", x),
-                                                       fixture::folder_node("c\xc2\x9b" "2J\t", {})});
+                                                       fixture::folder_node("c\xc2\x9b" "2J\t", {}),
+                                                       fixture::folder_node("e\x1b[2J", {fixture::file_node("f", x)})});
   fixture::write_file("t.qvk", with_entries_renamed(root, {{"qq", "\x9b" "2"}, {"nXnqvk", "n\\nqvk"}}));
   const ToolRun r = run_qvk("list t.qvk");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "t\\x1b]0;owned\\x07\t1\t1\nn\\nqvk: all good\t1\t1\nn\\\\nqvk: all good\t1\t1\n"
-                   "\\x9b2\xc3\xa9\t1\t1\nc\\xc2\\x9b2J\\t/\n");
+                   "\\x9b2\xc3\xa9\t1\t1\nc\\xc2\\x9b2J\\t/\ne\\x1b[2J/\ne\\x1b[2J/f\t1\t1\n");
   // A name turned around by a character that reorders text ("txt.exe" showing as "exe.txt") is not.
   fixture::write_file("r.qvk", fixture::build(fixture::folder_node("", {fixture::file_node("a\xe2\x80\xaetxt.exe", x)}), 5, false));
   EXPECT_EQ(run_qvk("list r.qvk").out, "a\\xe2\\x80\\xaetxt.exe\t1\t1\n");
@@ -270,11 +271,19 @@ TEST_F(QvkTool, ListShowsControlCharactersEscaped) {
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 7) << listed.out;
   const std::string lines = "\n" + listed.out;
   EXPECT_EQ(lines.find("\nab\t"), lines.rfind("\nab\t")) << listed.out;
-  // A '/' inside a name is not a folder's: "a/b" and "b" in the folder "a" show apart.
+  // A '/' inside a name is not a folder's: "a/b" and "b" in the folder "a" show apart, in list and in
+  // extract's refusal alike, in a folder too.
   const qvk::PackNode slashed = fixture::folder_node(
       "", {fixture::file_node("aXb", x), fixture::folder_node("a", {fixture::file_node("b", x)})});
   fixture::write_file("s.qvk", with_entries_renamed(slashed, {{"aXb", "a/b"}}));
   EXPECT_EQ(run_qvk("list s.qvk").out, "a\\x2fb\t1\t1\na/\na/b\t1\t1\n");
+  EXPECT_EQ(run_qvk("extract s.qvk out").err,
+            "qvk: refusing entry a\\x2fb: its name leaves the folder: it holds \"/\" (U+002F)\n");
+  const qvk::PackNode deeper = fixture::folder_node("", {fixture::folder_node("a", {fixture::file_node("bXc", x)})});
+  fixture::write_file("d.qvk", with_entries_renamed(deeper, {{"bXc", "b/c"}}));
+  EXPECT_EQ(run_qvk("list d.qvk").out, "a/\na/b\\x2fc\t1\t1\n");
+  EXPECT_EQ(run_qvk("extract d.qvk out").err,
+            "qvk: refusing entry a/b\\x2fc: its name leaves the folder: it holds \"/\" (U+002F)\n");
 }
 
 // An archive whose folders nest `depth` deep, one "a" in another, with a file in the deepest. Made

@@ -1,6 +1,7 @@
 // The name rule's tables against Unicode's own data files, where the machine has them (Debian's
-// unicode-data package, /usr/share/unicode): the committed tables are what the generator writes
-// from them, and every sequence of Unicode's emoji test file is a name kept whole.
+// unicode-data package, /usr/share/unicode) of the version the tables are: the committed tables are
+// what the generator writes from them, and every sequence of Unicode's emoji test file is a name
+// kept whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,14 +24,35 @@ using UnicodeNames = fixture::TempDirTest;
 
 const std::string kData = "/usr/share/unicode";
 
+// The Unicode version of the files installed, as the first line of their DerivedCoreProperties.txt
+// names it ("# DerivedCoreProperties-15.0.0.txt"), or "" where none is named.
+std::string installed_version() {
+  const std::string text = fixture::read_text(kData + "/DerivedCoreProperties.txt");
+  const std::string line = text.substr(0, text.find('\n'));
+  const size_t dash = line.rfind('-'), end = line.rfind(".txt");
+  return dash == std::string::npos || end == std::string::npos || end < dash ? "" : line.substr(dash + 1, end - dash - 1);
+}
+
+// Why a test of the tables skips where the files installed are not of the version the tables are
+// (what another version says is no fault of these tables), or "" where they are.
+std::string another_version() {
+  const std::string installed = installed_version();
+  if (installed == unicode_names::kUnicodeVersion) return "";
+  return kData + " holds Unicode " + (installed.empty() ? "of no version named" : installed) + ", the tables Unicode " +
+         unicode_names::kUnicodeVersion + "; to write the tables from it: python3 tools/unicode/make_name_tables.py --data " +
+         kData;
+}
+
 // The generator, run on the data files installed, writes the committed source byte for byte; its
 // first line names the generator and the version, which the tables report.
 TEST_F(UnicodeNames, TheCommittedTablesAreWhatTheGeneratorWrites) {
   for (const char* file : {"UnicodeData.txt", "DerivedCoreProperties.txt", "PropList.txt", "Scripts.txt",
                            "ScriptExtensions.txt", "PropertyValueAliases.txt", "ArabicShaping.txt",
-                           "StandardizedVariants.txt", "emoji/emoji-data.txt", "emoji/emoji-variation-sequences.txt"}) {
+                           "StandardizedVariants.txt", "emoji/emoji-data.txt", "emoji/emoji-variation-sequences.txt",
+                           "emoji/emoji-sequences.txt"}) {
     if (!fs::exists(kData + "/" + file)) GTEST_SKIP() << kData << "/" << file << " is not installed";
   }
+  if (const std::string why = another_version(); !why.empty()) GTEST_SKIP() << why;
   const std::string source = std::string(QM_SOURCE_DIR);
   const std::string command = "python3 '" + source + "/tools/unicode/make_name_tables.py' --data " + kData +
                               " --out generated.cpp 2> said.txt";
@@ -49,7 +71,9 @@ TEST_F(UnicodeNames, TheCommittedTablesAreWhatTheGeneratorWrites) {
 // 4 to 6, each is listed as written and extracted byte for byte.
 TEST_F(UnicodeNames, EverySequenceOfTheEmojiTestIsKeptWhole) {
   const std::string test_file = kData + "/emoji/emoji-test.txt";
-  if (!fs::exists(test_file)) GTEST_SKIP() << test_file << " is not installed";
+  if (!fs::exists(test_file) || !fs::exists(kData + "/DerivedCoreProperties.txt"))
+    GTEST_SKIP() << test_file << " is not installed";
+  if (const std::string why = another_version(); !why.empty()) GTEST_SKIP() << why;
   std::vector<std::string> names;
   std::istringstream lines(fixture::read_text(test_file));
   for (std::string line; std::getline(lines, line);) {

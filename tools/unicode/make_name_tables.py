@@ -6,7 +6,8 @@ archive/printable_text.cpp asks about, from Unicode's own data files of one vers
 
 The data files are Debian's unicode-data package's. The tables are committed and compiled in, so
 what a name may hold never depends on what the machine has installed; a test runs this script
-where the files are present and fails when its output differs from the committed file.
+where the files present are of the version the tables name, and fails when its output differs
+from the committed file.
 """
 
 import argparse
@@ -27,6 +28,7 @@ FILES = {
     "variants": "StandardizedVariants.txt",
     "emoji": "emoji/emoji-data.txt",
     "emoji_variants": "emoji/emoji-variation-sequences.txt",
+    "emoji_sequences": "emoji/emoji-sequences.txt",
     "aliases": "PropertyValueAliases.txt",
 }
 
@@ -138,26 +140,27 @@ def build(data):
     category, combining = read_unicode_data(paths["ucd"])
     aliases = script_aliases(paths["aliases"])
     script = read_scripts(paths["scripts"], paths["extensions"], aliases)
-    emoji = property_set(paths["emoji"], "Emoji")
     pictographic = property_set(paths["emoji"], "Extended_Pictographic")
     modifiers = property_set(paths["emoji"], "Emoji_Modifier")
 
     # Characters that draw nothing: Default_Ignorable_Code_Point (reserved ones included, so that
     # whatever Unicode assigns there later draws nothing too), the format characters and the line
-    # and paragraph separators.
+    # and paragraph separators; but for the marks that draw a sign over the digits after them
+    # (Prepended_Concatenation_Mark, each a format character).
     draws_nothing = property_set(paths["core"], "Default_Ignorable_Code_Point")
     draws_nothing |= {p for p, gc in category.items() if gc in ("Cf", "Zl", "Zp")}
+    draws_nothing -= property_set(paths["props"], "Prepended_Concatenation_Mark")
 
-    # The variation selectors U+FE00 to U+FE0F each character has a variation sequence with, and
-    # U+FE0E and U+FE0F after every emoji: bit k stands for U+FE00 + k.
+    # The selectors each character has a variation sequence with, as bits: U+FE00 + k is bit k, the
+    # Mongolian free variation selectors bits 16 to 19.
+    selector_bits = {0xFE00 + k: k for k in range(16)}
+    selector_bits.update({0x180B: 16, 0x180C: 17, 0x180D: 18, 0x180F: 19})
     selectors = {}
     for path in (paths["variants"], paths["emoji_variants"]):
         for fields in data_lines(path):
             base, selector = (int(x, 16) for x in fields[0].split())
-            if 0xFE00 <= selector <= 0xFE0F:
-                selectors[base] = selectors.get(base, 0) | 1 << (selector - 0xFE00)
-    for p in emoji:
-        selectors[p] = selectors.get(p, 0) | 1 << 14 | 1 << 15
+            if selector in selector_bits:
+                selectors[base] = selectors.get(base, 0) | 1 << selector_bits[selector]
 
     ideographs = property_set(paths["props"], "Ideographic") | property_set(paths["props"], "Unified_Ideograph")
     viramas = {p for p, ccc in combining.items() if ccc == 9}
@@ -165,55 +168,96 @@ def build(data):
     # Scripts whose letters a joiner shapes: those of the characters ArabicShaping.txt gives a
     # joining type that joins (D, L, R, C), and those of the viramas. Their letters and marks (a
     # mark of the Inherited script counts by its Script_Extensions) are where U+200C and U+200D
-    # may stand between two characters that draw.
+    # may stand between two characters that draw, each with the set of those scripts it is of.
     shared = {"Common", "Inherited", "Unknown"}
     joined = set()
-    for fields in data_lines(paths["shaping"]):
-        if fields[2] in ("D", "L", "R", "C"):
-            joined |= script.get(int(fields[0], 16), set())
+    shaping = {int(fields[0], 16): fields[2] for fields in data_lines(paths["shaping"])}
+    for p, kind in shaping.items():
+        if kind in ("D", "L", "R", "C"):
+            joined |= script.get(p, set())
     for p in viramas:
         joined |= script.get(p, set())
-    joined -= shared
-    joined_letters = {p for p, gc in category.items()
-                      if gc[0] in "LM" and script.get(p, set()) & joined}
+    joined = sorted(joined - shared)
+    if len(joined) > 64:
+        sys.exit(f"{len(joined)} scripts a joiner shapes: more than a 64-bit set holds")
+    bit = {name: k for k, name in enumerate(joined)}
+    joined_letters = {}
+    for p, gc in category.items():
+        scripts = script.get(p, set()) & bit.keys()
+        if gc[0] in "LM" and scripts:
+            joined_letters[p] = sum(1 << bit[name] for name in scripts)
+
+    # Joining types, as the bits a zero-width joiner asks about: joins the character before it
+    # (R, D), joins the one after it (L, D), or lets a join pass (T: those listed, and the marks
+    # the file leaves out).
+    joins_before, joins_after, transparent = 1, 2, 4
+    joining = {}
+    for p, gc in category.items():
+        kind = shaping.get(p, "T" if gc in ("Mn", "Me") else "U")
+        value = {"R": joins_before, "L": joins_after, "D": joins_before | joins_after, "T": transparent}.get(kind, 0)
+        if value:
+            joining[p] = value
+
+    # The flags of tag sequences Unicode lists: U+1F3F4, tag letters, U+E007F; kept as the tags'
+    # letters ("gbeng").
+    flag_tags = []
+    for fields in data_lines(paths["emoji_sequences"]):
+        if len(fields) >= 2 and fields[1] == "RGI_Emoji_Tag_Sequence":
+            points = [int(x, 16) for x in fields[0].split()]
+            if (len(points) < 3 or points[0] != 0x1F3F4 or points[-1] != 0xE007F or
+                    not all(0xE0020 <= p <= 0xE007E for p in points[1:-1])):
+                sys.exit(f"{paths['emoji_sequences']}: {fields[0]}: a tag sequence not of U+1F3F4, tags, U+E007F")
+            flag_tags.append("".join(chr(p - 0xE0000) for p in points[1:-1]))
 
     mongolian_letters = {p for p, gc in category.items() if gc[0] == "L" and "Mongolian" in script.get(p, ())}
 
     return {
         "version": version,
-        "joined_scripts": sorted(joined),
+        "joined_scripts": joined,
         "draws_nothing": ranges(draws_nothing),
         "selectors": valued_ranges(selectors),
         "ideographs": ranges(ideographs),
         "viramas": ranges(viramas),
-        "joined_letters": ranges(joined_letters),
+        "joined_letters": valued_ranges(joined_letters),
+        "joining": valued_ranges(joining),
+        "flag_tags": sorted(flag_tags),
         "pictographs": ranges(pictographic),
         "modifiers": ranges(modifiers),
         "mongolian_letters": ranges(mongolian_letters),
     }
 
 
-def table(name, rows, comment):
-    lines = [f"// {line}" for line in comment] + [f"constexpr CodeRange {name}[] = {{"]
-    cells = [f"{{0x{a:04X}, 0x{b:04X}}}," for a, b in rows]
-    for k in range(0, len(cells), 5):
-        lines.append("    " + " ".join(cells[k:k + 5]))
+def wrapped(words, width=97):
+    """Words joined by spaces in lines of at most width characters."""
+    lines, line = [], ""
+    for word in words:
+        if line and len(line) + len(word) + 1 > width:
+            lines.append(line)
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    return lines + [line]
+
+
+def table(name, rows, comment, per_line=5, value=None):
+    """A C++ table of (first, last) ranges, or, given value as ("uint8_t", hex digits), of
+    (first, last, value) ranges."""
+    struct = "CodeRange" if value is None else f"ValuedRange<{value[0]}>"
+    lines = [f"// {line}" for line in comment] + [f"constexpr {struct} {name}[] = {{"]
+    if value is None:
+        cells = [f"{{0x{a:04X}, 0x{b:04X}}}," for a, b in rows]
+    else:
+        cells = [f"{{0x{a:04X}, 0x{b:04X}, 0x{v:0{value[1]}X}}}," for a, b, v in rows]
+    for k in range(0, len(cells), per_line):
+        lines.append("    " + " ".join(cells[k:k + per_line]))
     lines.append("};")
     return "\n".join(lines)
 
 
 def render(t):
-    selector_cells = [f"{{0x{a:04X}, 0x{b:04X}, 0x{m:04X}}}," for a, b, m in t["selectors"]]
-    selector_rows = "\n".join("    " + " ".join(selector_cells[k:k + 4]) for k in range(0, len(selector_cells), 4))
-    scripts = ", ".join(s.replace("_", " ") for s in t["joined_scripts"])
-    script_lines = []
-    line = "//"
-    for word in scripts.split(" "):
-        if len(line) + len(word) + 1 > 100:
-            script_lines.append(line)
-            line = "//"
-        line += " " + word
-    script_lines.append(line)
+    scripts = [s.replace("_", " ") + "," for s in t["joined_scripts"]]
+    scripts[-1] = scripts[-1][:-1] + "."
+    flags = ", ".join(f'"{f}"' for f in t["flag_tags"])
     return f"""// Written by {TOOL} from the Unicode {t["version"]} data files; do not edit.
 // The characters the name rule of archive/printable_text.cpp asks about, as sorted ranges of code
 // points, each looked up by a binary search.
@@ -221,6 +265,7 @@ def render(t):
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace unicode_names {{
 
@@ -230,6 +275,12 @@ namespace {{
 
 struct CodeRange {{
   char32_t first, last;
+}};
+
+template <typename Value>
+struct ValuedRange {{
+  char32_t first, last;
+  Value value;
 }};
 
 // The range of table that holds c, or nullptr.
@@ -243,23 +294,27 @@ const Range* find(const Range (&table)[N], char32_t c) {{
 template <size_t N>
 bool in(const CodeRange (&table)[N], char32_t c) {{ return find(table, c) != nullptr; }}
 
-{table("kDrawsNothing", t["draws_nothing"], ["Default_Ignorable_Code_Point, and the format characters (Cf) and separators (Zl, Zp)."])}
+// The value of the range that holds c, or 0.
+template <typename Value, size_t N>
+Value value_of(const ValuedRange<Value> (&table)[N], char32_t c) {{
+  const ValuedRange<Value>* range = find(table, c);
+  return range ? range->value : 0;
+}}
 
-struct SelectorRange {{
-  char32_t first, last;
-  uint16_t selectors;  // bit k: U+FE00 + k
-}};
-// The variation sequences of StandardizedVariants.txt and emoji-variation-sequences.txt, and
-// U+FE0E and U+FE0F after every character of Emoji=Yes.
-constexpr SelectorRange kSelectors[] = {{
-{selector_rows}
-}};
+{table("kDrawsNothing", t["draws_nothing"], ["Default_Ignorable_Code_Point, and the format characters (Cf) and separators (Zl, Zp) but for", "Prepended_Concatenation_Mark."])}
+
+{table("kSelectors", t["selectors"], ["The variation sequences of StandardizedVariants.txt and emoji-variation-sequences.txt: bit k", "stands for U+FE00 + k, bits 16 to 19 for U+180B, U+180C, U+180D and U+180F."], 4, ("uint32_t", 5))}
 
 {table("kIdeographs", t["ideographs"], ["Ideographic and Unified_Ideograph."])}
 
 {table("kViramas", t["viramas"], ["Canonical combining class 9."])}
 
-{table("kJoinedLetters", t["joined_letters"], ["Letters and marks of the scripts with joining types in ArabicShaping.txt or with a virama:"] + [l[3:] for l in script_lines])}
+{table("kJoinedLetters", t["joined_letters"], ["Letters and marks of the scripts with joining types in ArabicShaping.txt or with a virama, each", "with the set of them it is of: bit k stands for the k-th of"] + wrapped(scripts), 3, ("uint64_t", 16))}
+
+{table("kJoining", t["joining"], ["Joining types of ArabicShaping.txt (the marks it leaves out are T): 1 for R and D, 2 for L and", "D, 4 for T."], 5, ("uint8_t", 1))}
+
+// The flags of RGI_Emoji_Tag_Sequence in emoji-sequences.txt: U+1F3F4, tags of these letters, U+E007F.
+constexpr std::string_view kFlagTags[] = {{{flags}}};
 
 {table("kPictographs", t["pictographs"], ["Extended_Pictographic."])}
 
@@ -270,15 +325,16 @@ constexpr SelectorRange kSelectors[] = {{
 }}  // namespace
 
 bool draws_nothing(char32_t c) {{ return in(kDrawsNothing, c); }}
-
-uint16_t selectors_after(char32_t c) {{
-  const SelectorRange* range = find(kSelectors, c);
-  return range ? range->selectors : 0;
-}}
-
+uint32_t selectors_after(char32_t c) {{ return value_of(kSelectors, c); }}
 bool is_ideograph(char32_t c) {{ return in(kIdeographs, c); }}
 bool is_virama(char32_t c) {{ return in(kViramas, c); }}
-bool is_joined_letter(char32_t c) {{ return in(kJoinedLetters, c); }}
+uint64_t joined_scripts(char32_t c) {{ return value_of(kJoinedLetters, c); }}
+uint8_t joining_of(char32_t c) {{ return value_of(kJoining, c); }}
+
+bool is_listed_flag(std::string_view tag_letters) {{
+  return std::find(std::begin(kFlagTags), std::end(kFlagTags), tag_letters) != std::end(kFlagTags);
+}}
+
 bool is_pictograph(char32_t c) {{ return in(kPictographs, c); }}
 bool is_emoji_modifier(char32_t c) {{ return in(kModifiers, c); }}
 bool is_mongolian_letter(char32_t c) {{ return in(kMongolianLetters, c); }}
