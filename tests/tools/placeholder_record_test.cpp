@@ -31,21 +31,7 @@ namespace fs = std::filesystem;
 using fixture::read_text;
 using fixture::write_text;
 
-class PlaceholderRecord : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qm_record_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    set_ = dir_ / "set";
-  }
-  void TearDown() override {
-    g_swap_hooks = {};
-    g_refuse_exchange = false;
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, set_;
-};
+class PlaceholderRecord : public SetFolderTest {};
 
 // An old part of the very name and form a build puts in goes only as a build recorded it; one that
 // differs stays, untouched, the build's own of that name stays out, and the line says what the game

@@ -63,21 +63,7 @@ std::vector<std::string> leftovers_in(const fs::path& set) {
   return left;
 }
 
-class PlaceholderSwap : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qm_swap_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    set_ = dir_ / "set";
-  }
-  void TearDown() override {
-    g_swap_hooks = {};
-    g_refuse_exchange = false;
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, set_;
-};
+class PlaceholderSwap : public SetFolderTest {};
 
 // What a hook does to the set at a step of the swap, for one part.
 SwapStep g_step = SwapStep::kMovedIn;
@@ -273,6 +259,7 @@ TEST_F(PlaceholderSwap, AStoppedBuildLeavesRecordsThatKnowEveryPart) {
     bool old_edited;     // the old 00 holds a user's edit
     bool back;           // the next build says it put the old 00 back in its place
     std::vector<std::string> kept;  // by the next build
+    bool refused = false;  // on a file system that cannot exchange: a built part kept out waits in the build folder
   } cases[] = {
       {"archives over archives, once the first of two went in", {"00.qvk", "sound.qvk"}, {"00.qvk", "sound.qvk"},
        SwapStep::kMovedIn, "00.qvk", false, false, false, {}},
@@ -286,6 +273,8 @@ TEST_F(PlaceholderSwap, AStoppedBuildLeavesRecordsThatKnowEveryPart) {
        SwapStep::kJudged, "00", false, true, true, {"00"}},
       {"archives over folders, after the marker at the end", {"00", "sound"}, {"00.qvk", "sound.qvk"},
        SwapStep::kJudged, "sound", true, false, false, {}},
+      {"folders over folders without exchange, an edited old part kept, after the marker at the end",
+       {"00", "sound"}, {"00", "sound"}, SwapStep::kJudged, "00", true, true, false, {"00"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,6 +283,7 @@ TEST_F(PlaceholderSwap, AStoppedBuildLeavesRecordsThatKnowEveryPart) {
     if (c.old_edited) write_text(set_ / "00" / "img" / "in", "mine");
     const pid_t child = ::fork();
     if (child == 0) {
+      g_refuse_exchange = c.refused;
       g_step = c.step;
       g_part = c.part;
       g_act = c.at_marker ? [](int, const std::string&) { g_armed = true; }
@@ -320,7 +310,8 @@ TEST_F(PlaceholderSwap, AStoppedBuildLeavesRecordsThatKnowEveryPart) {
     EXPECT_EQ(next.kept, c.kept);
     EXPECT_EQ(next.said.find("no build wrote") != std::string::npos, !c.kept.empty()) << next.said;
     EXPECT_EQ(leftovers_in(set_), std::vector<std::string>{});
-    for (const std::string& part : c.built) EXPECT_EQ(read_text(file_of(set_, part)), "new " + part);
+    for (const std::string& part : c.built)
+      if (std::find(c.kept.begin(), c.kept.end(), part) == c.kept.end()) EXPECT_EQ(read_text(file_of(set_, part)), "new " + part);
     if (c.old_edited) {
       EXPECT_EQ(read_text(set_ / "00" / "img" / "in"), "mine");
     }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -77,5 +78,23 @@ inline Built build_set(const fs::path& set, const std::vector<std::string>& part
   r.left = b.left_line();
   return r;
 }
+
+// Each test in a folder of its own, dir_, the set's folder set_ in it (not made); the swap's hooks
+// and the exchange switch put back after it.
+class SetFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qm_set_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    set_ = dir_ / "set";
+  }
+  void TearDown() override {
+    g_swap_hooks = {};
+    g_refuse_exchange = false;
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, set_;
+};
 
 }  // namespace by_hand
