@@ -481,8 +481,8 @@ namespace {
 // Removes the build folder name in root, entry by entry, never whole. Before its swap began it holds
 // only what the build wrote. From then on each entry in it (a part not moved in, an old part out of
 // its place) goes as the build's records (kept there as the swap began: the old parts' and the new)
-// or the set's marker hold it; what stands as none says goes back to its place, or beside it, and is
-// named in *aside. Its records go next, its build marker last, so a build stopped at any step of it
+// or the set's marker hold it; what stands as none says goes back to its place (a part a build put
+// there meanwhile going first), or beside it, and is named in *aside. Its records go next, its build marker last, so a build stopped at any step of it
 // leaves a folder the next build knows. False with *error_no, the folder left, when an entry cannot
 // be removed.
 bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside, int* error_no) {
@@ -515,10 +515,13 @@ bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>
     const std::string form = entry.rfind(aside_name(""), 0) == 0 ? entry.substr(aside_name("").size()) : entry;
     const Removal removal = remove_as_recorded(fd, entry, form, records);
     if (removal == Removal::kFailed && failed == 0) failed = errno;
+    if (removal != Removal::kKept) continue;
+    // Its place taken by a part a build put in (the stopped build's new one): that goes, as recorded,
+    // so the old part goes back where it stood.
+    if (exists_at(root, form) && stands_as_recorded(root, form, form, records))
+      remove_as_recorded(root, form, form, records);
     std::string error;
-    if (removal == Removal::kKept && !put_back(root, fd, name, entry, form, SetAside::Why::kPutBack, aside, &error) &&
-        failed == 0)
-      failed = EEXIST;
+    if (!put_back(root, fd, name, entry, form, SetAside::Why::kPutBack, aside, &error) && failed == 0) failed = EEXIST;
   }
   if (failed == 0 && (::unlinkat(fd, kSwapRecord, 0) != 0 || ::unlinkat(fd, kBuildMarker, 0) != 0)) failed = errno;
   ::close(fd);

@@ -60,8 +60,8 @@ bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::
 // folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
 // process has that number now: each is removed, and *notice says so in one line (else left empty).
 // One stopped in the middle of its swap may hold old parts out of their places: any that stands as
-// neither that build nor the set's marker recorded goes back first (beside its place, as NAME.kept,
-// where that is taken), and the line names it.
+// neither that build nor the set's marker recorded goes back first, to its place (a part a build put
+// there going), or beside it, as NAME.kept, where something else took it; the line names it.
 // -1 with a message when the folder cannot be opened or another build holds it.
 int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 

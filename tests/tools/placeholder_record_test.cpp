@@ -253,13 +253,26 @@ TEST_F(PlaceholderRecord, AnOldPartWhosePlaceWasTakenIsKeptBesideIt) {
 }
 
 // A build killed in the middle of its swap leaves old parts in its build folder, out of their places:
-// the next build removes the folder, but first puts back any that is not as a build recorded it.
+// the next build removes the folder, but first puts back any that is not as a build recorded it, in
+// its place, the killed build's new part there going as recorded; where something else took the
+// place, beside it.
 TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
-  for (const bool edited : {true, false}) {
-    SCOPED_TRACE(edited ? "an old part edited" : "an old part as built");
+  const struct {
+    const char* what;
+    bool edited;   // the old part holds a user's edit
+    bool theirs;   // another's file stands in its place by the next build
+    const char* now;  // where the next build says it put the old part, "" for nowhere
+    const char* in_place;  // what sound/img/in, or the file sound, holds after
+  } cases[] = {
+      {"an old part as built", false, false, "", "newer"},
+      {"an old part edited", true, false, "back in its place", "mine"},
+      {"an old part edited, its place taken by another's", true, true, "now sound.kept", "theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     fs::remove_all(set_);
     ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
-    if (edited) write_text(set_ / "sound" / "img" / "in", "mine");
+    if (c.edited) write_text(set_ / "sound" / "img" / "in", "mine");
     // Killed the moment sound went in, its old part in the build folder, not yet judged.
     const pid_t child = ::fork();
     if (child == 0) {
@@ -273,18 +286,24 @@ TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (c.theirs) {
+      fs::remove_all(set_ / "sound");
+      write_text(set_ / "sound", "theirs");
+    }
     SetBuild next;
     std::string notice, error;
     ASSERT_TRUE(next.open(set_.string(), &notice, &error)) << error;
     EXPECT_EQ(notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << notice;
-    const std::string back = "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() +
-                             " (now " + (set_ / "sound.kept").string() + ")";
-    EXPECT_EQ(notice.find(back) != std::string::npos, edited) << notice;
-    EXPECT_EQ(fs::exists(set_ / "sound.kept"), edited);
-    if (edited) {
+    std::string now = c.now;
+    if (now == "now sound.kept") now = "now " + (set_ / "sound.kept").string();
+    const std::string back =
+        "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() + " (" + now + ")";
+    EXPECT_EQ(notice.find(back) != std::string::npos, *c.now != '\0') << notice;
+    EXPECT_EQ(fs::exists(set_ / "sound.kept"), c.theirs);
+    if (c.theirs) {
       EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "mine");
     }
-    EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
+    EXPECT_EQ(read_text(c.theirs ? set_ / "sound" : set_ / "sound" / "img" / "in"), c.in_place);
     for (const auto& e : fs::directory_iterator(set_))
       EXPECT_EQ(e.path().filename().string().rfind(".placeholder-build", 0), std::string::npos) << e.path();
   }

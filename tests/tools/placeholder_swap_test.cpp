@@ -311,7 +311,9 @@ TEST_F(PlaceholderSwap, AStoppedBuildLeavesRecordsThatKnowEveryPart) {
     EXPECT_EQ(next.said.find("no build wrote") != std::string::npos, !c.kept.empty()) << next.said;
     EXPECT_EQ(leftovers_in(set_), std::vector<std::string>{});
     for (const std::string& part : c.built)
-      if (std::find(c.kept.begin(), c.kept.end(), part) == c.kept.end()) EXPECT_EQ(read_text(file_of(set_, part)), "new " + part);
+      if (std::find(c.kept.begin(), c.kept.end(), part) == c.kept.end()) {
+        EXPECT_EQ(read_text(file_of(set_, part)), "new " + part);
+      }
     if (c.old_edited) {
       EXPECT_EQ(read_text(set_ / "00" / "img" / "in"), "mine");
     }
