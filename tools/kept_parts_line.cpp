@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 
 std::string kept_parts_line(const std::string& dir_name, const std::vector<std::string>& kept,
                             const std::vector<std::string>& built, const std::string& marker_fault,
-                            const std::vector<std::string>& unrecorded, const std::vector<SetAside>& aside) {
+                            const std::vector<std::string>& unrecorded, const std::vector<SetAside>& aside,
+                            const std::vector<std::pair<std::string, std::string>>& untold) {
   const auto shown = [&dir_name](const std::string& name) { return (fs::path(dir_name) / name).string(); };
   const auto was_built = [&built](const std::string& name) {
     return std::find(built.begin(), built.end(), name) != built.end();
@@ -46,9 +47,18 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
     return shown(form) + (what.empty() ? "" : " (" + what + ")");
   };
   std::string no_build, not_recorded;
+  std::vector<std::pair<std::string, std::string>> not_told;  // what was wrong with the marker, the parts
   size_t in_place = 0;
   for (const std::string& form : kept) {
     const bool blamed = std::find(unrecorded.begin(), unrecorded.end(), form) != unrecorded.end();
+    const auto told = std::find_if(untold.begin(), untold.end(), [&form](const auto& u) { return u.first == form; });
+    if (told != untold.end()) {
+      auto same = std::find_if(not_told.begin(), not_told.end(), [&](const auto& t) { return t.first == told->second; });
+      if (same == not_told.end()) same = not_told.insert(not_told.end(), {told->second, ""});
+      same->second += (same->second.empty() ? "" : ", ") + named(form);
+      in_place += was_built(form);
+      continue;
+    }
     std::string& list = blamed ? not_recorded : no_build;
     list += (list.empty() ? "" : ", ") + named(form);
     in_place += was_built(form);
@@ -60,10 +70,20 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
                              : "the set's marker " + shown(kPlaceholderMarker) + " " + marker_fault +
                                    ", so it cannot tell what a build wrote: kept " + no_build);
   if (!not_recorded.empty()) add("kept what the build that wrote it could not record: " + not_recorded);
+  for (const auto& [fault, parts] : not_told)
+    add("the set's marker " + shown(kPlaceholderMarker) + " " + fault +
+        " when an earlier build read it, so it could not tell what a build wrote: kept " + parts);
   for (const SetAside& a : aside) {
-    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "its build folder, which no build removes" : shown(a.now);
-    add("what stood as " + shown(a.part) + " while this build looked at it is kept as " + now +
-        " (something else took its place meanwhile)");
+    // Anything left in a build folder is named there: that folder lost its build marker, so no build removes it.
+    const std::string now =
+        shown(a.now) + (a.now.rfind(".placeholder-build-", 0) == 0 ? " in a build folder no build removes" : "");
+    if (a.why == SetAside::Why::kPlaceTaken)
+      add("what stood as " + shown(a.part) + " while this build looked at it is kept as " + now +
+          " (something else took its place meanwhile)");
+    else if (a.why == SetAside::Why::kWrittenMeanwhile)
+      add("what was written into " + shown(a.part) + " while this build swapped it is kept as " + now);
+    else
+      add("an old part this build had out of its place is back as " + now);
   }
   if (in_place != 0)
     add(std::string("to have this build's, move or remove ") + (in_place == 1 ? "the kept one" : "the kept ones") +

@@ -33,18 +33,12 @@ struct HashState {
   std::vector<char> buffer = std::vector<char>(1 << 18);
 };
 
-// The size and digest of the plain file name in dir, described as st: opened without following a
-// link or waiting on anything, and read whole. False when it cannot be, or is another file by now.
-bool file_digest(int dir, const std::string& name, const struct stat& st, HashState* hash, char* digest,
-                 size_t digest_size) {
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat opened;
-  bool read_whole = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
-                    opened.st_ino == st.st_ino && hash->state && XXH3_128bits_reset(hash->state) == XXH_OK;
+// The size and digest of the file open at fd, read whole from its start.
+bool read_digest(int fd, HashState* hash, char* digest, size_t digest_size) {
+  bool read_whole = hash->state && XXH3_128bits_reset(hash->state) == XXH_OK;
   uint64_t size = 0;
   while (read_whole) {
-    const ssize_t n = ::read(fd, hash->buffer.data(), hash->buffer.size());
+    const ssize_t n = ::pread(fd, hash->buffer.data(), hash->buffer.size(), static_cast<off_t>(size));
     if (n == 0) break;
     if (n < 0) {
       read_whole = errno == EINTR;
@@ -53,12 +47,37 @@ bool file_digest(int dir, const std::string& name, const struct stat& st, HashSt
     size += static_cast<uint64_t>(n);
     read_whole = XXH3_128bits_update(hash->state, hash->buffer.data(), static_cast<size_t>(n)) == XXH_OK;
   }
-  ::close(fd);
   if (!read_whole) return false;
   const XXH128_hash_t h = XXH3_128bits_digest(hash->state);
   std::snprintf(digest, digest_size, "%llu %016llx%016llx", static_cast<unsigned long long>(size),
                 static_cast<unsigned long long>(h.high64), static_cast<unsigned long long>(h.low64));
   return true;
+}
+
+// The same for the plain file name in dir, described as st: opened without following a link or
+// waiting on anything. False when it cannot be read, or is another file by now.
+bool file_digest(int dir, const std::string& name, const struct stat& st, HashState* hash, char* digest,
+                 size_t digest_size) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+                    opened.st_ino == st.st_ino;
+  const bool read = same && read_digest(fd, hash, digest, digest_size);
+  ::close(fd);
+  return read;
+}
+
+std::string file_record_line(const std::string& path, unsigned mode, const char* digest) {
+  char line[96];
+  std::snprintf(line, sizeof line, " f %o %s", mode, digest);
+  return path + line;
+}
+
+std::string folder_record_line(const std::string& path, unsigned mode) {
+  char line[32];
+  std::snprintf(line, sizeof line, " d %o", mode);
+  return path + line;
 }
 
 // A file's line holds its mode, size and the digest of its bytes; a folder's its mode, and its
@@ -69,18 +88,15 @@ bool describe_entry(int dir, const std::string& name, const std::string& path, s
   if (!recordable_name(name) || lines->size() >= max_lines) return false;
   struct stat st;
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  char line[96];
   const unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
   if (S_ISREG(st.st_mode)) {
     char digest[64];
     if (!file_digest(dir, name, st, hash, digest, sizeof digest)) return false;
-    std::snprintf(line, sizeof line, " f %o %s", mode, digest);
-    lines->push_back(path + line);
+    lines->push_back(file_record_line(path, mode, digest));
     return true;
   }
   if (!S_ISDIR(st.st_mode)) return false;
-  std::snprintf(line, sizeof line, " d %o", mode);
-  lines->push_back(path + line);
+  lines->push_back(folder_record_line(path, mode));
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
   if (!d) {
@@ -108,13 +124,69 @@ bool describe_entry(int dir, const std::string& name, const std::string& path, s
 
 }  // namespace
 
-// The part standing as name in dir holds exactly what the record of the part form says a build wrote.
+std::vector<std::vector<std::string>> records_of(const PartRecords& recorded, const std::string& part) {
+  std::vector<std::vector<std::string>> records;
+  const auto found = recorded.find(part);
+  if (found == recorded.end()) return records;
+  // Each record begins with the part's own line, its path the part's name alone.
+  for (const std::string& line : found->second) {
+    if (records.empty() || line.compare(0, part.size() + 1, part + " ") == 0) records.emplace_back();
+    records.back().push_back(line);
+  }
+  return records;
+}
+
 bool stands_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& recorded) {
-  const auto record = recorded.find(form);
-  if (record == recorded.end()) return false;
+  const std::vector<std::vector<std::string>> records = records_of(recorded, form);
+  size_t longest = 0;
+  for (const auto& record : records) longest = std::max(longest, record.size());
+  if (records.empty()) return false;
   std::vector<std::string> now;
   HashState hash;
-  return describe_entry(dir, name, form, &now, record->second.size(), &hash) && now == record->second;
+  return describe_entry(dir, name, form, &now, longest, &hash) &&
+         std::find(records.begin(), records.end(), now) != records.end();
+}
+
+void add_records(PartRecords* to, const PartRecords& from) {
+  for (const auto& [part, lines] : from) {
+    const std::vector<std::vector<std::string>> have = records_of(*to, part);
+    for (const std::vector<std::string>& record : records_of(from, part))
+      if (std::find(have.begin(), have.end(), record) == have.end())
+        (*to)[part].insert((*to)[part].end(), record.begin(), record.end());
+  }
+}
+
+bool entry_record_line(int dir, const std::string& name, const std::string& path, std::string* line, int* fd,
+                       struct stat* st) {
+  *fd = -1;
+  if (!recordable_name(name)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (::fstatat(dir, name.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  const unsigned mode = static_cast<unsigned>(st->st_mode & 07777);
+  if (S_ISDIR(st->st_mode)) {
+    *line = folder_record_line(path, mode);
+    return true;
+  }
+  if (!S_ISREG(st->st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  *fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened;
+  HashState hash;
+  char digest[64];
+  if (*fd >= 0 && ::fstat(*fd, &opened) == 0 && opened.st_dev == st->st_dev && opened.st_ino == st->st_ino &&
+      read_digest(*fd, &hash, digest, sizeof digest)) {
+    *st = opened;
+    *line = file_record_line(path, mode, digest);
+    return true;
+  }
+  if (*fd >= 0) ::close(*fd);
+  *fd = -1;
+  errno = EINVAL;  // gone by now or not, it is not what was looked at: kept
+  return false;
 }
 
 namespace {
@@ -122,7 +194,12 @@ namespace {
 constexpr const char kMarkerFirstLine[] = "placeholder data set";
 // The second line names the form of the lines after it. A marker without it, or with another, was
 // written by another version: its lines cannot be trusted to mean what this one's do.
+// Form 4 may hold several records of one part, each beginning with the part's own line: while a
+// swap runs, the old part's and the new one's both count as a build's. Form 3 held one of each.
 constexpr const char kMarkerFormLine[] =
+    "record 4: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; a part's records one after "
+    "another; last, the count of lines";
+constexpr const char kMarkerFormLine3[] =
     "record 3: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; last, the count of lines";
 constexpr const char kMarkerCountWord[] = "lines ";
 constexpr off_t kLongestMarker = 16 << 20;
@@ -138,8 +215,8 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
   const size_t form_end = text.find('\n', at + 1);
   // The earliest builds wrote the first line alone, with its newline: whole, of another form.
   const bool first_line_alone = at != std::string::npos && at + 1 == text.size();
-  if (first_line_alone ||
-      (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0)) {
+  if (first_line_alone || (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0 &&
+                           text.compare(at + 1, form_end - at - 1, kMarkerFormLine3) != 0)) {
     *fault = "was written by another version";
     return {};
   }

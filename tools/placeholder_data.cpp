@@ -868,8 +868,11 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   // a set; an earlier set's marker, with what it records, stays until the swap rewrites it. Either
   // way the marker is no file of the set's count.
   if (!opened || !set.mark(error) || !set.make_build_folder(error) ||
-      !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error))
+      !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error)) {
+    set.clean_up();
+    if (!set.left_line().empty() && options.notice) options.notice(set.left_line());
     return false;
+  }
   std::vector<std::string> parts;
   for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
   PlaceholderOptions all = options;
@@ -879,8 +882,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   if (stop_seen(error)) return false;
   const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
   summary->kept = kept;
-  if (!kept.empty() && options.notice) options.notice(set.kept_line(kept, parts));
-  if (swapped && !set.unrecorded_line().empty() && options.notice) options.notice(set.unrecorded_line());
+  if (!swapped) set.clean_up();
+  // What was kept and where, what the build could not record, and what it could not clean up.
+  for (const std::string& line : {set.kept_line(kept, parts), swapped ? set.unrecorded_line() : "", set.left_line()})
+    if (!line.empty() && options.notice) options.notice(line);
   return swapped;
 }
 

@@ -38,18 +38,25 @@ bool build_folder_name(const std::string& name) {
   return dash != std::string::npos && digits(prefix, dash) && digits(dash + 1, name.size());
 }
 
-// A folder a build made, never through a link: it holds the build marker as a plain file.
+// A folder a build made, never through a link: it holds the build marker as a plain file, or is
+// empty, its marker the last thing a build that was stopped took out of it.
 bool left_by_a_build(int root, const std::string& name) {
   if (!build_folder_name(name)) return false;
   const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  const bool marked = ::fstatat(fd, kBuildMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  bool marked = ::fstatat(fd, kBuildMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (DIR* d = marked ? nullptr : ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0))) {
+    marked = true;
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) marked = false;
+    ::closedir(d);
+  }
   ::close(fd);
   return marked;
 }
 
-bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside);
+bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside, int* error_no);
 
 // Removes the build folders stopped builds left in root, which this process has locked; an old part
 // one held, out of its place to be judged, goes back first unless it stands as a build recorded it.
@@ -69,15 +76,16 @@ std::string remove_leftover_builds(int root, const std::string& dir_name) {
   std::vector<SetAside> aside;
   for (const std::string& name : leftovers) {
     const std::string shown = (fs::path(dir_name) / name).string();
-    if (clear_build_folder(root, name, &aside))
+    int error_no = 0;
+    if (clear_build_folder(root, name, &aside, &error_no))
       removed += (removed.empty() ? "" : ", ") + shown;
     else
-      failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(errno) + ")";
+      failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(error_no) + ")";
   }
   std::string back;
   for (const SetAside& a : aside) {
-    const std::string now = a.now.rfind("BUILD/", 0) == 0 ? "where it was" : (fs::path(dir_name) / a.now).string();
-    back += (back.empty() ? "" : ", ") + (fs::path(dir_name) / a.part).string() + " (now " + now + ")";
+    const std::string now = a.now == a.part ? "back in its place" : "now " + (fs::path(dir_name) / a.now).string();
+    back += (back.empty() ? "" : ", ") + (fs::path(dir_name) / a.part).string() + " (" + now + ")";
   }
   if (!back.empty()) back = "; kept an old part a stopped build had out of its place: " + back;
   const char* what = leftovers.size() == 1 ? "the build folder a stopped build left" : "build folders stopped builds left";
@@ -320,31 +328,47 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error,
   return false;
 }
 
+
 namespace {
 
 void hook(SwapStep step, int root, const std::string& part) {
   if (g_swap_hooks.at) g_swap_hooks.at(step, root, part);
 }
 
-// Puts the old part, at from in build, back as part in root; where that name was taken meanwhile,
-// beside it under a free name, into *aside. Failing that too, it stays in the build folder, which
-// then loses its build marker so that neither this build nor the next removes it.
-bool put_back(int root, int build, const std::string& from, const std::string& part, std::vector<SetAside>* aside,
-              std::string* error) {
-  if (rename_no_replace(build, from, root, part) == 0) return true;
+// Puts the entry from of build (the build folder build_name) back into root as part; where that
+// name is taken, beside it under a free name. Either way it is named in *aside with why, unless it
+// simply went back as part while the build ran. Failing that too, it stays in the build folder,
+// named there, and the folder loses its build marker so that no build removes it.
+bool put_back(int root, int build, const std::string& build_name, const std::string& from, const std::string& part,
+              SetAside::Why why, std::vector<SetAside>* aside, std::string* error) {
+  if (rename_no_replace(build, from, root, part) == 0) {
+    if (why != SetAside::Why::kPlaceTaken && aside) aside->push_back({part, part, why});
+    return true;
+  }
   int error_no = errno;
+  if (!exists_at(build, from)) return true;  // gone meanwhile: nothing left to put anywhere
   for (int n = 1; error_no == EEXIST && n < 100; ++n) {
     const std::string name = part + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
     if (rename_no_replace(build, from, root, name) == 0) {
-      if (aside) aside->push_back({part, name});
+      if (aside) aside->push_back({part, name, why});
       return true;
     }
     error_no = errno;
   }
   ::unlinkat(build, kBuildMarker, 0);
-  if (aside) aside->push_back({part, "BUILD/" + from});
+  if (aside) aside->push_back({part, build_name + "/" + from, why});
   *error = "cannot put the old " + part + " back: " + std::strerror(error_no);
   return false;
+}
+
+// The entry of build removed as records hold it; what the remover kept, written into it meanwhile,
+// goes back into root, beside the part's place where that is taken, and is named. A removal that
+// fails leaves the rest where it is, for the build folder's clean-up to name.
+bool remove_out_of_place(int root, int build, const std::string& build_name, const std::string& entry,
+                         const std::string& part, const PartRecords& records, std::vector<SetAside>* aside,
+                         std::string* error) {
+  if (remove_as_recorded(build, entry, part, records) != Removal::kKept) return true;
+  return put_back(root, build, build_name, entry, part, SetAside::Why::kWrittenMeanwhile, aside, error);
 }
 
 // The name an old part stands by in the build folder while it is judged.
@@ -366,73 +390,91 @@ OldPart judge_out_of_place(int root, int build, const std::string& part, const P
   return builds ? OldPart::kAsRecorded : OldPart::kOther;
 }
 
+struct Swap {
+  int root;
+  int build;
+  const std::string& build_name;
+  const PartRecords& recorded;
+  std::vector<std::string>* kept;
+  std::vector<std::string>* moved_in;
+  std::vector<SetAside>* aside;
+  std::string* error;
+};
+
 // The built part: in where nothing stands by its name, or in place of an old part that stands
-// exactly as recorded; an old part that does not goes back to its place, and the built one stays out.
-bool swap_in_part(int root, int build, const std::string& part, const PartRecords& recorded,
-                  std::vector<std::string>* kept, std::vector<std::string>* moved_in, std::vector<SetAside>* aside,
-                  std::string* error) {
+// exactly as recorded, which then goes at once; an old part that does not goes back to its place,
+// and the built one stays out, what was written into it meanwhile kept.
+bool swap_in_part(const Swap& s, const std::string& part) {
   struct stat ours;
-  if (::fstatat(build, part.c_str(), &ours, AT_SYMLINK_NOFOLLOW) != 0) {
-    *error = "cannot move " + part + " in: " + std::strerror(errno);
+  if (::fstatat(s.build, part.c_str(), &ours, AT_SYMLINK_NOFOLLOW) != 0) {
+    *s.error = "cannot move " + part + " in: " + std::strerror(errno);
     return false;
   }
   const auto went_in = [&] {
-    moved_in->push_back(part);
-    hook(SwapStep::kMovedIn, root, part);
+    s.moved_in->push_back(part);
+    hook(SwapStep::kMovedIn, s.root, part);
+  };
+  const auto remove = [&](const std::string& entry) {
+    return remove_out_of_place(s.root, s.build, s.build_name, entry, part, s.recorded, s.aside, s.error);
+  };
+  const auto put_back_old = [&](const std::string& entry) {
+    return put_back(s.root, s.build, s.build_name, entry, part, SetAside::Why::kPlaceTaken, s.aside, s.error);
   };
   // Something may come or go by the name between each look and move: a few tries, each judged anew.
   for (int tries = 0; tries < 8; ++tries) {
-    if (!exists_at(root, part)) {
-      if (rename_no_replace(build, part, root, part) == 0) {
+    if (!exists_at(s.root, part)) {
+      if (rename_no_replace(s.build, part, s.root, part) == 0) {
         went_in();
         return true;
       }
       if (errno == EEXIST) continue;
       break;
     }
-    if (::renameat2(build, part.c_str(), root, part.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::renameat2(s.build, part.c_str(), s.root, part.c_str(), RENAME_EXCHANGE) == 0) {
       // The new part stands in its place, the old one in the build folder by the same name.
       went_in();
-      const bool builds = stands_as_recorded(build, part, part, recorded);
-      hook(SwapStep::kJudged, root, part);
-      if (builds) return true;
-      kept->push_back(part);
-      moved_in->pop_back();
+      const bool builds = stands_as_recorded(s.build, part, part, s.recorded);
+      hook(SwapStep::kJudged, s.root, part);
+      if (builds) return remove(part);
+      s.kept->push_back(part);
+      s.moved_in->pop_back();
       // Exchanged back: whatever stands in the place now comes out, and is the build's only when it
-      // is the very part that went in.
-      if (::renameat2(build, part.c_str(), root, part.c_str(), RENAME_EXCHANGE) == 0) {
-        // Another's entry that took the place meanwhile: beside the old part, under a name of its own.
-        return same_entry(build, part, ours) || put_back(root, build, part, part, aside, error);
-      }
+      // is the very part that went in; even then, what was written into it while it stood there stays.
+      if (::renameat2(s.build, part.c_str(), s.root, part.c_str(), RENAME_EXCHANGE) == 0)
+        return same_entry(s.build, part, ours) ? remove(part) : put_back_old(part);
       if (errno != ENOENT) {
-        *error = "cannot put the old " + part + " back: " + std::strerror(errno);
-        ::unlinkat(build, kBuildMarker, 0);
-        if (aside) aside->push_back({part, "BUILD/" + part});
+        *s.error = "cannot put the old " + part + " back: " + std::strerror(errno);
+        ::unlinkat(s.build, kBuildMarker, 0);
+        s.aside->push_back({part, s.build_name + "/" + part, SetAside::Why::kPlaceTaken});
         return false;
       }
-      return put_back(root, build, part, part, aside, error);
+      return put_back_old(part);
     }
     if (errno == ENOENT) continue;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) break;
     // No exchange on this file system: the old part is moved out first, and the place stands empty
     // while it is judged.
-    const OldPart old = judge_out_of_place(root, build, part, recorded, error);
+    const OldPart old = judge_out_of_place(s.root, s.build, part, s.recorded, s.error);
     if (old == OldPart::kGone) continue;
     if (old == OldPart::kFailed) return false;
     if (old == OldPart::kOther) {
-      kept->push_back(part);
-      return put_back(root, build, aside_name(part), part, aside, error);
+      s.kept->push_back(part);
+      return put_back_old(aside_name(part));
     }
-    if (rename_no_replace(build, part, root, part) == 0) {
+    if (rename_no_replace(s.build, part, s.root, part) == 0) {
       went_in();
-      return true;
+      return remove(aside_name(part));
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) {
+      *s.error = "cannot move " + part + " in: " + std::strerror(errno);
+      remove(aside_name(part));
+      return false;
+    }
     // Something else came in the moment the place stood empty: not the build's to judge again.
-    kept->push_back(part);
-    return true;
+    s.kept->push_back(part);
+    return remove(aside_name(part));
   }
-  *error = "cannot move " + part + " in: " + std::strerror(errno);
+  *s.error = "cannot move " + part + " in: " + std::strerror(errno);
   return false;
 }
 
@@ -440,58 +482,83 @@ bool swap_in_part(int root, int build, const std::string& part, const PartRecord
 
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
                    const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
-                   std::vector<std::string>* moved_in, std::vector<SetAside>* aside) {
+                   std::vector<std::string>* moved_in, std::vector<SetAside>* aside, const std::string& build_name) {
   std::vector<std::string> in;
-  if (!moved_in) moved_in = &in;
+  std::vector<SetAside> put;
+  const Swap s{root, build, build_name, recorded, kept, moved_in ? moved_in : &in, aside ? aside : &put, error};
   // Every new part goes in before any old one of another form goes out, so a failure part way
   // leaves a set whose every part is whole.
   for (const std::string& part : built)
-    if (!swap_in_part(root, build, part, recorded, kept, moved_in, aside, error)) return false;
+    if (!swap_in_part(s, part)) return false;
   for (const std::string& top : tops)
     for (const std::string& form : {top, top + ".qvk"}) {
       if (std::find(built.begin(), built.end(), form) != built.end() || !exists_at(root, form)) continue;
       const OldPart old = judge_out_of_place(root, build, form, recorded, error);
       if (old == OldPart::kFailed) return false;
-      if (old != OldPart::kOther) continue;
-      kept->push_back(form);
-      if (!put_back(root, build, aside_name(form), form, aside, error)) return false;
+      if (old == OldPart::kGone) continue;
+      const bool back = old == OldPart::kOther
+                            ? put_back(root, build, build_name, aside_name(form), form, SetAside::Why::kPlaceTaken,
+                                       s.aside, error)
+                            : remove_out_of_place(root, build, build_name, aside_name(form), form, recorded, s.aside,
+                                                  error);
+      if (old == OldPart::kOther) kept->push_back(form);
+      if (!back) return false;
     }
   return true;
 }
 
 namespace {
 
-// Removes the build folder name in root. Once its swap began, an entry in it that stands as neither
-// the build nor the set's marker recorded is an old part taken out to be judged: it goes back to
-// its place (or beside it) first. False, the folder left, when it cannot be removed or one cannot go back.
-bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside) {
+// Removes the build folder name in root, entry by entry, never whole. Before its swap began it holds
+// only what the build wrote. From then on each entry in it (a part not moved in, an old part out of
+// its place) goes as the build's records (kept there as the swap began: the old parts' and the new)
+// or the set's marker hold it; what stands as none says goes back to its place (a part a build put
+// there meanwhile going first), or beside it, and is named in *aside. Its records go next, its build marker last, so a build stopped at any step of it
+// leaves a folder the next build knows. False with *error_no, the folder left, when an entry cannot
+// be removed.
+bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside, int* error_no) {
   const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0 && exists_at(fd, kSwapRecord)) {
-    std::string fault;
-    const PartRecords built = read_records(fd, kSwapRecord, &fault);
-    const PartRecords set = read_records(root, kPlaceholderMarker, &fault);
-    std::vector<std::string> entries;
-    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR* d = listed < 0 ? nullptr : ::fdopendir(listed)) {
-      while (const dirent* e = ::readdir(d)) entries.push_back(e->d_name);
-      ::closedir(d);
-    } else if (listed >= 0) {
-      ::close(listed);
-    }
-    for (const std::string& entry : entries) {
-      if (entry == "." || entry == ".." || entry == kBuildMarker || entry == kSwapRecord) continue;
-      const std::string form = entry.rfind(aside_name(""), 0) == 0 ? entry.substr(aside_name("").size()) : entry;
-      if (stands_as_recorded(fd, entry, form, built) || stands_as_recorded(fd, entry, form, set)) continue;
-      std::string error;
-      if (!put_back(root, fd, entry, form, aside, &error)) {
-        ::close(fd);
-        errno = EEXIST;
-        return false;
-      }
-    }
+  if (fd < 0) {
+    *error_no = errno;
+    return errno == ENOENT;
   }
-  if (fd >= 0) ::close(fd);
-  return remove_entry_at(root, name);
+  if (!exists_at(fd, kSwapRecord)) {
+    ::close(fd);
+    if (remove_entry_at(root, name)) return true;
+    *error_no = errno;
+    return false;
+  }
+  std::string fault;
+  PartRecords records = read_records(fd, kSwapRecord, &fault);
+  add_records(&records, read_records(root, kPlaceholderMarker, &fault));
+  std::vector<std::string> entries;
+  const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DIR* d = listed < 0 ? nullptr : ::fdopendir(listed)) {
+    while (const dirent* e = ::readdir(d)) entries.push_back(e->d_name);
+    ::closedir(d);
+  } else if (listed >= 0) {
+    ::close(listed);
+  }
+  std::sort(entries.begin(), entries.end());
+  int failed = 0;
+  for (const std::string& entry : entries) {
+    if (entry == "." || entry == ".." || entry == kBuildMarker || entry == kSwapRecord) continue;
+    const std::string form = entry.rfind(aside_name(""), 0) == 0 ? entry.substr(aside_name("").size()) : entry;
+    const Removal removal = remove_as_recorded(fd, entry, form, records);
+    if (removal == Removal::kFailed && failed == 0) failed = errno;
+    if (removal != Removal::kKept) continue;
+    // Its place taken by a part a build put in (the stopped build's new one): that goes, as recorded,
+    // so the old part goes back where it stood.
+    if (exists_at(root, form) && stands_as_recorded(root, form, form, records))
+      remove_as_recorded(root, form, form, records);
+    std::string error;
+    if (!put_back(root, fd, name, entry, form, SetAside::Why::kPutBack, aside, &error) && failed == 0) failed = EEXIST;
+  }
+  if (failed == 0 && (::unlinkat(fd, kSwapRecord, 0) != 0 || ::unlinkat(fd, kBuildMarker, 0) != 0)) failed = errno;
+  ::close(fd);
+  if (failed == 0 && ::unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0) return true;
+  *error_no = failed != 0 ? failed : errno;
+  return false;
 }
 
 }  // namespace
@@ -511,13 +578,41 @@ bool remove_entry_at(int dir, const std::string& name) {
     const std::string entry = e->d_name;
     if (entry != "." && entry != "..") names.push_back(entry);
   }
-  bool removed = true;
-  for (const std::string& entry : names) removed = remove_entry_at(::dirfd(d), entry) && removed;
+  int failed = 0;
+  for (const std::string& entry : names)
+    if (!remove_entry_at(::dirfd(d), entry) && failed == 0) failed = errno;
   ::closedir(d);
-  return removed && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0;
+  if (failed == 0 && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0) return true;
+  if (failed != 0) errno = failed;
+  return false;
 }
 
 SwapHooks g_swap_hooks;
+
+namespace {
+
+// A marker's fault as said of a marker read at an earlier build: "was cut short".
+std::string fault_then(const std::string& fault) {
+  if (fault.rfind("is ", 0) == 0) return "was " + fault.substr(3);
+  if (fault.rfind("cannot ", 0) == 0) return "could not " + fault.substr(7);
+  return fault;
+}
+
+constexpr const char kUntold[] = " untold ";
+
+// The line a kept part has in the marker when the marker a build read could not tell whether it was
+// a build's: it matches nothing, and keeps the blame on that marker at every later build.
+std::string untold_record(const std::string& part, const std::string& fault) { return part + kUntold + fault; }
+
+// The one-line record that says why part was kept, "" when none does: it was no build's.
+std::string blame_record(const PartRecords& recorded, const std::string& part) {
+  for (const std::vector<std::string>& record : records_of(recorded, part))
+    if (record.size() == 1 && (record[0] == unrecorded_record(part) || record[0].rfind(part + kUntold, 0) == 0))
+      return record[0];
+  return "";
+}
+
+}  // namespace
 
 bool SetBuild::open(const std::string& dir, std::string* notice, std::string* error) {
   if (!prepare_placeholder_folder(dir, &made_folders_, error)) return false;
@@ -539,9 +634,13 @@ bool SetBuild::open(const std::string& dir, std::string* notice, std::string* er
 
 std::string SetBuild::kept_line(const std::vector<std::string>& kept, const std::vector<std::string>& built) const {
   std::vector<std::string> unrecorded;
-  for (const auto& [part, lines] : recorded_)
-    if (lines == std::vector<std::string>{unrecorded_record(part)}) unrecorded.push_back(part);
-  return kept_parts_line(dir_, kept, built, marker_fault_, unrecorded, aside_);
+  std::vector<std::pair<std::string, std::string>> untold;
+  for (const std::string& part : kept) {
+    const std::string blame = blame_record(recorded_, part);
+    if (blame == unrecorded_record(part)) unrecorded.push_back(part);
+    if (blame.rfind(part + kUntold, 0) == 0) untold.push_back({part, blame.substr(part.size() + sizeof kUntold - 1)});
+  }
+  return kept_parts_line(dir_, kept, built, marker_fault_, unrecorded, aside_, untold);
 }
 
 std::string SetBuild::unrecorded_line() const {
@@ -561,7 +660,8 @@ bool SetBuild::mark(std::string* error) {
     *error = "cannot write " + shown + ": " + marked.why;
     return false;
   }
-  // A marker that could not be written at the end would leave the new parts on no record.
+  // The marker is written again as the swap begins: one that could not be would be found only
+  // once every part was built.
   struct stat st;
   if (::fstatat(root_, kPlaceholderMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
       ::faccessat(root_, kPlaceholderMarker, W_OK, 0) != 0) {
@@ -579,56 +679,101 @@ bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<s
                        std::vector<std::string>* kept, std::string* error) {
   // What the build wrote, taken where only the build writes, before any of it goes in: an edit made
   // at any moment after is not the build's.
-  PartRecords parts;
   for (const std::string& part : built)
-    if (!describe_part(build_, part, &parts[part])) parts[part] = {unrecorded_record(part)};
-  const std::string record = marker_text(parts);
+    if (!describe_part(build_, part, &own_[part])) own_[part] = {unrecorded_record(part)};
+  // An old part that stands exactly as this build's own would holds nothing to lose: it is the
+  // build's whatever the marker says.
+  PartRecords either = recorded_;
+  add_records(&either, own_);
+  // Before the first part moves, the build folder and the set's marker both learn every part that
+  // may stand in the set until the swap ends, the old and the new, so a build stopped or failing at
+  // any point after leaves records that know them. A part the marker could not tell keeps that blame.
+  PartRecords during = either;
+  if (!marker_fault_.empty())
+    for (const std::string& top : tops)
+      for (const std::string& form : {top, top + ".qvk"})
+        if (exists_at(root_, form)) add_records(&during, {{form, {untold_record(form, fault_then(marker_fault_))}}});
+  const std::string record = marker_text(during);
   const FileWrite recorded =
       write_file_at(build_, kSwapRecord, record.data(), record.size(), InThePlace::kReplace, kSwapRecord);
   if (!recorded.why.empty()) {
     *error = "cannot write " + (fs::path(dir_) / build_name_ / kSwapRecord).string() + ": " + recorded.why;
     return false;
   }
-  swapped_ = swap_in_parts(root_, build_, tops, built, recorded_, kept, error, &moved_in_, &aside_);
+  const FileWrite marked_before = write_file_at(root_, kPlaceholderMarker, record.data(), record.size(),
+                                                InThePlace::kReplace, kPlaceholderMarker);
+  if (!marked_before.why.empty()) {
+    *error = "cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked_before.why;
+    return false;
+  }
+  swapped_ = swap_in_parts(root_, build_, tops, built, either, kept, error, &moved_in_, &aside_, build_name_);
   if (!swapped_) return false;
   ::close(build_);
   build_ = -1;
-  // Only the parts that went in are on record; a kept old one by the name of a built part is not.
-  for (auto part = parts.begin(); part != parts.end();)
-    part = std::find(moved_in_.begin(), moved_in_.end(), part->first) == moved_in_.end() ? parts.erase(part) : ++part;
-  for (const auto& [part, lines] : parts)
-    if (lines == std::vector<std::string>{unrecorded_record(part)}) unrecorded_.push_back(part);
+  // On record now: the parts that went in, and for a part kept, why it was, where that was a record
+  // that could not tell.
+  PartRecords parts;
+  for (const std::string& part : moved_in_) {
+    parts[part] = own_[part];
+    if (parts[part] == std::vector<std::string>{unrecorded_record(part)}) unrecorded_.push_back(part);
+  }
+  for (const std::string& part : *kept) {
+    const std::string blame =
+        marker_fault_.empty() ? blame_record(recorded_, part) : untold_record(part, fault_then(marker_fault_));
+    if (!blame.empty()) parts[part] = {blame};
+  }
   const std::string text = marker_text(parts);
   const FileWrite marked = write_file_at(root_, kPlaceholderMarker, text.data(), text.size(), InThePlace::kReplace,
                                          kPlaceholderMarker);
-  // What is left in the build folder: the old parts the new ones replaced.
-  const bool removed = remove_entry_at(root_, build_name_);
-  if (!marked.why.empty()) {
-    *error = "cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked.why;
-    return false;
+  // The set stands rebuilt either way: what could not be done after is said, and left for the next build.
+  if (!marked.why.empty())
+    left_.push_back("cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked.why +
+                    "; it still records every part as the swap began, so the next build knows them");
+  int error_no = 0;
+  if (!clear_build_folder(root_, build_name_, &aside_, &error_no))
+    left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no) +
+                    "; the next build tries again");
+  return true;
+}
+
+std::string SetBuild::left_line() const {
+  std::string line;
+  for (const std::string& left : left_) line += (line.empty() ? "" : "; ") + left;
+  return line;
+}
+
+void SetBuild::clean_up() {
+  if (build_ >= 0) ::close(build_);
+  build_ = -1;
+  if (root_ < 0 || swapped_ || cleaned_) return;
+  cleaned_ = true;
+  // The new set, whole or not, in the build folder, or beside the old parts that went out; an old
+  // part out of its place to be judged goes back first, or, failing that, stays there with the folder.
+  int error_no = 0;
+  if (!build_name_.empty() && !clear_build_folder(root_, build_name_, &aside_, &error_no))
+    left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no));
+  if (!first_) return;
+  // A first build leaves nothing: each part it moved in goes as it recorded it, and only what a
+  // user put in one meanwhile stays, in its place, with the marker that tells it no build's.
+  bool left = false;
+  for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) {
+    const Removal removal = remove_as_recorded(root_, *part, *part, own_);
+    if (removal == Removal::kGone) continue;
+    left = true;
+    const std::string shown = (fs::path(dir_) / *part).string();
+    left_.push_back(removal == Removal::kKept ? "kept what no build wrote in " + shown + ", which this build had put in"
+                                              : "cannot remove " + shown + ": " + std::strerror(errno));
   }
-  if (removed) return true;
-  *error = "cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(errno);
-  return false;
+  if (left) return;
+  ::unlinkat(root_, kPlaceholderMarker, 0);
+  made_folders_.remove();
 }
 
 SetBuild::~SetBuild() {
-  if (build_ >= 0) ::close(build_);
-  if (root_ < 0) return;
-  if (!swapped_) {
-    try {
-      // The new set, whole or not, in the build folder, or beside the old parts that went out; an
-      // old part out of its place to be judged goes back first, or, failing that, stays there
-      // with the folder.
-      if (!build_name_.empty()) clear_build_folder(root_, build_name_, &aside_);
-      if (first_) {
-        for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) remove_entry_at(root_, *part);
-        ::unlinkat(root_, kPlaceholderMarker, 0);
-        made_folders_.remove();
-      }
-    } catch (...) {
-      // Memory short even now: a build folder left goes with the next build.
-    }
+  try {
+    clean_up();
+  } catch (...) {
+    // Memory short even now: a build folder left goes with the next build.
   }
-  ::close(root_);
+  if (root_ >= 0) ::close(root_);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The file every set leaves in its folder, so a later build knows the folder for one of its own.
@@ -59,8 +60,8 @@ bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::
 // folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
 // process has that number now: each is removed, and *notice says so in one line (else left empty).
 // One stopped in the middle of its swap may hold old parts out of their places: any that stands as
-// neither that build nor the set's marker recorded goes back first (beside its place, as NAME.kept,
-// where that is taken), and the line names it.
+// neither that build nor the set's marker recorded goes back first, to its place (a part a build put
+// there going), or beside it, as NAME.kept, where something else took it; the line names it.
 // -1 with a message when the folder cannot be opened or another build holds it.
 int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 
@@ -98,25 +99,34 @@ struct SwapHooks {
 };
 extern SwapHooks g_swap_hooks;
 
-// An old part put back under another name, its own taken while the build judged it.
+// An entry a build put back into the set's folder on its own, or left where it is, and why.
 struct SetAside {
-  std::string part;  // its name
-  std::string now;   // the name it stands by: in root, or "BUILD/NAME" when it stays in the build folder
+  enum class Why {
+    kPlaceTaken,        // an old part whose place was taken while the build judged it
+    kWrittenMeanwhile,  // what was written into a part while the build swapped it, the rest of it gone
+    kPutBack,           // an old part a stopped build had out of its place
+  };
+  std::string part;  // the part's name
+  std::string now;   // the name it stands by in the set's folder ("NAME", "NAME.kept", or in a build folder "BUILD/NAME")
+  Why why = Why::kPlaceTaken;
 };
 
 // Puts each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
 // folder open at build into root, and takes out of root every other form of every top in tops (a
 // folder where an archive came in, an archive where a folder did, both of a top not built). Every old
 // part, of either form, is first moved out of its place into build, where nobody edits it, and
-// judged there against its record: one that stands exactly as recorded goes with the build folder;
-// any other holds what no build wrote, goes back to its place (or, its place taken meanwhile, beside
-// it, into *aside), and is named in *kept; a built part of its name then does not go in. A new part
+// judged there against its record: one that stands exactly as recorded goes at once, by the remover,
+// which keeps what was written into it meanwhile (put back beside its place, into *aside); any other
+// holds what no build wrote, goes back to its place (or, its place taken meanwhile, beside it, into
+// *aside), and is named in *kept; a built part of its name then does not go in, and goes the same way
+// as it came back out. A new part
 // takes the place of an old one by exchanging the two, so the name never stands empty where the file
 // system can exchange. A failure stops there: every part then in root is whole, old or new.
 // *moved_in, when given, receives each part of built that stands in root, a failure or not.
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
                    const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
-                   std::vector<std::string>* moved_in = nullptr, std::vector<SetAside>* aside = nullptr);
+                   std::vector<std::string>* moved_in = nullptr, std::vector<SetAside>* aside = nullptr,
+                   const std::string& build_name = "");
 
 // The one line naming the old parts a build kept in the set's folder dir, with what the game reads:
 // a kept part of a name built stands in place of the build's, and an archive is read before the
@@ -125,21 +135,24 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
 // it is, and is missing to the game. When the set's marker could not be read (marker_fault as
 // read_marker_records gives it), the line begins with the marker and what is wrong with it, since
 // that, not what the parts hold, is why they were kept; parts the last build could not record
-// (unrecorded) are blamed on that.
+// (unrecorded) are blamed on that, and parts an earlier build kept for a marker that could not tell
+// (untold, each with what was wrong with that marker) on that marker.
 std::string kept_parts_line(const std::string& dir, const std::vector<std::string>& kept,
                             const std::vector<std::string>& built, const std::string& marker_fault = "",
-                            const std::vector<std::string>& unrecorded = {}, const std::vector<SetAside>& aside = {});
+                            const std::vector<std::string>& unrecorded = {}, const std::vector<SetAside>& aside = {},
+                            const std::vector<std::pair<std::string, std::string>>& untold = {});
 
-// Removes the entry name of the folder open at dir, a folder with all it holds, never through a link.
+// Removes the entry name of the folder open at dir, a folder with all it holds, never through a link:
+// for what only this build wrote, never a part of the set. False with errno the first failure's.
 bool remove_entry_at(int dir, const std::string& name);
 
 // One build of the set, from its folder's preparation to the swap. However it ends early (a failure,
-// a stop signal seen between files, memory running short or any other exception), the destructor
-// removes what it made: its build folder (an old part out of its place there going back first, as
-// after a stopped build), and for a first build (no set's marker in the folder
-// when it was locked) also the parts it moved in, the marker and every folder it made for the set,
-// so it leaves nothing. An earlier set stays as it was, and an empty folder given stays, empty.
-// An earlier set's marker, with its records, stays as it was until the new parts are in.
+// a stop signal seen between files, memory running short or any other exception), clean_up (or the
+// destructor) removes what it made: its build folder (an old part out of its place there going back
+// first, as after a stopped build), and for a first build (no set's marker in the folder when it was
+// locked) also the parts it moved in, each as it recorded it, the marker and every folder it made
+// for the set, so it leaves nothing but what a user put in a part meanwhile. An earlier set stays as
+// it was, and an empty folder given stays, empty.
 class SetBuild {
  public:
   SetBuild() = default;
@@ -158,11 +171,13 @@ class SetBuild {
   bool make_build_folder(std::string* error);
   int build() const { return build_; }
   const std::string& build_name() const { return build_name_; }
-  // Records each built part in the build folder, then swap_in_parts against the records the set's
-  // marker held when it was locked, then the marker rewritten with the records of the parts that
+  // Records each built part, then writes the records of every part that may stand in the set until
+  // the swap ends (the marker's and this build's) into the build folder and the set's marker, then
+  // swap_in_parts against the same, then the marker rewritten with the records of the parts that
   // went in, then removes the build folder. *kept receives the old parts left for holding what no
-  // build wrote. Once the parts are in, the new set stands, even when the rest fails (the next build
-  // removes the folder).
+  // build wrote. Once the parts are in, the new set stands, true, even when the rest fails:
+  // left_line says what was left, for the next build.
+
   bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
                std::vector<std::string>* kept, std::string* error);
   // kept_parts_line for this set, naming its marker when that could not be read.
@@ -170,10 +185,15 @@ class SetBuild {
   // The line saying which parts that went in this build could not record, so the next keeps them;
   // "" when it recorded every one.
   std::string unrecorded_line() const;
+  // What a clean-up could not do, or left of a user's where a first build stopped; "" when nothing.
+  std::string left_line() const;
+  // A build that ended early removes what it made, as the class says; done once.
+  void clean_up();
 
  private:
   MadeFolders made_folders_;
-  PartRecords recorded_;
+  PartRecords recorded_;  // what the set's marker held when it was locked
+  PartRecords own_;       // what this build wrote
   std::string marker_fault_;  // what kept the marker from being read when the set was locked
   std::string dir_;
   int root_ = -1;
@@ -181,9 +201,11 @@ class SetBuild {
   std::string build_name_;
   bool first_ = false;
   bool swapped_ = false;
+  bool cleaned_ = false;
   std::vector<std::string> moved_in_;
   std::vector<std::string> unrecorded_;  // parts that went in without a record
   std::vector<SetAside> aside_;
+  std::vector<std::string> left_;
 };
 
 // A build stopped from outside (SIGINT, SIGTERM, SIGHUP) takes its build folder with it. For the

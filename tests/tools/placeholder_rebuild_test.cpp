@@ -579,10 +579,12 @@ TEST_F(PlaceholderRebuild, TheMarkerRecordsWhatEachBuildPutIn) {
       EXPECT_EQ(read_text(set / "sound" / "in"), sound);
     }
     // The packed parts are on record now, and go when the set is built loose again; a kept folder
-    // is no build's still, and stays in place of the loose build's.
+    // is no build's still, and stays in place of the loose build's, unless it stands byte for byte
+    // as the loose build writes it (kept only for a record that could not tell): then it goes.
     const Built loose = build({"00", "sound"}, nothing);
-    EXPECT_EQ(loose.kept, c.kept);
-    EXPECT_EQ(loose.said.find("(the game reads it in place of this build's)") != std::string::npos, !c.kept.empty())
+    const std::vector<std::string> still = sound != "new sound" ? c.kept : std::vector<std::string>{};
+    EXPECT_EQ(loose.kept, still);
+    EXPECT_EQ(loose.said.find("(the game reads it in place of this build's)") != std::string::npos, !still.empty())
         << loose.said;
     EXPECT_FALSE(fs::exists(set / "sound.qvk"));
     EXPECT_FALSE(fs::exists(set / "00.qvk"));
@@ -626,6 +628,20 @@ TEST(PlaceholderRebuildLine, NamesEachPartKeptAndWhatTheGameReads) {
             "kept what no build wrote: set/sound (the game reads set/sound.qvk); what stood as set/sound while this "
             "build looked at it is kept as set/sound.kept (something else took its place meanwhile); to have the "
             "game read set/sound, build with --loose or move set/sound.qvk away");
+  EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound.qvk"}, "", {}, {{"sound", ".placeholder-build-7-0/old.sound"}}),
+            "kept what no build wrote: set/sound (the game reads set/sound.qvk); what stood as set/sound while this "
+            "build looked at it is kept as set/.placeholder-build-7-0/old.sound in a build folder no build removes "
+            "(something else took its place meanwhile); to have the game read set/sound, build with --loose or "
+            "move set/sound.qvk away");
+  EXPECT_EQ(kept_parts_line("set", {}, {"sound"}, "", {}, {{"sound", "sound.kept", SetAside::Why::kWrittenMeanwhile}}),
+            "what was written into set/sound while this build swapped it is kept as set/sound.kept");
+  EXPECT_EQ(kept_parts_line("set", {}, {"sound"}, "", {}, {{"sound", "sound", SetAside::Why::kPutBack}}),
+            "an old part this build had out of its place is back as set/sound");
+  EXPECT_EQ(kept_parts_line("set", {"00", "sound"}, {"00", "sound"}, "", {}, {}, {{"sound", "was cut short"}}),
+            "kept what no build wrote: set/00 (the game reads it in place of this build's); the set's marker "
+            "set/.placeholder-data was cut short when an earlier build read it, so it could not tell what a build "
+            "wrote: kept set/sound (the game reads it in place of this build's); to have this build's, move or "
+            "remove the kept ones and build again");
 }
 
 // A kept part the game cannot read, whatever it is, is said as what it is (a link as what it leads

@@ -16,92 +16,45 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_internal.h"
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
 #include "support/child_said.h"
 #include "support/text_files.h"
+#include "set_build_by_hand.h"
 
 namespace {
+
+using namespace by_hand;
 
 namespace fs = std::filesystem;
 using fixture::read_text;
 using fixture::write_text;
 
-bool is_archive(const std::string& part) { return part.size() > 4 && part.substr(part.size() - 4) == ".qvk"; }
-
-// The one file of a part as these tests write it: the archive itself, or a file two folders down.
-fs::path file_of(const fs::path& set, const std::string& part) {
-  return is_archive(part) ? set / part : set / part / "img" / "in";
-}
-
-// The same length, bytes changed where they stand, and the file's times put back to the nanosecond.
-void edit_in_place(const fs::path& file) {
-  struct stat st;
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
-  ::close(fd);
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-  ASSERT_EQ(static_cast<off_t>(fs::file_size(file)), st.st_size);
-}
-
-struct Built {
-  bool swapped = false;
-  std::vector<std::string> kept;
-  std::string said;        // the kept line, "" when none was kept
-  std::string unrecorded;  // the build's line on parts it could not record
-  std::string error;
-};
-
-// One build of the set at set by hand, through the build's own steps, of parts (a folder "NAME" or
-// an archive "NAME.qvk") of the tops "00" and "sound", each file holding "new PART"; written holds
-// any other files to put in the build folder; meanwhile runs just before the swap.
-Built build_set(const fs::path& set, const std::vector<std::string>& parts,
-                const std::function<void(const fs::path& build)>& meanwhile = {}) {
-  SetBuild b;
-  Built r;
-  std::string notice;
-  if (!b.open(set.string(), &notice, &r.error) || !b.mark(&r.error) || !b.make_build_folder(&r.error)) return r;
-  const fs::path build = set / b.build_name();
-  for (const std::string& part : parts) write_text(file_of(build, part), "new " + part);
-  if (meanwhile) meanwhile(build);
-  r.swapped = b.swap_in({"00", "sound"}, parts, &r.kept, &r.error);
-  if (!r.kept.empty()) r.said = b.kept_line(r.kept, parts);
-  r.unrecorded = b.unrecorded_line();
-  return r;
-}
-
-class PlaceholderRecord : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qm_record_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    set_ = dir_ / "set";
-  }
-  void TearDown() override {
-    g_swap_hooks = {};
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, set_;
-};
+class PlaceholderRecord : public SetFolderTest {};
 
 // An old part of the very name and form a build puts in goes only as a build recorded it; one that
 // differs stays, untouched, the build's own of that name stays out, and the line says what the game
-// reads and how to have the build's. A kept part stays kept, build after build.
+// reads and how to have the build's. A kept part stays kept, build after build. The same holds on a
+// file system that cannot exchange two entries, where the old part moves out before the new goes in.
 TEST_F(PlaceholderRecord, APartOfTheBuildsOwnNameGoesOnlyAsRecorded) {
+  constexpr off_t kLarge = 1 << 20;
   const struct {
     const char* what;
     const char* part;
     std::function<void(const fs::path& set)> change;
     bool kept;
+    bool large = false;  // the first build's 00 holds img/large too, of kLarge bytes
   } cases[] = {
       {"a folder left as built", "00", [](const fs::path&) {}, false},
       {"an archive left as built", "sound.qvk", [](const fs::path&) {}, false},
       {"a file added to a folder", "00", [](const fs::path& set) { write_text(set / "00" / "img" / "mine.txt", "mine"); },
        true},
+      {"a hidden file added to a folder", "00", [](const fs::path& set) { write_text(set / "00" / "img" / ".mine", "m"); },
+       true},
+      {"a large file left as built", "00", [](const fs::path&) {}, false, true},
+      {"a large file edited far past its start, its size and times put back", "00",
+       [](const fs::path& set) { edit_in_place(set / "00" / "img" / "large", kLarge - 5); }, true, true},
       {"an archive edited in place, its times put back", "sound.qvk",
        [](const fs::path& set) { edit_in_place(set / "sound.qvk"); }, true},
       {"a file of a folder edited in place, its times put back", "00",
@@ -121,12 +74,19 @@ TEST_F(PlaceholderRecord, APartOfTheBuildsOwnNameGoesOnlyAsRecorded) {
        },
        false},
   };
+  for (const bool refused : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (refused ? ", exchange refused" : ""));
+    g_refuse_exchange = refused;
     fs::remove_all(set_);
     const std::string ext = is_archive(c.part) ? ".qvk" : "";
     const std::vector<std::string> parts = {(std::string(c.part).rfind("00", 0) == 0 ? "sound" : "00") + ext, c.part};
-    ASSERT_EQ(build_set(set_, parts).kept, std::vector<std::string>{});
+    ASSERT_EQ(build_set(set_, parts,
+                        [&](const fs::path& build) {
+                          if (c.large) write_text(build / "00" / "img" / "large", std::string(kLarge, 'x'));
+                        })
+                  .kept,
+              std::vector<std::string>{});
     c.change(set_);
     const auto before = fs::exists(file_of(set_, c.part)) ? read_text(file_of(set_, c.part)) : "";
     // The build's own part written with other bytes, so whichever stands after tells.
@@ -149,6 +109,7 @@ TEST_F(PlaceholderRecord, APartOfTheBuildsOwnNameGoesOnlyAsRecorded) {
     }
     if (std::string(c.part) == "00") {
       EXPECT_EQ(fs::exists(set_ / "00" / "img" / "mine.txt"), std::string(c.what) == "a file added to a folder");
+      EXPECT_EQ(fs::exists(set_ / "00" / "img" / "large"), c.large);
     }
     // The other part built went in all the same, and nothing of the build is left.
     EXPECT_EQ(read_text(file_of(set_, parts[0])), "new " + parts[0]);
@@ -262,18 +223,24 @@ TEST_F(PlaceholderRecord, AnOldPartWhosePlaceWasTakenIsKeptBesideIt) {
       // Exchanged back, what comes out is another's file, not the build's part: it is the one kept aside.
       {"an old part of the build's own name", "sound.qvk", {"00.qvk", "sound.qvk"}, "theirs"},
   };
+  // A NAME.kept of the user's already there stays untouched: the part goes beside it under the next free name.
+  for (const bool earlier : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (earlier ? ", a .kept of the user's there" : ""));
     fs::remove_all(set_);
     ASSERT_EQ(build_set(set_, {"00.qvk", "sound.qvk"}).kept, std::vector<std::string>{});
     write_text(set_ / "sound.qvk", "old sound.qvk edited");
+    if (earlier) write_text(set_ / (std::string(c.part) + ".kept"), "earlier");
     g_take_place = c.part;
     const Built b = build_set(set_, c.built);
     g_take_place = "";
     EXPECT_TRUE(b.swapped) << b.error;
     EXPECT_EQ(b.kept, std::vector<std::string>{c.part});
-    const fs::path kept_as = set_ / (std::string(c.part) + ".kept");
+    const fs::path kept_as = set_ / (std::string(c.part) + (earlier ? ".kept-2" : ".kept"));
     EXPECT_EQ(read_text(kept_as), c.aside);
+    if (earlier) {
+      EXPECT_EQ(read_text(set_ / (std::string(c.part) + ".kept")), "earlier");
+    }
     EXPECT_NE(b.said.find("what stood as " + (set_ / c.part).string() + " while this build looked at it is kept as " +
                           kept_as.string()),
               std::string::npos)
@@ -288,13 +255,26 @@ TEST_F(PlaceholderRecord, AnOldPartWhosePlaceWasTakenIsKeptBesideIt) {
 }
 
 // A build killed in the middle of its swap leaves old parts in its build folder, out of their places:
-// the next build removes the folder, but first puts back any that is not as a build recorded it.
+// the next build removes the folder, but first puts back any that is not as a build recorded it, in
+// its place, the killed build's new part there going as recorded; where something else took the
+// place, beside it.
 TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
-  for (const bool edited : {true, false}) {
-    SCOPED_TRACE(edited ? "an old part edited" : "an old part as built");
+  const struct {
+    const char* what;
+    bool edited;   // the old part holds a user's edit
+    bool theirs;   // another's file stands in its place by the next build
+    const char* now;  // where the next build says it put the old part, "" for nowhere
+    const char* in_place;  // what sound/img/in, or the file sound, holds after
+  } cases[] = {
+      {"an old part as built", false, false, "", "newer"},
+      {"an old part edited", true, false, "back in its place", "mine"},
+      {"an old part edited, its place taken by another's", true, true, "now sound.kept", "theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     fs::remove_all(set_);
     ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
-    if (edited) write_text(set_ / "sound" / "img" / "in", "mine");
+    if (c.edited) write_text(set_ / "sound" / "img" / "in", "mine");
     // Killed the moment sound went in, its old part in the build folder, not yet judged.
     const pid_t child = ::fork();
     if (child == 0) {
@@ -308,18 +288,24 @@ TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (c.theirs) {
+      fs::remove_all(set_ / "sound");
+      write_text(set_ / "sound", "theirs");
+    }
     SetBuild next;
     std::string notice, error;
     ASSERT_TRUE(next.open(set_.string(), &notice, &error)) << error;
     EXPECT_EQ(notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << notice;
-    const std::string back = "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() +
-                             " (now " + (set_ / "sound.kept").string() + ")";
-    EXPECT_EQ(notice.find(back) != std::string::npos, edited) << notice;
-    EXPECT_EQ(fs::exists(set_ / "sound.kept"), edited);
-    if (edited) {
+    std::string now = c.now;
+    if (now == "now sound.kept") now = "now " + (set_ / "sound.kept").string();
+    const std::string back =
+        "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() + " (" + now + ")";
+    EXPECT_EQ(notice.find(back) != std::string::npos, *c.now != '\0') << notice;
+    EXPECT_EQ(fs::exists(set_ / "sound.kept"), c.theirs);
+    if (c.theirs) {
       EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "mine");
     }
-    EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
+    EXPECT_EQ(read_text(c.theirs ? set_ / "sound" : set_ / "sound" / "img" / "in"), c.in_place);
     for (const auto& e : fs::directory_iterator(set_))
       EXPECT_EQ(e.path().filename().string().rfind(".placeholder-build", 0), std::string::npos) << e.path();
   }
@@ -432,22 +418,29 @@ std::string as_nobody(const std::function<std::string()>& run) {
 
 TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+  // The error, and how many files the build began to write before it failed.
   const auto build_error = [this] {
+    static int writes = 0;
+    g_file_write_hooks.at = [](FileWriteStage stage, int) { writes += stage == FileWriteStage::kWriting; };
     PlaceholderOptions options;
     options.languages = {0};
     options.short_sounds = true;
     std::string error;
-    return build_placeholder_data(set_.string(), options, nullptr, &error) ? std::string("built") : error;
+    const bool built = build_placeholder_data(set_.string(), options, nullptr, &error);
+    return (built ? std::string("built") : error) + (writes != 0 ? " after " + std::to_string(writes) + " writes" : "");
   };
   const fs::path marker = set_ / kPlaceholderMarker;
   // A set the user may not write in, its marker writable: the build folder is what fails.
   ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
   fs::permissions(marker, fs::perms::all);
   EXPECT_EQ(as_nobody(build_error), "cannot make a folder to build in " + set_.string() + ": Permission denied");
-  // A folder the user may write in, but not the marker, of mode 000: refused before anything is built.
+  // A folder the user may write in, but not the marker, of mode 000 or 0444: refused before anything
+  // is built.
   fs::permissions(set_, fs::perms::all);
-  fs::permissions(marker, fs::perms::none);
-  EXPECT_EQ(as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
+  for (const fs::perms mode : {fs::perms::none, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}) {
+    fs::permissions(marker, mode);
+    EXPECT_EQ(as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
+  }
   // A first build into a folder the user may not write in.
   fs::remove_all(set_);
   fs::create_directories(set_);
@@ -460,6 +453,35 @@ TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
   });
   EXPECT_FALSE(b.swapped);
   EXPECT_EQ(b.error, "cannot write " + marker.string() + ": it is a folder, not a file");
+}
+
+// A part the build cannot remove (a folder of it read-only to the user) is named with the real cause,
+// the set standing rebuilt all the same; the build folder keeps its marker, so the next build, which
+// may, removes it.
+TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
+  fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+  fs::create_directories(set_);
+  fs::permissions(set_, fs::perms::all);
+  const std::string said = as_nobody([this] {
+    const auto read_only = [](const fs::path& build) {
+      fs::permissions(build / "sound" / "img", fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    if (!build_set(set_, {"00", "sound"}, read_only).swapped) return std::string("the first build failed");
+    const Built b = build_set(set_, {"00", "sound"}, [&](const fs::path& build) {
+      write_text(file_of(build, "sound"), "newer");
+      read_only(build);
+    });
+    return std::string(b.swapped ? "swapped: " : "failed: " + b.error + ": ") + b.left;
+  });
+  const std::string start = "swapped: cannot remove " + (set_ / ".placeholder-build-").string();
+  const std::string end = ": Permission denied; the next build tries again";
+  ASSERT_EQ(said.rfind(start, 0), 0u) << said;
+  ASSERT_GT(said.size(), end.size());
+  EXPECT_EQ(said.substr(said.size() - end.size()), end);
+  EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
+  const Built next = build_set(set_, {"00", "sound"});
+  EXPECT_EQ(next.notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << next.notice;
+  EXPECT_EQ(next.kept, std::vector<std::string>{});
 }
 
 }  // namespace
