@@ -156,6 +156,15 @@ void add_records(PartRecords* to, const PartRecords& from) {
   }
 }
 
+bool file_record_line_at(int fd, const std::string& path, std::string* line) {
+  struct stat st;
+  HashState hash;
+  char digest[64];
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_digest(fd, &hash, digest, sizeof digest)) return false;
+  *line = file_record_line(path, static_cast<unsigned>(st.st_mode & 07777), digest);
+  return true;
+}
+
 bool entry_record_line(int dir, const std::string& name, const std::string& path, std::string* line, int* fd,
                        struct stat* st) {
   *fd = -1;

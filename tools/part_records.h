@@ -24,6 +24,9 @@ PartRecords read_records(int root, const char* name, std::string* fault);
 bool entry_record_line(int dir, const std::string& name, const std::string& path, std::string* line, int* fd,
                        struct stat* st);
 
+// The record line of the plain file open at fd as path, as its bytes and mode stand now.
+bool file_record_line_at(int fd, const std::string& path, std::string* line);
+
 // What the remover did with an entry.
 enum class Removal {
   kGone,    // everything in it stood as recorded, and went
@@ -36,3 +39,5 @@ enum class Removal {
 // Nothing is removed through a link, and nothing is removed whole: what stands as no record says
 // stays where it is, with the folders above it.
 Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records);
+// Called by the remover between a file's check and its unlinking, for tests.
+extern void (*g_before_unlink)(int dir, const std::string& name);

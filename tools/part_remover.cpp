@@ -57,14 +57,19 @@ Removal remove_entry(int dir, const std::string& name, const std::string& path, 
       ::close(fd);
       return Removal::kKept;
     }
+    if (g_before_unlink) g_before_unlink(dir, name);
     if (::unlinkat(dir, name.c_str(), 0) != 0) {
       const int error_no = errno;
       ::close(fd);
       errno = error_no;
       return Removal::kFailed;
     }
+    // Read whole again once no path leads to it: a write in the same tick as the first read, on a
+    // file system whose times are coarse, shows in its bytes though not in its times.
     struct stat after;
-    const bool untouched = ::fstat(fd, &after) == 0 && after.st_size == st.st_size && same_time(after.st_mtim, st.st_mtim);
+    std::string now;
+    const bool untouched = ::fstat(fd, &after) == 0 && after.st_size == st.st_size &&
+                           same_time(after.st_mtim, st.st_mtim) && file_record_line_at(fd, path, &now) && now == line;
     if (!untouched) write_back(dir, name, fd, st.st_mode);
     ::close(fd);
     return untouched ? Removal::kGone : Removal::kKept;
@@ -97,6 +102,8 @@ Removal remove_entry(int dir, const std::string& name, const std::string& path, 
 }
 
 }  // namespace
+
+void (*g_before_unlink)(int dir, const std::string& name) = nullptr;
 
 Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records) {
   const auto found = records.find(form);

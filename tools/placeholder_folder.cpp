@@ -219,9 +219,9 @@ namespace {
 // Whether the entry name of dir is what a first build killed as it marked the folder leaves: the
 // marker's own file by the name it is written under, a plain file holding the marker such a build
 // writes or the start of one (empty too), or a marker with records.
-bool left_marking(const fs::path& dir, const std::string& name) {
+bool left_marking(int dir, const std::string& name) {
   if (!is_written_name_of(name, kPlaceholderMarker)) return false;
-  const int fd = ::open((dir / name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   const std::string first_marker = marker_text({});
   // The lines before the count: what every marker begins with.
@@ -236,12 +236,38 @@ bool left_marking(const fs::path& dir, const std::string& name) {
   return first_marker.starts_with(text) || text.starts_with(head);
 }
 
+// The names in the folder open at dir, "." and ".." left out; false when it cannot be read.
+bool names_at(int dir, std::vector<std::string>* names) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  while (const dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names->push_back(e->d_name);
+  ::closedir(d);
+  return true;
+}
+
 // Whether the folder holds nothing but what killed first builds left as they marked it.
 bool holds_only_marking(const fs::path& dir) {
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (!left_marking(dir, it->path().filename().string())) return false;
-  return !ec;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<std::string> names;
+  const bool listed = fd >= 0 && names_at(fd, &names);
+  const bool only = listed && std::all_of(names.begin(), names.end(),
+                                          [fd](const std::string& name) { return left_marking(fd, name); });
+  if (fd >= 0) ::close(fd);
+  return only;
+}
+
+// Removes the marker's files a build killed as it wrote the marker left in the folder open at root,
+// which this process has locked: no other build is writing one.
+void remove_left_markings(int root) {
+  std::vector<std::string> names;
+  if (!names_at(root, &names)) return;
+  for (const std::string& name : names)
+    if (left_marking(root, name)) ::unlinkat(root, name.c_str(), 0);
 }
 
 }  // namespace
@@ -283,6 +309,7 @@ int lock_set_folder(int root, const std::string& dir_name, std::string* notice, 
     return -1;
   }
   *notice = remove_leftover_builds(root, dir_name);
+  remove_left_markings(root);
   return root;
 }
 

@@ -23,7 +23,7 @@ using fixture::write_text;
 FileWriteStage g_killed_at = FileWriteStage::kWriting;
 
 // The build as killed at each step of its marker's write where a file by another name stands, with
-// and without unnamed files: the next build takes the folder and marks it.
+// and without unnamed files: the next build takes the folder, removes that file and marks it.
 TEST(PlaceholderMarking, AFolderAFirstBuildWasKilledMarkingIsTakenForASet) {
   const struct {
     const char* what;
@@ -55,7 +55,8 @@ TEST(PlaceholderMarking, AFolderAFirstBuildWasKilledMarkingIsTakenForASet) {
     EXPECT_TRUE(b.open("set", &notice, &error)) << error;
     EXPECT_TRUE(b.first());
     EXPECT_TRUE(b.mark(&error)) << error;
-    EXPECT_TRUE(fs::is_regular_file(fs::path("set") / kPlaceholderMarker));
+    // The killed build's file goes with the lock taken: the marker alone stands.
+    EXPECT_EQ(names_in("set"), std::vector<std::string>{kPlaceholderMarker});
   }
 }
 
