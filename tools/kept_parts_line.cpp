@@ -25,6 +25,9 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
   // The kept folders the game passes over for the archive of their name this build made, and those
   // archives.
   std::string hidden_folders, their_archives;
+  // The kept archives the game reads in place of the folder of their name this build made, and those
+  // folders.
+  std::string hiding_archives, built_folders;
   // Each kept part with what the game reads where it stands beside or in place of a part built.
   const auto named = [&](const std::string& form) {
     const bool archive = form.size() > 4 && form.compare(form.size() - 4, 4, ".qvk") == 0;
@@ -33,10 +36,15 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
     if (was_built(form))
       return shown(form) + (what.empty() ? " (the game reads it in place of this build's)"
                                          : " (" + what + ", which the game cannot read: to the game it is missing)");
-    if (was_built(other) && archive)
+    if (was_built(other) && archive) {
+      if (what.empty()) {
+        hiding_archives += (hiding_archives.empty() ? "" : ", ") + shown(form);
+        built_folders += (built_folders.empty() ? "" : ", ") + shown(other);
+      }
       return shown(form) + (what.empty() ? " (which the game reads in place of " + shown(other) + ")"
                                          : " (" + what + ", which the game cannot read: it reads " + shown(other) +
                                                ")");
+    }
     if (was_built(other)) {
       if (what.empty()) {
         hidden_folders += (hidden_folders.empty() ? "" : ", ") + shown(form);
@@ -90,5 +98,7 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
         " and build again");
   if (!hidden_folders.empty())
     add("to have the game read " + hidden_folders + ", build with --loose or move " + their_archives + " away");
+  if (!hiding_archives.empty())
+    add("to have the game read this build's " + built_folders + ", move " + hiding_archives + " away");
   return line;
 }

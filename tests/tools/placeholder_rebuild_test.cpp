@@ -611,7 +611,8 @@ TEST(PlaceholderRebuildLine, NamesEachPartKeptAndWhatTheGameReads) {
             "kept what no build wrote: set/sound (the game reads set/sound.qvk); to have the game read set/sound, "
             "build with --loose or move set/sound.qvk away");
   EXPECT_EQ(kept_parts_line("set", {"sound.qvk", "01"}, {"00", "sound"}),
-            "kept what no build wrote: set/sound.qvk (which the game reads in place of set/sound), set/01");
+            "kept what no build wrote: set/sound.qvk (which the game reads in place of set/sound), set/01; to have "
+            "the game read this build's set/sound, move set/sound.qvk away");
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"00", "sound"}),
             "kept what no build wrote: set/sound (the game reads it in place of this build's); to have this "
             "build's, move or remove the kept one and build again");
