@@ -26,6 +26,7 @@
 #include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
 #include "support/child_said.h"
+#include "set_build_by_hand.h"
 #include "support/text_files.h"
 
 namespace {
@@ -45,16 +46,7 @@ std::map<std::string, size_t> tree_of(const fs::path& dir) {
   return tree;
 }
 
-class PlaceholderRebuild : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qm_rebuild_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+class PlaceholderRebuild : public by_hand::SetFolderTest {};
 
 // A small old set, packed into archives with the game's key or loose, with the set's marker (its
 // record line stands for what an earlier build put in, which a failed build must leave as it was).
