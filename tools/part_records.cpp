@@ -165,6 +165,22 @@ bool file_record_line_at(int fd, const std::string& path, std::string* line) {
   return true;
 }
 
+bool names_at(int dir, std::vector<std::string>* names) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    const int error_no = errno;
+    if (fd >= 0) ::close(fd);
+    errno = error_no;
+    return false;
+  }
+  while (const dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names->push_back(e->d_name);
+  ::closedir(d);
+  std::sort(names->begin(), names->end());
+  return true;
+}
+
 bool entry_record_line(int dir, const std::string& name, const std::string& path, std::string* line, int* fd,
                        struct stat* st) {
   *fd = -1;

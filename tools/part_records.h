@@ -18,6 +18,10 @@ void add_records(PartRecords* to, const PartRecords& from);
 // The records in the marker-form file name in the folder open at root; *fault as read_marker_records.
 PartRecords read_records(int root, const char* name, std::string* fault);
 
+// The names in the folder open at dir, sorted, "." and ".." left out; false with errno when it
+// cannot be read.
+bool names_at(int dir, std::vector<std::string>* names);
+
 // The record line of the one entry name in dir as path, as it stands now: a folder's own line, or a
 // file's, its bytes read through *fd, which is left open for the caller (else -1). *st describes it.
 // False for anything else, or a file that cannot be read.

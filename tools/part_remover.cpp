@@ -75,23 +75,17 @@ Removal remove_entry(int dir, const std::string& name, const std::string& path, 
     return untouched ? Removal::kGone : Removal::kKept;
   }
   const int folder = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  DIR* d = folder < 0 ? nullptr : ::fdopendir(folder);
-  if (!d) {
+  std::vector<std::string> names;
+  if (folder < 0 || !names_at(folder, &names)) {
     const int error_no = errno;
     if (folder >= 0) ::close(folder);
     errno = error_no;
     return Removal::kFailed;
   }
-  std::vector<std::string> names;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string entry = e->d_name;
-    if (entry != "." && entry != "..") names.push_back(entry);
-  }
-  std::sort(names.begin(), names.end());
   int failed = 0;
   for (const std::string& entry : names)
-    if (remove_entry(::dirfd(d), entry, path + "/" + entry, lines) == Removal::kFailed && failed == 0) failed = errno;
-  ::closedir(d);
+    if (remove_entry(folder, entry, path + "/" + entry, lines) == Removal::kFailed && failed == 0) failed = errno;
+  ::close(folder);
   if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0) return Removal::kGone;
   // A folder that holds what is not a build's stays for it; the first failure inside is the cause.
   if (failed != 0) {

@@ -46,12 +46,8 @@ bool left_by_a_build(int root, const std::string& name) {
   if (fd < 0) return false;
   struct stat st;
   bool marked = ::fstatat(fd, kBuildMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-  if (DIR* d = marked ? nullptr : ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0))) {
-    marked = true;
-    while (const dirent* e = ::readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) marked = false;
-    ::closedir(d);
-  }
+  std::vector<std::string> names;
+  if (!marked) marked = names_at(fd, &names) && names.empty();
   ::close(fd);
   return marked;
 }
@@ -61,17 +57,10 @@ bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>
 // Removes the build folders stopped builds left in root, which this process has locked; an old part
 // one held, out of its place to be judged, goes back first unless it stands as a build recorded it.
 std::string remove_leftover_builds(int root, const std::string& dir_name) {
-  const int fd = ::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-  if (!d) {
-    if (fd >= 0) ::close(fd);
-    return "";
-  }
-  std::vector<std::string> leftovers;
-  while (const dirent* e = ::readdir(d))
-    if (left_by_a_build(root, e->d_name)) leftovers.push_back(e->d_name);
-  ::closedir(d);
-  std::sort(leftovers.begin(), leftovers.end());
+  std::vector<std::string> names, leftovers;
+  if (!names_at(root, &names)) return "";
+  for (const std::string& name : names)
+    if (left_by_a_build(root, name)) leftovers.push_back(name);
   std::string removed, failed;
   std::vector<SetAside> aside;
   for (const std::string& name : leftovers) {
@@ -234,20 +223,6 @@ bool left_marking(int dir, const std::string& name) {
   if (got < 0) return false;
   text.resize(static_cast<size_t>(got));
   return first_marker.starts_with(text) || text.starts_with(head);
-}
-
-// The names in the folder open at dir, "." and ".." left out; false when it cannot be read.
-bool names_at(int dir, std::vector<std::string>* names) {
-  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
-  if (!d) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  while (const dirent* e = ::readdir(d))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names->push_back(e->d_name);
-  ::closedir(d);
-  return true;
 }
 
 // Whether the folder holds nothing but what killed first builds left as they marked it.
@@ -559,17 +534,10 @@ bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>
   PartRecords records = read_records(fd, kSwapRecord, &fault);
   add_records(&records, read_records(root, kPlaceholderMarker, &fault));
   std::vector<std::string> entries;
-  const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DIR* d = listed < 0 ? nullptr : ::fdopendir(listed)) {
-    while (const dirent* e = ::readdir(d)) entries.push_back(e->d_name);
-    ::closedir(d);
-  } else if (listed >= 0) {
-    ::close(listed);
-  }
-  std::sort(entries.begin(), entries.end());
+  names_at(fd, &entries);
   int failed = 0;
   for (const std::string& entry : entries) {
-    if (entry == "." || entry == ".." || entry == kBuildMarker || entry == kSwapRecord) continue;
+    if (entry == kBuildMarker || entry == kSwapRecord) continue;
     const std::string form = entry.rfind(aside_name(""), 0) == 0 ? entry.substr(aside_name("").size()) : entry;
     const Removal removal = remove_as_recorded(fd, entry, form, records);
     if (removal == Removal::kFailed && failed == 0) failed = errno;
@@ -595,20 +563,11 @@ bool remove_entry_at(int dir, const std::string& name) {
   if (errno != EISDIR && errno != EPERM) return false;
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return false;
-  }
   std::vector<std::string> names;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string entry = e->d_name;
-    if (entry != "." && entry != "..") names.push_back(entry);
-  }
-  int failed = 0;
+  int failed = names_at(fd, &names) ? 0 : errno;
   for (const std::string& entry : names)
-    if (!remove_entry_at(::dirfd(d), entry) && failed == 0) failed = errno;
-  ::closedir(d);
+    if (!remove_entry_at(fd, entry) && failed == 0) failed = errno;
+  ::close(fd);
   if (failed == 0 && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0) return true;
   if (failed != 0) errno = failed;
   return false;
