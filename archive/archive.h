@@ -170,7 +170,8 @@ NameCheck check_entry_name(std::string_view name, int code_page = 65001);
 // any other character, which no name may hold.
 std::string where_a_name_may_hold(std::string_view character);
 // Characters as a message names them: 〜 as "〜" (U+301C), the text as printable_name shows it and
-// the code point of each character (of each byte that starts none, as \xHH).
+// the code point of each character (of each byte that starts none, as \xHH). Text that starts with
+// a mark stands on a dotted circle (U+25CC) within the quotes: U+20E3 as "◌⃣" (U+20E3).
 std::string characters_named(std::string_view text);
 
 // ---- what stands at a path -------------------------------------------------------------------------

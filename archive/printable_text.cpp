@@ -67,7 +67,8 @@ using unicode_names::draws_nothing;
 //   U+200D beside a letter that joins on that side by its joining type draws the letter's joined
 //   form (beh's initial form before it), and draws two emoji as one (a family), an emoji's skin
 //   tone or selector before it. Elsewhere a joiner changes nothing;
-// - the vowel separator U+180E stands between two Mongolian letters;
+// - the vowel separator U+180E stands between two Mongolian letters, the first with a free variation
+//   selector kept after it or not (the selector picks the letter's form before the separator);
 // - a run of tags after the black flag U+1F3F4, closed by the cancel tag U+E007F, names the region
 //   the flag stands for, where Unicode lists the flag (England's is U+1F3F4, "gbeng" in tags,
 //   U+E007F).
@@ -111,6 +112,18 @@ char32_t point_at(std::string_view text, size_t i) {
   if (i >= text.size()) return 0;
   const size_t size = utf8_size(text, i);
   return size == 0 ? 0 : code_point(text, i, size);
+}
+
+// Whether a Mongolian letter ends just before text[i], by itself or with a free variation selector
+// Unicode lists for it after it.
+bool mongolian_letter_before(std::string_view text, size_t i) {
+  const size_t before = start_before(text, i);
+  if (before == i) return false;
+  const char32_t c = point_at(text, before);
+  if (!is_mongolian_selector(c)) return unicode_names::is_mongolian_letter(c);
+  const char32_t base = point_at(text, start_before(text, before));
+  return unicode_names::is_mongolian_letter(base) &&
+         (unicode_names::selectors_after(base) >> selector_bit(c) & 1) != 0;
 }
 
 // Tags that stand together, text[start, end): tag letters and the cancel tag after them, if there
@@ -186,8 +199,7 @@ bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view al
   }
   const size_t before = start_before(text, i), after = i + size;
   const char32_t previous = before < i ? point_at(text, before) : 0, next = point_at(text, after);
-  if (c == kVowelSeparator)
-    return !(unicode_names::is_mongolian_letter(previous) && unicode_names::is_mongolian_letter(next));
+  if (c == kVowelSeparator) return !(mongolian_letter_before(text, i) && unicode_names::is_mongolian_letter(next));
   const bool drawn_before = before < i && draws_at(text, before, also);
   if (is_selector(c) || is_mongolian_selector(c))
     return !(drawn_before && (unicode_names::selectors_after(previous) >> selector_bit(c) & 1) != 0);
@@ -196,7 +208,7 @@ bool hidden_at(std::string_view text, size_t i, size_t size, std::string_view al
   if (drawn_before && unicode_names::is_virama(previous)) return false;
   const bool drawn_after = draws_at(text, after, also);
   if (drawn_before && drawn_after &&
-      (unicode_names::joined_scripts(previous) & unicode_names::joined_scripts(next)) != 0)
+      unicode_names::share_joined_script(previous, next))
     return false;
   // Only U+200D joins what stands beside it, and beside another joiner it changes nothing more.
   if (c != kZwj || is_joiner(previous) || is_joiner(next)) return true;
@@ -336,7 +348,11 @@ std::string characters_named(std::string_view text) {
     points += point;
     i += size != 0 ? size : 1;
   }
+  // A mark quoted alone would draw on the quote mark: it stands on a dotted circle, as Unicode's
+  // own charts show it.
+  const size_t first = text.empty() ? 0 : utf8_size(text, 0);
   std::string named = "\"";
+  if (first != 0 && unicode_names::draws_on_the_one_before(code_point(text, 0, first))) named += "\xe2\x97\x8c";
   named += printable_name(text);
   named += "\" (";
   named += points;

@@ -22,10 +22,9 @@ uint32_t selectors_after(char32_t c);
 bool is_ideograph(char32_t c);
 // Canonical combining class 9.
 bool is_virama(char32_t c);
-// The scripts whose letters a joiner shapes (those with joining types in ArabicShaping.txt, those
-// with a virama) that c is a letter or mark of, one bit each; 0 for none. Two such characters share
-// a script when their sets meet.
-uint64_t joined_scripts(char32_t c);
+// Whether a and b are letters or marks of one script whose letters a joiner shapes (one with
+// joining types in ArabicShaping.txt, or with a virama).
+bool share_joined_script(char32_t a, char32_t b);
 // How c joins, by its joining type in ArabicShaping.txt: kJoinsBefore (R, D), kJoinsAfter (L, D),
 // kLetsJoinPass (T, every mark the file leaves out too), or 0.
 constexpr uint8_t kJoinsBefore = 1, kJoinsAfter = 2, kLetsJoinPass = 4;
@@ -39,5 +38,8 @@ bool is_pictograph(char32_t c);
 bool is_emoji_modifier(char32_t c);
 // A letter of the Mongolian script (its marks not among them).
 bool is_mongolian_letter(char32_t c);
+// A mark (M*), or a Hangul vowel or final consonant (Hangul_Syllable_Type V, T), that draws: it
+// has no width of its own and draws on the character before it, whatever that is.
+bool draws_on_the_one_before(char32_t c);
 
 }  // namespace unicode_names

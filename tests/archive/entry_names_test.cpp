@@ -71,6 +71,11 @@ TEST_F(EntryNames, PackRefusesANameTheCodePageWouldNotGiveBack) {
        "refusing src/¥100.txt: format 3 keeps names in code page 932, where \"¥\" (U+00A5) comes back as \"\\\\\" "
        "(U+005C)"},
       {{"€.txt"}, "--format 1", "refusing src/€.txt: format 1 keeps names in code page 932, which has no \"€\" (U+20AC)"},
+      // A mark quoted alone stands on a dotted circle, not on the quote mark.
+      {{"a⃣.txt"}, "--format 3",
+       "refusing src/a⃣.txt: format 3 keeps names in code page 932, which has no \"◌⃣\" (U+20E3)"},
+      {{"cafe\xcc\x81.txt"}, "--format 3",
+       "refusing src/cafe\xcc\x81.txt: format 3 keeps names in code page 932, which has no \"◌\xcc\x81\" (U+0301)"},
       {{"a〜b", "a～b"}, "--format 3",
        "refusing src/a〜b: it and a～b become one name: format 3 keeps names in code page 932, where \"〜\" (U+301C) "
        "comes back as \"～\" (U+FF5E)"},
@@ -116,6 +121,11 @@ const std::string kMongolianA = "\xe1\xa0\xa0", kMongolianNa = "\xe1\xa0\xa8", k
                   kMongolianZero = "\xe1\xa0\x90", kBaluda = "\xe1\xa2\x85", kFvs1 = "\xe1\xa0\x8b",
                   kFvs3 = "\xe1\xa0\x8d", kFvs4 = "\xe1\xa0\x8f", kVowelSeparator = "\xe1\xa0\x8e", kThreeBaluda = "\xe1\xa2\x86";
 
+// Mongolian "ᠬᠠᠭ" (its last letter GA) and SA: letters whose form before the vowel separator a
+// selector picks.
+const std::string kMongolianGaWord = "\xe1\xa0\xac\xe1\xa0\xa0\xe1\xa0\xad", kMongolianSa = "\xe1\xa0\xb0",
+                  kFvs2 = "\xe1\xa0\x8c";
+
 // Devanagari ka and virama; Bengali ra, virama and ya; Malayalam "അവന്" (its last letter with a
 // virama); Mongolian "ᠬᠠᠷ".
 const std::string kKa = "\xe0\xa4\x95", kVirama = "\xe0\xa5\x8d", kRa = "\xe0\xa6\xb0", kBengaliVirama = "\xe0\xa7\x8d",
@@ -158,6 +168,9 @@ TEST_F(EntryNames, CharactersThatBelongToTheirNeighboursAreKept) {
       kMongolianNa + kFvs1 + kMongolianA,  // a Mongolian letter's form picked
       "m/" + kMongolianAliGaliA + kFvs3,  // the last letter listed with FVS3, at the end
       kMongolianWord + kVowelSeparator + kMongolianA,  // the vowel separator before a final a
+      kMongolianGaWord + kFvs1 + kVowelSeparator + kMongolianA + ".txt",  // ... after a letter's form picked
+      kMongolianSa + kFvs1 + kVowelSeparator + kMongolianA,
+      "m/" + kMongolianSa + kFvs2 + kVowelSeparator + kMongolianA,
   };
   for (const char* args : {"--format 6", ""}) {
     SCOPED_TRACE(args);
@@ -243,6 +256,10 @@ TEST_F(EntryNames, InvisibleCharactersElsewhereAreRefused) {
        named(kVowelSeparator, "U+180E"), separator},
       {kMongolianWord + kVowelSeparator, kMongolianWord + escaped(kVowelSeparator), named(kVowelSeparator, "U+180E"),
        separator},
+      {kMongolianSa + kFvs1 + kVowelSeparator, kMongolianSa + kFvs1 + escaped(kVowelSeparator),
+       named(kVowelSeparator, "U+180E"), separator},
+      {kMongolianSa + kFvs3 + kVowelSeparator + kMongolianA, kMongolianSa + escaped(kFvs3 + kVowelSeparator) + kMongolianA,
+       named(kFvs3, "U+180D"), listed},
       // Characters that draw nothing and belong to no other, those reserved to draw nothing among
       // them.
       {"a\xe2\x80\x8e" "b", "a\\xe2\\x80\\x8eb", "\"\\xe2\\x80\\x8e\" (U+200E)", ""},

@@ -274,6 +274,11 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
       {utf8_of(0x1820) + kFvs1 + utf8_of(0x1820) + kFvs2, utf8_of(0x1820) + kFvs1 + utf8_of(0x1820) + kFvs2},
       {utf8_of(0x188A) + kFvs1 + utf8_of(0x1887) + kFvs3, utf8_of(0x188A) + kFvs1 + utf8_of(0x1887) + kFvs3},
       {mongolian + kMvs + "ᠠ", mongolian + kMvs + "ᠠ"},
+      // ... the vowel separator after a letter's listed selector too (GA's final form before it, SA's
+      // two final forms),
+      {"ᠬᠠᠭ" + kFvs1 + kMvs + "ᠠ", "ᠬᠠᠭ" + kFvs1 + kMvs + "ᠠ"},
+      {"ᠰ" + kFvs1 + kMvs + "ᠠ", "ᠰ" + kFvs1 + kMvs + "ᠠ"},
+      {"ᠰ" + kFvs2 + kMvs + "ᠠ", "ᠰ" + kFvs2 + kMvs + "ᠠ"},
       // ... and after no other letter, selector or character: a letter with no sequence with it (no
       // letter has one with U+180F),
       {utf8_of(0x1820) + kFvs3, utf8_of(0x1820) + bytes_of(0x180D)},
@@ -298,6 +303,15 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
       {"a" + kMvs + "ᠠ", "a" + bytes_of(0x180E) + "ᠠ"},
       {"ᠨ" + kMvs + utf8_of(0x1810), "ᠨ" + bytes_of(0x180E) + utf8_of(0x1810)},
       {"ᠨ" + kVs16, "ᠨ" + bytes_of(0xFE0F)},
+      // The vowel separator looks past one selector only, one listed for the letter before it: not
+      // past one the letter has no sequence with, a second selector, or one with no Mongolian letter
+      // before it; and a letter follows it still.
+      {"ᠰ" + kFvs3 + kMvs + "ᠠ", "ᠰ" + bytes_of(0x180D) + bytes_of(0x180E) + "ᠠ"},
+      {"ᠨ" + kFvs1 + kFvs2 + kMvs + "ᠠ", "ᠨ" + kFvs1 + bytes_of(0x180C) + bytes_of(0x180E) + "ᠠ"},
+      {kFvs1 + kMvs + "ᠠ", bytes_of(0x180B) + bytes_of(0x180E) + "ᠠ"},
+      {"a" + kFvs1 + kMvs + "ᠠ", "a" + bytes_of(0x180B) + bytes_of(0x180E) + "ᠠ"},
+      {"ᠰ" + kFvs1 + kMvs, "ᠰ" + kFvs1 + bytes_of(0x180E)},
+      {"ᠰ" + kFvs1 + kMvs + "a", "ᠰ" + kFvs1 + bytes_of(0x180E) + "a"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(printable_name(c.text, c.also), c.shown) << c.shown;
@@ -310,6 +324,33 @@ TEST(PrintableName, ShowsWhatBelongsToTheCharactersBesideIt) {
       EXPECT_EQ(check_entry_name(c.text).fault == NameFault::kNone, c.shown == c.text) << c.shown;
     }
   }
+}
+
+// A character a message quotes is shown between quote marks; a mark, which draws on the character
+// before it, would draw on the quote, so quoted first it stands on a dotted circle (U+25CC). Only
+// what draws there does: a mark that draws nothing is escaped, a base letter quoted as it is.
+TEST(CharactersNamed, AMarkQuotedFirstStandsOnADottedCircle) {
+  const std::string circle = utf8_of(0x25CC);
+  const struct {
+    std::string text, named;
+  } cases[] = {
+      {utf8_of(0x20E3), "\"" + circle + utf8_of(0x20E3) + "\" (U+20E3)"},  // the enclosing keycap (Me)
+      {utf8_of(0x0301), "\"" + circle + utf8_of(0x0301) + "\" (U+0301)"},  // an acute accent (Mn)
+      {utf8_of(0x093F), "\"" + circle + utf8_of(0x093F) + "\" (U+093F)"},  // Devanagari i, drawn to the left (Mc)
+      {utf8_of(0x1161), "\"" + circle + utf8_of(0x1161) + "\" (U+1161)"},  // a Hangul vowel (V)
+      {utf8_of(0x11A8), "\"" + circle + utf8_of(0x11A8) + "\" (U+11A8)"},  // a Hangul final consonant (T)
+      {utf8_of(0x0301) + "a", "\"" + circle + utf8_of(0x0301) + "a\" (U+0301 U+0061)"},
+      {"a", "\"a\" (U+0061)"},
+      {"€", "\"€\" (U+20AC)"},
+      {"e" + utf8_of(0x0301), "\"e" + utf8_of(0x0301) + "\" (U+0065 U+0301)"},
+      {utf8_of(0x1100), "\"" + utf8_of(0x1100) + "\" (U+1100)"},  // a Hangul initial consonant (L)
+      {utf8_of(0x25CC), "\"" + circle + "\" (U+25CC)"},
+      {kVs16, "\"\\xef\\xb8\\x8f\" (U+FE0F)"},  // a mark that draws nothing
+      {utf8_of(0x034F), "\"\\xcd\\x8f\" (U+034F)"},
+      {"\xcc", "\"\\xcc\" (\\xcc)"},  // the first byte of an accent, cut short
+      {"", "\"\" ()"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(characters_named(c.text), c.named) << c.named;
 }
 
 // The fastest of runs of work, in seconds.

@@ -30,6 +30,7 @@ FILES = {
     "emoji_variants": "emoji/emoji-variation-sequences.txt",
     "emoji_sequences": "emoji/emoji-sequences.txt",
     "aliases": "PropertyValueAliases.txt",
+    "hangul": "HangulSyllableType.txt",
 }
 
 
@@ -177,15 +178,17 @@ def build(data):
             joined |= script.get(p, set())
     for p in viramas:
         joined |= script.get(p, set())
+    # Each set is as many 64-bit words as the scripts need: Unicode adds scripts with a virama most
+    # years.
     joined = sorted(joined - shared)
-    if len(joined) > 64:
-        sys.exit(f"{len(joined)} scripts a joiner shapes: more than a 64-bit set holds")
+    words = max(1, (len(joined) + 63) // 64)
     bit = {name: k for k, name in enumerate(joined)}
     joined_letters = {}
     for p, gc in category.items():
         scripts = script.get(p, set()) & bit.keys()
         if gc[0] in "LM" and scripts:
-            joined_letters[p] = sum(1 << bit[name] for name in scripts)
+            bits = sum(1 << bit[name] for name in scripts)
+            joined_letters[p] = tuple(bits >> (64 * k) & (1 << 64) - 1 for k in range(words))
 
     # Joining types, as the bits a zero-width joiner asks about: joins the character before it
     # (R, D), joins the one after it (L, D), or lets a join pass (T: those listed, and the marks
@@ -211,9 +214,19 @@ def build(data):
 
     mongolian_letters = {p for p, gc in category.items() if gc[0] == "L" and "Mongolian" in script.get(p, ())}
 
+    # What draws on the character before it and has no width of its own: the marks (M*), and the
+    # Hangul vowels and final consonants that join the syllable before them (Hangul_Syllable_Type V
+    # and T); those that draw nothing are shown as escapes.
+    on_the_one_before = {p for p, gc in category.items() if gc[0] == "M"}
+    for fields in data_lines(paths["hangul"]):
+        if fields[1] in ("V", "T"):
+            on_the_one_before.update(code_points(fields[0]))
+    on_the_one_before -= draws_nothing
+
     return {
         "version": version,
         "joined_scripts": joined,
+        "script_words": words,
         "draws_nothing": ranges(draws_nothing),
         "selectors": valued_ranges(selectors),
         "ideographs": ranges(ideographs),
@@ -224,6 +237,7 @@ def build(data):
         "pictographs": ranges(pictographic),
         "modifiers": ranges(modifiers),
         "mongolian_letters": ranges(mongolian_letters),
+        "on_the_one_before": ranges(on_the_one_before),
     }
 
 
@@ -241,13 +255,19 @@ def wrapped(words, width=97):
 
 def table(name, rows, comment, per_line=5, value=None):
     """A C++ table of (first, last) ranges, or, given value as ("uint8_t", hex digits), of
-    (first, last, value) ranges."""
+    (first, last, value) ranges; a value that is a tuple is written as an array of its words."""
     struct = "CodeRange" if value is None else f"ValuedRange<{value[0]}>"
     lines = [f"// {line}" for line in comment] + [f"constexpr {struct} {name}[] = {{"]
+
+    def hex_value(v):
+        if isinstance(v, tuple):
+            return "{" + ", ".join(f"0x{w:0{value[1]}X}" for w in v) + "}"
+        return f"0x{v:0{value[1]}X}"
+
     if value is None:
         cells = [f"{{0x{a:04X}, 0x{b:04X}}}," for a, b in rows]
     else:
-        cells = [f"{{0x{a:04X}, 0x{b:04X}, 0x{v:0{value[1]}X}}}," for a, b, v in rows]
+        cells = [f"{{0x{a:04X}, 0x{b:04X}, {hex_value(v)}}}," for a, b, v in rows]
     for k in range(0, len(cells), per_line):
         lines.append("    " + " ".join(cells[k:k + per_line]))
     lines.append("};")
@@ -264,6 +284,7 @@ def render(t):
 #include "archive/unicode_name_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 
@@ -301,6 +322,10 @@ Value value_of(const ValuedRange<Value> (&table)[N], char32_t c) {{
   return range ? range->value : 0;
 }}
 
+// A set of the scripts whose letters a joiner shapes, one bit each, in as many words as they need.
+constexpr size_t kScriptWords = {t["script_words"]};
+using ScriptSet = std::array<uint64_t, kScriptWords>;
+
 {table("kDrawsNothing", t["draws_nothing"], ["Default_Ignorable_Code_Point, and the format characters (Cf) and separators (Zl, Zp) but for", "Prepended_Concatenation_Mark."])}
 
 {table("kSelectors", t["selectors"], ["The variation sequences of StandardizedVariants.txt and emoji-variation-sequences.txt: bit k", "stands for U+FE00 + k, bits 16 to 19 for U+180B, U+180C, U+180D and U+180F."], 4, ("uint32_t", 5))}
@@ -309,7 +334,7 @@ Value value_of(const ValuedRange<Value> (&table)[N], char32_t c) {{
 
 {table("kViramas", t["viramas"], ["Canonical combining class 9."])}
 
-{table("kJoinedLetters", t["joined_letters"], ["Letters and marks of the scripts with joining types in ArabicShaping.txt or with a virama, each", "with the set of them it is of: bit k stands for the k-th of"] + wrapped(scripts), 3, ("uint64_t", 16))}
+{table("kJoinedLetters", t["joined_letters"], ["Letters and marks of the scripts with joining types in ArabicShaping.txt or with a virama, each", "with the set of them it is of: bit k % 64 of word k / 64 stands for the k-th of"] + wrapped(scripts), max(1, 3 // t["script_words"]), ("ScriptSet", 16))}
 
 {table("kJoining", t["joining"], ["Joining types of ArabicShaping.txt (the marks it leaves out are T): 1 for R and D, 2 for L and", "D, 4 for T."], 5, ("uint8_t", 1))}
 
@@ -322,13 +347,14 @@ constexpr std::string_view kFlagTags[] = {{{flags}}};
 
 {table("kMongolianLetters", t["mongolian_letters"], ["Letters (L*) of the Mongolian script."])}
 
+{table("kOnTheOneBefore", t["on_the_one_before"], ["Marks (M*) and Hangul_Syllable_Type V and T, but for those of kDrawsNothing."])}
+
 }}  // namespace
 
 bool draws_nothing(char32_t c) {{ return in(kDrawsNothing, c); }}
 uint32_t selectors_after(char32_t c) {{ return value_of(kSelectors, c); }}
 bool is_ideograph(char32_t c) {{ return in(kIdeographs, c); }}
 bool is_virama(char32_t c) {{ return in(kViramas, c); }}
-uint64_t joined_scripts(char32_t c) {{ return value_of(kJoinedLetters, c); }}
 uint8_t joining_of(char32_t c) {{ return value_of(kJoining, c); }}
 
 bool is_listed_flag(std::string_view tag_letters) {{
@@ -338,6 +364,16 @@ bool is_listed_flag(std::string_view tag_letters) {{
 bool is_pictograph(char32_t c) {{ return in(kPictographs, c); }}
 bool is_emoji_modifier(char32_t c) {{ return in(kModifiers, c); }}
 bool is_mongolian_letter(char32_t c) {{ return in(kMongolianLetters, c); }}
+bool draws_on_the_one_before(char32_t c) {{ return in(kOnTheOneBefore, c); }}
+
+bool share_joined_script(char32_t a, char32_t b) {{
+  const ValuedRange<ScriptSet>* first = find(kJoinedLetters, a);
+  const ValuedRange<ScriptSet>* second = first ? find(kJoinedLetters, b) : nullptr;
+  if (second == nullptr) return false;
+  for (size_t k = 0; k < kScriptWords; ++k)
+    if ((first->value[k] & second->value[k]) != 0) return true;
+  return false;
+}}
 
 }}  // namespace unicode_names
 """
