@@ -177,6 +177,14 @@ std::string in_the_way(bool folder, int at, const std::string& name) {
   return kind == EntryKind::kUnknown ? "something other than a file or a folder" : entry_kind_words(kind);
 }
 
+// Why nothing can be made in the folder open at fd, which the user names named: it was removed,
+// which the system's own reason (ENOENT, EPERM) would not say; "" while it stands.
+std::string removed_folder_words(int fd, const std::string& named) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_nlink != 0) return "";
+  return "the folder " + printable_name(named) + " was removed (its link count is 0)";
+}
+
 // The refusal of an entry (its path as shown) whose place in the target is taken: what is there is
 // at fault, not the archive, so it is named by its path in the target.
 std::string blocked_words(bool folder, const std::string& shown, const std::string& target, const std::string& what) {
@@ -348,10 +356,17 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
         }
         // Every name and target was looked at above, so the joined path stays inside dir.
         const std::string target = path_below(dir, path);
+        // Said when a write in the entry's folder fails because the folder is gone.
+        const auto folder_removed = [&] {
+          return removed_folder_words(folder, parent.empty() ? dir : path_below(dir, parent));
+        };
         if (e.folder()) {
           const bool made_folder = ::mkdirat(folder, name.c_str(), 0777) == 0;
           if (!made_folder && errno != EEXIST) {
-            *error = "cannot create " + printable_name(target) + ": " + std::strerror(errno);
+            const int make_error = errno;
+            const std::string removed = folder_removed();
+            *error = "cannot create " + printable_name(target) + ": " +
+                     (removed.empty() ? std::strerror(make_error) : removed);
             return false;
           }
           // Opened at once, never through a link: what another program put by its name meanwhile
@@ -413,8 +428,11 @@ bool extract_archive(const std::string& archive_path, const std::string& dir, co
           *error = "damaged entry " + shown + ": " + kEntryPastEnd;
           return false;
         }
-        if (!w.why.empty())
-          *error = open_failure("extract", w.error, "cannot write " + printable_name(target) + ": " + w.why);
+        if (!w.why.empty()) {
+          const std::string removed = folder_removed();
+          *error = open_failure("extract", w.error,
+                                "cannot write " + printable_name(target) + ": " + (removed.empty() ? w.why : removed));
+        }
         return w.why.empty();
       });
   // Nothing is reported written before it is on disk.

@@ -428,6 +428,39 @@ TEST_F(QvkTool, PackIntoAFolderRemovedMeanwhileSaysSo) {
   EXPECT_EQ(fixture::read_file("err.txt"), fixture::bytes_of("qvk: cannot write out/o.qvk: its folder was removed\n"));
 }
 
+// Extract into the shell's own folder, removed meanwhile: nothing can be made there, and that is
+// why, the folder named as the user gave it; a write that fails in a folder that stands keeps the
+// system's reason.
+TEST_F(QvkTool, ExtractIntoARemovedFolderSaysSo) {
+  fixture::write_file("files/a.txt", std::string("a"));
+  fixture::write_file("folders/sub/b.txt", std::string("b"));
+  fixture::write_file("large/a.bin", fixture::noise_bytes(200000, 6));
+  ASSERT_EQ(run_qvk("pack files a.qvk").status, 0);
+  ASSERT_EQ(run_qvk("pack folders f.qvk").status, 0);
+  ASSERT_EQ(run_qvk("pack large l.qvk").status, 0);
+  const std::string removed = "mkdir gone && cd gone && rmdir ../gone && ";
+  const struct {
+    std::string before, args, said;
+  } cases[] = {
+      {removed, "a.qvk .", "cannot write a.txt: the folder . was removed (its link count is 0)"},
+      {removed, "a.qvk ./", "cannot write a.txt: the folder ./ was removed (its link count is 0)"},
+      {removed, "f.qvk .", "cannot create sub: the folder . was removed (its link count is 0)"},
+      // Files grow no larger than 16 blocks.
+      {"ulimit -f 16; ", "l.qvk out", "cannot write out/a.bin: File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before + c.args);
+    fs::remove_all("out");
+    // The archive and the messages by whole paths: the shell's folder is gone.
+    const std::string command = c.before + "timeout 20 " + fixture::qvk_binary() + " extract " + dir_ + "/" + c.args +
+                                " 2>" + dir_ + "/err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(fixture::read_file("err.txt"), fixture::bytes_of("qvk: " + c.said + "\n"));
+  }
+  EXPECT_FALSE(fs::exists("out"));
+}
+
 // Whatever stands in an entry's place and is not what the entry makes (a link, even to the right
 // kind of thing, a pipe, a file for a folder) refuses the archive, naming what is in the way, before
 // anything is written: nothing outside the folder is touched, and nothing waits on a pipe.
