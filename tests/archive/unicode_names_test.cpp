@@ -46,11 +46,11 @@ std::string another_version() {
 }
 
 // The data files the generator reads, below the data folder.
-const char* const kGeneratorReads[] = {
-    "UnicodeData.txt",        "DerivedCoreProperties.txt", "PropList.txt",
-    "Scripts.txt",            "ScriptExtensions.txt",      "PropertyValueAliases.txt",
-    "ArabicShaping.txt",      "StandardizedVariants.txt",  "HangulSyllableType.txt",
-    "emoji/emoji-data.txt",   "emoji/emoji-variation-sequences.txt", "emoji/emoji-sequences.txt"};
+const char* const kGeneratorReads[] = {"UnicodeData.txt", "DerivedCoreProperties.txt", "PropList.txt",
+                                       "Scripts.txt", "ScriptExtensions.txt", "PropertyValueAliases.txt",
+                                       "ArabicShaping.txt", "StandardizedVariants.txt", "HangulSyllableType.txt",
+                                       "emoji/emoji-data.txt", "emoji/emoji-variation-sequences.txt",
+                                       "emoji/emoji-sequences.txt"};
 
 // Why a test of the generator skips where a file it reads is not installed, or "".
 std::string a_file_missing() {
