@@ -16,6 +16,7 @@
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
 #include "tools/part_records.h"
+#include "tools/replace_check.h"
 
 namespace {
 
@@ -663,6 +664,7 @@ bool SetBuild::make_build_folder(std::string* error) {
 
 bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
                        std::vector<std::string>* kept, std::string* error) {
+  if (!old_parts_replaceable(root_, dir_, tops, error)) return false;
   // What the build wrote, taken where only the build writes, before any of it goes in: an edit made
   // at any moment after is not the build's.
   for (const std::string& part : built)

@@ -619,17 +619,19 @@ TEST(PlaceholderRebuildLine, NamesEachPartKeptAndWhatTheGameReads) {
             "set/00.qvk away");
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound.qvk"}, "", {}, {{"sound", "sound.kept"}}),
             "kept what no build wrote: set/sound (the game reads set/sound.qvk); what stood as set/sound while this "
-            "build looked at it is kept as set/sound.kept (something else took its place meanwhile); to have the "
-            "game read set/sound, build with --loose or move set/sound.qvk away");
+            "build looked at it is kept as set/sound.kept, which the game does not read (something else took its "
+            "place meanwhile); to have the game read set/sound, build with --loose or move set/sound.qvk away");
   EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound.qvk"}, "", {}, {{"sound", ".placeholder-build-7-0/old.sound"}}),
             "kept what no build wrote: set/sound (the game reads set/sound.qvk); what stood as set/sound while this "
-            "build looked at it is kept as set/.placeholder-build-7-0/old.sound in a build folder no build removes "
-            "(something else took its place meanwhile); to have the game read set/sound, build with --loose or "
-            "move set/sound.qvk away");
+            "build looked at it is kept as set/.placeholder-build-7-0/old.sound in a build folder no build removes, "
+            "which the game does not read (something else took its place meanwhile); to have the game read "
+            "set/sound, build with --loose or move set/sound.qvk away");
   EXPECT_EQ(kept_parts_line("set", {}, {"sound"}, "", {}, {{"sound", "sound.kept", SetAside::Why::kWrittenMeanwhile}}),
-            "what was written into set/sound while this build swapped it is kept as set/sound.kept");
+            "what was written into set/sound while this build swapped it is kept as set/sound.kept, which the game "
+            "does not read");
   EXPECT_EQ(kept_parts_line("set", {}, {"sound"}, "", {}, {{"sound", "sound", SetAside::Why::kPutBack}}),
-            "an old part this build had out of its place is back as set/sound");
+            "an old part this build had out of its place is back as set/sound (the game reads it in place of this "
+            "build's); to have this build's, move or remove the kept one and build again");
   EXPECT_EQ(kept_parts_line("set", {"00", "sound"}, {"00", "sound"}, "", {}, {}, {{"sound", "was cut short"}}),
             "kept what no build wrote: set/00 (the game reads it in place of this build's); the set's marker "
             "set/.placeholder-data was cut short when an earlier build read it, so it could not tell what a build "

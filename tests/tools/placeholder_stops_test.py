@@ -2,7 +2,8 @@
 """The free set's builder stopped part way, and two builds of one folder at once. A build stopped by
 a signal it can catch takes its build folder with it, and a first build every folder it made (never
 through a link put in the place of one), and ends by that signal; one it cannot catch leaves the folder, which the next build removes and says
-so; a second build of a folder is refused while the first runs, and touches nothing of it.
+so; a second build of a folder is refused while the first runs, and touches nothing of it; a swap
+that fails while a stop waits names its failure before the program ends by the signal.
 
   placeholder_stops_test.py DATA_TOOL SCRATCH CASE
 """
@@ -238,8 +239,59 @@ def stopped_at_the_swap(tool, scratch):
         f"kept what no build wrote: {sound} "), True)
 
 
+def failed_at_the_swap_while_stopped(tool, scratch):
+    """A rebuild whose swap fails while a stop waits (a part taken out of its build folder before it
+    went in) names the failure, not only the signal, and ends by the signal; every part of the set
+    stays whole, the new ones in and the old one that was not replaced untouched."""
+    folder = os.path.join(scratch, "set")
+    first = subprocess.run([tool, "build-placeholder", folder] + ARGS, capture_output=True, text=True, timeout=600)
+    expect("the first build", (first.returncode, first.stderr), (0, ""))
+    before = tree(folder)
+    old_00 = before["00"]
+
+    build = start(tool, folder)
+    prefix = f".placeholder-build-{build.pid}-"
+    deadline = time.monotonic() + 600
+
+    def inode_of_00():
+        try:
+            return os.lstat(os.path.join(folder, "00")).st_ino
+        except FileNotFoundError:
+            return None
+
+    # The old 00 out of its place, or the new one in: the swap has begun, past its last look for a stop.
+    while inode_of_00() == old_00:
+        time.sleep(0.0002)
+        if build.poll() is not None or time.monotonic() > deadline:
+            fail(f"no new part went in while the build ran: {build.returncode}")
+    os.kill(build.pid, signal.SIGSTOP)
+    if build.poll() is not None:
+        fail("the build ended before it could be stopped at its swap")
+    # script goes in last; its old one still in its place means the one in the build folder is new.
+    own = [n for n in os.listdir(folder) if n.startswith(prefix)]
+    new_script = os.path.join(folder, own[0], "script") if own else ""
+    if not own or os.lstat(os.path.join(folder, "script")).st_ino != before["script"] or \
+            not os.path.isdir(new_script):
+        fail("the build had moved its last part in before it was stopped")
+    os.rename(new_script, os.path.join(scratch, "taken"))
+    os.kill(build.pid, signal.SIGINT)
+    status, out, err = ended(build)
+    expect("status", status, -signal.SIGINT)
+    if not re.fullmatch(r"quillmoor-data build-placeholder: cannot move script in: .+\n", err):
+        fail(f"what it said of its failure: {err!r}")
+    expect("what else it said", out, "")
+    # The same entries as before, the old script's untouched; no build folder left.
+    after = tree(folder)
+    expect("the set's entries", sorted(after), sorted(before))
+    expect("the old script", {n: i for n, i in after.items() if n.split(os.sep)[0] == "script"},
+           {n: i for n, i in before.items() if n.split(os.sep)[0] == "script"})
+    if after["00"] == old_00 or after["sound"] == before["sound"]:
+        fail("the parts that went in before the failure are not the new ones")
+
+
 CASES = {f.__name__: f for f in (stopped_by_a_caught_signal, a_made_folder_swapped_for_a_link,
-                                  leftover_of_a_killed_build, two_builds_at_once, stopped_at_the_swap)}
+                                  leftover_of_a_killed_build, two_builds_at_once, stopped_at_the_swap,
+                                  failed_at_the_swap_while_stopped)}
 
 
 def main():

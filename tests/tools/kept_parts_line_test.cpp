@@ -1,0 +1,115 @@
+// The words for an old part a build wrote back or kept beside its place: each says what the game reads
+// there and, where the kept one hides the build's, how to have the build's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "set_build_by_hand.h"
+#include "support/text_files.h"
+#include "tools/kept_parts_line.h"
+#include "tools/placeholder_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Why = SetAside::Why;
+
+// Every reason a part is set aside, kept by a name the game reads or by one it does not, the build
+// loose or packed: the whole line.
+TEST(KeptPartsLine, APartSetAsideSaysWhatTheGameReadsAndHowToHaveTheBuilds) {
+  const std::vector<std::string> loose = {"00", "sound"}, packed = {"00.qvk", "sound.qvk"};
+  const struct {
+    std::string part, now;
+    std::vector<std::string> built;
+    std::string said;  // of now, as the line names it
+    std::string then;  // the clause that closes the line, "" for none
+  } placements[] = {
+      {"sound", "sound", loose, "set/sound (the game reads it in place of this build's)",
+       "; to have this build's, move or remove the kept one and build again"},
+      {"sound", "sound", packed, "set/sound (the game reads set/sound.qvk)",
+       "; to have the game read set/sound, build with --loose or move set/sound.qvk away"},
+      {"sound.qvk", "sound.qvk", loose, "set/sound.qvk (which the game reads in place of set/sound)",
+       "; to have the game read this build's set/sound, move set/sound.qvk away"},
+      {"sound.qvk", "sound.qvk", packed, "set/sound.qvk (the game reads it in place of this build's)",
+       "; to have this build's, move or remove the kept one and build again"},
+      {"sound", "sound.kept", loose, "set/sound.kept, which the game does not read", ""},
+      {"sound", "sound.kept-2", packed, "set/sound.kept-2, which the game does not read", ""},
+      {"sound.qvk", "sound.qvk.kept", loose, "set/sound.qvk.kept, which the game does not read", ""},
+      {"sound.qvk", "sound.qvk.kept", packed, "set/sound.qvk.kept, which the game does not read", ""},
+      {"sound", ".placeholder-build-7-0/old.sound", loose,
+       "set/.placeholder-build-7-0/old.sound in a build folder no build removes, which the game does not read", ""},
+  };
+  for (const auto& p : placements)
+    for (const Why why : {Why::kPlaceTaken, Why::kWrittenMeanwhile, Why::kPutBack}) {
+      // A part whose place was taken is never back in it.
+      if (why == Why::kPlaceTaken && p.now == p.part) continue;
+      SCOPED_TRACE(p.part + " as " + p.now + (p.built == loose ? ", loose" : ", packed") + ", reason " +
+                   std::to_string(static_cast<int>(why)));
+      const std::string line =
+          why == Why::kPlaceTaken
+              ? "what stood as set/" + p.part + " while this build looked at it is kept as " + p.said +
+                    " (something else took its place meanwhile)"
+          : why == Why::kWrittenMeanwhile
+              ? "what was written into set/" + p.part + " while this build swapped it is kept as " + p.said
+              : "an old part this build had out of its place is back as " + p.said;
+      EXPECT_EQ(kept_parts_line("set", {}, p.built, "", {}, {{p.part, p.now, why}}), line + p.then);
+    }
+}
+
+// One closing clause for every kept part it covers, each counted once however often it is named.
+TEST(KeptPartsLine, AKeptPartNamedTwiceIsCountedOnce) {
+  EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound"}, "", {}, {{"sound", "sound", Why::kPutBack}}),
+            "kept what no build wrote: set/sound (the game reads it in place of this build's); an old part this "
+            "build had out of its place is back as set/sound (the game reads it in place of this build's); to have "
+            "this build's, move or remove the kept one and build again");
+  EXPECT_EQ(kept_parts_line("set", {"00"}, {"00", "sound"}, "", {}, {{"sound", "sound", Why::kWrittenMeanwhile}}),
+            "kept what no build wrote: set/00 (the game reads it in place of this build's); what was written into "
+            "set/sound while this build swapped it is kept as set/sound (the game reads it in place of this "
+            "build's); to have this build's, move or remove the kept ones and build again");
+  EXPECT_EQ(kept_parts_line("set", {"sound"}, {"sound.qvk"}, "", {}, {{"sound", "sound", Why::kPutBack}}),
+            "kept what no build wrote: set/sound (the game reads set/sound.qvk); an old part this build had out of "
+            "its place is back as set/sound (the game reads set/sound.qvk); to have the game read set/sound, build "
+            "with --loose or move set/sound.qvk away");
+}
+
+// What the build that finds a stopped build's folder says of the old parts it put back: what the game
+// reads where each stands, by the other form of its name that stands there.
+class PutBackWords : public by_hand::SetFolderTest {};
+
+TEST_F(PutBackWords, SayWhatTheGameReadsWhereEachStands) {
+  const std::string set = set_.string();
+  const struct {
+    const char* what;
+    std::vector<std::string> folders, files;  // standing in the set's folder
+    std::vector<SetAside> put_back;
+    std::string words;
+  } cases[] = {
+      {"a folder back alone", {"sound"}, {}, {{"sound", "sound", Why::kPutBack}},
+       set + "/sound (back in its place, where the game reads it)"},
+      {"a folder back beside an archive", {"sound"}, {"sound.qvk"}, {{"sound", "sound", Why::kPutBack}},
+       set + "/sound (back in its place; the game reads " + set + "/sound.qvk)"},
+      {"a folder back beside a folder by an archive's name", {"sound", "sound.qvk"}, {},
+       {{"sound", "sound", Why::kPutBack}}, set + "/sound (back in its place, where the game reads it)"},
+      {"an archive back beside a folder", {"sound"}, {"sound.qvk"}, {{"sound.qvk", "sound.qvk", Why::kPutBack}},
+       set + "/sound.qvk (back in its place, which the game reads in place of " + set + "/sound)"},
+      {"an archive back beside a file by a folder's name", {}, {"sound", "sound.qvk"},
+       {{"sound.qvk", "sound.qvk", Why::kPutBack}}, set + "/sound.qvk (back in its place, where the game reads it)"},
+      {"kept beside its place, and in a build folder", {"sound", "sound.kept"}, {},
+       {{"00", "00.kept", Why::kPutBack}, {"sound", ".placeholder-build-7-0/old.sound", Why::kPutBack}},
+       set + "/00 (now " + set + "/00.kept, which the game does not read), " + set + "/sound (now " + set +
+           "/.placeholder-build-7-0/old.sound in a build folder no build removes, which the game does not read)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    fs::create_directories(set_);
+    for (const std::string& folder : c.folders) fs::create_directories(set_ / folder);
+    for (const std::string& file : c.files) fixture::write_text(set_ / file, "x");
+    EXPECT_EQ(put_back_words(set, c.put_back), "kept an old part a stopped build had out of its place: " + c.words);
+  }
+  EXPECT_EQ(put_back_words(set, {}), "");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// A rebuild over an old part it cannot move out of its place (a folder the user may not write to) is
+// refused before the first part moves, naming each such part and how to free it: the set stays as it
+// was, not half new. Run as an ordinary user, whose rights, unlike root's, a mode can take away.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "set_build_by_hand.h"
+#include "support/child_said.h"
+#include "support/text_files.h"
+#include "tools/placeholder_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using by_hand::build_set;
+using by_hand::Built;
+using fixture::read_text;
+
+constexpr uid_t kNobody = 65534;
+
+// What run returns, run in a child as user nobody.
+std::string as_nobody(const std::function<std::string()>& run) {
+  return said_in_child([&run] {
+    const bool dropped = ::geteuid() != 0 ||
+                         (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+    return dropped ? run() : std::string("cannot become nobody");
+  });
+}
+
+// Every entry below dir, hidden ones too, with its inode, owner, mode and a file's bytes: what a
+// refused rebuild may not change.
+std::map<std::string, std::string> tree_of(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    struct stat st;
+    if (::lstat(e.path().c_str(), &st) != 0) continue;
+    tree[fs::relative(e.path(), dir).string()] =
+        std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + " " + std::to_string(st.st_mode) +
+        (S_ISREG(st.st_mode) ? " " + read_text(e.path()) : "");
+  }
+  return tree;
+}
+
+void give_to(const fs::path& dir, uid_t uid) {
+  ASSERT_EQ(::lchown(dir.c_str(), uid, uid), 0);
+  for (const auto& e : fs::recursive_directory_iterator(dir)) ASSERT_EQ(::lchown(e.path().c_str(), uid, uid), 0);
+}
+
+class PlaceholderReplace : public by_hand::SetFolderTest {};
+
+TEST_F(PlaceholderReplace, AnOldFolderTheUserCannotMoveIsNamedBeforeAnythingMoves) {
+  fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+  const std::string set = set_.string();
+  const struct {
+    const char* what;
+    std::vector<std::string> old, built;
+    std::vector<std::pair<std::string, fs::perms>> modes;  // of old parts, the rest the user's to write
+    bool roots = false;  // those parts root's, not the user's
+    bool link = false;   // sound a link to a folder of mode 555
+    std::string error;   // "" when the rebuild goes through
+  } cases[] = {
+      {"a folder over a folder", {"00", "sound"}, {"00", "sound"}, {{"sound", fs::perms(0555)}}, false, false,
+       set + "/sound is read-only (mode 555), so a rebuild cannot replace it: make it writable (chmod u+w " + set +
+           "/sound) or move it away"},
+      {"an archive over a folder", {"00", "sound"}, {"00.qvk", "sound.qvk"}, {{"sound", fs::perms(0555)}}, false,
+       false,
+       set + "/sound is read-only (mode 555), so a rebuild cannot replace it: make it writable (chmod u+w " + set +
+           "/sound) or move it away"},
+      {"two folders, one of a top not built", {"00", "sound"}, {"00"},
+       {{"00", fs::perms(0500)}, {"sound", fs::perms(02555)}}, false, false,
+       set + "/00 (mode 500) and " + set + "/sound (mode 2555) are read-only, so a rebuild cannot replace them: " +
+           "make them writable (chmod u+w " + set + "/00 " + set + "/sound) or move them away"},
+      {"a folder of another owner", {"00", "sound"}, {"00", "sound"}, {{"sound", fs::perms(0755)}}, true, false,
+       set + "/sound (mode 755, owner 0) is read-only to this user, so a rebuild cannot replace it: have the owner " +
+           "make it writable, or move it away"},
+      // What moves as itself needs no right of its own.
+      {"read-only archives of another owner", {"00.qvk", "sound.qvk"}, {"00", "sound"},
+       {{"00.qvk", fs::perms(0444)}, {"sound.qvk", fs::perms(0444)}}, true, false, ""},
+      {"a link to a read-only folder", {"00"}, {"00", "sound"}, {}, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    fs::remove_all(dir_ / "theirs");
+    ASSERT_EQ(build_set(set_, c.old).kept, std::vector<std::string>{});
+    give_to(set_, kNobody);
+    for (const auto& [part, mode] : c.modes) {
+      if (c.roots) {
+        ASSERT_EQ(::lchown((set_ / part).c_str(), 0, 0), 0);
+      }
+      fs::permissions(set_ / part, mode);
+    }
+    if (c.link) {
+      fs::create_directories(dir_ / "theirs");
+      give_to(dir_ / "theirs", kNobody);
+      fs::permissions(dir_ / "theirs", fs::perms(0555));
+      fs::create_directory_symlink(dir_ / "theirs", set_ / "sound");
+      ASSERT_EQ(::lchown((set_ / "sound").c_str(), kNobody, kNobody), 0);
+    }
+    const auto before = tree_of(set_);
+    const auto rebuild = [&] {
+      return as_nobody([&] {
+        const Built b = build_set(set_, c.built);
+        return b.swapped ? std::string("swapped") : "failed: " + b.error + (b.left.empty() ? "" : "; " + b.left);
+      });
+    };
+    if (c.error.empty()) {
+      EXPECT_EQ(rebuild(), "swapped");
+      continue;
+    }
+    EXPECT_EQ(rebuild(), "failed: " + c.error);
+    // Byte for byte as it was, and no build folder left.
+    EXPECT_EQ(tree_of(set_), before);
+    if (c.roots) continue;
+    // The fix it names frees the set.
+    for (const auto& [part, mode] : c.modes) fs::permissions(set_ / part, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(rebuild(), "swapped");
+  }
+}
+
+}  // namespace

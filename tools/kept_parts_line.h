@@ -1,0 +1,15 @@
+// The words a build says of the old parts it kept or put back in the set's folder, each with what the
+// game reads where it stands. kept_parts_line, the build's own line, is declared with the set's
+// folder in tools/placeholder_folder.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/placeholder_folder.h"
+
+// The words for the old parts a stopped build had out of their places, put back (why kPutBack) by the
+// build that found its folder, in the set's folder dir_name: each back in its place, with what the
+// game reads there beside the other form of its name where that stands, or kept under another name,
+// which the game does not read. "" when there are none.
+std::string put_back_words(const std::string& dir_name, const std::vector<SetAside>& put_back);
