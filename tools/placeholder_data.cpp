@@ -27,6 +27,7 @@
 #include "tools/placeholder_ending_words.h"
 #include "tools/placeholder_folder.h"
 #include "tools/placeholder_words.h"
+#include "tools/replace_check.h"
 
 namespace fs = std::filesystem;
 
@@ -867,7 +868,14 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   // A first build marks the folder at once, so a build killed outright leaves one the next takes for
   // a set; an earlier set's marker, with what it records, stays until the swap rewrites it. Either
   // way the marker is no file of the set's count.
-  if (!opened || !set.mark(error) || !set.make_build_folder(error) ||
+  // Every language's parts may stand in the set, built this time or not, and each may have to go.
+  PlaceholderOptions all = options;
+  all.languages = {0, 1, 2};
+  const std::vector<std::string> tops = placeholder_top_folders(all);
+  // An old part the swap could not move out is found before minutes of drawing, and again as the
+  // swap begins.
+  if (!opened || !set.mark(error) || !old_parts_replaceable(set.root(), dir_name, tops, error) ||
+      !set.make_build_folder(error) ||
       !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error)) {
     set.clean_up();
     if (!set.left_line().empty() && options.notice) options.notice(set.left_line());
@@ -875,12 +883,10 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   }
   std::vector<std::string> parts;
   for (const std::string& top : placeholder_top_folders(options)) parts.push_back(options.loose ? top : top + ".qvk");
-  PlaceholderOptions all = options;
-  all.languages = {0, 1, 2};
   std::vector<std::string> kept;
   // A stop seen now comes before the swap; once the swap has begun it runs to its end.
   if (stop_seen(error)) return false;
-  const bool swapped = set.swap_in(placeholder_top_folders(all), parts, &kept, error);
+  const bool swapped = set.swap_in(tops, parts, &kept, error);
   summary->kept = kept;
   if (!swapped) set.clean_up();
   // What was kept and where, what the build could not record, and what it could not clean up.
