@@ -608,15 +608,12 @@ Cleared clear_build_folder(int root, const std::string& name, bool own, std::vec
   }
   bool left = !put_aside_files_back(root, fd, aside);
   const bool recorded = exists_at(fd, kSwapRecord);
-  if (!recorded && !left) {
-    ::close(fd);
-    if (remove_entry_at(root, name)) return Cleared::kRemoved;
-    *error_no = errno;
-    return Cleared::kFailed;
+  PartRecords records;
+  if (recorded) {
+    std::string fault;
+    records = read_records(fd, kSwapRecord, &fault);
+    add_records(&records, read_records(root, kPlaceholderMarker, &fault));
   }
-  std::string fault;
-  PartRecords records = read_records(fd, kSwapRecord, &fault);
-  add_records(&records, read_records(root, kPlaceholderMarker, &fault));
   std::vector<std::string> entries;
   names_at(fd, &entries);
   int failed = 0;
@@ -663,7 +660,8 @@ Cleared clear_build_folder(int root, const std::string& name, bool own, std::vec
     return Cleared::kLeft;
   }
   if (failed == 0 && recorded && ::unlinkat(fd, kSwapRecord, 0) != 0) failed = errno;
-  if (failed == 0 && ::unlinkat(fd, kBuildMarker, 0) != 0) failed = errno;
+  if (failed == 0) hook(SwapStep::kCleared, root, name);
+  if (failed == 0 && ::unlinkat(fd, kBuildMarker, 0) != 0 && errno != ENOENT) failed = errno;
   ::close(fd);
   if (failed == 0 && ::unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0) return Cleared::kRemoved;
   *error_no = failed != 0 ? failed : errno;

@@ -89,10 +89,12 @@ std::string unrecorded_record(const std::string& part);
 std::string marker_text(const PartRecords& parts);
 PartRecords read_marker_records(int root, std::string* fault);
 
-// The steps of swap_in_parts a test may act at, with the part's name and the set's folder.
+// The steps of swap_in_parts, and of a build folder's clean-up, a test may act at, with the part's
+// name and the set's folder.
 enum class SwapStep {
   kMovedIn,  // a new part just went in; any old part of its name stands in the build folder
   kJudged,   // an old part, out of its place, was compared with its record
+  kCleared,  // a build folder being cleared lost its swap record, not yet its build marker; part is its name
 };
 struct SwapHooks {
   void (*at)(SwapStep step, int root, const std::string& part) = nullptr;
