@@ -144,6 +144,8 @@ TEST(PartRemover, WhatAnotherProgramDoesToAFileAtEitherMomentStays) {
   g_remover_hooks = {};
 }
 
+std::vector<std::string> g_taken;  // the files the remover went on to take, past their look
+
 // A look tells a file's mode and size: where no record names its path with both, it is the user's,
 // and neither the remover nor the check of a part reads a byte of it. Where one does, it is read.
 TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
@@ -173,25 +175,34 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
     EXPECT_FALSE(stands_as_recorded(here, "p", "p", records));
     EXPECT_EQ(g_record_bytes_read.load(), c.read ? c.text.size() : 0u);
     g_record_bytes_read = 0;
+    g_taken.clear();
+    g_remover_hooks.at = [](RemoverStep step, int, const std::string& name) {
+      if (step == RemoverStep::kLookedAt) g_taken.push_back(name);
+    };
     EXPECT_EQ(remove_as_recorded(here, "p", "p", records, RemoveBy{build, "", nullptr}), Removal::kKept);
+    g_remover_hooks = {};
+    // Nor is it moved aside to be read.
+    const bool beside = std::string(c.path) == "p/img/big";
+    EXPECT_EQ(g_taken, beside || c.read ? std::vector<std::string>{"in"} : std::vector<std::string>{});
     ::close(here);
     ::close(build);
     EXPECT_EQ(read_text(c.path), c.text);
     // The recorded file beside the large one went, read whole; the large one was not read.
-    const bool beside = std::string(c.path) == "p/img/big";
     EXPECT_EQ(fs::exists("p/img/in"), !beside);
     EXPECT_EQ(g_record_bytes_read.load(), beside ? sizeof kBuilt - 1 : c.read ? c.text.size() : 0u);
   }
 }
 
 // A record of the form before owners and attributes is compared without them; one of this form
-// with them: a file whose owner or attributes alone changed is the user's.
-TEST(PartRemover, AnOwnerOrAttributesChangedAloneKeepAFile) {
+// with them: a file whose owner or attributes alone changed is the user's. So is one the user
+// linked elsewhere: the remover takes only a file no other name leads to.
+TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
   const struct {
     const char* what;
     bool old_form;
     void (*change)();
     bool kept;
+    bool stands = !kept;  // as the check of a whole part tells it
   } cases[] = {
       {"as recorded", false, [] {}, false},
       {"its owner changed", false, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); }, true},
@@ -199,11 +210,13 @@ TEST(PartRemover, AnOwnerOrAttributesChangedAloneKeepAFile) {
       {"an attribute set", false, [] { ::setxattr("p/img/in", "user.note", "mine", 4, 0); }, true},
       {"its owner changed, recorded without owners", true, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); },
        false},
+      {"linked elsewhere", false, [] { ASSERT_EQ(::link("p/img/in", "mine"), 0); }, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all("p");
     fs::remove_all("b");
+    fs::remove("mine");
     fs::create_directory("b");
     write_text("p/img/in", kBuilt);
     const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -219,7 +232,7 @@ TEST(PartRemover, AnOwnerOrAttributesChangedAloneKeepAFile) {
       ::close(build);
       GTEST_SKIP() << "this file system takes no user attributes";
     }
-    EXPECT_EQ(stands_as_recorded(here, "p", "p", records), !c.kept);
+    EXPECT_EQ(stands_as_recorded(here, "p", "p", records), c.stands);
     EXPECT_EQ(remove_as_recorded(here, "p", "p", records, RemoveBy{build, "", nullptr}),
               c.kept ? Removal::kKept : Removal::kGone);
     ::close(here);
