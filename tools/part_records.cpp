@@ -67,7 +67,7 @@ bool attributes_of(int fd, std::string* token) {
     const ssize_t size = ::flistxattr(fd, nullptr, 0);
     if (size <= 0) {
       if (size < 0 && errno != ENOTSUP && errno != ENOSYS) return false;
-      *token = "-";
+      token->assign(1, '-');
       return true;
     }
     list.resize(static_cast<size_t>(size));
@@ -300,6 +300,12 @@ std::string look_key_of_line(const std::string& line) {
 
 bool recorded_line(const std::set<std::string>& lines, const std::string& line) {
   return lines.count(line) != 0 || lines.count(without_owner(line)) != 0;
+}
+
+std::string kept_name(const std::string& name, int n) {
+  std::string kept = name + ".kept";
+  if (n > 1) kept += '-' + std::to_string(n);
+  return kept;
 }
 
 constexpr const char kAsidePrefix[] = "aside.";

@@ -28,6 +28,9 @@ bool names_at(int dir, std::vector<std::string>* names);
 // A rename that never replaces what stands at to; -1 with errno (EEXIST where something does).
 int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to);
 
+// The n-th name beside name for what is kept there: "NAME.kept", then "NAME.kept-2" ...
+std::string kept_name(const std::string& name, int n);
+
 // Each file the remover takes goes through these steps, named for its tests.
 enum class RemoverStep {
   kLookedAt,  // looked at in its place, not yet moved aside: dir and name are its place

@@ -41,7 +41,7 @@ bool put_file_back(int build, const std::string& from, int dir, const std::strin
   for (int n = 1; n < 100; ++n) {
     if (rename_no_replace(build, from, dir, to) == 0) return true;
     if (errno != EEXIST) return false;
-    to = name + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
+    to = kept_name(name, n);
   }
   return false;
 }

@@ -380,7 +380,7 @@ bool put_back(int root, int build, const std::string& build_name, const std::str
   int error_no = errno;
   if (!exists_at(build, from)) return true;  // gone meanwhile: nothing left to put anywhere
   for (int n = 1; error_no == EEXIST && n < 100; ++n) {
-    const std::string name = part + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
+    const std::string name = kept_name(part, n);
     if (rename_no_replace(build, from, root, name) == 0) {
       if (aside) aside->push_back({part, name, why, cause});
       return true;
@@ -578,7 +578,7 @@ bool put_aside_files_back(int root, int fd, std::vector<SetAside>* aside) {
     for (int n = 1; at >= 0 && !back && n < 100; ++n) {
       back = rename_no_replace(fd, entry, at, to) == 0;
       if (!back && errno != EEXIST) break;
-      if (!back) to = leaf + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
+      if (!back) to = kept_name(leaf, n);
     }
     if (at >= 0) ::close(at);
     if (back && to != leaf && aside) {
