@@ -163,6 +163,10 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
           " (something else took its place meanwhile)");
     else if (a.why == SetAside::Why::kWrittenMeanwhile)
       add("what was written into " + reads.shown(a.part) + " while this build swapped it is kept as " + now);
+    else if (a.why == SetAside::Why::kNotRemoved)
+      add("an old part this build could not remove (" + a.cause + ") is kept as " + now);
+    else if (a.why == SetAside::Why::kOpenForWriting)
+      add(reads.shown(a.part) + " is open for writing by another program: kept");
     else
       add("an old part this build had out of its place is back as " + now);
   }

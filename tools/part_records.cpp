@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -13,6 +14,8 @@
 
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
+
+std::atomic<uint64_t> g_record_bytes_read{0};
 
 namespace {
 
@@ -45,6 +48,7 @@ bool read_digest(int fd, HashState* hash, char* digest, size_t digest_size) {
       continue;
     }
     size += static_cast<uint64_t>(n);
+    g_record_bytes_read.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
     read_whole = XXH3_128bits_update(hash->state, hash->buffer.data(), static_cast<size_t>(n)) == XXH_OK;
   }
   if (!read_whole) return false;
@@ -54,55 +58,130 @@ bool read_digest(int fd, HashState* hash, char* digest, size_t digest_size) {
   return true;
 }
 
-// The same for the plain file name in dir, described as st: opened without following a link or
-// waiting on anything. False when it cannot be read, or is another file by now.
-bool file_digest(int dir, const std::string& name, const struct stat& st, HashState* hash, char* digest,
-                 size_t digest_size) {
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat opened;
-  const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
-                    opened.st_ino == st.st_ino;
-  const bool read = same && read_digest(fd, hash, digest, digest_size);
-  ::close(fd);
+using Keys = std::set<std::string>;
+
+// Every extended attribute, names sorted, each name with its value, hashed as one; "-" for none.
+bool attributes_of(int fd, std::string* token) {
+  std::vector<char> list;
+  for (int tries = 0;; ++tries) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0) {
+      if (size < 0 && errno != ENOTSUP && errno != ENOSYS) return false;
+      token->assign(1, '-');
+      return true;
+    }
+    list.resize(static_cast<size_t>(size));
+    const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<size_t>(got));
+      break;
+    }
+    if (errno != ERANGE || tries > 8) return false;
+  }
+  std::vector<std::string> names;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = std::find(list.begin() + static_cast<long>(at), list.end(), '\0') - list.begin();
+    if (end > at) names.emplace_back(list.data() + at, end - at);
+    at = end + 1;
+  }
+  if (names.empty()) {
+    *token = "-";
+    return true;
+  }
+  std::sort(names.begin(), names.end());
+  XXH3_state_t* state = XXH3_createState();
+  bool read = state && XXH3_64bits_reset(state) == XXH_OK;
+  std::vector<char> value;
+  for (const std::string& name : names) {
+    ssize_t size = -1;
+    for (int tries = 0; read && tries < 8; ++tries) {
+      size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<size_t>(size));
+      size = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+      if (size >= 0 || errno != ERANGE) break;
+    }
+    if (size < 0) {
+      read = false;
+      break;
+    }
+    const uint64_t length = static_cast<uint64_t>(size);
+    read = XXH3_64bits_update(state, name.c_str(), name.size() + 1) == XXH_OK &&
+           XXH3_64bits_update(state, &length, sizeof length) == XXH_OK &&
+           XXH3_64bits_update(state, value.data(), static_cast<size_t>(size)) == XXH_OK;
+  }
+  if (read) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "x%016llx", static_cast<unsigned long long>(XXH3_64bits_digest(state)));
+    *token = hex;
+  }
+  if (state) XXH3_freeState(state);
   return read;
 }
 
-std::string file_record_line(const std::string& path, unsigned mode, const char* digest) {
-  char line[96];
-  std::snprintf(line, sizeof line, " f %o %s", mode, digest);
+// The one place a record line is made. A file's: its mode, size, the digest of its bytes, owner and
+// attributes; a folder's: its mode, owner and attributes. Nothing of when or where: a part's bytes
+// are what the game reads, whatever its times say, and a set copied whole by its owner is still the
+// build's.
+std::string record_line(const std::string& path, const struct stat& st, const char* digest, const std::string& attrs) {
+  char line[160];
+  const unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
+  const unsigned uid = static_cast<unsigned>(st.st_uid), gid = static_cast<unsigned>(st.st_gid);
+  if (digest)
+    std::snprintf(line, sizeof line, " f %o %s %u:%u %s", mode, digest, uid, gid, attrs.c_str());
+  else
+    std::snprintf(line, sizeof line, " d %o %u:%u %s", mode, uid, gid, attrs.c_str());
   return path + line;
 }
 
-std::string folder_record_line(const std::string& path, unsigned mode) {
-  char line[32];
-  std::snprintf(line, sizeof line, " d %o", mode);
-  return path + line;
+// The same line without its owner and attributes, as the forms before them wrote it.
+std::string without_owner(const std::string& line) {
+  const size_t attrs = line.rfind(' ');
+  const size_t owner = attrs == std::string::npos || attrs == 0 ? std::string::npos : line.rfind(' ', attrs - 1);
+  return owner == std::string::npos ? line : line.substr(0, owner);
 }
 
-// A file's line holds its mode, size and the digest of its bytes; a folder's its mode, and its
-// entries have lines of their own. Nothing of when or where: a part's bytes are what the game reads,
-// whatever its times say, and a set copied whole is still the build's.
+// Describes the file name in dir, looked at as st, opened without following a link or waiting on
+// anything. False when it cannot be read, or is another file by now.
+bool describe_file(int dir, const std::string& name, const std::string& path, const struct stat& st,
+                   HashState* hash, std::string* line) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  char digest[64];
+  std::string attrs;
+  const bool read = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+                    opened.st_ino == st.st_ino && read_digest(fd, hash, digest, sizeof digest) &&
+                    attributes_of(fd, &attrs);
+  ::close(fd);
+  if (read) *line = record_line(path, opened, digest, attrs);
+  return read;
+}
+
+// The lines of the entry name in dir as path, each entry's after its folder's, names sorted. With
+// known, only what a record could name is read: a file is read only where one names its path with
+// its mode and size, and the first entry none names ends it, unread.
 bool describe_entry(int dir, const std::string& name, const std::string& path, std::vector<std::string>* lines,
-                    size_t max_lines, HashState* hash) {
+                    size_t max_lines, HashState* hash, const Keys* known) {
   if (!recordable_name(name) || lines->size() >= max_lines) return false;
   struct stat st;
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  const unsigned mode = static_cast<unsigned>(st.st_mode & 07777);
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+  if (known && !known->count(look_key(path, st))) return false;
   if (S_ISREG(st.st_mode)) {
-    char digest[64];
-    if (!file_digest(dir, name, st, hash, digest, sizeof digest)) return false;
-    lines->push_back(file_record_line(path, mode, digest));
+    std::string line;
+    if (!describe_file(dir, name, path, st, hash, &line)) return false;
+    lines->push_back(line);
     return true;
   }
-  if (!S_ISDIR(st.st_mode)) return false;
-  lines->push_back(folder_record_line(path, mode));
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  std::string folder_line;
+  DIR* d = fd < 0 || !folder_record_line_at(fd, path, st, &folder_line) ? nullptr : ::fdopendir(fd);
   if (!d) {
     if (fd >= 0) ::close(fd);
     return false;
   }
+  lines->push_back(folder_line);
   std::vector<std::string> names;
   bool fits = true;
   while (const dirent* e = ::readdir(d)) {
@@ -117,7 +196,7 @@ bool describe_entry(int dir, const std::string& name, const std::string& path, s
   }
   std::sort(names.begin(), names.end());
   for (size_t i = 0; fits && i < names.size(); ++i)
-    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, hash);
+    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, hash, known);
   ::closedir(d);
   return fits;
 }
@@ -138,13 +217,22 @@ std::vector<std::vector<std::string>> records_of(const PartRecords& recorded, co
 
 bool stands_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& recorded) {
   const std::vector<std::vector<std::string>> records = records_of(recorded, form);
-  size_t longest = 0;
-  for (const auto& record : records) longest = std::max(longest, record.size());
   if (records.empty()) return false;
+  size_t longest = 0;
+  Keys known;
+  for (const auto& record : records) {
+    longest = std::max(longest, record.size());
+    for (const std::string& line : record) known.insert(look_key_of_line(line));
+  }
   std::vector<std::string> now;
   HashState hash;
-  return describe_entry(dir, name, form, &now, longest, &hash) &&
-         std::find(records.begin(), records.end(), now) != records.end();
+  if (!describe_entry(dir, name, form, &now, longest, &hash, &known)) return false;
+  const auto same = [](const std::string& recorded_line, const std::string& line) {
+    return recorded_line == line || recorded_line == without_owner(line);
+  };
+  return std::any_of(records.begin(), records.end(), [&](const std::vector<std::string>& record) {
+    return std::equal(record.begin(), record.end(), now.begin(), now.end(), same);
+  });
 }
 
 void add_records(PartRecords* to, const PartRecords& from) {
@@ -154,15 +242,6 @@ void add_records(PartRecords* to, const PartRecords& from) {
       if (std::find(have.begin(), have.end(), record) == have.end())
         (*to)[part].insert((*to)[part].end(), record.begin(), record.end());
   }
-}
-
-bool file_record_line_at(int fd, const std::string& path, std::string* line) {
-  struct stat st;
-  HashState hash;
-  char digest[64];
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_digest(fd, &hash, digest, sizeof digest)) return false;
-  *line = file_record_line(path, static_cast<unsigned>(st.st_mode & 07777), digest);
-  return true;
 }
 
 bool names_at(int dir, std::vector<std::string>* names) {
@@ -181,37 +260,83 @@ bool names_at(int dir, std::vector<std::string>* names) {
   return true;
 }
 
-bool entry_record_line(int dir, const std::string& name, const std::string& path, std::string* line, int* fd,
-                       struct stat* st) {
-  *fd = -1;
-  if (!recordable_name(name)) {
-    errno = EINVAL;
-    return false;
-  }
-  if (::fstatat(dir, name.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  const unsigned mode = static_cast<unsigned>(st->st_mode & 07777);
-  if (S_ISDIR(st->st_mode)) {
-    *line = folder_record_line(path, mode);
-    return true;
-  }
-  if (!S_ISREG(st->st_mode)) {
-    errno = EINVAL;
-    return false;
-  }
-  *fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat opened;
+bool attributes_token(int fd, std::string* token) { return attributes_of(fd, token); }
+
+bool file_record_line_at(int fd, const std::string& path, const struct stat& st, std::string* line) {
   HashState hash;
   char digest[64];
-  if (*fd >= 0 && ::fstat(*fd, &opened) == 0 && opened.st_dev == st->st_dev && opened.st_ino == st->st_ino &&
-      read_digest(*fd, &hash, digest, sizeof digest)) {
-    *st = opened;
-    *line = file_record_line(path, mode, digest);
-    return true;
+  std::string attrs;
+  if (!S_ISREG(st.st_mode) || !read_digest(fd, &hash, digest, sizeof digest) || !attributes_of(fd, &attrs))
+    return false;
+  *line = record_line(path, st, digest, attrs);
+  return true;
+}
+
+bool folder_record_line_at(int fd, const std::string& path, const struct stat& st, std::string* line) {
+  std::string attrs;
+  if (!S_ISDIR(st.st_mode) || !attributes_of(fd, &attrs)) return false;
+  *line = record_line(path, st, nullptr, attrs);
+  return true;
+}
+
+std::string look_key(const std::string& path, const struct stat& st) {
+  char key[64];
+  if (S_ISREG(st.st_mode))
+    std::snprintf(key, sizeof key, " f %o %llu", static_cast<unsigned>(st.st_mode & 07777),
+                  static_cast<unsigned long long>(st.st_size));
+  else
+    std::snprintf(key, sizeof key, " d %o", static_cast<unsigned>(st.st_mode & 07777));
+  return path + key;
+}
+
+std::string look_key_of_line(const std::string& line) {
+  // "PATH f MODE SIZE ...": four words; "PATH d MODE ...": three.
+  const size_t type = line.find(' ');
+  const int words = type != std::string::npos && line.compare(type, 3, " f ") == 0 ? 4 : 3;
+  size_t end = 0;
+  for (int word = 0; word < words && end != std::string::npos; ++word) end = line.find(' ', end + (word != 0));
+  return end == std::string::npos ? line : line.substr(0, end);
+}
+
+bool recorded_line(const std::set<std::string>& lines, const std::string& line) {
+  return lines.count(line) != 0 || lines.count(without_owner(line)) != 0;
+}
+
+std::string kept_name(const std::string& name, int n) {
+  std::string kept = name + ".kept";
+  if (n > 1) kept += '-' + std::to_string(n);
+  return kept;
+}
+
+constexpr const char kAsidePrefix[] = "aside.";
+
+std::string aside_file_name(const std::string& place) {
+  std::string name = kAsidePrefix;
+  for (const char c : place) {
+    if (c == '/')
+      name += "%2F";
+    else if (c == '%')
+      name += "%25";
+    else
+      name += c;
   }
-  if (*fd >= 0) ::close(*fd);
-  *fd = -1;
-  errno = EINVAL;  // gone by now or not, it is not what was looked at: kept
-  return false;
+  return name;
+}
+
+bool aside_file_place(const std::string& name, std::string* place) {
+  if (name.rfind(kAsidePrefix, 0) != 0) return false;
+  place->clear();
+  for (size_t at = sizeof kAsidePrefix - 1; at < name.size(); ++at) {
+    if (name[at] != '%') {
+      *place += name[at];
+      continue;
+    }
+    const std::string code = name.substr(at + 1, 2);
+    if (code != "2F" && code != "25") return false;
+    *place += code == "2F" ? '/' : '%';
+    at += 2;
+  }
+  return !place->empty();
 }
 
 namespace {
@@ -219,13 +344,19 @@ namespace {
 constexpr const char kMarkerFirstLine[] = "placeholder data set";
 // The second line names the form of the lines after it. A marker without it, or with another, was
 // written by another version: its lines cannot be trusted to mean what this one's do.
-// Form 4 may hold several records of one part, each beginning with the part's own line: while a
-// swap runs, the old part's and the new one's both count as a build's. Form 3 held one of each.
+// Form 5 holds each entry's owner and a digest of its extended attributes; a line of form 4 or 3,
+// read, is compared without them. Form 4 may hold several records of one part, each beginning with
+// the part's own line: while a swap runs, the old part's and the new one's both count as a build's.
+// Form 3 held one of each.
 constexpr const char kMarkerFormLine[] =
+    "record 5: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; owner uid:gid, XXH3-64 of "
+    "its extended attributes or -; a part's records one after another; last, the count of lines";
+constexpr const char* kMarkerFormsRead[] = {
+    kMarkerFormLine,
     "record 4: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; a part's records one after "
-    "another; last, the count of lines";
-constexpr const char kMarkerFormLine3[] =
-    "record 3: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; last, the count of lines";
+    "another; last, the count of lines",
+    "record 3: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; last, the count of lines",
+};
 constexpr const char kMarkerCountWord[] = "lines ";
 constexpr off_t kLongestMarker = 16 << 20;
 
@@ -240,8 +371,9 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
   const size_t form_end = text.find('\n', at + 1);
   // The earliest builds wrote the first line alone, with its newline: whole, of another form.
   const bool first_line_alone = at != std::string::npos && at + 1 == text.size();
-  if (first_line_alone || (form_end != std::string::npos && text.compare(at + 1, form_end - at - 1, kMarkerFormLine) != 0 &&
-                           text.compare(at + 1, form_end - at - 1, kMarkerFormLine3) != 0)) {
+  const auto form_read = [&](const char* form) { return text.compare(at + 1, form_end - at - 1, form) == 0; };
+  if (first_line_alone ||
+      (form_end != std::string::npos && std::none_of(std::begin(kMarkerFormsRead), std::end(kMarkerFormsRead), form_read))) {
     *fault = "was written by another version";
     return {};
   }
@@ -279,7 +411,7 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
 bool describe_part(int dir, const std::string& name, std::vector<std::string>* lines, size_t max_lines) {
   lines->clear();
   HashState hash;
-  return describe_entry(dir, name, name, lines, max_lines, &hash);
+  return describe_entry(dir, name, name, lines, max_lines, &hash, nullptr);
 }
 
 std::string unrecorded_record(const std::string& part) { return part + kUnrecorded; }

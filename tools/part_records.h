@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,26 +25,66 @@ PartRecords read_records(int root, const char* name, std::string* fault);
 // cannot be read.
 bool names_at(int dir, std::vector<std::string>* names);
 
-// The record line of the one entry name in dir as path, as it stands now: a folder's own line, or a
-// file's, its bytes read through *fd, which is left open for the caller (else -1). *st describes it.
-// False for anything else, or a file that cannot be read.
-bool entry_record_line(int dir, const std::string& name, const std::string& path, std::string* line, int* fd,
-                       struct stat* st);
+// A rename that never replaces what stands at to; -1 with errno (EEXIST where something does).
+int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to);
 
-// The record line of the plain file open at fd as path, as its bytes and mode stand now.
-bool file_record_line_at(int fd, const std::string& path, std::string* line);
+// The n-th name beside name for what is kept there: "NAME.kept", then "NAME.kept-2" ...
+std::string kept_name(const std::string& name, int n);
+
+// Each file the remover takes goes through these steps, named for its tests.
+enum class RemoverStep {
+  kLookedAt,  // looked at in its place, not yet moved aside: dir and name are its place
+  kChecked,   // moved aside and found as recorded, not yet unlinked: dir and name are its private name
+};
+struct RemoverHooks {
+  void (*at)(RemoverStep step, int dir, const std::string& name) = nullptr;
+};
+extern RemoverHooks g_remover_hooks;
+// The bytes of files read to compare them with their records, for tests.
+extern std::atomic<uint64_t> g_record_bytes_read;
+
+// The name a file stands by in a build folder while the remover checks it: it tells its place (its
+// path from the set's folder), so a build stopped at any moment leaves a file the next puts back.
+std::string aside_file_name(const std::string& place);
+// Whether name is such a name, and the place it tells.
+bool aside_file_place(const std::string& name, std::string* place);
 
 // What the remover did with an entry.
 enum class Removal {
   kGone,    // everything in it stood as recorded, and went
   kKept,    // something in it stands as no record says (written meanwhile, or another's): that stays
-  kFailed,  // a removal failed; errno holds its cause
+  kFailed,  // a removal failed, or a file could not be moved aside; errno holds its cause
+};
+// Where the remover works: the build folder it moves each file aside into, open; the path from the
+// set's folder to the folder the entry stands in ("" for the set's folder itself, else ending in
+// '/'); and where it lists the paths (in the part's own name) of files it kept for being open for
+// writing by another program.
+struct RemoveBy {
+  int aside = -1;
+  std::string place;
+  std::vector<std::string>* held_open = nullptr;
 };
 // Removes the entry name of the folder open at dir, the part form (its name in the set) as records
-// hold it, entry by entry: each file only while its bytes and mode are one a record holds for its
-// path, read as it is unlinked; a folder only once its own line is recorded and it stands empty.
-// Nothing is removed through a link, and nothing is removed whole: what stands as no record says
-// stays where it is, with the folders above it.
-Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records);
-// Called by the remover between a file's check and its unlinking, for tests.
-extern void (*g_before_unlink)(int dir, const std::string& name);
+// hold it, entry by entry. A file is looked at in its place, and read only where a record names its
+// path with its mode and size; then moved aside into the build folder by a rename (the same inode:
+// nothing is copied, nothing needs space), read and checked there through its descriptor under a
+// read lease (refused while anyone holds it open for writing, and holding off a new such open
+// meanwhile), and unlinked only while it stands as recorded; anything else goes back whole, to its
+// place, or beside it as NAME.kept where that was taken. A folder goes once its own line is recorded
+// and it stands empty. Nothing is removed through a link, and nothing is removed whole: what stands
+// as no record says stays, with the folders above it.
+Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records,
+                           const RemoveBy& by);
+
+// For the remover: the record line of a file open at fd, as path, as st describes it (its bytes read
+// through fd); of a folder, open at fd; and whether recorded lines hold it. False when it cannot be
+// read.
+bool file_record_line_at(int fd, const std::string& path, const struct stat& st, std::string* line);
+bool folder_record_line_at(int fd, const std::string& path, const struct stat& st, std::string* line);
+// The extended attributes of what is open at fd, as one token; false when they cannot be read.
+bool attributes_token(int fd, std::string* token);
+// The part of a record line the remover can tell from a look alone ("PATH f MODE SIZE", "PATH d MODE").
+std::string look_key(const std::string& path, const struct stat& st);
+std::string look_key_of_line(const std::string& line);
+// A line of the form before owners holds no owner and attributes: it is compared without them.
+bool recorded_line(const std::set<std::string>& lines, const std::string& line);

@@ -1,9 +1,8 @@
-#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <string>
@@ -15,66 +14,110 @@ namespace {
 
 using Lines = std::set<std::string>;
 
-bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+struct Remover {
+  const Lines& lines;  // every line recorded for the part
+  const Lines& keys;   // what a look alone tells of each
+  const RemoveBy& by;
+};
 
-// The bytes of the unlinked file open at fd written back as name in dir, a write having reached it
-// between its check and its unlinking: nothing written is lost. Where name was taken meanwhile, the
-// other stays and this copy goes beside it.
-void write_back(int dir, const std::string& name, int fd, mode_t mode) {
-  std::string to = name;
-  int out = -1;
-  for (int n = 1; out < 0 && n < 100; ++n) {
-    out = ::openat(dir, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
-    if (out < 0 && errno != EEXIST) return;
-    to = name + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
-  }
-  if (out < 0) return;
-  char buffer[1 << 16];
-  off_t at = 0;
-  for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, at)) > 0; at += n)
-    if (::write(out, buffer, static_cast<size_t>(n)) != n) break;
-  ::close(out);
+void hook(RemoverStep step, int dir, const std::string& name) {
+  if (g_remover_hooks.at) g_remover_hooks.at(step, dir, name);
 }
 
-Removal remove_entry(int dir, const std::string& name, const std::string& path, const Lines& lines) {
-  std::string line;
-  int fd = -1;
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Nothing the record holds, nor any write, changed between two looks at one file.
+bool unchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid &&
+         a.st_gid == b.st_gid && a.st_nlink == b.st_nlink && a.st_size == b.st_size &&
+         same_time(a.st_mtim, b.st_mtim) && same_time(a.st_ctim, b.st_ctim);
+}
+
+// The file standing as from in the build folder goes back whole by a rename: to its place, or where
+// that was taken meanwhile, beside it as NAME.kept (NAME.kept-2 ...). False with errno when it cannot
+// go back at all: it stays where it is, under a name that tells its place.
+bool put_file_back(int build, const std::string& from, int dir, const std::string& name) {
+  std::string to = name;
+  for (int n = 1; n < 100; ++n) {
+    if (rename_no_replace(build, from, dir, to) == 0) return true;
+    if (errno != EEXIST) return false;
+    to = kept_name(name, n);
+  }
+  return false;
+}
+
+// Releases the lease on fd, if held, and closes it.
+void let_go(int fd, bool leased) {
+  if (fd < 0) return;
+  if (leased) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  ::close(fd);
+}
+
+// One file, looked at as st in its place (name in dir; place its path from the set's folder).
+Removal remove_file(int dir, const std::string& name, const std::string& path, const std::string& place,
+                    const struct stat& st, const Remover& r) {
+  // What no record names with this mode and size is somebody's, and not a byte of it is read.
+  if (!r.keys.count(look_key(path, st))) return Removal::kKept;
+  hook(RemoverStep::kLookedAt, dir, name);
+  const int build = r.by.aside;
+  const std::string aside = aside_file_name(place);
+  if (build < 0) {
+    errno = EBADF;
+    return Removal::kFailed;
+  }
+  // Out of every writer's reach by its name: the same inode, nothing copied. One that cannot leave
+  // its folder (another file system mounted in the part, a folder the build may not write in) stays.
+  if (rename_no_replace(dir, name, build, aside) != 0) return errno == ENOENT ? Removal::kGone : Removal::kFailed;
+  const int fd = ::openat(build, aside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened{}, after{};
+  const bool same = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == st.st_dev &&
+                    opened.st_ino == st.st_ino;
+  // A read lease is refused while any descriptor is open for writing, and while held, a new open for
+  // writing waits for it. Where none can be had (a file of another owner, a file system without
+  // leases) the check goes on without.
+  bool leased = false, held_open = false;
+  if (same) {
+    leased = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    held_open = !leased && errno == EAGAIN;
+  }
+  std::string line, attrs, attrs_then;
+  bool as_recorded = same && !held_open && opened.st_nlink == 1 && r.keys.count(look_key(path, opened)) &&
+                     file_record_line_at(fd, path, opened, &line) && ::fstat(fd, &after) == 0 &&
+                     unchanged(opened, after) && recorded_line(r.lines, line) && attributes_token(fd, &attrs_then);
+  if (as_recorded) {
+    hook(RemoverStep::kChecked, build, aside);
+    // Once more before it goes: its mode, owner, links, attributes and times as checked, nobody
+    // waiting to write to it, and its private name still leading to it.
+    struct stat now;
+    as_recorded = ::fstat(fd, &now) == 0 && unchanged(after, now) && attributes_token(fd, &attrs) &&
+                  attrs == attrs_then && ::fstatat(build, aside.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  unchanged(after, now);
+    if (leased && ::fcntl(fd, F_GETLEASE) != F_RDLCK) as_recorded = false, held_open = true;
+    if (as_recorded && ::unlinkat(build, aside.c_str(), 0) == 0) {
+      let_go(fd, leased);
+      return Removal::kGone;
+    }
+  }
+  let_go(fd, leased);
+  if (held_open && r.by.held_open) r.by.held_open->push_back(path);
+  // Whatever stands by the private name now (the file, or what another put in its place) goes back.
+  return put_file_back(build, aside, dir, name) ? Removal::kKept : Removal::kFailed;
+}
+
+Removal remove_entry(int dir, const std::string& name, const std::string& path, const std::string& place,
+                     const Remover& r) {
   struct stat st;
-  if (!entry_record_line(dir, name, path, &line, &fd, &st)) {
-    if (errno == ENOENT) return Removal::kGone;
-    return Removal::kKept;
-  }
-  if (!lines.count(line)) {
-    if (fd >= 0) ::close(fd);
-    return Removal::kKept;
-  }
-  if (fd >= 0) {
-    // A file: unlinked only while its name still leads to the file read, and checked again once
-    // unlinked, so a write landing between the two is written back.
-    struct stat by_name;
-    if (::fstatat(dir, name.c_str(), &by_name, AT_SYMLINK_NOFOLLOW) != 0 || by_name.st_ino != st.st_ino ||
-        by_name.st_dev != st.st_dev) {
-      ::close(fd);
-      return Removal::kKept;
-    }
-    if (g_before_unlink) g_before_unlink(dir, name);
-    if (::unlinkat(dir, name.c_str(), 0) != 0) {
-      const int error_no = errno;
-      ::close(fd);
-      errno = error_no;
-      return Removal::kFailed;
-    }
-    // Read whole again once no path leads to it: a write in the same tick as the first read, on a
-    // file system whose times are coarse, shows in its bytes though not in its times.
-    struct stat after;
-    std::string now;
-    const bool untouched = ::fstat(fd, &after) == 0 && after.st_size == st.st_size &&
-                           same_time(after.st_mtim, st.st_mtim) && file_record_line_at(fd, path, &now) && now == line;
-    if (!untouched) write_back(dir, name, fd, st.st_mode);
-    ::close(fd);
-    return untouched ? Removal::kGone : Removal::kKept;
-  }
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? Removal::kGone : Removal::kKept;
+  if (S_ISREG(st.st_mode)) return remove_file(dir, name, path, place, st, r);
+  if (!S_ISDIR(st.st_mode) || !r.keys.count(look_key(path, st))) return Removal::kKept;
   const int folder = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  std::string line;
+  struct stat opened;
+  if (folder >= 0 && (::fstat(folder, &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev ||
+                      !folder_record_line_at(folder, path, opened, &line) || !recorded_line(r.lines, line))) {
+    ::close(folder);
+    return Removal::kKept;
+  }
   std::vector<std::string> names;
   if (folder < 0 || !names_at(folder, &names)) {
     const int error_no = errno;
@@ -84,7 +127,8 @@ Removal remove_entry(int dir, const std::string& name, const std::string& path, 
   }
   int failed = 0;
   for (const std::string& entry : names)
-    if (remove_entry(folder, entry, path + "/" + entry, lines) == Removal::kFailed && failed == 0) failed = errno;
+    if (remove_entry(folder, entry, path + "/" + entry, place + "/" + entry, r) == Removal::kFailed && failed == 0)
+      failed = errno;
   ::close(folder);
   if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0) return Removal::kGone;
   // A folder that holds what is not a build's stays for it; the first failure inside is the cause.
@@ -95,12 +139,49 @@ Removal remove_entry(int dir, const std::string& name, const std::string& path, 
   return errno == ENOTEMPTY || errno == EEXIST ? Removal::kKept : Removal::kFailed;
 }
 
+// While the remover holds a lease, another program's open for writing has the kernel signal it with
+// SIGIO, whose default ends the process: ignored meanwhile, the holder's answer being to let go.
+class SigioIgnored {
+ public:
+  SigioIgnored() {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    set_ = ::sigaction(SIGIO, &ignore, &was_) == 0;
+  }
+  ~SigioIgnored() {
+    if (set_) ::sigaction(SIGIO, &was_, nullptr);
+  }
+  SigioIgnored(const SigioIgnored&) = delete;
+  SigioIgnored& operator=(const SigioIgnored&) = delete;
+
+ private:
+  struct sigaction was_{};
+  bool set_ = false;
+};
+
 }  // namespace
 
-void (*g_before_unlink)(int dir, const std::string& name) = nullptr;
+RemoverHooks g_remover_hooks;
 
-Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records) {
+int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+  if (::renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  // The file system cannot refuse to replace: it looks first, a moment's gap, no worse than a rename.
+  struct stat st;
+  if (::fstatat(to_dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(from_dir, from.c_str(), to_dir, to.c_str());
+}
+
+Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records,
+                           const RemoveBy& by) {
   const auto found = records.find(form);
   const Lines lines = found == records.end() ? Lines{} : Lines(found->second.begin(), found->second.end());
-  return remove_entry(dir, name, form, lines);
+  Lines keys;
+  for (const std::string& line : lines) keys.insert(look_key_of_line(line));
+  const SigioIgnored ignored;
+  return remove_entry(dir, name, form, by.place + name, Remover{lines, keys, by});
 }

@@ -15,6 +15,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
+#include "tools/kept_parts_line.h"
 #include "tools/part_records.h"
 #include "tools/replace_check.h"
 
@@ -53,52 +54,82 @@ bool left_by_a_build(int root, const std::string& name) {
   return marked;
 }
 
-bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside, int* error_no);
+enum class Cleared {
+  kRemoved,
+  kLeft,    // it holds what a build could not put back, named; its marker is gone, so every later build names it
+  kFailed,  // an entry of a build's could not be removed: the folder stands, marked, for the next build to try
+};
+Cleared clear_build_folder(int root, const std::string& name, bool own, std::vector<SetAside>* aside, int* error_no);
+
+// What the build folder name in root holds, each shown from the set's folder dir_name (a file the
+// remover had aside there with the place it came from), "" when it is empty or cannot be read.
+std::string held_in(int root, const std::string& name, const std::string& dir_name) {
+  const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  std::vector<std::string> entries;
+  if (fd < 0) return "";
+  names_at(fd, &entries);
+  ::close(fd);
+  std::string held;
+  for (const std::string& entry : entries) {
+    std::string place;
+    held += (held.empty() ? "" : ", ") + (fs::path(dir_name) / name / entry).string();
+    if (aside_file_place(entry, &place)) held += " (from " + (fs::path(dir_name) / place).string() + ")";
+  }
+  return held;
+}
 
 // Removes the build folders stopped builds left in root, which this process has locked; an old part
 // one held, out of its place to be judged, goes back first unless it stands as a build recorded it.
+// A build folder that holds what a build could not put back, its marker gone, is named with what
+// it holds, build after build, until it is gone.
 std::string remove_leftover_builds(int root, const std::string& dir_name) {
-  std::vector<std::string> names, leftovers;
+  std::vector<std::string> names, leftovers, holding;
   if (!names_at(root, &names)) return "";
-  for (const std::string& name : names)
-    if (left_by_a_build(root, name)) leftovers.push_back(name);
+  for (const std::string& name : names) {
+    if (left_by_a_build(root, name))
+      leftovers.push_back(name);
+    else if (build_folder_name(name))
+      holding.push_back(name);
+  }
   std::string removed, failed;
   std::vector<SetAside> aside;
   for (const std::string& name : leftovers) {
     const std::string shown = (fs::path(dir_name) / name).string();
     int error_no = 0;
-    if (clear_build_folder(root, name, &aside, &error_no))
+    const Cleared cleared = clear_build_folder(root, name, false, &aside, &error_no);
+    if (cleared == Cleared::kRemoved)
       removed += (removed.empty() ? "" : ", ") + shown;
+    else if (cleared == Cleared::kLeft)
+      holding.push_back(name);
     else
       failed += (failed.empty() ? "" : ", ") + shown + " (" + std::strerror(error_no) + ")";
   }
+  // The old parts put back, each with what the game reads now; anything else kept said as a build's
+  // own line says it.
+  std::vector<SetAside> put, other;
+  for (const SetAside& a : aside) (a.why == SetAside::Why::kPutBack ? put : other).push_back(a);
   std::string back;
-  for (const SetAside& a : aside) {
-    const std::string now = a.now == a.part ? "back in its place" : "now " + (fs::path(dir_name) / a.now).string();
-    back += (back.empty() ? "" : ", ") + (fs::path(dir_name) / a.part).string() + " (" + now + ")";
-  }
-  if (!back.empty()) back = "; kept an old part a stopped build had out of its place: " + back;
+  for (const std::string& words : {put_back_words(dir_name, put), kept_parts_line(dir_name, {}, {}, "", {}, other)})
+    if (!words.empty()) back += "; " + words;
   const char* what = leftovers.size() == 1 ? "the build folder a stopped build left" : "build folders stopped builds left";
-  if (failed.empty()) return removed.empty() ? "" : std::string("removed ") + what + ": " + removed + back;
-  return std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed) + back;
+  std::string notice;
+  if (failed.empty() && !removed.empty()) notice = std::string("removed ") + what + ": " + removed + back;
+  if (!failed.empty())
+    notice = std::string("cannot remove ") + what + ": " + failed + (removed.empty() ? "" : "; removed " + removed) + back;
+  if (notice.empty() && !back.empty()) notice = back.substr(2);
+  std::sort(holding.begin(), holding.end());
+  for (const std::string& name : holding) {
+    const std::string held = held_in(root, name, dir_name);
+    if (held.empty()) continue;
+    notice += (notice.empty() ? "" : "; ") + (fs::path(dir_name) / name).string() +
+              " holds what a build could not put back: " + held + "; move it out and remove the folder";
+  }
+  return notice;
 }
-
 
 bool exists_at(int dir, const std::string& name) {
   struct stat st;
   return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// A rename that never replaces what stands at to. Where the file system cannot refuse to replace,
-// it looks first: a moment's gap, no worse than a rename.
-int rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
-  if (::renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-  if (exists_at(to_dir, to)) {
-    errno = EEXIST;
-    return -1;
-  }
-  return ::renameat(from_dir, from.c_str(), to_dir, to.c_str());
 }
 
 bool same_entry(int dir, const std::string& name, const struct stat& was) {
@@ -341,37 +372,55 @@ void hook(SwapStep step, int root, const std::string& part) {
 // Puts the entry from of build (the build folder build_name) back into root as part; where that
 // name is taken, beside it under a free name. Either way it is named in *aside with why, unless it
 // simply went back as part while the build ran. Failing that too, it stays in the build folder,
-// named there, and the folder loses its build marker so that no build removes it.
+// named there, and the folder loses its build marker: no build clears it by a stopped build's
+// rules, and every later build names it until it is gone.
 bool put_back(int root, int build, const std::string& build_name, const std::string& from, const std::string& part,
-              SetAside::Why why, std::vector<SetAside>* aside, std::string* error) {
+              SetAside::Why why, std::vector<SetAside>* aside, std::string* error, const std::string& cause = "") {
   if (rename_no_replace(build, from, root, part) == 0) {
-    if (why != SetAside::Why::kPlaceTaken && aside) aside->push_back({part, part, why});
+    if (why != SetAside::Why::kPlaceTaken && aside) aside->push_back({part, part, why, cause});
     return true;
   }
   int error_no = errno;
   if (!exists_at(build, from)) return true;  // gone meanwhile: nothing left to put anywhere
   for (int n = 1; error_no == EEXIST && n < 100; ++n) {
-    const std::string name = part + ".kept" + (n == 1 ? "" : "-" + std::to_string(n));
+    const std::string name = kept_name(part, n);
     if (rename_no_replace(build, from, root, name) == 0) {
-      if (aside) aside->push_back({part, name, why});
+      if (aside) aside->push_back({part, name, why, cause});
       return true;
     }
     error_no = errno;
   }
   ::unlinkat(build, kBuildMarker, 0);
-  if (aside) aside->push_back({part, build_name + "/" + from, why});
+  if (aside) aside->push_back({part, build_name + "/" + from, why, cause});
   *error = "cannot put the old " + part + " back: " + std::strerror(error_no);
   return false;
 }
 
-// The entry of build removed as records hold it; what the remover kept, written into it meanwhile,
-// goes back into root, beside the part's place where that is taken, and is named. A removal that
-// fails leaves the rest where it is, for the build folder's clean-up to name.
+// Each file the remover kept for being open for writing, named.
+void name_held_open(const std::vector<std::string>& held, std::vector<SetAside>* aside) {
+  if (aside)
+    for (const std::string& path : held) aside->push_back({path, path, SetAside::Why::kOpenForWriting, ""});
+}
+
+// The entry of build removed as records hold it. What the remover kept (written into it meanwhile),
+// or all of it where a removal failed, goes back into root, to the part's place if free, else beside
+// it, and is named; never left in the build folder for its clean-up to take for a stopped build's.
+// Only where even that fails does it stay there, named, and the swap goes on: every part in root is
+// whole.
 bool remove_out_of_place(int root, int build, const std::string& build_name, const std::string& entry,
                          const std::string& part, const PartRecords& records, std::vector<SetAside>* aside,
                          std::string* error) {
-  if (remove_as_recorded(build, entry, part, records) != Removal::kKept) return true;
-  return put_back(root, build, build_name, entry, part, SetAside::Why::kWrittenMeanwhile, aside, error);
+  std::vector<std::string> held;
+  const Removal removal = remove_as_recorded(build, entry, part, records, RemoveBy{build, build_name + "/", &held});
+  const std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
+  name_held_open(held, aside);
+  if (removal == Removal::kGone) return true;
+  std::string ignored;
+  put_back(root, build, build_name, entry, part,
+           removal == Removal::kKept ? SetAside::Why::kWrittenMeanwhile : SetAside::Why::kNotRemoved, aside, &ignored,
+           cause);
+  (void)error;
+  return true;
 }
 
 // The name an old part stands by in the build folder while it is judged.
@@ -512,49 +561,114 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
 
 namespace {
 
-// Removes the build folder name in root, entry by entry, never whole. Before its swap began it holds
-// only what the build wrote. From then on each entry in it (a part not moved in, an old part out of
-// its place) goes as the build's records (kept there as the swap began: the old parts' and the new)
-// or the set's marker hold it; what stands as none says goes back to its place (a part a build put
-// there meanwhile going first), or beside it, and is named in *aside. Its records go next, its build marker last, so a build stopped at any step of it
-// leaves a folder the next build knows. False with *error_no, the folder left, when an entry cannot
-// be removed.
-bool clear_build_folder(int root, const std::string& name, std::vector<SetAside>* aside, int* error_no) {
+// Puts each file the remover had aside in the build folder open at fd back into the
+// place its name tells, or beside it, named, where that was taken meanwhile. One whose place's
+// folder no longer stands, or that cannot go back, stays: false.
+bool put_aside_files_back(int root, int fd, std::vector<SetAside>* aside) {
+  std::vector<std::string> entries;
+  names_at(fd, &entries);
+  bool all = true;
+  for (const std::string& entry : entries) {
+    std::string place;
+    if (!aside_file_place(entry, &place)) continue;
+    const size_t slash = place.rfind('/');
+    const std::string leaf = slash == std::string::npos ? place : place.substr(slash + 1);
+    std::string failed_at, why;
+    const int at = slash == std::string::npos ? ::fcntl(root, F_DUPFD_CLOEXEC, 0)
+                                              : open_folder_below(root, place.substr(0, slash), false, &failed_at, &why);
+    std::string to = leaf;
+    bool back = false;
+    for (int n = 1; at >= 0 && !back && n < 100; ++n) {
+      back = rename_no_replace(fd, entry, at, to) == 0;
+      if (!back && errno != EEXIST) break;
+      if (!back) to = kept_name(leaf, n);
+    }
+    if (at >= 0) ::close(at);
+    if (back && to != leaf && aside) {
+      const std::string folder = slash == std::string::npos ? "" : place.substr(0, slash + 1);
+      aside->push_back({place, folder + to, SetAside::Why::kPutBack, ""});
+    }
+    all = all && back;
+  }
+  return all;
+}
+
+// Removes the build folder name in root, entry by entry, never whole. A file the remover had aside
+// there goes back to its place first. Before its swap began it holds only what the build wrote.
+// From then on each entry in it (a part not moved in, an old part out of its place) goes as the
+// build's records (kept there as the swap began: the old parts' and the new) or the set's marker
+// hold it; what stands as none says goes back to its place, or beside it, and is named in *aside.
+// A stopped build's folder (own false) is cleared by that build's rules: a part it put in the set,
+// standing as recorded, goes to make room for the old part it had out. This build's own (own true)
+// never takes a part out of the set: what is left of a user's that cannot go back stays, and the
+// folder with it, its marker gone. Its records go next, its build marker last, so a build stopped at
+// any step of it leaves a folder the next build knows. *error_no receives a failure's cause.
+Cleared clear_build_folder(int root, const std::string& name, bool own, std::vector<SetAside>* aside, int* error_no) {
   const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error_no = errno;
-    return errno == ENOENT;
+    return errno == ENOENT ? Cleared::kRemoved : Cleared::kFailed;
   }
-  if (!exists_at(fd, kSwapRecord)) {
-    ::close(fd);
-    if (remove_entry_at(root, name)) return true;
-    *error_no = errno;
-    return false;
+  bool left = !put_aside_files_back(root, fd, aside);
+  const bool recorded = exists_at(fd, kSwapRecord);
+  PartRecords records;
+  if (recorded) {
+    std::string fault;
+    records = read_records(fd, kSwapRecord, &fault);
+    add_records(&records, read_records(root, kPlaceholderMarker, &fault));
   }
-  std::string fault;
-  PartRecords records = read_records(fd, kSwapRecord, &fault);
-  add_records(&records, read_records(root, kPlaceholderMarker, &fault));
   std::vector<std::string> entries;
   names_at(fd, &entries);
   int failed = 0;
   for (const std::string& entry : entries) {
-    if (entry == kBuildMarker || entry == kSwapRecord) continue;
-    const std::string form = entry.rfind(aside_name(""), 0) == 0 ? entry.substr(aside_name("").size()) : entry;
-    const Removal removal = remove_as_recorded(fd, entry, form, records);
-    if (removal == Removal::kFailed && failed == 0) failed = errno;
-    if (removal != Removal::kKept) continue;
-    // Its place taken by a part a build put in (the stopped build's new one): that goes, as recorded,
-    // so the old part goes back where it stood.
-    if (exists_at(root, form) && stands_as_recorded(root, form, form, records))
-      remove_as_recorded(root, form, form, records);
+    std::string place;
+    if (entry == kBuildMarker || entry == kSwapRecord || aside_file_place(entry, &place)) continue;
+    // Before its swap began, all it holds is what the build wrote.
+    if (!recorded) {
+      if (!remove_entry_at(fd, entry) && failed == 0) failed = errno;
+      continue;
+    }
+    // Left of a user's by this build's swap, and named already.
+    const auto named_here = [&](const SetAside& a) { return a.now == name + "/" + entry; };
+    if (own && aside && std::any_of(aside->begin(), aside->end(), named_here)) {
+      left = true;
+      continue;
+    }
+    const bool old = entry.rfind(aside_name(""), 0) == 0;
+    const std::string form = old ? entry.substr(aside_name("").size()) : entry;
+    std::vector<std::string> held;
+    const Removal removal = remove_as_recorded(fd, entry, form, records, RemoveBy{fd, name + "/", &held});
+    const std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
+    name_held_open(held, aside);
+    if (removal == Removal::kGone) continue;
+    if (!own && removal == Removal::kFailed) {
+      if (failed == 0) failed = errno;
+      continue;
+    }
+    // A stopped build's part put in its place, standing as recorded, goes, so the old part goes back
+    // where it stood.
+    if (!own && exists_at(root, form) && stands_as_recorded(root, form, form, records))
+      remove_as_recorded(root, form, form, records, RemoveBy{fd, "", nullptr});
+    const SetAside::Why why = removal == Removal::kFailed ? SetAside::Why::kNotRemoved
+                              : !own || old             ? SetAside::Why::kPutBack
+                                                        : SetAside::Why::kWrittenMeanwhile;
     std::string error;
-    if (!put_back(root, fd, name, entry, form, SetAside::Why::kPutBack, aside, &error) && failed == 0) failed = EEXIST;
+    if (!put_back(root, fd, name, entry, form, why, aside, &error, cause)) left = true;
   }
-  if (failed == 0 && (::unlinkat(fd, kSwapRecord, 0) != 0 || ::unlinkat(fd, kBuildMarker, 0) != 0)) failed = errno;
+  if (left) {
+    // What stays is a user's alone: the build's own files go, so no build clears it by its rules.
+    ::unlinkat(fd, kSwapRecord, 0);
+    ::unlinkat(fd, kBuildMarker, 0);
+    ::close(fd);
+    return Cleared::kLeft;
+  }
+  if (failed == 0 && recorded && ::unlinkat(fd, kSwapRecord, 0) != 0) failed = errno;
+  if (failed == 0) hook(SwapStep::kCleared, root, name);
+  if (failed == 0 && ::unlinkat(fd, kBuildMarker, 0) != 0 && errno != ENOENT) failed = errno;
   ::close(fd);
-  if (failed == 0 && ::unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0) return true;
+  if (failed == 0 && ::unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0) return Cleared::kRemoved;
   *error_no = failed != 0 ? failed : errno;
-  return false;
+  return Cleared::kFailed;
 }
 
 }  // namespace
@@ -718,7 +832,7 @@ bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<s
     left_.push_back("cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked.why +
                     "; it still records every part as the swap began, so the next build knows them");
   int error_no = 0;
-  if (!clear_build_folder(root_, build_name_, &aside_, &error_no))
+  if (clear_build_folder(root_, build_name_, true, &aside_, &error_no) == Cleared::kFailed)
     left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no) +
                     "; the next build tries again");
   return true;
@@ -731,28 +845,36 @@ std::string SetBuild::left_line() const {
 }
 
 void SetBuild::clean_up() {
-  if (build_ >= 0) ::close(build_);
-  build_ = -1;
-  if (root_ < 0 || swapped_ || cleaned_) return;
+  if (root_ < 0 || swapped_ || cleaned_) {
+    if (build_ >= 0) ::close(build_);
+    build_ = -1;
+    return;
+  }
   cleaned_ = true;
-  // The new set, whole or not, in the build folder, or beside the old parts that went out; an old
-  // part out of its place to be judged goes back first, or, failing that, stays there with the folder.
-  int error_no = 0;
-  if (!build_name_.empty() && !clear_build_folder(root_, build_name_, &aside_, &error_no))
-    left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no));
-  if (!first_) return;
-  // A first build leaves nothing: each part it moved in goes as it recorded it, and only what a
-  // user put in one meanwhile stays, in its place, with the marker that tells it no build's.
+  // A first build leaves nothing: each part it moved in goes as it recorded it, through the build
+  // folder while that stands, and only what a user put in one meanwhile stays, in its place, with
+  // the marker that tells it no build's.
   bool left = false;
-  for (auto part = moved_in_.rbegin(); part != moved_in_.rend(); ++part) {
-    const Removal removal = remove_as_recorded(root_, *part, *part, own_);
+  for (auto part = first_ ? moved_in_.rbegin() : moved_in_.rend(); part != moved_in_.rend(); ++part) {
+    std::vector<std::string> held;
+    const Removal removal = remove_as_recorded(root_, *part, *part, own_, RemoveBy{build_, "", &held});
+    const int error_no = errno;
+    for (const std::string& path : held)
+      left_.push_back((fs::path(dir_) / path).string() + " is open for writing by another program: kept");
     if (removal == Removal::kGone) continue;
     left = true;
     const std::string shown = (fs::path(dir_) / *part).string();
     left_.push_back(removal == Removal::kKept ? "kept what no build wrote in " + shown + ", which this build had put in"
-                                              : "cannot remove " + shown + ": " + std::strerror(errno));
+                                              : "cannot remove " + shown + ": " + std::strerror(error_no));
   }
-  if (left) return;
+  if (build_ >= 0) ::close(build_);
+  build_ = -1;
+  // The new set, whole or not, in the build folder, or beside the old parts that went out; an old
+  // part out of its place to be judged goes back first, or, failing that, stays there with the folder.
+  int error_no = 0;
+  if (!build_name_.empty() && clear_build_folder(root_, build_name_, true, &aside_, &error_no) == Cleared::kFailed)
+    left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no));
+  if (!first_ || left) return;
   ::unlinkat(root_, kPlaceholderMarker, 0);
   made_folders_.remove();
 }

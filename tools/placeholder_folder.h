@@ -89,10 +89,12 @@ std::string unrecorded_record(const std::string& part);
 std::string marker_text(const PartRecords& parts);
 PartRecords read_marker_records(int root, std::string* fault);
 
-// The steps of swap_in_parts a test may act at, with the part's name and the set's folder.
+// The steps of swap_in_parts, and of a build folder's clean-up, a test may act at, with the part's
+// name and the set's folder.
 enum class SwapStep {
   kMovedIn,  // a new part just went in; any old part of its name stands in the build folder
   kJudged,   // an old part, out of its place, was compared with its record
+  kCleared,  // a build folder being cleared lost its swap record, not yet its build marker; part is its name
 };
 struct SwapHooks {
   void (*at)(SwapStep step, int root, const std::string& part) = nullptr;
@@ -105,10 +107,16 @@ struct SetAside {
     kPlaceTaken,        // an old part whose place was taken while the build judged it
     kWrittenMeanwhile,  // what was written into a part while the build swapped it, the rest of it gone
     kPutBack,           // an old part a stopped build had out of its place
+    kNotRemoved,        // an old part the build could not take apart (cause says why)
+    kOpenForWriting,    // a file of a part (part is its path) another program held open for writing
   };
+  SetAside() = default;
+  SetAside(std::string part_name, std::string now_as, Why why_kept = Why::kPlaceTaken, std::string cause_words = "")
+      : part(std::move(part_name)), now(std::move(now_as)), why(why_kept), cause(std::move(cause_words)) {}
   std::string part;  // the part's name
   std::string now;   // the name it stands by in the set's folder ("NAME", "NAME.kept", or in a build folder "BUILD/NAME")
   Why why = Why::kPlaceTaken;
+  std::string cause;  // for kNotRemoved, what the removal failed on
 };
 
 // Puts each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the

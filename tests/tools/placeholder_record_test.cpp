@@ -455,9 +455,9 @@ TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
   EXPECT_EQ(b.error, "cannot write " + marker.string() + ": it is a folder, not a file");
 }
 
-// A part the build cannot remove (a folder of it read-only to the user) is named with the real cause,
-// the set standing rebuilt all the same; the build folder keeps its marker, so the next build, which
-// may, removes it.
+// A part the build cannot take apart (a folder of it read-only to the user) goes back beside its
+// place, whole, named with the real cause; the set stands rebuilt all the same, and nothing of the
+// build is left for the next.
 TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
   fs::create_directories(set_);
@@ -471,17 +471,17 @@ TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
       write_text(file_of(build, "sound"), "newer");
       read_only(build);
     });
-    return std::string(b.swapped ? "swapped: " : "failed: " + b.error + ": ") + b.left;
+    return std::string(b.swapped ? "swapped: " : "failed: " + b.error + ": ") + b.left + "|" + b.said;
   });
-  const std::string start = "swapped: cannot remove " + (set_ / ".placeholder-build-").string();
-  const std::string end = ": Permission denied; the next build tries again";
-  ASSERT_EQ(said.rfind(start, 0), 0u) << said;
-  ASSERT_GT(said.size(), end.size());
-  EXPECT_EQ(said.substr(said.size() - end.size()), end);
+  EXPECT_EQ(said, "swapped: |an old part this build could not remove (Permission denied) is kept as " +
+                      (set_ / "sound.kept").string());
   EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
+  EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "new sound");
   const Built next = build_set(set_, {"00", "sound"});
-  EXPECT_EQ(next.notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << next.notice;
+  EXPECT_EQ(next.notice, "");
   EXPECT_EQ(next.kept, std::vector<std::string>{});
+  for (const auto& e : fs::directory_iterator(set_))
+    EXPECT_EQ(e.path().filename().string().rfind(".placeholder-build", 0), std::string::npos) << e.path();
 }
 
 }  // namespace

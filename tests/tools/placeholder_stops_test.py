@@ -142,7 +142,10 @@ def leftover_of_a_killed_build(tool, scratch):
     later = start(tool, folder)
     said = later.stdout.readline()
     shown = ", ".join(os.path.join(folder, n) for n in sorted((left, alive)))
-    expect("the line", said, f"removed build folders stopped builds left: {shown}\n")
+    # A build-named folder without a marker is never removed, but what it holds is named.
+    seven = os.path.join(folder, ".placeholder-build-7-0")
+    expect("the line", said, f"removed build folders stopped builds left: {shown}; {seven} holds what a build "
+           f"could not put back: {seven}/kept; move it out and remove the folder\n")
     os.kill(later.pid, signal.SIGTERM)
     status, out, err = ended(later)
     expect("the later build's status", status, -signal.SIGTERM)
