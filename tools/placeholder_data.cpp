@@ -874,8 +874,8 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   const std::vector<std::string> tops = placeholder_top_folders(all);
   // An old part the swap could not move out is found before minutes of drawing, and again as the
   // swap begins.
-  if (!opened || !set.mark(error) || !old_parts_replaceable(set.root(), dir_name, tops, error) ||
-      !set.make_build_folder(error) ||
+  if (!opened || !set.mark(error) || !set.make_build_folder(error) ||
+      !old_parts_replaceable(set.root(), dir_name, tops, error) ||
       !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error)) {
     set.clean_up();
     if (!set.left_line().empty() && options.notice) options.notice(set.left_line());

@@ -211,7 +211,7 @@ TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartIsNamedUntilMovedOut) 
     ASSERT_EQ(folders.size(), 1u) << said;
     const fs::path left = set_ / folders[0];
     EXPECT_EQ(said, "swapped||an old part this build could not remove (Permission denied) is kept as " +
-                        (left / c.old).string() + " in a build folder no build removes");
+                        (left / c.old).string() + " in a build folder no build removes, which the game does not read");
     // The build's part stands in the set; the old one, whole, in the build folder.
     const std::string built_sound = c.built[1];
     EXPECT_EQ(read_text(file_of(set_, built_sound)), "newer");

@@ -267,7 +267,7 @@ TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
     const char* in_place;  // what sound/img/in, or the file sound, holds after
   } cases[] = {
       {"an old part as built", false, false, "", "newer"},
-      {"an old part edited", true, false, "back in its place", "mine"},
+      {"an old part edited", true, false, "back in its place, where the game reads it", "mine"},
       {"an old part edited, its place taken by another's", true, true, "now sound.kept", "theirs"},
   };
   for (const auto& c : cases) {
@@ -297,7 +297,7 @@ TEST_F(PlaceholderRecord, AnOldPartABuildKilledMidSwapHeldIsPutBack) {
     ASSERT_TRUE(next.open(set_.string(), &notice, &error)) << error;
     EXPECT_EQ(notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << notice;
     std::string now = c.now;
-    if (now == "now sound.kept") now = "now " + (set_ / "sound.kept").string();
+    if (now == "now sound.kept") now = "now " + (set_ / "sound.kept").string() + ", which the game does not read";
     const std::string back =
         "; kept an old part a stopped build had out of its place: " + (set_ / "sound").string() + " (" + now + ")";
     EXPECT_EQ(notice.find(back) != std::string::npos, *c.now != '\0') << notice;
@@ -474,7 +474,7 @@ TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
     return std::string(b.swapped ? "swapped: " : "failed: " + b.error + ": ") + b.left + "|" + b.said;
   });
   EXPECT_EQ(said, "swapped: |an old part this build could not remove (Permission denied) is kept as " +
-                      (set_ / "sound.kept").string());
+                      (set_ / "sound.kept").string() + ", which the game does not read");
   EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
   EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "new sound");
   const Built next = build_set(set_, {"00", "sound"});

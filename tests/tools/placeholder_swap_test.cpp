@@ -305,7 +305,7 @@ TEST_F(PlaceholderSwap, AStoppedBuildLeavesRecordsThatKnowEveryPart) {
     EXPECT_TRUE(next.swapped) << next.error;
     EXPECT_EQ(next.notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << next.notice;
     const std::string back = "; kept an old part a stopped build had out of its place: " +
-                             (set_ / "00").string() + " (back in its place)";
+                             (set_ / "00").string() + " (back in its place";
     EXPECT_EQ(next.notice.find(back) != std::string::npos, c.back) << next.notice;
     EXPECT_EQ(next.kept, c.kept);
     EXPECT_EQ(next.said.find("no build wrote") != std::string::npos, !c.kept.empty()) << next.said;
