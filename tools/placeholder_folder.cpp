@@ -408,8 +408,7 @@ void name_held_open(const std::vector<std::string>& held, std::vector<SetAside>*
 // Only where even that fails does it stay there, named, and the swap goes on: every part in root is
 // whole.
 bool remove_out_of_place(int root, int build, const std::string& build_name, const std::string& entry,
-                         const std::string& part, const PartRecords& records, std::vector<SetAside>* aside,
-                         std::string* error) {
+                         const std::string& part, const PartRecords& records, std::vector<SetAside>* aside) {
   std::vector<std::string> held;
   const Removal removal = remove_as_recorded(build, entry, part, records, RemoveBy{build, build_name + "/", &held});
   const std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
@@ -419,7 +418,6 @@ bool remove_out_of_place(int root, int build, const std::string& build_name, con
   put_back(root, build, build_name, entry, part,
            removal == Removal::kKept ? SetAside::Why::kWrittenMeanwhile : SetAside::Why::kNotRemoved, aside, &ignored,
            cause);
-  (void)error;
   return true;
 }
 
@@ -467,7 +465,7 @@ bool swap_in_part(const Swap& s, const std::string& part) {
     hook(SwapStep::kMovedIn, s.root, part);
   };
   const auto remove = [&](const std::string& entry) {
-    return remove_out_of_place(s.root, s.build, s.build_name, entry, part, s.recorded, s.aside, s.error);
+    return remove_out_of_place(s.root, s.build, s.build_name, entry, part, s.recorded, s.aside);
   };
   const auto put_back_old = [&](const std::string& entry) {
     return put_back(s.root, s.build, s.build_name, entry, part, SetAside::Why::kPlaceTaken, s.aside, s.error);
@@ -551,8 +549,7 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
       const bool back = old == OldPart::kOther
                             ? put_back(root, build, build_name, aside_name(form), form, SetAside::Why::kPlaceTaken,
                                        s.aside, error)
-                            : remove_out_of_place(root, build, build_name, aside_name(form), form, recorded, s.aside,
-                                                  error);
+                            : remove_out_of_place(root, build, build_name, aside_name(form), form, recorded, s.aside);
       if (old == OldPart::kOther) kept->push_back(form);
       if (!back) return false;
     }

@@ -2,6 +2,7 @@
 // back through a pipe. What the child sets for itself (a limit, a signal's handling) stays there.
 #pragma once
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,4 +32,16 @@ std::string said_in_child(Work work) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return said;
+}
+
+// What work returns, run in a child as user nobody (65534), so that a test run as root meets what an
+// ordinary user does: refused permissions. "cannot become nobody" when root cannot drop its rights.
+template <typename Work>
+std::string said_as_nobody(Work work) {
+  return said_in_child([&work] {
+    const uid_t nobody = 65534;
+    const bool dropped =
+        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+    return dropped ? work() : std::string("cannot become nobody");
+  });
 }

@@ -3,7 +3,6 @@
 // file it had aside put back in its place first; one that holds what a build could not put back is
 // named by every later build, with what it holds, until the user moves it out.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -161,15 +160,6 @@ TEST_F(PlaceholderLeftover, AFileAsideWhenABuildStopsGoesBackToItsPlaceFirst) {
 // written to) the moment the build takes it apart. The build's new part stays in the set; the old
 // part, which can neither be taken apart nor moved out of the build folder, stays there whole and
 // is named, by this build and by every later one, until the user moves it out.
-std::string as_nobody(const std::function<std::string()>& run) {
-  return said_in_child([&run] {
-    const uid_t nobody = 65534;
-    const bool dropped =
-        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-    return dropped ? run() : std::string("cannot become nobody");
-  });
-}
-
 bool g_done = false;
 
 TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartIsNamedUntilMovedOut) {
@@ -190,7 +180,7 @@ TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartIsNamedUntilMovedOut) 
     fs::create_directories(set_);
     ASSERT_EQ(::chown(set_.c_str(), 65534, 65534), 0);
     g_user_writes = c.writes;
-    const std::string said = as_nobody([&] {
+    const std::string said = said_as_nobody([&] {
       if (!build_set(set_, {"00", "sound"}).swapped) return std::string("the first build failed");
       g_remover_hooks.at = [](RemoverStep step, int dir, const std::string&) {
         // dir is the old part's img folder: the part itself is the folder above it.

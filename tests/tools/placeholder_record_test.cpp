@@ -3,7 +3,6 @@
 // record is of the bytes the build wrote, so an edit at any moment after shows, whatever the clock.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,15 +406,6 @@ TEST_F(PlaceholderRecord, APartABuildCouldNotRecordIsBlamedOnThat) {
 
 // What cannot be made or written is named with the set's folder: run as a user root's rights do
 // not cover.
-std::string as_nobody(const std::function<std::string()>& run) {
-  return said_in_child([&run] {
-    const uid_t nobody = 65534;
-    const bool dropped =
-        ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-    return dropped ? run() : std::string("cannot become nobody");
-  });
-}
-
 TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
   // The error, and how many files the build began to write before it failed.
@@ -433,18 +423,18 @@ TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
   // A set the user may not write in, its marker writable: the build folder is what fails.
   ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
   fs::permissions(marker, fs::perms::all);
-  EXPECT_EQ(as_nobody(build_error), "cannot make a folder to build in " + set_.string() + ": Permission denied");
+  EXPECT_EQ(said_as_nobody(build_error), "cannot make a folder to build in " + set_.string() + ": Permission denied");
   // A folder the user may write in, but not the marker, of mode 000 or 0444: refused before anything
   // is built.
   fs::permissions(set_, fs::perms::all);
   for (const fs::perms mode : {fs::perms::none, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}) {
     fs::permissions(marker, mode);
-    EXPECT_EQ(as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
+    EXPECT_EQ(said_as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
   }
   // A first build into a folder the user may not write in.
   fs::remove_all(set_);
   fs::create_directories(set_);
-  EXPECT_EQ(as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
+  EXPECT_EQ(said_as_nobody(build_error), "cannot write " + marker.string() + ": Permission denied");
   EXPECT_TRUE(fs::is_empty(set_));
   // The marker rewritten at the end, a folder standing by its name by then.
   const Built b = build_set(set_, {"00", "sound"}, [&](const fs::path&) {
@@ -462,7 +452,7 @@ TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
   fs::create_directories(set_);
   fs::permissions(set_, fs::perms::all);
-  const std::string said = as_nobody([this] {
+  const std::string said = said_as_nobody([this] {
     const auto read_only = [](const fs::path& build) {
       fs::permissions(build / "sound" / "img", fs::perms::owner_read | fs::perms::owner_exec);
     };

@@ -1,7 +1,6 @@
 // A rebuild over an old part it cannot move out of its place (a folder the user may not write to) is
 // refused before the first part moves, naming each such part and how to free it: the set stays as it
 // was, not half new. Run as an ordinary user, whose rights, unlike root's, a mode can take away.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,15 +25,6 @@ using by_hand::Built;
 using fixture::read_text;
 
 constexpr uid_t kNobody = 65534;
-
-// What run returns, run in a child as user nobody.
-std::string as_nobody(const std::function<std::string()>& run) {
-  return said_in_child([&run] {
-    const bool dropped = ::geteuid() != 0 ||
-                         (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-    return dropped ? run() : std::string("cannot become nobody");
-  });
-}
 
 // Every entry below dir, hidden ones too, with its inode, owner, mode and a file's bytes: what a
 // refused rebuild may not change.
@@ -108,7 +98,7 @@ TEST_F(PlaceholderReplace, AnOldFolderTheUserCannotMoveIsNamedBeforeAnythingMove
     }
     const auto before = tree_of(set_);
     const auto rebuild = [&] {
-      return as_nobody([&] {
+      return said_as_nobody([&] {
         const Built b = build_set(set_, c.built);
         return b.swapped ? std::string("swapped") : "failed: " + b.error + (b.left.empty() ? "" : "; " + b.left);
       });

@@ -41,6 +41,25 @@ def start(tool, folder, args=ARGS, ignored=()):
                             stderr=subprocess.PIPE, text=True, preexec_fn=dispositions)
 
 
+def inode_of_00(folder):
+    try:
+        return os.lstat(os.path.join(folder, "00")).st_ino
+    except FileNotFoundError:  # out of its place a moment, where the file system cannot exchange
+        return None
+
+
+def paused_at_the_swap(build, folder, old_00):
+    """Stops the build with SIGSTOP the moment its new 00 stands in the set's folder."""
+    deadline = time.monotonic() + 600
+    while inode_of_00(folder) in (old_00, None):
+        time.sleep(0.0002)
+        if build.poll() is not None or time.monotonic() > deadline:
+            fail(f"no new part went in while the build ran: {build.returncode}")
+    os.kill(build.pid, signal.SIGSTOP)
+    if build.poll() is not None:
+        fail("the build ended before it could be stopped at its swap")
+
+
 def paused_mid_build(build, folder, swapped=None):
     """Waits for the build's first files in its own build folder and stops the process there, before
     any part is swapped in (a new 00 in the set's folder, else one whose inode is not swapped);
@@ -204,22 +223,8 @@ def stopped_at_the_swap(tool, scratch):
     expect("stopped before the swap: what it said", (out, err), ("", ""))
     expect("stopped before the swap: the set", tree(folder), before)
 
-    def inode_of_00():
-        try:
-            return os.lstat(os.path.join(folder, "00")).st_ino
-        except FileNotFoundError:  # out of its place a moment, where the file system cannot exchange
-            return None
-
-    old_00 = inode_of_00()
     build = start(tool, folder)
-    deadline = time.monotonic() + 600
-    while inode_of_00() in (old_00, None):
-        time.sleep(0.0002)
-        if build.poll() is not None or time.monotonic() > deadline:
-            fail(f"no new part went in while the build ran: {build.returncode}")
-    os.kill(build.pid, signal.SIGSTOP)
-    if build.poll() is not None:
-        fail("the build ended before it could be stopped at its swap")
+    paused_at_the_swap(build, folder, inode_of_00(folder))
     os.kill(build.pid, signal.SIGINT)
     status, out, err = ended(build)
     expect("stopped at the swap: status", status, -signal.SIGINT)
@@ -254,22 +259,8 @@ def failed_at_the_swap_while_stopped(tool, scratch):
 
     build = start(tool, folder)
     prefix = f".placeholder-build-{build.pid}-"
-    deadline = time.monotonic() + 600
-
-    def inode_of_00():
-        try:
-            return os.lstat(os.path.join(folder, "00")).st_ino
-        except FileNotFoundError:
-            return None
-
-    # The old 00 out of its place, or the new one in: the swap has begun, past its last look for a stop.
-    while inode_of_00() == old_00:
-        time.sleep(0.0002)
-        if build.poll() is not None or time.monotonic() > deadline:
-            fail(f"no new part went in while the build ran: {build.returncode}")
-    os.kill(build.pid, signal.SIGSTOP)
-    if build.poll() is not None:
-        fail("the build ended before it could be stopped at its swap")
+    # The swap has begun, past its last look for a stop.
+    paused_at_the_swap(build, folder, old_00)
     # script goes in last; its old one still in its place means the one in the build folder is new.
     own = [n for n in os.listdir(folder) if n.startswith(prefix)]
     new_script = os.path.join(folder, own[0], "script") if own else ""
