@@ -156,6 +156,10 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
     add("the set's marker " + marker + " " + fault +
         " when an earlier build read it, so it could not tell what a build wrote: kept " + parts);
   for (const SetAside& a : aside) {
+    if (a.why == SetAside::Why::kOpenedAsRemoved) {
+      add(opened_as_removed_words(reads.shown(a.part)));
+      continue;
+    }
     // Back by its own name, where the game reads it, or beside its place, where it does not.
     const std::string now = a.now == a.part ? reads.named(a.now) : reads.not_read(a.now);
     if (a.why == SetAside::Why::kPlaceTaken)
@@ -165,8 +169,16 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
       add("what was written into " + reads.shown(a.part) + " while this build swapped it is kept as " + now);
     else if (a.why == SetAside::Why::kNotRemoved)
       add("an old part this build could not remove (" + a.cause + ") is kept as " + now);
-    else if (a.why == SetAside::Why::kOpenForWriting)
-      add(reads.shown(a.part) + " is open for writing by another program: kept");
+    else if (a.why == SetAside::Why::kOpenForWriting) {
+      std::vector<std::string> files;
+      for (size_t at = 0; at <= a.cause.size();) {
+        const size_t end = std::min(a.cause.find('\n', at), a.cause.size());
+        files.push_back(reads.shown(a.cause.substr(at, end - at)));
+        at = end + 1;
+      }
+      add(joined(files) + (files.size() == 1 ? " was" : " were") + " open for writing by another program, so " +
+          reads.shown(a.part) + " is kept as " + now);
+    }
     else
       add("an old part this build had out of its place is back as " + now);
   }
@@ -194,4 +206,9 @@ std::string put_back_words(const std::string& dir_name, const std::vector<SetAsi
     items += (items.empty() ? "" : ", ") + item;
   }
   return items.empty() ? "" : "kept an old part a stopped build had out of its place: " + items;
+}
+
+std::string opened_as_removed_words(const std::string& shown) {
+  return "another program opened " + shown +
+         " for writing the instant this build removed it: what it writes there is lost, so write it again";
 }

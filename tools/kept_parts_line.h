@@ -13,3 +13,7 @@
 // game reads there beside the other form of its name where that stands, or kept under another name,
 // which the game does not read. "" when there are none.
 std::string put_back_words(const std::string& dir_name, const std::vector<SetAside>& put_back);
+
+// What is said of a file (shown as its path) another program opened for writing the instant the
+// build removed it, which no check before an unlink can rule out.
+std::string opened_as_removed_words(const std::string& shown);

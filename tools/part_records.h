@@ -63,6 +63,9 @@ struct RemoveBy {
   int aside = -1;
   std::string place;
   std::vector<std::string>* held_open = nullptr;
+  // Files another program asked to open for writing between the last check and the unlink: Linux
+  // cannot unlink by descriptor, nor link back a file with no name left, so what it writes is lost.
+  std::vector<std::string>* opened_as_removed = nullptr;
 };
 // Removes the entry name of the folder open at dir, the part form (its name in the set) as records
 // hold it, entry by entry. A file is looked at in its place, and read only where a record names its

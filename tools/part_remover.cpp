@@ -94,6 +94,8 @@ Removal remove_file(int dir, const std::string& name, const std::string& path, c
                   unchanged(after, now);
     if (leased && ::fcntl(fd, F_GETLEASE) != F_RDLCK) as_recorded = false, held_open = true;
     if (as_recorded && ::unlinkat(build, aside.c_str(), 0) == 0) {
+      if (leased && ::fcntl(fd, F_GETLEASE) != F_RDLCK && r.by.opened_as_removed)
+        r.by.opened_as_removed->push_back(path);
       let_go(fd, leased);
       return Removal::kGone;
     }

@@ -369,6 +369,28 @@ void hook(SwapStep step, int root, const std::string& part) {
   if (g_swap_hooks.at) g_swap_hooks.at(step, root, part);
 }
 
+// A rename out of the build folder that never replaces. A folder moved to another folder needs write
+// permission of its own (its ".." changes): one of this user's made read-only while it was out of
+// its place is made writable for the move alone, and keeps its mode where it lands.
+int rename_out(int build, const std::string& from, int root, const std::string& to) {
+  if (rename_no_replace(build, from, root, to) == 0) return 0;
+  if (errno != EACCES) return -1;
+  const int fd = ::openat(build, from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWUSR) ||
+      ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) != 0) {
+    if (fd >= 0) ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  const int moved = rename_no_replace(build, from, root, to);
+  const int error_no = errno;
+  ::fchmod(fd, st.st_mode & 07777);
+  ::close(fd);
+  errno = error_no;
+  return moved;
+}
+
 // Puts the entry from of build (the build folder build_name) back into root as part; where that
 // name is taken, beside it under a free name. Either way it is named in *aside with why, unless it
 // simply went back as part while the build ran. Failing that too, it stays in the build folder,
@@ -376,7 +398,7 @@ void hook(SwapStep step, int root, const std::string& part) {
 // rules, and every later build names it until it is gone.
 bool put_back(int root, int build, const std::string& build_name, const std::string& from, const std::string& part,
               SetAside::Why why, std::vector<SetAside>* aside, std::string* error, const std::string& cause = "") {
-  if (rename_no_replace(build, from, root, part) == 0) {
+  if (rename_out(build, from, root, part) == 0) {
     if (why != SetAside::Why::kPlaceTaken && aside) aside->push_back({part, part, why, cause});
     return true;
   }
@@ -384,7 +406,7 @@ bool put_back(int root, int build, const std::string& build_name, const std::str
   if (!exists_at(build, from)) return true;  // gone meanwhile: nothing left to put anywhere
   for (int n = 1; error_no == EEXIST && n < 100; ++n) {
     const std::string name = kept_name(part, n);
-    if (rename_no_replace(build, from, root, name) == 0) {
+    if (rename_out(build, from, root, name) == 0) {
       if (aside) aside->push_back({part, name, why, cause});
       return true;
     }
@@ -396,11 +418,23 @@ bool put_back(int root, int build, const std::string& build_name, const std::str
   return false;
 }
 
-// Each file the remover kept for being open for writing, named.
-void name_held_open(const std::vector<std::string>& held, std::vector<SetAside>* aside) {
-  if (aside)
-    for (const std::string& path : held) aside->push_back({path, path, SetAside::Why::kOpenForWriting, ""});
-}
+// What the remover met besides what it kept: the files a program opened for writing as they went.
+struct Met {
+  std::vector<std::string> held_open, opened_as_removed;
+  RemoveBy by(int aside, const std::string& place) { return RemoveBy{aside, place, &held_open, &opened_as_removed}; }
+  // Why a part the remover kept goes back: files held open for writing, named in cause, or as given.
+  SetAside::Why why(Removal removal, SetAside::Why otherwise, std::string* cause) const {
+    if (removal != Removal::kKept || held_open.empty()) return otherwise;
+    cause->clear();
+    for (const std::string& path : held_open) *cause += (cause->empty() ? "" : "\n") + path;
+    return SetAside::Why::kOpenForWriting;
+  }
+  void name_lost(std::vector<SetAside>* aside) const {
+    if (aside)
+      for (const std::string& path : opened_as_removed)
+        aside->push_back({path, path, SetAside::Why::kOpenedAsRemoved, ""});
+  }
+};
 
 // The entry of build removed as records hold it. What the remover kept (written into it meanwhile),
 // or all of it where a removal failed, goes back into root, to the part's place if free, else beside
@@ -409,15 +443,15 @@ void name_held_open(const std::vector<std::string>& held, std::vector<SetAside>*
 // whole.
 bool remove_out_of_place(int root, int build, const std::string& build_name, const std::string& entry,
                          const std::string& part, const PartRecords& records, std::vector<SetAside>* aside) {
-  std::vector<std::string> held;
-  const Removal removal = remove_as_recorded(build, entry, part, records, RemoveBy{build, build_name + "/", &held});
-  const std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
-  name_held_open(held, aside);
+  Met met;
+  const Removal removal = remove_as_recorded(build, entry, part, records, met.by(build, build_name + "/"));
+  std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
+  met.name_lost(aside);
   if (removal == Removal::kGone) return true;
   std::string ignored;
-  put_back(root, build, build_name, entry, part,
-           removal == Removal::kKept ? SetAside::Why::kWrittenMeanwhile : SetAside::Why::kNotRemoved, aside, &ignored,
-           cause);
+  const SetAside::Why why =
+      met.why(removal, removal == Removal::kKept ? SetAside::Why::kWrittenMeanwhile : SetAside::Why::kNotRemoved, &cause);
+  put_back(root, build, build_name, entry, part, why, aside, &ignored, cause);
   return true;
 }
 
@@ -633,10 +667,10 @@ Cleared clear_build_folder(int root, const std::string& name, bool own, std::vec
     }
     const bool old = entry.rfind(aside_name(""), 0) == 0;
     const std::string form = old ? entry.substr(aside_name("").size()) : entry;
-    std::vector<std::string> held;
-    const Removal removal = remove_as_recorded(fd, entry, form, records, RemoveBy{fd, name + "/", &held});
-    const std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
-    name_held_open(held, aside);
+    Met met;
+    const Removal removal = remove_as_recorded(fd, entry, form, records, met.by(fd, name + "/"));
+    std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
+    met.name_lost(aside);
     if (removal == Removal::kGone) continue;
     if (!own && removal == Removal::kFailed) {
       if (failed == 0) failed = errno;
@@ -646,9 +680,11 @@ Cleared clear_build_folder(int root, const std::string& name, bool own, std::vec
     // where it stood.
     if (!own && exists_at(root, form) && stands_as_recorded(root, form, form, records))
       remove_as_recorded(root, form, form, records, RemoveBy{fd, "", nullptr});
-    const SetAside::Why why = removal == Removal::kFailed ? SetAside::Why::kNotRemoved
-                              : !own || old             ? SetAside::Why::kPutBack
-                                                        : SetAside::Why::kWrittenMeanwhile;
+    const SetAside::Why why = met.why(removal,
+                                      removal == Removal::kFailed ? SetAside::Why::kNotRemoved
+                                      : !own || old               ? SetAside::Why::kPutBack
+                                                                  : SetAside::Why::kWrittenMeanwhile,
+                                      &cause);
     std::string error;
     if (!put_back(root, fd, name, entry, form, why, aside, &error, cause)) left = true;
   }
@@ -853,11 +889,12 @@ void SetBuild::clean_up() {
   // the marker that tells it no build's.
   bool left = false;
   for (auto part = first_ ? moved_in_.rbegin() : moved_in_.rend(); part != moved_in_.rend(); ++part) {
-    std::vector<std::string> held;
-    const Removal removal = remove_as_recorded(root_, *part, *part, own_, RemoveBy{build_, "", &held});
+    std::vector<std::string> held, lost;
+    const Removal removal = remove_as_recorded(root_, *part, *part, own_, RemoveBy{build_, "", &held, &lost});
     const int error_no = errno;
     for (const std::string& path : held)
       left_.push_back((fs::path(dir_) / path).string() + " is open for writing by another program: kept");
+    for (const std::string& path : lost) left_.push_back(opened_as_removed_words((fs::path(dir_) / path).string()));
     if (removal == Removal::kGone) continue;
     left = true;
     const std::string shown = (fs::path(dir_) / *part).string();

@@ -108,7 +108,8 @@ struct SetAside {
     kWrittenMeanwhile,  // what was written into a part while the build swapped it, the rest of it gone
     kPutBack,           // an old part a stopped build had out of its place
     kNotRemoved,        // an old part the build could not take apart (cause says why)
-    kOpenForWriting,    // a file of a part (part is its path) another program held open for writing
+    kOpenForWriting,    // an old part kept for files another program held open for writing (cause: their paths)
+    kOpenedAsRemoved,   // a file (part is its path) another program opened for writing the instant it went
   };
   SetAside() = default;
   SetAside(std::string part_name, std::string now_as, Why why_kept = Why::kPlaceTaken, std::string cause_words = "")
@@ -116,7 +117,7 @@ struct SetAside {
   std::string part;  // the part's name
   std::string now;   // the name it stands by in the set's folder ("NAME", "NAME.kept", or in a build folder "BUILD/NAME")
   Why why = Why::kPlaceTaken;
-  std::string cause;  // for kNotRemoved, what the removal failed on
+  std::string cause;  // for kNotRemoved, what the removal failed on; for kOpenForWriting, the files, one a line
 };
 
 // Puts each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the

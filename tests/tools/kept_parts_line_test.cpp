@@ -74,6 +74,22 @@ TEST(KeptPartsLine, AKeptPartNamedTwiceIsCountedOnce) {
             "with --loose or move set/sound.qvk away");
 }
 
+// A part kept for files another program held open for writing names each file where it stood, and the
+// part where it stands now; a file opened as it went is said lost, and leaves no closing clause.
+TEST(KeptPartsLine, FilesOpenForWritingAreNamedWithTheirPart) {
+  EXPECT_EQ(kept_parts_line("set", {}, {"00.qvk", "sound.qvk"}, "", {},
+                            {{"sound.qvk", "sound.qvk.kept", Why::kOpenForWriting, "sound.qvk"}}),
+            "set/sound.qvk was open for writing by another program, so set/sound.qvk is kept as "
+            "set/sound.qvk.kept, which the game does not read");
+  EXPECT_EQ(kept_parts_line("set", {}, {"00", "sound"}, "", {},
+                            {{"sound", "sound.kept", Why::kOpenForWriting, "sound/a.ogg\nsound/img/b.png"}}),
+            "set/sound/a.ogg, set/sound/img/b.png were open for writing by another program, so set/sound is kept "
+            "as set/sound.kept, which the game does not read");
+  EXPECT_EQ(kept_parts_line("set", {}, {"00", "sound"}, "", {}, {{"sound/a.ogg", "sound/a.ogg", Why::kOpenedAsRemoved}}),
+            "another program opened set/sound/a.ogg for writing the instant this build removed it: what it writes "
+            "there is lost, so write it again");
+}
+
 // What the build that finds a stopped build's folder says of the old parts it put back: what the game
 // reads where each stands, by the other form of its name that stands there.
 class PutBackWords : public by_hand::SetFolderTest {};

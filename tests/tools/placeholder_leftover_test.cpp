@@ -156,22 +156,55 @@ TEST_F(PlaceholderLeftover, AFileAsideWhenABuildStopsGoesBackToItsPlaceFirst) {
   }
 }
 
+// A file another program holds open for writing through the whole rebuild stays, with its part, and
+// what the program writes after the build lands in it; the line names the file and where its part
+// went. Loose and packed alike.
+TEST_F(PlaceholderLeftover, AFileHeldOpenForWritingKeepsItsPart) {
+  for (const std::vector<std::string>& built :
+       {std::vector<std::string>{"00", "sound"}, std::vector<std::string>{"00.qvk", "sound.qvk"}}) {
+    const std::string& sound = built[1];
+    SCOPED_TRACE(sound);
+    fs::remove_all(set_);
+    ASSERT_TRUE(build_set(set_, built).swapped);
+    const fs::path file = file_of(set_, sound);
+    const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    struct stat held;
+    ASSERT_EQ(::fstat(writer, &held), 0);
+    const Built b = build_set(set_, built);
+    ASSERT_EQ(::write(writer, " and more", 9), 9);
+    ::close(writer);
+    EXPECT_TRUE(b.swapped) << b.error;
+    const fs::path kept = set_ / (sound + ".kept");
+    const std::string inside = fs::relative(file, set_ / sound).string();
+    const fs::path now = inside == "." ? kept : kept / inside;
+    EXPECT_EQ(b.said, file.string() + " was open for writing by another program, so " + (set_ / sound).string() +
+                          " is kept as " + kept.string() + ", which the game does not read");
+    struct stat after;
+    ASSERT_EQ(::stat(now.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, held.st_ino);
+    EXPECT_EQ(read_text(now), "new " + sound + " and more");
+    EXPECT_EQ(read_text(file_of(set_, sound)), "new " + sound);
+    EXPECT_EQ(build_folders_in(set_), std::vector<std::string>{});
+  }
+}
+
 // As an ordinary user, who owns the set: the old part's folder made read-only (and, in one case,
 // written to) the moment the build takes it apart. The build's new part stays in the set; the old
-// part, which can neither be taken apart nor moved out of the build folder, stays there whole and
-// is named, by this build and by every later one, until the user moves it out.
+// part, which cannot be taken apart, goes back whole with the mode the user gave it: to its place
+// where that is free, else beside it, and is named. No build folder is left for it.
 bool g_done = false;
 
-TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartIsNamedUntilMovedOut) {
+TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartGoesBackReadOnly) {
   const struct {
     const char* what;
     std::vector<std::string> built;
-    const char* old;   // the old part's name in the build folder
+    const char* back;  // where the old part stands after
     bool writes;       // the user writes into it too
   } cases[] = {
-      {"folders over folders", {"00", "sound"}, "sound", false},
-      {"folders over folders, written to", {"00", "sound"}, "sound", true},
-      {"archives over folders, its place free", {"00.qvk", "sound.qvk"}, "old.sound", false},
+      {"folders over folders", {"00", "sound"}, "sound.kept", false},
+      {"folders over folders, written to", {"00", "sound"}, "sound.kept", true},
+      {"archives over folders, its place free", {"00.qvk", "sound.qvk"}, "sound", false},
   };
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
   for (const auto& c : cases) {
@@ -180,6 +213,7 @@ TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartIsNamedUntilMovedOut) 
     fs::create_directories(set_);
     ASSERT_EQ(::chown(set_.c_str(), 65534, 65534), 0);
     g_user_writes = c.writes;
+    g_done = false;
     const std::string said = said_as_nobody([&] {
       if (!build_set(set_, {"00", "sound"}).swapped) return std::string("the first build failed");
       g_remover_hooks.at = [](RemoverStep step, int dir, const std::string&) {
@@ -195,31 +229,35 @@ TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartIsNamedUntilMovedOut) 
         for (const char* part : {"sound", "sound.qvk"})
           if (fs::exists(build / part)) write_text(file_of(build, part), "newer");
       });
-      return std::string(b.swapped ? "swapped" : "failed: " + b.error) + "|" + b.left + "|" + b.said;
+      g_remover_hooks = {};
+      // The next build: a kept folder beside the set is none of its business; one in a part's place
+      // that it cannot move out stops it before anything moves.
+      const Built next = build_set(set_, c.built);
+      return std::string(b.swapped ? "swapped" : "failed: " + b.error) + "|" + b.left + "|" + b.said + "|" +
+             next.notice + "|" + next.error;
     });
-    const std::vector<std::string> folders = build_folders_in(set_);
-    ASSERT_EQ(folders.size(), 1u) << said;
-    const fs::path left = set_ / folders[0];
-    EXPECT_EQ(said, "swapped||an old part this build could not remove (Permission denied) is kept as " +
-                        (left / c.old).string() + " in a build folder no build removes, which the game does not read");
-    // The build's part stands in the set; the old one, whole, in the build folder.
-    const std::string built_sound = c.built[1];
-    EXPECT_EQ(read_text(file_of(set_, built_sound)), "newer");
+    const fs::path back = set_ / c.back;
+    const bool in_place = std::string(c.back) == "sound";
+    const std::string where =
+        in_place ? back.string() + " (the game reads " + (set_ / "sound.qvk").string() + "); to have the game read " +
+                       back.string() + ", build with --loose or move " + (set_ / "sound.qvk").string() + " away"
+                 : back.string() + ", which the game does not read";
+    const std::string next_error =
+        in_place ? back.string() + " is read-only (mode 555), so a rebuild cannot replace it: make it writable (chmod "
+                                   "u+w " + back.string() + ") or move it away"
+                 : "";
+    EXPECT_EQ(said, "swapped||an old part this build could not remove (Permission denied) is kept as " + where + "||" +
+                        next_error);
+    EXPECT_EQ(build_folders_in(set_), std::vector<std::string>{});
+    // The build's part stands in the set (the next build's, where that one could go on); the old one,
+    // whole and read-only as its user left it, beside.
+    EXPECT_EQ(read_text(file_of(set_, c.built[1])), in_place ? "newer" : "new sound");
+    struct stat st;
+    ASSERT_EQ(::stat(back.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0555u);
     // Only the build's file of it went; what the user wrote stays with it.
-    EXPECT_EQ(fixture::names_in(left / c.old / "img"), c.writes ? std::vector<std::string>{"mine"} : std::vector<std::string>{});
-    // Every later build names it with what it holds; once moved out, nothing more is said.
-    const std::string named = left.string() + " holds what a build could not put back: " + (left / c.old).string() +
-                              "; move it out and remove the folder";
-    for (int later = 0; later < 2; ++later) {
-      const Built b = build_set(set_, c.built);
-      EXPECT_EQ(b.notice, named);
-      EXPECT_TRUE(fs::is_directory(left / c.old / "img"));
-    }
-    fs::permissions(left / c.old, fs::perms::owner_all);
-    fs::rename(left / c.old, dir_ / "moved-out");
-    fs::remove(left);
-    EXPECT_EQ(build_set(set_, c.built).notice, "");
-    fs::remove_all(dir_ / "moved-out");
+    EXPECT_EQ(fixture::names_in(back / "img"), c.writes ? std::vector<std::string>{"mine"} : std::vector<std::string>{});
+    fs::permissions(back, fs::perms::owner_all);
   }
 }
 
