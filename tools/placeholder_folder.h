@@ -180,7 +180,8 @@ class SetBuild {
   bool make_build_folder(std::string* error);
   int build() const { return build_; }
   const std::string& build_name() const { return build_name_; }
-  // Records each built part, then writes the records of every part that may stand in the set until
+  // Fails first, before anything moves, where an old part could not be moved out of its place
+  // (old_parts_replaceable). Records each built part, then writes the records of every part that may stand in the set until
   // the swap ends (the marker's and this build's) into the build folder and the set's marker, then
   // swap_in_parts against the same, then the marker rewritten with the records of the parts that
   // went in, then removes the build folder. *kept receives the old parts left for holding what no
