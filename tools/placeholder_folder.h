@@ -182,11 +182,11 @@ class SetBuild {
   const std::string& build_name() const { return build_name_; }
   // Fails first, before anything moves, where an old part could not be moved out of its place
   // (old_parts_replaceable). Records each built part, then writes the records of every part that
-  // may stand in the set until the swap ends (the marker's and this build's) into the build folder and the set's marker, then
-  // swap_in_parts against the same, then the marker rewritten with the records of the parts that
-  // went in, then removes the build folder. *kept receives the old parts left for holding what no
-  // build wrote. Once the parts are in, the new set stands, true, even when the rest fails:
-  // left_line says what was left, for the next build.
+  // may stand in the set until the swap ends (the marker's and this build's) into the build folder
+  // and the set's marker, then swap_in_parts against the same, then the marker rewritten with the
+  // records of the parts that went in, then removes the build folder. *kept receives the old parts
+  // left for holding what no build wrote. Once the parts are in, the new set stands, true, even
+  // when the rest fails: left_line says what was left, for the next build.
 
   bool swap_in(const std::vector<std::string>& tops, const std::vector<std::string>& built,
                std::vector<std::string>* kept, std::string* error);
