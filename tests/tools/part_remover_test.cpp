@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,30 @@ using fixture::read_text;
 using fixture::write_text;
 
 constexpr const char kBuilt[] = "the bytes a build wrote";
+
+// A part p holding one file as a build wrote it, with its records, and an empty build folder b; both
+// folders held open until it goes.
+struct FreshPart {
+  FreshPart() {
+    fs::remove_all("p");
+    fs::remove_all("b");
+    fs::remove("mine");
+    fs::create_directory("b");
+    write_text("p/img/in", kBuilt);
+    here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    build = ::open("b", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    described = here >= 0 && build >= 0 && describe_part(here, "p", &records["p"]);
+  }
+  ~FreshPart() {
+    if (here >= 0) ::close(here);
+    if (build >= 0) ::close(build);
+  }
+  FreshPart(const FreshPart&) = delete;
+  FreshPart& operator=(const FreshPart&) = delete;
+  int here = -1, build = -1;
+  PartRecords records;
+  bool described = false;
+};
 
 // What another program does to the file at a moment of its removal, through the folder it stands in.
 enum class Act { kNothing, kWrite, kRenameOver, kChmod, kChown, kNote, kHoldOpen };
@@ -89,16 +114,8 @@ TEST(PartRemover, WhatAnotherProgramDoesToAFileAtEitherMomentStays) {
     for (const auto& a : acts) {
       SCOPED_TRACE(std::string(a.what) + (at == RemoverStep::kLookedAt ? " before the move aside" : " before the unlink"));
       if (a.act == Act::kChown && ::geteuid() != 0) continue;
-      fs::remove_all("p");
-      fs::remove_all("b");
-      fs::create_directory("b");
-      write_text("p/img/in", kBuilt);
-      const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const int build = ::open("b", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ASSERT_GE(here, 0);
-      ASSERT_GE(build, 0);
-      PartRecords records;
-      ASSERT_TRUE(describe_part(here, "p", &records["p"]));
+      std::optional<FreshPart> part(std::in_place);
+      ASSERT_TRUE(part->described);
       struct stat was;
       ASSERT_EQ(::stat("p/img/in", &was), 0);
       g_at = at;
@@ -106,9 +123,8 @@ TEST(PartRemover, WhatAnotherProgramDoesToAFileAtEitherMomentStays) {
       g_writer = -1;
       g_wrote = g_refused_note = false;
       std::vector<std::string> held;
-      const Removal removal = remove_as_recorded(here, "p", "p", records, RemoveBy{build, "", &held});
-      ::close(here);
-      ::close(build);
+      const Removal removal = remove_as_recorded(part->here, "p", "p", part->records, RemoveBy{part->build, "", &held});
+      part.reset();
       if (g_refused_note) continue;  // this file system takes no user attributes
       // Nothing is ever left aside in the build folder.
       EXPECT_TRUE(fs::is_empty("b"));
@@ -162,30 +178,22 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all("p");
-    fs::remove_all("b");
-    fs::create_directory("b");
-    write_text("p/img/in", kBuilt);
-    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int build = ::open("b", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    PartRecords records;
-    ASSERT_TRUE(describe_part(here, "p", &records["p"]));
+    FreshPart part;
+    ASSERT_TRUE(part.described);
     write_text(c.path, c.text);
     g_record_bytes_read = 0;
-    EXPECT_FALSE(stands_as_recorded(here, "p", "p", records));
+    EXPECT_FALSE(stands_as_recorded(part.here, "p", "p", part.records));
     EXPECT_EQ(g_record_bytes_read.load(), c.read ? c.text.size() : 0u);
     g_record_bytes_read = 0;
     g_taken.clear();
     g_remover_hooks.at = [](RemoverStep step, int, const std::string& name) {
       if (step == RemoverStep::kLookedAt) g_taken.push_back(name);
     };
-    EXPECT_EQ(remove_as_recorded(here, "p", "p", records, RemoveBy{build, "", nullptr}), Removal::kKept);
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", nullptr}), Removal::kKept);
     g_remover_hooks = {};
     // Nor is it moved aside to be read.
     const bool beside = std::string(c.path) == "p/img/big";
     EXPECT_EQ(g_taken, beside || c.read ? std::vector<std::string>{"in"} : std::vector<std::string>{});
-    ::close(here);
-    ::close(build);
     EXPECT_EQ(read_text(c.path), c.text);
     // The recorded file beside the large one went, read whole; the large one was not read.
     EXPECT_EQ(fs::exists("p/img/in"), !beside);
@@ -214,29 +222,17 @@ TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all("p");
-    fs::remove_all("b");
-    fs::remove("mine");
-    fs::create_directory("b");
-    write_text("p/img/in", kBuilt);
-    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int build = ::open("b", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    PartRecords records;
-    ASSERT_TRUE(describe_part(here, "p", &records["p"]));
+    FreshPart part;
+    ASSERT_TRUE(part.described);
     if (c.old_form)
-      for (std::string& line : records["p"]) line = line.substr(0, line.rfind(' ', line.rfind(' ') - 1));
+      for (std::string& line : part.records["p"]) line = line.substr(0, line.rfind(' ', line.rfind(' ') - 1));
     c.change();
     char note[8];
-    if (::getxattr("p/img/in", "user.note", note, sizeof note) < 0 && std::string(c.what) == "an attribute set") {
-      ::close(here);
-      ::close(build);
+    if (::getxattr("p/img/in", "user.note", note, sizeof note) < 0 && std::string(c.what) == "an attribute set")
       GTEST_SKIP() << "this file system takes no user attributes";
-    }
-    EXPECT_EQ(stands_as_recorded(here, "p", "p", records), c.stands);
-    EXPECT_EQ(remove_as_recorded(here, "p", "p", records, RemoveBy{build, "", nullptr}),
+    EXPECT_EQ(stands_as_recorded(part.here, "p", "p", part.records), c.stands);
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", nullptr}),
               c.kept ? Removal::kKept : Removal::kGone);
-    ::close(here);
-    ::close(build);
     EXPECT_EQ(fs::exists("p/img/in"), c.kept);
   }
 }
