@@ -1,7 +1,6 @@
 // What a rebuild's clean-ups take out, each by the one remover: only what stands as a build recorded
 // it at the moment it goes, so what another program writes into a part while it is swapped is kept
 // and named; and what a build stopped at any step leaves for the next, whose records know every part.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,20 +23,6 @@
 #include "support/child_said.h"
 #include "support/text_files.h"
 #include "tools/placeholder_folder.h"
-
-bool g_refuse_exchange = false;
-
-// The C library's renameat2, refusing to exchange while g_refuse_exchange is set. Defined in the test
-// program, it stands in for the library's for every caller in it.
-extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
-  static auto* const next =
-      reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(::dlsym(RTLD_NEXT, "renameat2"));
-  if (g_refuse_exchange && (flags & RENAME_EXCHANGE) != 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  return next(from_dir, from, to_dir, to, flags);
-}
 
 namespace {
 

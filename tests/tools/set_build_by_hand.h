@@ -1,6 +1,5 @@
 // A build of the free set made by hand through the build's own steps, its parts written as small
-// files, for the tests of what a rebuild keeps; and the switch that makes the test program's
-// renameat2 refuse to exchange, as a file system that cannot.
+// files, for the tests of what a rebuild keeps.
 #pragma once
 
 #include <fcntl.h>
@@ -14,11 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "rename_faults.h"
 #include "support/text_files.h"
 #include "tools/placeholder_folder.h"
 
-// While set, renameat2 with RENAME_EXCHANGE fails with EINVAL in this test program.
-extern bool g_refuse_exchange;
 
 namespace by_hand {
 
@@ -92,6 +90,7 @@ class SetFolderTest : public ::testing::Test {
   void TearDown() override {
     g_swap_hooks = {};
     g_refuse_exchange = false;
+    g_rename_fault = {};
     fs::remove_all(dir_);
   }
   fs::path dir_, set_;
