@@ -1,13 +1,13 @@
 // How every message quotes outside text: what a terminal would act on escaped, what draws nothing
 // escaped unless it belongs to the character beside it, and the escapes read back.
 #include <gtest/gtest.h>
-#include <poll.h>
+#include <sys/time.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -353,38 +353,50 @@ TEST(CharactersNamed, AMarkQuotedFirstStandsOnADottedCircle) {
   for (const auto& c : cases) EXPECT_EQ(characters_named(c.text), c.named) << c.named;
 }
 
-// The fastest of runs of work, in seconds.
+// The processor time this thread has used, in seconds: unlike the wall clock, it does not grow while
+// a busy machine runs other work.
+double thread_seconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The fastest of runs of work, in seconds of this thread's processor time.
 template <typename Work>
 double fastest_of(int runs, Work work) {
   double best = 1e9;
   for (int k = 0; k < runs; ++k) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, thread_seconds() - start);
   }
   return best;
 }
 
 // The fastest of runs of work, run in a child process so that work past all bounds can be stopped:
-// -1 when the runs together take longer than `allowed` seconds (and a second more for the process
-// itself).
+// -1 when the runs together use more than `allowed` seconds of processor time (and a second more for
+// the process itself), which the child's own processor-time timer ends it at, however busy the
+// machine.
 template <typename Work>
 double fastest_in_child(int runs, double allowed, Work work) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return -2;
   const pid_t child = ::fork();
   if (child == 0) {
+    const double limit = allowed + 1;
+    itimerval stop{};
+    stop.it_value.tv_sec = static_cast<time_t>(limit);
+    stop.it_value.tv_usec = static_cast<suseconds_t>((limit - static_cast<double>(stop.it_value.tv_sec)) * 1e6);
+    ::signal(SIGPROF, SIG_DFL);
+    ::setitimer(ITIMER_PROF, &stop, nullptr);
     const double best = fastest_of(runs, work);
     [[maybe_unused]] const ssize_t written = ::write(pipe_ends[1], &best, sizeof best);
     ::_exit(0);
   }
   ::close(pipe_ends[1]);
-  pollfd ready{pipe_ends[0], POLLIN, 0};
   double best = -1;
-  if (::poll(&ready, 1, static_cast<int>((allowed + 1) * 1000)) != 1 ||
-      ::read(pipe_ends[0], &best, sizeof best) != sizeof best)
-    best = -1;
-  ::kill(child, SIGKILL);
+  // A child ended by its timer closes the pipe unwritten.
+  if (::read(pipe_ends[0], &best, sizeof best) != sizeof best) best = -1;
   ::waitpid(child, nullptr, 0);
   ::close(pipe_ends[0]);
   return best;
