@@ -40,8 +40,9 @@ bool build_folder_name(const std::string& name) {
   return dash != std::string::npos && digits(prefix, dash) && digits(dash + 1, name.size());
 }
 
-// A folder a build made, never through a link: it holds the build marker as a plain file, or is
-// empty, its marker the last thing a build that was stopped took out of it.
+// A folder a build made, never through a link: it holds the build marker as a plain file, or holds
+// nothing but the marker's own file by the name it is written under (a build killed as it made the
+// folder), or is empty, its marker the last thing a build that was stopped took out of it.
 bool left_by_a_build(int root, const std::string& name) {
   if (!build_folder_name(name)) return false;
   const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -49,7 +50,12 @@ bool left_by_a_build(int root, const std::string& name) {
   struct stat st;
   bool marked = ::fstatat(fd, kBuildMarker, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
   std::vector<std::string> names;
-  if (!marked) marked = names_at(fd, &names) && names.empty();
+  if (!marked)
+    marked = names_at(fd, &names) && std::all_of(names.begin(), names.end(), [fd](const std::string& entry) {
+               struct stat held;
+               return is_written_name_of(entry, kBuildMarker) &&
+                      ::fstatat(fd, entry.c_str(), &held, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(held.st_mode);
+             });
   ::close(fd);
   return marked;
 }
