@@ -91,7 +91,8 @@ bool attributes_of(int fd, std::string* token) {
     return true;
   }
   std::sort(names.begin(), names.end());
-  const bool users = std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("user."); });
+  const bool users =
+      std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("user."); });
   XXH3_state_t* state = XXH3_createState();
   bool read = state && XXH3_64bits_reset(state) == XXH_OK;
   std::vector<char> value;
@@ -250,7 +251,9 @@ bool stands_as_recorded(int dir, const std::string& name, const std::string& for
   std::vector<std::string> now;
   HashState hash;
   if (!describe_entry(dir, name, form, &now, longest, &hash, &known)) return false;
-  const auto same = [](const std::string& recorded_line, const std::string& line) { return holds(recorded_line, line); };
+  const auto same = [](const std::string& recorded_line, const std::string& line) {
+    return holds(recorded_line, line);
+  };
   return std::any_of(records.begin(), records.end(), [&](const std::vector<std::string>& record) {
     return std::equal(record.begin(), record.end(), now.begin(), now.end(), same);
   });
@@ -367,9 +370,9 @@ constexpr const char kMarkerFirstLine[] = "placeholder data set";
 // The second line names the form of the lines after it. A marker without it, or with another, was
 // written by another version: its lines cannot be trusted to mean what this one's do.
 // Form 5 holds each entry's owner and a digest of its extended attributes; a line of form 4 or 3
-// is read as of the marker's owner, with no attribute of a user's. Form 4 may hold several records of one part, each beginning with
-// the part's own line: while a swap runs, the old part's and the new one's both count as a build's.
-// Form 3 held one of each.
+// is read as of the marker's owner, with no attribute of a user's. Form 4 may hold several records
+// of one part, each beginning with the part's own line: while a swap runs, the old part's and the
+// new one's both count as a build's. Form 3 held one of each.
 constexpr const char kMarkerFormLine[] =
     "record 5: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; owner uid:gid, XXH3-64 of "
     "its extended attributes or -; a part's records one after another; last, the count of lines";

@@ -75,12 +75,12 @@ TEST_F(PlaceholderRoom, ABuildOutOfRoomSaysWhatStandsAndTheRoomItNeeds) {
       return build_placeholder_data(set_.string(), options, nullptr, &error) ? std::string("built") : error;
     });
     const std::string set = set_.string();
+    const std::string stands = first ? "the build left nothing in " + set + "; a build needs about ([0-9]+) MiB " +
+                                           "free there"
+                                     : "the set in " + set + " is left as it was; a build needs about ([0-9]+) MiB " +
+                                           "free there beside the set";
     const std::regex words("cannot write the new set's 00/img/[A-Za-z0-9_]+\\.(tga|png|jpg) in " + set +
-                           ": File too large; " +
-                           (first ? "the build left nothing in " + set + "; a build needs about ([0-9]+) MiB free there"
-                                  : "the set in " + set +
-                                        " is left as it was; a build needs about ([0-9]+) MiB free there beside the set") +
-                           ", and no file-size limit \\(ulimit -f\\) in its way");
+                           ": File too large; " + stands + ", and no file-size limit \\(ulimit -f\\) in its way");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(said, m, words)) << said;
     const int mib = std::stoi(m[2].str());
