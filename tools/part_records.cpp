@@ -61,6 +61,8 @@ bool read_digest(int fd, HashState* hash, char* digest, size_t digest_size) {
 using Keys = std::set<std::string>;
 
 // Every extended attribute, names sorted, each name with its value, hashed as one; "-" for none.
+// The hash's letter says whether any is a user's ("u", a user.* name) or all the system's ("x"):
+// a record of the forms before attributes can only hold that none of them was a user's.
 bool attributes_of(int fd, std::string* token) {
   std::vector<char> list;
   for (int tries = 0;; ++tries) {
@@ -89,6 +91,8 @@ bool attributes_of(int fd, std::string* token) {
     return true;
   }
   std::sort(names.begin(), names.end());
+  const bool users =
+      std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("user."); });
   XXH3_state_t* state = XXH3_createState();
   bool read = state && XXH3_64bits_reset(state) == XXH_OK;
   std::vector<char> value;
@@ -112,7 +116,8 @@ bool attributes_of(int fd, std::string* token) {
   }
   if (read) {
     char hex[24];
-    std::snprintf(hex, sizeof hex, "x%016llx", static_cast<unsigned long long>(XXH3_64bits_digest(state)));
+    std::snprintf(hex, sizeof hex, "%c%016llx", users ? 'u' : 'x',
+                  static_cast<unsigned long long>(XXH3_64bits_digest(state)));
     *token = hex;
   }
   if (state) XXH3_freeState(state);
@@ -134,11 +139,30 @@ std::string record_line(const std::string& path, const struct stat& st, const ch
   return path + line;
 }
 
-// The same line without its owner and attributes, as the forms before them wrote it.
-std::string without_owner(const std::string& line) {
+constexpr const char kNoUsersAttributes[] = "*";
+
+// What a line of the forms before owners and attributes stands for once read: its marker's owner,
+// and no user.* attribute ("PATH f MODE SIZE XXH3" read as "PATH f MODE SIZE XXH3 UID:GID *").
+std::string with_marker_owner(const std::string& line, const std::string& owner) {
+  const size_t type = line.find(' ');
+  if (type == std::string::npos || (line.compare(type, 3, " f ") != 0 && line.compare(type, 3, " d ") != 0))
+    return line;  // "NAME unrecorded" and the like
+  const size_t words = static_cast<size_t>(std::count(line.begin(), line.end(), ' ')) + 1;
+  return words == (line[type + 1] == 'f' ? 5u : 3u) ? line + " " + owner + " " + kNoUsersAttributes : line;
+}
+
+// The line an older form's record holds for an entry described as line: its owner kept, its
+// attributes said as "*", which holds only where none is a user's; "" where one is. An older line
+// never held them, so an entry given another owner, or a user's attribute, is not as a build left it.
+std::string older_form_line(const std::string& line) {
   const size_t attrs = line.rfind(' ');
-  const size_t owner = attrs == std::string::npos || attrs == 0 ? std::string::npos : line.rfind(' ', attrs - 1);
-  return owner == std::string::npos ? line : line.substr(0, owner);
+  if (attrs == std::string::npos || line.compare(attrs + 1, 1, "u") == 0) return "";
+  return line.substr(0, attrs + 1) + kNoUsersAttributes;
+}
+
+// Whether the recorded line holds the entry described as line.
+bool holds(const std::string& recorded, const std::string& line) {
+  return recorded == line || recorded == older_form_line(line);
 }
 
 // Describes the file name in dir, looked at as st, opened without following a link or waiting on
@@ -228,7 +252,7 @@ bool stands_as_recorded(int dir, const std::string& name, const std::string& for
   HashState hash;
   if (!describe_entry(dir, name, form, &now, longest, &hash, &known)) return false;
   const auto same = [](const std::string& recorded_line, const std::string& line) {
-    return recorded_line == line || recorded_line == without_owner(line);
+    return holds(recorded_line, line);
   };
   return std::any_of(records.begin(), records.end(), [&](const std::vector<std::string>& record) {
     return std::equal(record.begin(), record.end(), now.begin(), now.end(), same);
@@ -299,7 +323,8 @@ std::string look_key_of_line(const std::string& line) {
 }
 
 bool recorded_line(const std::set<std::string>& lines, const std::string& line) {
-  return lines.count(line) != 0 || lines.count(without_owner(line)) != 0;
+  const std::string older = older_form_line(line);
+  return lines.count(line) != 0 || (!older.empty() && lines.count(older) != 0);
 }
 
 std::string kept_name(const std::string& name, int n) {
@@ -344,10 +369,10 @@ namespace {
 constexpr const char kMarkerFirstLine[] = "placeholder data set";
 // The second line names the form of the lines after it. A marker without it, or with another, was
 // written by another version: its lines cannot be trusted to mean what this one's do.
-// Form 5 holds each entry's owner and a digest of its extended attributes; a line of form 4 or 3,
-// read, is compared without them. Form 4 may hold several records of one part, each beginning with
-// the part's own line: while a swap runs, the old part's and the new one's both count as a build's.
-// Form 3 held one of each.
+// Form 5 holds each entry's owner and a digest of its extended attributes; a line of form 4 or 3
+// is read as of the marker's owner, with no attribute of a user's. Form 4 may hold several records
+// of one part, each beginning with the part's own line: while a swap runs, the old part's and the
+// new one's both count as a build's. Form 3 held one of each.
 constexpr const char kMarkerFormLine[] =
     "record 5: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; owner uid:gid, XXH3-64 of "
     "its extended attributes or -; a part's records one after another; last, the count of lines";
@@ -361,7 +386,8 @@ constexpr const char kMarkerCountWord[] = "lines ";
 constexpr off_t kLongestMarker = 16 << 20;
 
 // The records in a marker's text; none when it is not whole, *fault saying what is wrong with it.
-PartRecords parse_marker(const std::string& text, std::string* fault) {
+// owner ("UID:GID") is the marker file's, which a line of an older form is read with.
+PartRecords parse_marker(const std::string& text, const std::string& owner, std::string* fault) {
   size_t at = text.find('\n');
   if (text.compare(0, at, kMarkerFirstLine) != 0) {
     const bool cut = at == std::string::npos && std::string_view(kMarkerFirstLine).starts_with(text);
@@ -399,7 +425,7 @@ PartRecords parse_marker(const std::string& text, std::string* fault) {
       *fault = "is damaged";
       return {};
     }
-    parts[line.substr(0, part_end)].push_back(line);
+    parts[line.substr(0, part_end)].push_back(with_marker_owner(line, owner));
     at = end;
   }
   return parts;
@@ -438,7 +464,7 @@ PartRecords read_records(int root, const char* name, std::string* fault) {
       unreadable();
     return {};
   }
-  struct stat st;
+  struct stat st{};
   std::string text;
   if (::fstat(fd, &st) != 0) {
     unreadable();
@@ -463,7 +489,8 @@ PartRecords read_records(int root, const char* name, std::string* fault) {
     text.resize(got);
   }
   ::close(fd);
-  return fault->empty() ? parse_marker(text, fault) : PartRecords{};
+  const std::string owner = std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+  return fault->empty() ? parse_marker(text, owner, fault) : PartRecords{};
 }
 
 PartRecords read_marker_records(int root, std::string* fault) { return read_records(root, kPlaceholderMarker, fault); }

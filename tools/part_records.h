@@ -89,5 +89,6 @@ bool attributes_token(int fd, std::string* token);
 // The part of a record line the remover can tell from a look alone ("PATH f MODE SIZE", "PATH d MODE").
 std::string look_key(const std::string& path, const struct stat& st);
 std::string look_key_of_line(const std::string& line);
-// A line of the form before owners holds no owner and attributes: it is compared without them.
+// Whether recorded lines hold line. A line of the forms before owners, read with its marker's owner,
+// holds an entry of that owner with no user.* attribute (the system's own may be anything).
 bool recorded_line(const std::set<std::string>& lines, const std::string& line);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -28,6 +29,7 @@
 #include "tools/placeholder_folder.h"
 #include "tools/placeholder_words.h"
 #include "tools/replace_check.h"
+#include "tools/set_room.h"
 
 namespace fs = std::filesystem;
 
@@ -663,7 +665,6 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 
 // ---- files -----------------------------------------------------------------------------------
 
-
 // A stop signal came: the build stops there as on a failure.
 bool stop_seen(std::string* error) {
   if (!stop_signal_held()) return false;
@@ -672,15 +673,17 @@ bool stop_seen(std::string* error) {
 }
 
 // Writes the file at relative below the folder open at root, making its folders, never through a
-// link: whatever stands by its name but a folder is replaced.
+// link: whatever stands by its name but a folder is replaced. *error_no receives a failure's errno.
 bool write_file(int root, const std::string& relative, const void* data, size_t size, PlaceholderSummary* summary,
-                std::string* error) {
+                std::string* error, int* error_no) {
+  *error_no = 0;
   if (stop_seen(error)) return false;
   const size_t slash = relative.rfind('/');
   std::string failed_at, why;
   const int folder = open_folder_below(root, slash == std::string::npos ? "" : relative.substr(0, slash), true,
                                        &failed_at, &why);
   if (folder < 0) {
+    *error_no = errno;
     *error = "cannot write " + relative + ": " + failed_at + ": " + why;
     return false;
   }
@@ -694,6 +697,7 @@ bool write_file(int root, const std::string& relative, const void* data, size_t 
   }
   ::close(folder);
   if (!w.why.empty()) {
+    *error_no = w.error;
     *error = "cannot write " + relative + ": " + w.why;
     return false;
   }
@@ -702,9 +706,57 @@ bool write_file(int root, const std::string& relative, const void* data, size_t 
   return true;
 }
 
-bool write_text(int root, const std::string& relative, const std::string& text, PlaceholderSummary* summary,
-                std::string* error) {
-  return write_file(root, relative, text.data(), text.size(), summary, error);
+// One file of the set as the drawing makes it, with how much of its kind it holds, and how. Its kind
+// is its format: a TGA holds its pixels whole, a PNG of green ground next to nothing per pixel.
+int file_kind(const std::string& path) {
+  static const std::vector<std::string> kinds = {"tga", "png", "jpg", "ogg", "csv"};
+  return static_cast<int>(std::find(kinds.begin(), kinds.end(), file_extension(path)) - kinds.begin());
+}
+
+struct SetFile {
+  DrawnFile drawn;
+  std::function<bool(std::vector<uint8_t>*)> make;
+};
+
+std::vector<SetFile> set_files(const PlaceholderOptions& options) {
+  std::vector<SetFile> files;
+  for (const PlaceholderPicture& picture : placeholder_pictures(options))
+    files.push_back({{picture.path, file_kind(picture.path), static_cast<double>(picture.width) * picture.height},
+                     [picture](std::vector<uint8_t>* bytes) {
+                       return encode_picture(picture.path, render_picture(picture), bytes);
+                     }});
+  for (const SoundFile& sound : sound_files(options.short_sounds))
+    files.push_back({{sound.path, file_kind(sound.path), sound.tone.seconds},
+                     [tone = sound.tone](std::vector<uint8_t>* bytes) { return encode_ogg_tone(tone, bytes); }});
+  const auto table = [&files](const std::string& path, std::function<std::string()> text) {
+    files.push_back({{path, file_kind(path), 1.0}, [text = std::move(text)](std::vector<uint8_t>* bytes) {
+                       const std::string made = text();
+                       bytes->assign(made.begin(), made.end());
+                       return true;
+                     }});
+  };
+  for (int area : kBossRoomAreas) {
+    table(format_number("script/BlockPosition%02d_00.csv", area), [area] { return block_position_csv(area); });
+    table(format_number("script/BlockColl%02d_00.csv", area), [] { return block_coll_csv(); });
+  }
+  for (int language : options.languages)
+    for (int table_number = 0; table_number < kTalkTables; ++table_number)
+      table(language_folder(language) + format_number("/csv/text%02d.csv", table_number),
+            [language, table_number] { return talk_csv(language, table_number); });
+  return files;
+}
+
+// The drawing so far: each file with its size once made, and where it ran out of room, if it did.
+struct Drawing {
+  std::vector<SetFile> files;
+  std::string out_at;  // the file (or archive) that could not be written for want of room
+  int out_error = 0;
+};
+
+std::vector<DrawnFile> drawn_files(const Drawing& drawing) {
+  std::vector<DrawnFile> drawn;
+  for (const SetFile& file : drawing.files) drawn.push_back(file.drawn);
+  return drawn;
 }
 
 void clear_write_times(qvk::PackNode* node) {
@@ -714,7 +766,8 @@ void clear_write_times(qvk::PackNode* node) {
 
 // Packs dir/top into dir/top.qvk with the game's key, compressed, and removes the folder; root is dir,
 // open. File times are left out so the same files give the same archive.
-bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std::string* error) {
+bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std::string* error, int* error_no) {
+  *error_no = 0;
   qvk::PackNode root_node;
   if (!qvk::read_tree((dir / top).string(), &root_node, error)) return false;
   clear_write_times(&root_node);
@@ -725,7 +778,7 @@ bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std:
   std::vector<uint8_t> bytes;
   if (!qvk::build_archive(root_node, options, &bytes, error)) return false;
   PlaceholderSummary unused;
-  if (!write_file(root, top + ".qvk", bytes.data(), bytes.size(), &unused, error)) return false;
+  if (!write_file(root, top + ".qvk", bytes.data(), bytes.size(), &unused, error, error_no)) return false;
   if (!remove_entry_at(root, top)) {
     *error = "cannot remove " + (dir / top).string() + ": " + std::strerror(errno);
     return false;
@@ -823,21 +876,13 @@ std::vector<uint32_t> placeholder_picture_pixels(const PlaceholderPicture& pictu
 
 std::vector<std::string> placeholder_file_paths(const PlaceholderOptions& options) {
   std::vector<std::string> paths;
-  for (const PlaceholderPicture& p : placeholder_pictures(options)) paths.push_back(p.path);
-  for (const SoundFile& s : sound_files(options.short_sounds)) paths.push_back(s.path);
-  for (int area : kBossRoomAreas) {
-    paths.push_back(format_number("script/BlockPosition%02d_00.csv", area));
-    paths.push_back(format_number("script/BlockColl%02d_00.csv", area));
-  }
-  for (int language : options.languages)
-    for (int table = 0; table < kTalkTables; ++table)
-      paths.push_back(language_folder(language) + format_number("/csv/text%02d.csv", table));
+  for (const SetFile& file : set_files(options)) paths.push_back(file.drawn.path);
   return paths;
 }
 
 namespace {
 bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
-               std::string* error);
+               Drawing* drawing, std::string* error);
 }  // namespace
 
 bool build_placeholder_data(const std::string& dir_name, const PlaceholderOptions& options,
@@ -874,10 +919,18 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
   const std::vector<std::string> tops = placeholder_top_folders(all);
   // An old part the swap could not move out is found before minutes of drawing, and again as the
   // swap begins.
+  Drawing drawing;
   if (!opened || !set.mark(error) || !set.make_build_folder(error) ||
-      !old_parts_replaceable(set.root(), dir_name, tops, error) ||
-      !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, error)) {
+      !old_parts_replaceable(set.root(), dir_name, tops, error, set.build()) ||
+      !write_set(fs::path(dir_name) / set.build_name(), set.build(), options, summary, &drawing, error)) {
     set.clean_up();
+    // The file is named as the new set would hold it: the build folder it was written in is gone.
+    if (drawing.out_error != 0)
+      *error = out_of_room_words(dir_name, drawing.out_at, drawing.out_error, set.first(), set.left_line().empty(),
+                                 room_needed(drawn_files(drawing), !options.loose, [&](size_t i) {
+                                   std::vector<uint8_t> bytes;
+                                   return drawing.files[i].make(&bytes) ? static_cast<int64_t>(bytes.size()) : -1;
+                                 }));
     if (!set.left_line().empty() && options.notice) options.notice(set.left_line());
     return false;
   }
@@ -898,42 +951,30 @@ bool build_placeholder_data(const std::string& dir_name, const PlaceholderOption
 namespace {
 
 bool write_set(const fs::path& dir, int root, const PlaceholderOptions& options, PlaceholderSummary* summary,
-               std::string* error) {
+               Drawing* drawing, std::string* error) {
+  drawing->files = set_files(options);
+  int error_no = 0;
+  const auto ran_out = [&](const std::string& path) {
+    if (out_of_room(error_no)) {
+      drawing->out_at = path;
+      drawing->out_error = error_no;
+    }
+    return false;
+  };
   std::vector<uint8_t> bytes;
-  for (const PlaceholderPicture& picture : placeholder_pictures(options)) {
-    const Canvas canvas = render_picture(picture);
+  for (SetFile& file : drawing->files) {
     bytes.clear();
-    if (!encode_picture(picture.path, canvas, &bytes)) {
-      *error = "cannot encode " + picture.path;
+    if (!file.make(&bytes)) {
+      *error = "cannot encode " + file.drawn.path;
       return false;
     }
-    if (!write_file(root, picture.path, bytes.data(), bytes.size(), summary, error)) return false;
+    file.drawn.size = static_cast<int64_t>(bytes.size());
+    if (!write_file(root, file.drawn.path, bytes.data(), bytes.size(), summary, error, &error_no))
+      return ran_out(file.drawn.path);
   }
-
-  for (const SoundFile& sound : sound_files(options.short_sounds)) {
-    bytes.clear();
-    if (!encode_ogg_tone(sound.tone, &bytes)) {
-      *error = "cannot encode " + sound.path;
-      return false;
-    }
-    if (!write_file(root, sound.path, bytes.data(), bytes.size(), summary, error)) return false;
-  }
-
-  for (int area : kBossRoomAreas) {
-    if (!write_text(root, format_number("script/BlockPosition%02d_00.csv", area), block_position_csv(area), summary,
-                    error) ||
-        !write_text(root, format_number("script/BlockColl%02d_00.csv", area), block_coll_csv(), summary, error))
-      return false;
-  }
-  for (int language : options.languages)
-    for (int table = 0; table < kTalkTables; ++table)
-      if (!write_text(root, language_folder(language) + format_number("/csv/text%02d.csv", table), talk_csv(language, table),
-                      summary, error))
-        return false;
-
   if (!options.loose)
     for (const std::string& top : placeholder_top_folders(options))
-      if (!pack_top_folder(dir, root, top, error)) return false;
+      if (!pack_top_folder(dir, root, top, error, &error_no)) return ran_out(top + ".qvk");
   return true;
 }
 

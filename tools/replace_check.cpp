@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+
+#include "tools/part_records.h"
 
 namespace {
 
@@ -35,13 +38,41 @@ std::string mode_words(const struct stat& st) {
   return mode;
 }
 
+// Moves the folder part into the build folder and back: -1 with errno where the first move fails,
+// and the part stays; 1 where the move back fails, and the part waits in the build folder for the
+// clean-up to put it back.
+int move_and_back(int root, int build, const std::string& part) {
+  const std::string aside = aside_file_name(part);
+  if (rename_no_replace(root, part, build, aside) != 0) return -1;
+  return rename_no_replace(build, aside, root, part) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
+std::string unmovable_parts_words(const std::string& dir_name, const std::vector<std::string>& parts, int error_no) {
+  std::vector<std::string> shown;
+  for (const std::string& part : parts) shown.push_back((std::filesystem::path(dir_name) / part).string());
+  const bool one = shown.size() == 1;
+  const char* it = one ? "it" : "them";
+  std::string why = std::strerror(error_no), fix;
+  if (error_no == EXDEV) {
+    why += one ? ": it lies" : ": they lie";
+    why += " on another file system or layer, as in a container image";
+    fix = ": copy the set into a folder of its own, or build into a new folder";
+  } else if (error_no == EBUSY) {
+    why += one ? ": something is mounted on it" : ": something is mounted on them";
+    fix = std::string(": unmount ") + it + ", or build into a new folder";
+  }
+  return listed(shown) + " cannot be moved within " + dir_name + " (" + why +
+         "), so a rebuild cannot replace " + it + fix;
+}
+
 bool old_parts_replaceable(int root, const std::string& dir_name, const std::vector<std::string>& tops,
-                           std::string* error) {
+                           std::string* error, int build) {
   // Folders the user may make writable (their own), folders only their owner may, and what could not
   // be looked at.
   std::vector<std::string> own, owned_by_others, own_paths, unchecked;
+  std::map<int, std::vector<std::string>> unmovable;  // by the rename's errno
   for (const std::string& top : tops)
     for (const std::string& form : {top, top + ".qvk"}) {
       const std::string shown = (std::filesystem::path(dir_name) / form).string();
@@ -51,7 +82,17 @@ bool old_parts_replaceable(int root, const std::string& dir_name, const std::vec
         continue;
       }
       if (!S_ISDIR(st.st_mode)) continue;
-      if (::faccessat(root, form.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) continue;
+      if (::faccessat(root, form.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) {
+        if (build < 0) continue;
+        const int moved = move_and_back(root, build, form);
+        if (moved < 0 && errno != ENOENT) unmovable[errno].push_back(form);
+        if (moved > 0) {
+          *error = "cannot move " + shown + " back after a trial move into the build folder (" +
+                   std::strerror(errno) + "); the build puts it back as it ends, else the next build does";
+          return false;
+        }
+        continue;
+      }
       if (errno != EACCES && errno != EPERM && errno != EROFS) {
         unchecked.push_back(shown + " (" + std::strerror(errno) + ")");
       } else if (st.st_uid == ::geteuid()) {
@@ -81,6 +122,7 @@ bool old_parts_replaceable(int root, const std::string& dir_name, const std::vec
                    ": have the owner make " + (one ? "it" : "them") + " writable, or move " + (one ? "it" : "them") +
                    " away");
   }
+  for (const auto& [error_no, parts] : unmovable) said.push_back(unmovable_parts_words(dir_name, parts, error_no));
   if (!unchecked.empty())
     said.push_back("cannot look at " + listed(unchecked) + " to tell whether a rebuild can replace " +
                    (unchecked.size() == 1 ? "it" : "them"));

@@ -201,8 +201,9 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
   }
 }
 
-// A record of the form before owners and attributes is compared without them; one of this form
-// with them: a file whose owner or attributes alone changed is the user's. So is one the user
+// A record of the form before owners and attributes cannot tell another owner's file from the
+// build's, so it keeps one; one of this form holds them: a file whose owner or attributes alone
+// changed is the user's. So is one the user
 // linked elsewhere: the remover takes only a file no other name leads to.
 TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
   const struct {
@@ -217,7 +218,7 @@ TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
       {"its folder's owner changed", false, [] { ASSERT_EQ(::chown("p/img", 65534, 65534), 0); }, true},
       {"an attribute set", false, [] { ::setxattr("p/img/in", "user.note", "mine", 4, 0); }, true},
       {"its owner changed, recorded without owners", true, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); },
-       false},
+       true},
       {"linked elsewhere", false, [] { ASSERT_EQ(::link("p/img/in", "mine"), 0); }, true, true},
   };
   for (const auto& c : cases) {

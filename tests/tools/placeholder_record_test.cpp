@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -382,6 +384,90 @@ TEST_F(PlaceholderRecord, AMarkerThatIsNotWholeIsNamedForWhatItIs) {
         << b.said;
     // The marker is written afresh, a plain file.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(marker)));
+  }
+}
+
+// The set's marker as the last release wrote it: each line without owner and attributes, and sound
+// recorded twice, as while a swap ran (its second record of other bytes).
+void write_last_release_marker(const fs::path& marker) {
+  std::istringstream in(read_text(marker));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string text = lines[0] +
+                     "\nrecord 4: each entry's path, f or d, mode; a file's size, XXH3-128 of its bytes; a part's "
+                     "records one after another; last, the count of lines\n";
+  std::string other_sound;
+  for (size_t i = 2; i + 1 < lines.size(); ++i) {
+    const std::string line = lines[i].substr(0, lines[i].rfind(' ', lines[i].rfind(' ') - 1));
+    text += line + "\n";
+    if (line.rfind("sound", 0) == 0)
+      other_sound += (line.find(" f ") == std::string::npos ? line : line.substr(0, line.rfind(' ') + 1) +
+                                                                       std::string(32, '0')) + "\n";
+  }
+  text += other_sound;
+  text += "lines " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1) + "\n";
+  write_text(marker, text);
+}
+
+std::function<void(const fs::path& old_sound)> g_once_judged;
+fs::path g_judged_set;
+
+// A marker of the last release's form holds no owner nor attributes: read as of its own owner with
+// none of a user's, it still lets every part it records go, and keeps one a user gave another owner
+// or a user's attribute (the system's own, never a user's doing, count for nothing), whether that
+// came before the rebuild or while the old part was out of its place.
+TEST_F(PlaceholderRecord, AMarkerOfTheLastReleaseKeepsWhatAUserGaveAnOwnerOrAnAttribute) {
+  const auto note = [](const char* name) {
+    return [name](const fs::path& file) {
+      if (::setxattr(file.c_str(), name, "mine", 4, 0) != 0) GTEST_SKIP() << name << ": " << std::strerror(errno);
+    };
+  };
+  const auto own = [](uid_t uid, gid_t gid) {
+    return [uid, gid](const fs::path& file) { ASSERT_EQ(::lchown(file.c_str(), uid, gid), 0); };
+  };
+  const struct {
+    const char* what;
+    const char* entry;  // in sound
+    std::function<void(const fs::path&)> change;
+    bool kept;
+    bool once_judged = false;
+  } cases[] = {
+      {"as the last release built it", "img/in", [](const fs::path&) {}, false},
+      {"a user's attribute on a file", "img/in", note("user.note"), true},
+      {"a user's attribute on a folder", "img", note("user.note"), true},
+      {"a file given another owner", "img/in", own(65534, -1), true},
+      {"a folder given another group", "img", own(-1, 65534), true},
+      {"a system's attribute on a file", "img/in", note("trusted.note"), false},
+      {"a user's attribute set once the old part was judged", "img/in", note("user.note"), true, true},
+  };
+  g_judged_set = set_;
+  g_swap_hooks.at = [](SwapStep step, int, const std::string& part) {
+    if (step != SwapStep::kJudged || part != "sound" || !g_once_judged) return;
+    for (const auto& e : fs::directory_iterator(g_judged_set))
+      if (e.path().filename().string().rfind(".placeholder-build-", 0) == 0) g_once_judged(e.path() / "sound");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+    write_last_release_marker(set_ / kPlaceholderMarker);
+    const auto change = [&](const fs::path& sound) { c.change(sound / c.entry); };
+    if (c.once_judged)
+      g_once_judged = change;
+    else
+      change(set_ / "sound");
+    if (testing::Test::IsSkipped()) return;
+    const Built again = build_set(set_, {"00", "sound"}, [](const fs::path& build) {
+      for (const char* part : {"00", "sound"}) write_text(file_of(build, part), "newer " + std::string(part));
+    });
+    g_once_judged = nullptr;
+    ASSERT_TRUE(again.swapped) << again.error;
+    EXPECT_EQ(read_text(file_of(set_, "00")), "newer 00");
+    const bool kept_in_place = c.kept && !c.once_judged;
+    EXPECT_EQ(again.kept, kept_in_place ? std::vector<std::string>{"sound"} : std::vector<std::string>{});
+    EXPECT_EQ(read_text(file_of(set_, "sound")), kept_in_place ? "new sound" : "newer sound");
+    // Changed once judged, it was taken apart file by file: the changed file goes back beside.
+    EXPECT_EQ(fs::exists(set_ / "sound.kept" / c.entry), c.once_judged);
   }
 }
 

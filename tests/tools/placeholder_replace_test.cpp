@@ -3,8 +3,11 @@
 // was, not half new. Run as an ordinary user, whose rights, unlike root's, a mode can take away.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +18,7 @@
 #include "set_build_by_hand.h"
 #include "support/child_said.h"
 #include "support/text_files.h"
+#include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
 
 namespace {
@@ -115,6 +119,81 @@ TEST_F(PlaceholderReplace, AnOldFolderTheUserCannotMoveIsNamedBeforeAnythingMove
     for (const auto& [part, mode] : c.modes) fs::permissions(set_ / part, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(rebuild(), "swapped");
   }
+}
+
+// A loose build of language 0 over set, as the command runs it; "built", or what it said.
+std::string rebuild_loose(const fs::path& set, PlaceholderSummary* summary) {
+  PlaceholderOptions options;
+  options.languages = {0};
+  options.short_sounds = true;
+  options.loose = true;
+  std::string error;
+  return build_placeholder_data(set.string(), options, summary, &error) ? "built" : error;
+}
+
+// A folder part no rename can move (one in an overlay's lower layer, as in a container image, or a
+// mount point) stops a rebuild before anything is drawn, named with what to do; the set stays.
+TEST_F(PlaceholderReplace, AnOldFolderThatCannotMoveStopsTheBuildBeforeTheDrawing) {
+  const std::string set = set_.string();
+  const std::string layer = " (Invalid cross-device link: it lies on another file system or layer, as in a container "
+                            "image), so a rebuild cannot replace it: copy the set into a folder of its own, or build "
+                            "into a new folder";
+  const struct {
+    const char* what;
+    std::vector<std::string> unmovable;
+    int error_no;
+    std::string said;
+  } cases[] = {
+      {"a folder on a lower layer", {"sound"}, EXDEV, set + "/sound cannot be moved within " + set + layer},
+      {"two folders on a lower layer", {"00", "sound"}, EXDEV,
+       set + "/00 and " + set + "/sound cannot be moved within " + set +
+           " (Invalid cross-device link: they lie on another file system or layer, as in a container image), so a "
+           "rebuild cannot replace them: copy the set into a folder of its own, or build into a new folder"},
+      {"a mount point", {"00"}, EBUSY,
+       set + "/00 cannot be moved within " + set +
+           " (Device or resource busy: something is mounted on it), so a rebuild cannot replace it: unmount it, or "
+           "build into a new folder"},
+      {"another cause", {"00"}, EIO,
+       set + "/00 cannot be moved within " + set + " (Input/output error), so a rebuild cannot replace it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+    const auto before = tree_of(set_);
+    // Any rename of the part out of its place fails, as the kernel refuses it.
+    g_rename_fault = [&c](int, const char* from, int, const char*, unsigned) {
+      return std::find(c.unmovable.begin(), c.unmovable.end(), from) != c.unmovable.end() ? c.error_no : 0;
+    };
+    PlaceholderSummary summary;
+    EXPECT_EQ(rebuild_loose(set_, &summary), c.said);
+    g_rename_fault = {};
+    EXPECT_EQ(summary.files, 0);
+    EXPECT_EQ(tree_of(set_), before);
+  }
+}
+
+// The trial move takes a folder part out of its place for a moment: a build killed then leaves it
+// in its build folder, and the next build puts it back before anything else.
+TEST_F(PlaceholderReplace, AFolderOutForItsTrialMoveGoesBackAfterAKill) {
+  ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+  const auto before = tree_of(set_);
+  said_in_child([this] {
+    g_rename_fault = [](int, const char*, int, const char* to, unsigned) {
+      if (fs::path(to).filename() == "00") ::_exit(0);  // killed as 00 was to go back
+      return 0;
+    };
+    PlaceholderSummary summary;
+    return rebuild_loose(set_, &summary);
+  });
+  ASSERT_FALSE(fs::exists(set_ / "00"));
+  SetBuild next;
+  std::string notice, error;
+  ASSERT_TRUE(next.open(set_.string(), &notice, &error)) << error;
+  EXPECT_EQ(notice.rfind("removed the build folder a stopped build left: " + set_.string() + "/.placeholder-build-", 0),
+            0u)
+      << notice;
+  EXPECT_EQ(tree_of(set_), before);
 }
 
 }  // namespace
