@@ -110,6 +110,10 @@ struct SetAside {
     kNotRemoved,        // an old part the build could not take apart (cause says why)
     kOpenForWriting,    // an old part kept for files another program held open for writing (cause: their paths)
     kOpenedAsRemoved,   // a file (part is its path) another program opened for writing the instant it went
+    kChangedAsRemoved,  // a file (part is its path) changed the instant it went (cause: what changed)
+    kSecondLink,        // a part kept whole for a file of it (path) with a second link
+    kUnchecked,         // files of a part (files of them) removed with no lease to tell who held them open
+    kStranded,          // a file (part is its place in the set) that could not go back: now is where it stays
   };
   SetAside() = default;
   SetAside(std::string part_name, std::string now_as, Why why_kept = Why::kPlaceTaken, std::string cause_words = "")
@@ -117,7 +121,17 @@ struct SetAside {
   std::string part;  // the part's name
   std::string now;   // the name it stands by in the set's folder ("NAME", "NAME.kept", or in a build folder "BUILD/NAME")
   Why why = Why::kPlaceTaken;
-  std::string cause;  // for kNotRemoved, what the removal failed on; for kOpenForWriting, the files, one a line
+  // For kNotRemoved, what the removal failed on; for kOpenForWriting, the files, one a line; for
+  // kOpenedAsRemoved and kChangedAsRemoved, what else changed ("its mode, its owner"); for
+  // kStranded, why it could not go back.
+  std::string cause;
+  std::string path;          // kSecondLink: the linked file; kNotRemoved: a folder made read-only, if one was
+  bool builds_only = false;  // kNotRemoved: all it holds is what a build wrote
+  bool linked = false;       // kOpenedAsRemoved, kChangedAsRemoved: the file still has a link, which holds it
+  bool earlier = false;      // a stopped build, not this one, was swapping it
+  size_t files = 0;          // kUnchecked: how many
+  int error_no = 0;          // kUnchecked: why no lease could be had
+  unsigned owner = 0;        // kUnchecked: the files' owner
 };
 
 // Puts each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
@@ -201,6 +215,8 @@ class SetBuild {
   void clean_up();
 
  private:
+  // Names this build's folder in left_ where it holds what could not be put back and nothing names it.
+  void name_left_in_build_folder();
   MadeFolders made_folders_;
   PartRecords recorded_;  // what the set's marker held when it was locked
   PartRecords own_;       // what this build wrote

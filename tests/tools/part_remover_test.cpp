@@ -122,8 +122,9 @@ TEST(PartRemover, WhatAnotherProgramDoesToAFileAtEitherMomentStays) {
       g_act = a.act;
       g_writer = -1;
       g_wrote = g_refused_note = false;
-      std::vector<std::string> held;
-      const Removal removal = remove_as_recorded(part->here, "p", "p", part->records, RemoveBy{part->build, "", &held});
+      RemoverMet met;
+      const Removal removal = remove_as_recorded(part->here, "p", "p", part->records, RemoveBy{part->build, "", &met});
+      const std::vector<std::string>& held = met.held_open;
       part.reset();
       if (g_refused_note) continue;  // this file system takes no user attributes
       // Nothing is ever left aside in the build folder.
@@ -189,7 +190,7 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
     g_remover_hooks.at = [](RemoverStep step, int, const std::string& name) {
       if (step == RemoverStep::kLookedAt) g_taken.push_back(name);
     };
-    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", nullptr}), Removal::kKept);
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, ""}), Removal::kKept);
     g_remover_hooks = {};
     // Nor is it moved aside to be read.
     const bool beside = std::string(c.path) == "p/img/big";
@@ -203,14 +204,14 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
 
 // A record of the form before owners and attributes is compared without them; one of this form
 // with them: a file whose owner or attributes alone changed is the user's. So is one the user
-// linked elsewhere: the remover takes only a file no other name leads to.
+// linked elsewhere: the check of the part and the remover alike take only a file no other name
+// leads to, and the check says which file it was.
 TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
   const struct {
     const char* what;
     bool old_form;
     void (*change)();
     bool kept;
-    bool stands = !kept;  // as the check of a whole part tells it
   } cases[] = {
       {"as recorded", false, [] {}, false},
       {"its owner changed", false, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); }, true},
@@ -218,7 +219,7 @@ TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
       {"an attribute set", false, [] { ::setxattr("p/img/in", "user.note", "mine", 4, 0); }, true},
       {"its owner changed, recorded without owners", true, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); },
        false},
-      {"linked elsewhere", false, [] { ASSERT_EQ(::link("p/img/in", "mine"), 0); }, true, true},
+      {"linked elsewhere", false, [] { ASSERT_EQ(::link("p/img/in", "mine"), 0); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,8 +231,10 @@ TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
     char note[8];
     if (::getxattr("p/img/in", "user.note", note, sizeof note) < 0 && std::string(c.what) == "an attribute set")
       GTEST_SKIP() << "this file system takes no user attributes";
-    EXPECT_EQ(stands_as_recorded(part.here, "p", "p", part.records), c.stands);
-    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", nullptr}),
+    std::string linked;
+    EXPECT_EQ(stands_as_recorded(part.here, "p", "p", part.records, &linked), !c.kept);
+    EXPECT_EQ(linked, std::string(c.what) == "linked elsewhere" ? "p/img/in" : "");
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, ""}),
               c.kept ? Removal::kKept : Removal::kGone);
     EXPECT_EQ(fs::exists("p/img/in"), c.kept);
   }
