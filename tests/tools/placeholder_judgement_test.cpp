@@ -96,9 +96,11 @@ void stopped_build(const fs::path& set, const std::vector<std::string>& built, c
 void kill_now() { ::raise(SIGKILL); }
 
 int g_exchanges = 0;  // of 00, in the child
+int g_checked = 0;    // files of the old sound checked, in the child
 
 // A user's part (00 holding a file of theirs, or sound with its file edited in place) through a
-// build killed at each step that touches it or the part after it, then one more build: the user's
+// build killed at each step that touches it or the part after it (two files in each, so a part
+// stopped half taken apart is met too), then one more build: the user's
 // part stands whole in its place and is kept, every other part is the new build's, and nothing of
 // either build is left.
 TEST_F(PlaceholderJudgement, AStoppedBuildNeverLeavesAPartGutted) {
@@ -110,10 +112,11 @@ TEST_F(PlaceholderJudgement, AStoppedBuildNeverLeavesAPartGutted) {
       };
     };
   };
+  // At the second file of the old sound, the first gone.
   const auto at_remover = [](RemoverStep at) {
     return [at] {
-      g_at_remover = [at](RemoverStep step, int, const std::string&) {
-        if (step == at) ::_exit(0);
+      g_at_remover = [at](RemoverStep step, int, const std::string& name) {
+        if (step == at && name.find("sound") != std::string::npos && ++g_checked == 2) ::_exit(0);
       };
     };
   };
@@ -148,7 +151,10 @@ TEST_F(PlaceholderJudgement, AStoppedBuildNeverLeavesAPartGutted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(set_);
-    ASSERT_EQ(build_set(set_, loose).kept, std::vector<std::string>{});
+    ASSERT_EQ(build_set(set_, loose, [](const fs::path& build) {
+                for (const char* part : {"00", "sound"}) write_text(build / part / "img" / "two", "two");
+              }).kept,
+              std::vector<std::string>{});
     const std::string users = c.users;
     if (users == "00")
       write_text(set_ / "00" / "mine.txt", "mine");
@@ -165,6 +171,7 @@ TEST_F(PlaceholderJudgement, AStoppedBuildNeverLeavesAPartGutted) {
     const std::vector<std::string> whole =
         users == "00" ? std::vector<std::string>{"img", "mine.txt"} : std::vector<std::string>{"img"};
     EXPECT_EQ(names_in(set_ / users), whole);
+    EXPECT_EQ(names_in(set_ / users / "img"), (std::vector<std::string>{"in", "two"}));
     EXPECT_EQ(read_text(set_ / users / "img" / "in"), users_file);
     for (const std::string& part : c.built)
       if (part != users) {
