@@ -60,8 +60,9 @@ bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::
 // folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
 // process has that number now: each is removed, and *notice says so in one line (else left empty).
 // One stopped in the middle of its swap may hold old parts out of their places: any that stands as
-// neither that build nor the set's marker recorded goes back first, to its place (a part a build put
-// there going), or beside it, as NAME.kept, where something else took it; the line names it.
+// neither that build nor the set's marker recorded goes back whole first, to its place (a part a
+// build put there going, where it stands as recorded), or beside it, as NAME.kept, where something
+// else took it; the line names it. One that build had judged and begun to take apart is taken on.
 // -1 with a message when the folder cannot be opened or another build holds it.
 int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 
@@ -140,9 +141,9 @@ struct SetAside {
 // part, of either form, is first moved out of its place into build, where nobody edits it, and
 // judged there against its record: one that stands exactly as recorded goes at once, by the remover,
 // which keeps what was written into it meanwhile (put back beside its place, into *aside); any other
-// holds what no build wrote, goes back to its place (or, its place taken meanwhile, beside it, into
-// *aside), and is named in *kept; a built part of its name then does not go in, and goes the same way
-// as it came back out. A new part
+// holds what no build wrote, goes back whole to its place (or, its place taken meanwhile, beside it,
+// into *aside), and is named in *kept; a built part of its name then comes back out, and goes only
+// as it was built, else whole beside the old one. A new part
 // takes the place of an old one by exchanging the two, so the name never stands empty where the file
 // system can exchange. A failure stops there: every part then in root is whole, old or new.
 // *moved_in, when given, receives each part of built that stands in root, a failure or not.
