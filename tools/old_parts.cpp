@@ -577,7 +577,6 @@ Cleared clear_build_folder(int root, const std::string& name, bool own, std::vec
 bool take_out_moved_in(int root, int build, const std::string& build_name, const PartRecords& own,
                        const std::string& part, const std::string& dir_name, std::vector<SetAside>* aside,
                        std::vector<std::string>* lines) {
-  const Settle by{root, build, build_name, own, aside, false};
   const std::string shown = (fs::path(dir_name) / part).string();
   Judged judged;
   std::string error;
@@ -587,18 +586,29 @@ bool take_out_moved_in(int root, int build, const std::string& build_name, const
     lines->push_back("cannot remove " + shown + ": " + error.substr(error.rfind(": ") + 2));
     return false;
   }
-  std::string entry = aside_name(part);
-  Removal removal = Removal::kKept;
-  if (judged.as_recorded) {
-    Met met;
-    removal = take_apart(by, &entry, part, &met);
-    for (const std::string& path : met.met.held_open)
-      lines->push_back((fs::path(dir_name) / path).string() + " is open for writing by another program: kept");
-    if (removal == Removal::kGone) return true;
+  // By the one rule, then said as a first build's clean-up says it: what went back of the part is
+  // the user's, or could not be removed.
+  std::vector<SetAside> met;
+  std::string landed;
+  const Settle by{root, build, build_name, own, &met, false};
+  const Settled settled = settle(by, aside_name(part), part, &judged, SetAside::Why::kPlaceTaken, nullptr, &error, &landed);
+  std::string failed;
+  for (const SetAside& a : met) {
+    if (a.why == SetAside::Why::kNotRemoved && a.part == part)
+      failed = a.cause;
+    else if (a.why == SetAside::Why::kOpenForWriting && a.part == part)
+      for (size_t at = 0; at <= a.cause.size();) {
+        const size_t end = std::min(a.cause.find('\n', at), a.cause.size());
+        lines->push_back((fs::path(dir_name) / a.cause.substr(at, end - at)).string() +
+                         " is open for writing by another program: kept");
+        at = end + 1;
+      }
+    else if (!(a.why == SetAside::Why::kWrittenMeanwhile && a.part == part) && aside)
+      aside->push_back(a);
   }
-  const std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
-  put_back(root, build, build_name, entry, SetAside(part, "", SetAside::Why::kPlaceTaken), nullptr, &error);
-  lines->push_back(cause.empty() ? "kept what no build wrote in " + shown + ", which this build had put in"
-                                 : "cannot remove " + shown + ": " + cause);
+  if (settled == Settled::kGone && landed.empty()) return true;
+  if (settled == Settled::kLeft) failed = error.substr(error.rfind(": ") + 2);
+  lines->push_back(failed.empty() ? "kept what no build wrote in " + shown + ", which this build had put in"
+                                  : "cannot remove " + shown + ": " + failed);
   return false;
 }
