@@ -246,7 +246,8 @@ bool holds_only(int dir, const std::string& name, const std::string& path, const
   struct stat st;
   std::string line;
   bool only = fd >= 0 && ::fstat(fd, &st) == 0 && !has_second_link(st) &&
-              (S_ISREG(st.st_mode) ? file_record_line_at(fd, path, st, &line) : folder_record_line_at(fd, path, st, &line)) &&
+              (S_ISREG(st.st_mode) ? file_record_line_at(fd, path, st, &line)
+                                   : folder_record_line_at(fd, path, st, &line)) &&
               recorded_line(lines, line);
   std::vector<std::string> names;
   if (only && S_ISDIR(st.st_mode)) only = names_at(fd, &names);
@@ -274,8 +275,8 @@ Settled finish(const Settle& s, const std::string& entry, const std::string& par
   SetAside rest = met.remainder(part, removal, error_no, s.stopped);
   if (rest.builds_only) {
     const auto found = s.records.find(part);
-    const std::set<std::string> lines =
-        found == s.records.end() ? std::set<std::string>{} : std::set<std::string>(found->second.begin(), found->second.end());
+    std::set<std::string> lines;
+    if (found != s.records.end()) lines.insert(found->second.begin(), found->second.end());
     rest.builds_only = holds_only(s.build, entry, part, lines);
   }
   std::string ignored;
@@ -499,7 +500,8 @@ bool put_aside_files_back(int root, int fd, const std::string& name, std::vector
     if (at >= 0) ::close(at);
     all = all && back;
     if (!aside) continue;
-    const std::string now = back ? (slash == std::string::npos ? "" : place.substr(0, slash + 1)) + to : name + "/" + entry;
+    const std::string folder = slash == std::string::npos ? "" : place.substr(0, slash + 1);
+    const std::string now = back ? folder + to : name + "/" + entry;
     if (back && to != leaf) aside->push_back({place_in_set(place), now, SetAside::Why::kPutBack, ""});
     // Named once, where the remover named it as it stayed.
     const auto named = [&now](const SetAside& a) { return a.now == now; };
@@ -591,7 +593,8 @@ bool take_out_moved_in(int root, int build, const std::string& build_name, const
   std::vector<SetAside> met;
   std::string landed;
   const Settle by{root, build, build_name, own, &met, false};
-  const Settled settled = settle(by, aside_name(part), part, &judged, SetAside::Why::kPlaceTaken, nullptr, &error, &landed);
+  const Settled settled =
+      settle(by, aside_name(part), part, &judged, SetAside::Why::kPlaceTaken, nullptr, &error, &landed);
   std::string failed;
   for (const SetAside& a : met) {
     if (a.why == SetAside::Why::kNotRemoved && a.part == part)

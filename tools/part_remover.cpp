@@ -60,7 +60,9 @@ RemoverMet::Changed changed_since(int fd, const struct stat& was, const std::str
   struct stat now;
   if (::fstat(fd, &now) != 0) return changed;
   std::string attrs_now;
-  const auto add = [&changed](const char* what) { changed.what += (changed.what.empty() ? "" : " and ") + std::string(what); };
+  const auto add = [&changed](const char* what) {
+    changed.what += (changed.what.empty() ? "" : " and ") + std::string(what);
+  };
   if ((now.st_mode & 07777) != (was.st_mode & 07777)) add("mode");
   if (now.st_uid != was.st_uid || now.st_gid != was.st_gid) add("owner");
   if (attributes_token(fd, &attrs_now) && attrs_now != attrs) add("extended attributes");

@@ -121,11 +121,13 @@ TEST(KeptPartsLine, EachCauseIsNamed) {
        with(SetAside{"sound", "sound.kept", Why::kSecondLink}, [](SetAside& a) { a.path = "sound/img/in"; }),
        "set/sound/img/in has a second link, so set/sound is kept as set/sound.kept, which the game does not read"},
       {"a folder made read-only", {},
-       with(SetAside{"sound", "sound.kept", Why::kNotRemoved, "Permission denied"}, [](SetAside& a) { a.path = "sound/cv"; }),
+       with(SetAside{"sound", "sound.kept", Why::kNotRemoved, "Permission denied"},
+            [](SetAside& a) { a.path = "sound/cv"; }),
        "an old part this build could not remove (Permission denied: set/sound/cv was made read-only) is kept as "
        "set/sound.kept, which the game does not read"},
       {"a removal failed part way", {},
-       with(SetAside{"sound", "sound.kept", Why::kNotRemoved, "Input/output error"}, [](SetAside& a) { a.builds_only = true; }),
+       with(SetAside{"sound", "sound.kept", Why::kNotRemoved, "Input/output error"},
+            [](SetAside& a) { a.builds_only = true; }),
        "an old part this build could not remove (Input/output error) is kept as set/sound.kept, which the game does "
        "not read; it holds only what a build wrote, so you may remove it"},
       {"files of another owner", {}, unchecked(18, EACCES),
@@ -157,7 +159,8 @@ TEST(KeptPartsLine, EachCauseIsNamed) {
        with(SetAside{"sound/a.ogg", "sound/a.ogg", Why::kChangedAsRemoved, "mode"}, [](SetAside& a) { a.linked = true; }),
        "the mode of set/sound/a.ogg changed the instant this build removed it: a link made meanwhile holds the file "
        "with the change"},
-      {"a link alone", {}, with(SetAside{"sound/a.ogg", "sound/a.ogg", Why::kChangedAsRemoved}, [](SetAside& a) { a.linked = true; }),
+      {"a link alone", {},
+       with(SetAside{"sound/a.ogg", "sound/a.ogg", Why::kChangedAsRemoved}, [](SetAside& a) { a.linked = true; }),
        "a second link was made to set/sound/a.ogg the instant this build removed it: the file stands by that link"},
   };
   for (const auto& c : cases) {
