@@ -1,6 +1,8 @@
 #include "tools/kept_parts_line.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "archive/archive.h"
@@ -133,6 +135,10 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
   std::string no_build, not_recorded;
   std::vector<std::pair<std::string, std::string>> not_told;  // what was wrong with the marker, the parts
   for (const std::string& form : kept) {
+    // A part kept for a second link is named with that link.
+    if (std::any_of(aside.begin(), aside.end(),
+                    [&form](const SetAside& a) { return a.why == SetAside::Why::kSecondLink && a.part == form; }))
+      continue;
     const bool blamed = std::find(unrecorded.begin(), unrecorded.end(), form) != unrecorded.end();
     const auto told = std::find_if(untold.begin(), untold.end(), [&form](const auto& u) { return u.first == form; });
     if (told != untold.end()) {
@@ -156,20 +162,35 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
     add("the set's marker " + marker + " " + fault +
         " when an earlier build read it, so it could not tell what a build wrote: kept " + parts);
   for (const SetAside& a : aside) {
-    if (a.why == SetAside::Why::kOpenedAsRemoved) {
-      add(opened_as_removed_words(reads.shown(a.part)));
+    using Why = SetAside::Why;
+    if (a.why == Why::kOpenedAsRemoved || a.why == Why::kChangedAsRemoved) {
+      add(as_removed_words(reads.shown(a.part), a));
+      continue;
+    }
+    if (a.why == Why::kUnchecked) {
+      add(unchecked_words(reads.shown(a.part), a.files, a.error_no, a.owner));
+      continue;
+    }
+    if (a.why == Why::kStranded) {
+      add(stranded_words(reads.shown(a.part), reads.shown(a.now), a.cause));
       continue;
     }
     // Back by its own name, where the game reads it, or beside its place, where it does not.
     const std::string now = a.now == a.part ? reads.named(a.now) : reads.not_read(a.now);
-    if (a.why == SetAside::Why::kPlaceTaken)
-      add("what stood as " + reads.shown(a.part) + " while this build looked at it is kept as " + now +
+    const char* whose = a.earlier ? "a stopped build" : "this build";
+    if (a.why == Why::kPlaceTaken)
+      add("what stood as " + reads.shown(a.part) + " while " + whose + " looked at it is kept as " + now +
           " (something else took its place meanwhile)");
-    else if (a.why == SetAside::Why::kWrittenMeanwhile)
-      add("what was written into " + reads.shown(a.part) + " while this build swapped it is kept as " + now);
-    else if (a.why == SetAside::Why::kNotRemoved)
-      add("an old part this build could not remove (" + a.cause + ") is kept as " + now);
-    else if (a.why == SetAside::Why::kOpenForWriting) {
+    else if (a.why == Why::kWrittenMeanwhile)
+      add("what was written into " + reads.shown(a.part) + " while " + whose + " swapped it is kept as " + now);
+    else if (a.why == Why::kNotRemoved)
+      add("an old part " + std::string(whose) + " could not remove (" + a.cause +
+          (a.path.empty() ? "" : ": " + reads.shown(a.path) + " was made read-only") + ") is kept as " + now +
+          (a.builds_only ? "; it holds only what a build wrote, so you may remove it" : ""));
+    else if (a.why == Why::kSecondLink)
+      add(reads.shown(a.path) + " has a second link, so " + reads.shown(a.part) + " is kept" +
+          (a.now == a.part ? now.substr(reads.shown(a.now).size()) : " as " + now));
+    else if (a.why == Why::kOpenForWriting) {
       std::vector<std::string> files;
       for (size_t at = 0; at <= a.cause.size();) {
         const size_t end = std::min(a.cause.find('\n', at), a.cause.size());
@@ -180,7 +201,7 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
           reads.shown(a.part) + " is kept as " + now);
     }
     else
-      add("an old part this build had out of its place is back as " + now);
+      add("an old part " + std::string(whose) + " had out of its place is back as " + now);
   }
   for (const std::string& clause : reads.how_to_have()) add(clause);
   return line;
@@ -208,7 +229,34 @@ std::string put_back_words(const std::string& dir_name, const std::vector<SetAsi
   return items.empty() ? "" : "kept an old part a stopped build had out of its place: " + items;
 }
 
-std::string opened_as_removed_words(const std::string& shown) {
-  return "another program opened " + shown +
-         " for writing the instant this build removed it: what it writes there is lost, so write it again";
+std::string as_removed_words(const std::string& shown, const SetAside& a) {
+  // The file went with what changed on it; where a link was made meanwhile, it stands by that link.
+  if (a.why == SetAside::Why::kOpenedAsRemoved)
+    return "another program opened " + shown + " for writing the instant this build removed it" +
+           (a.cause.empty() ? "" : ", and its " + a.cause + " changed") +
+           (a.linked ? ": the file has another link, so what it writes stands there"
+                     : ": what it writes there is lost, so write it again");
+  if (a.cause.empty())
+    return "a second link was made to " + shown + " the instant this build removed it: the file stands by that link";
+  return "the " + a.cause + " of " + shown + " changed the instant this build removed it: " +
+         (a.linked ? "a link made meanwhile holds the file with the change" : "the change went with the file");
+}
+
+std::string unchecked_words(const std::string& part_shown, size_t files, int error_no, unsigned owner) {
+  const bool one = files == 1;
+  std::string why;
+  if (error_no == EACCES || error_no == EPERM)
+    why = std::string(one ? "it belongs" : "they belong") + " to user " + std::to_string(owner) + ", and only " +
+          (one ? "its" : "their") + " owner or root may ask";
+  else if (error_no == EINVAL)
+    why = "leases are disabled, or the file system there has none";
+  else
+    why = std::strerror(error_no);
+  return "could not tell whether a program holds " + std::to_string(files) + (one ? " file" : " files") + " of " +
+         part_shown + " open for writing (" + why + "): what such a program writes after this build is lost";
+}
+
+std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause) {
+  return place_shown + " could not be put back" + (cause.empty() ? "" : " (" + cause + ")") + ": it stands as " +
+         now_shown + ", in a build folder no build removes; move it back to " + place_shown;
 }

@@ -14,6 +14,15 @@
 // which the game does not read. "" when there are none.
 std::string put_back_words(const std::string& dir_name, const std::vector<SetAside>& put_back);
 
-// What is said of a file (shown as its path) another program opened for writing the instant the
-// build removed it, which no check before an unlink can rule out.
-std::string opened_as_removed_words(const std::string& shown);
+// What is said of a file (shown as its path) that another program opened for writing (why
+// kOpenedAsRemoved), or that changed otherwise (kChangedAsRemoved), the instant the build removed
+// it, which no check before an unlink can rule out.
+std::string as_removed_words(const std::string& shown, const SetAside& a);
+
+// What is said of files of a part (shown) removed with no read lease (error_no as F_SETLEASE gave it,
+// owner theirs): nobody could tell whether a program held them open for writing.
+std::string unchecked_words(const std::string& part_shown, size_t files, int error_no, unsigned owner);
+
+// What is said of a file that could not go back to its place (shown), which stands in a build folder
+// (now_shown), cause why when known: every build says it until the file is gone.
+std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause);

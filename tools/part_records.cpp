@@ -184,14 +184,19 @@ bool describe_file(int dir, const std::string& name, const std::string& path, co
 
 // The lines of the entry name in dir as path, each entry's after its folder's, names sorted. With
 // known, only what a record could name is read: a file is read only where one names its path with
-// its mode and size, and the first entry none names ends it, unread.
+// its mode and size, and the first entry none names ends it, unread; so does a file with a second
+// link, whose path *linked receives.
 bool describe_entry(int dir, const std::string& name, const std::string& path, std::vector<std::string>* lines,
-                    size_t max_lines, HashState* hash, const Keys* known) {
+                    size_t max_lines, HashState* hash, const Keys* known, std::string* linked = nullptr) {
   if (!recordable_name(name) || lines->size() >= max_lines) return false;
   struct stat st;
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
   if (known && !known->count(look_key(path, st))) return false;
+  if (known && has_second_link(st)) {
+    if (linked) *linked = path;
+    return false;
+  }
   if (S_ISREG(st.st_mode)) {
     std::string line;
     if (!describe_file(dir, name, path, st, hash, &line)) return false;
@@ -220,7 +225,7 @@ bool describe_entry(int dir, const std::string& name, const std::string& path, s
   }
   std::sort(names.begin(), names.end());
   for (size_t i = 0; fits && i < names.size(); ++i)
-    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, hash, known);
+    fits = describe_entry(::dirfd(d), names[i], path + "/" + names[i], lines, max_lines, hash, known, linked);
   ::closedir(d);
   return fits;
 }
@@ -239,7 +244,8 @@ std::vector<std::vector<std::string>> records_of(const PartRecords& recorded, co
   return records;
 }
 
-bool stands_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& recorded) {
+bool stands_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& recorded,
+                        std::string* linked) {
   const std::vector<std::vector<std::string>> records = records_of(recorded, form);
   if (records.empty()) return false;
   size_t longest = 0;
@@ -250,7 +256,7 @@ bool stands_as_recorded(int dir, const std::string& name, const std::string& for
   }
   std::vector<std::string> now;
   HashState hash;
-  if (!describe_entry(dir, name, form, &now, longest, &hash, &known)) return false;
+  if (!describe_entry(dir, name, form, &now, longest, &hash, &known, linked)) return false;
   const auto same = [](const std::string& recorded_line, const std::string& line) {
     return holds(recorded_line, line);
   };

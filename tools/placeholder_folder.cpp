@@ -16,29 +16,13 @@
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
 #include "tools/kept_parts_line.h"
+#include "tools/old_parts.h"
 #include "tools/part_records.h"
 #include "tools/replace_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char kBuildPrefix[] = ".placeholder-build-";
-// The records of what a build wrote, left in its build folder as its swap begins: what a stopped
-// build left there that matches neither these nor the set's marker is an old part, somebody's.
-constexpr const char kSwapRecord[] = ".placeholder-record";
-
-// ".placeholder-build-PID-N", as make_build_folder names its folders.
-bool build_folder_name(const std::string& name) {
-  const size_t prefix = sizeof kBuildPrefix - 1;
-  if (name.compare(0, prefix, kBuildPrefix) != 0) return false;
-  const size_t dash = name.find('-', prefix);
-  const auto digits = [&name](size_t from, size_t to) {
-    return from < to && std::all_of(name.begin() + static_cast<long>(from), name.begin() + static_cast<long>(to),
-                                    [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return dash != std::string::npos && digits(prefix, dash) && digits(dash + 1, name.size());
-}
 
 // A folder a build made, never through a link: it holds the build marker as a plain file, or holds
 // nothing but the marker's own file by the name it is written under (a build killed as it made the
@@ -60,28 +44,27 @@ bool left_by_a_build(int root, const std::string& name) {
   return marked;
 }
 
-enum class Cleared {
-  kRemoved,
-  kLeft,    // it holds what a build could not put back, named; its marker is gone, so every later build names it
-  kFailed,  // an entry of a build's could not be removed: the folder stands, marked, for the next build to try
-};
-Cleared clear_build_folder(int root, const std::string& name, bool own, std::vector<SetAside>* aside, int* error_no);
-
-// What the build folder name in root holds, each shown from the set's folder dir_name (a file the
-// remover had aside there with the place it came from), "" when it is empty or cannot be read.
+// What the build folder name in root, which lost its marker, holds, shown from the set's folder
+// dir_name: a file the remover could not put back named by its own place, as the build that met it
+// named it; anything else listed. "" when it is empty or cannot be read.
 std::string held_in(int root, const std::string& name, const std::string& dir_name) {
   const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   std::vector<std::string> entries;
   if (fd < 0) return "";
   names_at(fd, &entries);
   ::close(fd);
-  std::string held;
+  std::string held, files;
+  const auto shown = [&dir_name](const std::string& path) { return (fs::path(dir_name) / path).string(); };
   for (const std::string& entry : entries) {
     std::string place;
-    held += (held.empty() ? "" : ", ") + (fs::path(dir_name) / name / entry).string();
-    if (aside_file_place(entry, &place)) held += " (from " + (fs::path(dir_name) / place).string() + ")";
+    if (aside_file_place(entry, &place))
+      files += (files.empty() ? "" : "; ") + stranded_words(shown(place_in_set(place)), shown(name + "/" + entry), "");
+    else
+      held += (held.empty() ? "" : ", ") + shown(name + "/" + entry);
   }
-  return held;
+  if (!held.empty())
+    held = shown(name) + " holds what a build could not put back: " + held + "; move it out and remove the folder";
+  return held + (held.empty() || files.empty() ? "" : "; ") + files;
 }
 
 // Removes the build folders stopped builds left in root, which this process has locked; an old part
@@ -126,22 +109,9 @@ std::string remove_leftover_builds(int root, const std::string& dir_name) {
   std::sort(holding.begin(), holding.end());
   for (const std::string& name : holding) {
     const std::string held = held_in(root, name, dir_name);
-    if (held.empty()) continue;
-    notice += (notice.empty() ? "" : "; ") + (fs::path(dir_name) / name).string() +
-              " holds what a build could not put back: " + held + "; move it out and remove the folder";
+    if (!held.empty()) notice += (notice.empty() ? "" : "; ") + held;
   }
   return notice;
-}
-
-bool exists_at(int dir, const std::string& name) {
-  struct stat st;
-  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool same_entry(int dir, const std::string& name, const struct stat& was) {
-  struct stat st;
-  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == was.st_dev &&
-         st.st_ino == was.st_ino;
 }
 
 }  // namespace
@@ -369,349 +339,6 @@ bool make_build_folder(int root, std::string* name, int* fd, std::string* error,
 }
 
 
-namespace {
-
-void hook(SwapStep step, int root, const std::string& part) {
-  if (g_swap_hooks.at) g_swap_hooks.at(step, root, part);
-}
-
-// A rename out of the build folder that never replaces. A folder moved to another folder needs write
-// permission of its own (its ".." changes): one of this user's made read-only while it was out of
-// its place is made writable for the move alone, and keeps its mode where it lands.
-int rename_out(int build, const std::string& from, int root, const std::string& to) {
-  if (rename_no_replace(build, from, root, to) == 0) return 0;
-  if (errno != EACCES) return -1;
-  const int fd = ::openat(build, from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWUSR) ||
-      ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) != 0) {
-    if (fd >= 0) ::close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  const int moved = rename_no_replace(build, from, root, to);
-  const int error_no = errno;
-  ::fchmod(fd, st.st_mode & 07777);
-  ::close(fd);
-  errno = error_no;
-  return moved;
-}
-
-// Puts the entry from of build (the build folder build_name) back into root as part; where that
-// name is taken, beside it under a free name. Either way it is named in *aside with why, unless it
-// simply went back as part while the build ran. Failing that too, it stays in the build folder,
-// named there, and the folder loses its build marker: no build clears it by a stopped build's
-// rules, and every later build names it until it is gone.
-bool put_back(int root, int build, const std::string& build_name, const std::string& from, const std::string& part,
-              SetAside::Why why, std::vector<SetAside>* aside, std::string* error, const std::string& cause = "") {
-  if (rename_out(build, from, root, part) == 0) {
-    if (why != SetAside::Why::kPlaceTaken && aside) aside->push_back({part, part, why, cause});
-    return true;
-  }
-  int error_no = errno;
-  if (!exists_at(build, from)) return true;  // gone meanwhile: nothing left to put anywhere
-  for (int n = 1; error_no == EEXIST && n < 100; ++n) {
-    const std::string name = kept_name(part, n);
-    if (rename_out(build, from, root, name) == 0) {
-      if (aside) aside->push_back({part, name, why, cause});
-      return true;
-    }
-    error_no = errno;
-  }
-  ::unlinkat(build, kBuildMarker, 0);
-  if (aside) aside->push_back({part, build_name + "/" + from, why, cause});
-  *error = "cannot put the old " + part + " back: " + std::strerror(error_no);
-  return false;
-}
-
-// What the remover met besides what it kept: the files a program opened for writing as they went.
-struct Met {
-  std::vector<std::string> held_open, opened_as_removed;
-  RemoveBy by(int aside, const std::string& place) { return RemoveBy{aside, place, &held_open, &opened_as_removed}; }
-  // Why a part the remover kept goes back: files held open for writing, named in cause, or as given.
-  SetAside::Why why(Removal removal, SetAside::Why otherwise, std::string* cause) const {
-    if (removal != Removal::kKept || held_open.empty()) return otherwise;
-    cause->clear();
-    for (const std::string& path : held_open) *cause += (cause->empty() ? "" : "\n") + path;
-    return SetAside::Why::kOpenForWriting;
-  }
-  void name_lost(std::vector<SetAside>* aside) const {
-    if (aside)
-      for (const std::string& path : opened_as_removed)
-        aside->push_back({path, path, SetAside::Why::kOpenedAsRemoved, ""});
-  }
-};
-
-// The entry of build removed as records hold it. What the remover kept (written into it meanwhile),
-// or all of it where a removal failed, goes back into root, to the part's place if free, else beside
-// it, and is named; never left in the build folder for its clean-up to take for a stopped build's.
-// Only where even that fails does it stay there, named, and the swap goes on: every part in root is
-// whole.
-bool remove_out_of_place(int root, int build, const std::string& build_name, const std::string& entry,
-                         const std::string& part, const PartRecords& records, std::vector<SetAside>* aside) {
-  Met met;
-  const Removal removal = remove_as_recorded(build, entry, part, records, met.by(build, build_name + "/"));
-  std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
-  met.name_lost(aside);
-  if (removal == Removal::kGone) return true;
-  std::string ignored;
-  const SetAside::Why why =
-      met.why(removal, removal == Removal::kKept ? SetAside::Why::kWrittenMeanwhile : SetAside::Why::kNotRemoved, &cause);
-  put_back(root, build, build_name, entry, part, why, aside, &ignored, cause);
-  return true;
-}
-
-// The name an old part stands by in the build folder while it is judged.
-std::string aside_name(const std::string& part) { return "old." + part; }
-
-enum class OldPart { kGone, kAsRecorded, kOther, kFailed };
-// The old part moved out of its place into build and judged there against its record, where no edit
-// reaches it: an edit made up to the move is seen. kGone when nothing stands by its name.
-OldPart judge_out_of_place(int root, int build, const std::string& part, const PartRecords& recorded,
-                           std::string* error) {
-  const std::string old = aside_name(part);
-  if (::renameat(root, part.c_str(), build, old.c_str()) != 0) {
-    if (errno == ENOENT) return OldPart::kGone;
-    *error = "cannot move the old " + part + " aside: " + std::strerror(errno);
-    return OldPart::kFailed;
-  }
-  const bool builds = stands_as_recorded(build, old, part, recorded);
-  hook(SwapStep::kJudged, root, part);
-  return builds ? OldPart::kAsRecorded : OldPart::kOther;
-}
-
-struct Swap {
-  int root;
-  int build;
-  const std::string& build_name;
-  const PartRecords& recorded;
-  std::vector<std::string>* kept;
-  std::vector<std::string>* moved_in;
-  std::vector<SetAside>* aside;
-  std::string* error;
-};
-
-// The built part: in where nothing stands by its name, or in place of an old part that stands
-// exactly as recorded, which then goes at once; an old part that does not goes back to its place,
-// and the built one stays out, what was written into it meanwhile kept.
-bool swap_in_part(const Swap& s, const std::string& part) {
-  struct stat ours;
-  if (::fstatat(s.build, part.c_str(), &ours, AT_SYMLINK_NOFOLLOW) != 0) {
-    *s.error = "cannot move " + part + " in: " + std::strerror(errno);
-    return false;
-  }
-  const auto went_in = [&] {
-    s.moved_in->push_back(part);
-    hook(SwapStep::kMovedIn, s.root, part);
-  };
-  const auto remove = [&](const std::string& entry) {
-    return remove_out_of_place(s.root, s.build, s.build_name, entry, part, s.recorded, s.aside);
-  };
-  const auto put_back_old = [&](const std::string& entry) {
-    return put_back(s.root, s.build, s.build_name, entry, part, SetAside::Why::kPlaceTaken, s.aside, s.error);
-  };
-  // Something may come or go by the name between each look and move: a few tries, each judged anew.
-  for (int tries = 0; tries < 8; ++tries) {
-    if (!exists_at(s.root, part)) {
-      if (rename_no_replace(s.build, part, s.root, part) == 0) {
-        went_in();
-        return true;
-      }
-      if (errno == EEXIST) continue;
-      break;
-    }
-    if (::renameat2(s.build, part.c_str(), s.root, part.c_str(), RENAME_EXCHANGE) == 0) {
-      // The new part stands in its place, the old one in the build folder by the same name.
-      went_in();
-      const bool builds = stands_as_recorded(s.build, part, part, s.recorded);
-      hook(SwapStep::kJudged, s.root, part);
-      if (builds) return remove(part);
-      s.kept->push_back(part);
-      s.moved_in->pop_back();
-      // Exchanged back: whatever stands in the place now comes out, and is the build's only when it
-      // is the very part that went in; even then, what was written into it while it stood there stays.
-      if (::renameat2(s.build, part.c_str(), s.root, part.c_str(), RENAME_EXCHANGE) == 0)
-        return same_entry(s.build, part, ours) ? remove(part) : put_back_old(part);
-      if (errno != ENOENT) {
-        *s.error = "cannot put the old " + part + " back: " + std::strerror(errno);
-        ::unlinkat(s.build, kBuildMarker, 0);
-        s.aside->push_back({part, s.build_name + "/" + part, SetAside::Why::kPlaceTaken});
-        return false;
-      }
-      return put_back_old(part);
-    }
-    if (errno == ENOENT) continue;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) break;
-    // No exchange on this file system: the old part is moved out first, and the place stands empty
-    // while it is judged.
-    const OldPart old = judge_out_of_place(s.root, s.build, part, s.recorded, s.error);
-    if (old == OldPart::kGone) continue;
-    if (old == OldPart::kFailed) return false;
-    if (old == OldPart::kOther) {
-      s.kept->push_back(part);
-      return put_back_old(aside_name(part));
-    }
-    if (rename_no_replace(s.build, part, s.root, part) == 0) {
-      went_in();
-      return remove(aside_name(part));
-    }
-    if (errno != EEXIST) {
-      *s.error = "cannot move " + part + " in: " + std::strerror(errno);
-      remove(aside_name(part));
-      return false;
-    }
-    // Something else came in the moment the place stood empty: not the build's to judge again.
-    s.kept->push_back(part);
-    return remove(aside_name(part));
-  }
-  *s.error = "cannot move " + part + " in: " + std::strerror(errno);
-  return false;
-}
-
-}  // namespace
-
-bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
-                   const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
-                   std::vector<std::string>* moved_in, std::vector<SetAside>* aside, const std::string& build_name) {
-  std::vector<std::string> in;
-  std::vector<SetAside> put;
-  const Swap s{root, build, build_name, recorded, kept, moved_in ? moved_in : &in, aside ? aside : &put, error};
-  // Every new part goes in before any old one of another form goes out, so a failure part way
-  // leaves a set whose every part is whole.
-  for (const std::string& part : built)
-    if (!swap_in_part(s, part)) return false;
-  for (const std::string& top : tops)
-    for (const std::string& form : {top, top + ".qvk"}) {
-      if (std::find(built.begin(), built.end(), form) != built.end() || !exists_at(root, form)) continue;
-      const OldPart old = judge_out_of_place(root, build, form, recorded, error);
-      if (old == OldPart::kFailed) return false;
-      if (old == OldPart::kGone) continue;
-      const bool back = old == OldPart::kOther
-                            ? put_back(root, build, build_name, aside_name(form), form, SetAside::Why::kPlaceTaken,
-                                       s.aside, error)
-                            : remove_out_of_place(root, build, build_name, aside_name(form), form, recorded, s.aside);
-      if (old == OldPart::kOther) kept->push_back(form);
-      if (!back) return false;
-    }
-  return true;
-}
-
-namespace {
-
-// Puts each file the remover had aside in the build folder open at fd back into the
-// place its name tells, or beside it, named, where that was taken meanwhile. One whose place's
-// folder no longer stands, or that cannot go back, stays: false.
-bool put_aside_files_back(int root, int fd, std::vector<SetAside>* aside) {
-  std::vector<std::string> entries;
-  names_at(fd, &entries);
-  bool all = true;
-  for (const std::string& entry : entries) {
-    std::string place;
-    if (!aside_file_place(entry, &place)) continue;
-    const size_t slash = place.rfind('/');
-    const std::string leaf = slash == std::string::npos ? place : place.substr(slash + 1);
-    std::string failed_at, why;
-    const int at = slash == std::string::npos ? ::fcntl(root, F_DUPFD_CLOEXEC, 0)
-                                              : open_folder_below(root, place.substr(0, slash), false, &failed_at, &why);
-    std::string to = leaf;
-    bool back = false;
-    for (int n = 1; at >= 0 && !back && n < 100; ++n) {
-      back = rename_no_replace(fd, entry, at, to) == 0;
-      if (!back && errno != EEXIST) break;
-      if (!back) to = kept_name(leaf, n);
-    }
-    if (at >= 0) ::close(at);
-    if (back && to != leaf && aside) {
-      const std::string folder = slash == std::string::npos ? "" : place.substr(0, slash + 1);
-      aside->push_back({place, folder + to, SetAside::Why::kPutBack, ""});
-    }
-    all = all && back;
-  }
-  return all;
-}
-
-// Removes the build folder name in root, entry by entry, never whole. A file the remover had aside
-// there goes back to its place first. Before its swap began it holds only what the build wrote.
-// From then on each entry in it (a part not moved in, an old part out of its place) goes as the
-// build's records (kept there as the swap began: the old parts' and the new) or the set's marker
-// hold it; what stands as none says goes back to its place, or beside it, and is named in *aside.
-// A stopped build's folder (own false) is cleared by that build's rules: a part it put in the set,
-// standing as recorded, goes to make room for the old part it had out. This build's own (own true)
-// never takes a part out of the set: what is left of a user's that cannot go back stays, and the
-// folder with it, its marker gone. Its records go next, its build marker last, so a build stopped at
-// any step of it leaves a folder the next build knows. *error_no receives a failure's cause.
-Cleared clear_build_folder(int root, const std::string& name, bool own, std::vector<SetAside>* aside, int* error_no) {
-  const int fd = ::openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error_no = errno;
-    return errno == ENOENT ? Cleared::kRemoved : Cleared::kFailed;
-  }
-  bool left = !put_aside_files_back(root, fd, aside);
-  const bool recorded = exists_at(fd, kSwapRecord);
-  PartRecords records;
-  if (recorded) {
-    std::string fault;
-    records = read_records(fd, kSwapRecord, &fault);
-    add_records(&records, read_records(root, kPlaceholderMarker, &fault));
-  }
-  std::vector<std::string> entries;
-  names_at(fd, &entries);
-  int failed = 0;
-  for (const std::string& entry : entries) {
-    std::string place;
-    if (entry == kBuildMarker || entry == kSwapRecord || aside_file_place(entry, &place)) continue;
-    // Before its swap began, all it holds is what the build wrote.
-    if (!recorded) {
-      if (!remove_entry_at(fd, entry) && failed == 0) failed = errno;
-      continue;
-    }
-    // Left of a user's by this build's swap, and named already.
-    const auto named_here = [&](const SetAside& a) { return a.now == name + "/" + entry; };
-    if (own && aside && std::any_of(aside->begin(), aside->end(), named_here)) {
-      left = true;
-      continue;
-    }
-    const bool old = entry.rfind(aside_name(""), 0) == 0;
-    const std::string form = old ? entry.substr(aside_name("").size()) : entry;
-    Met met;
-    const Removal removal = remove_as_recorded(fd, entry, form, records, met.by(fd, name + "/"));
-    std::string cause = removal == Removal::kFailed ? std::strerror(errno) : "";
-    met.name_lost(aside);
-    if (removal == Removal::kGone) continue;
-    if (!own && removal == Removal::kFailed) {
-      if (failed == 0) failed = errno;
-      continue;
-    }
-    // A stopped build's part put in its place, standing as recorded, goes, so the old part goes back
-    // where it stood.
-    if (!own && exists_at(root, form) && stands_as_recorded(root, form, form, records))
-      remove_as_recorded(root, form, form, records, RemoveBy{fd, "", nullptr});
-    const SetAside::Why why = met.why(removal,
-                                      removal == Removal::kFailed ? SetAside::Why::kNotRemoved
-                                      : !own || old               ? SetAside::Why::kPutBack
-                                                                  : SetAside::Why::kWrittenMeanwhile,
-                                      &cause);
-    std::string error;
-    if (!put_back(root, fd, name, entry, form, why, aside, &error, cause)) left = true;
-  }
-  if (left) {
-    // What stays is a user's alone: the build's own files go, so no build clears it by its rules.
-    ::unlinkat(fd, kSwapRecord, 0);
-    ::unlinkat(fd, kBuildMarker, 0);
-    ::close(fd);
-    return Cleared::kLeft;
-  }
-  if (failed == 0 && recorded && ::unlinkat(fd, kSwapRecord, 0) != 0) failed = errno;
-  if (failed == 0) hook(SwapStep::kCleared, root, name);
-  if (failed == 0 && ::unlinkat(fd, kBuildMarker, 0) != 0 && errno != ENOENT) failed = errno;
-  ::close(fd);
-  if (failed == 0 && ::unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0) return Cleared::kRemoved;
-  *error_no = failed != 0 ? failed : errno;
-  return Cleared::kFailed;
-}
-
-}  // namespace
-
 bool remove_entry_at(int dir, const std::string& name) {
   if (::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT) return true;
   if (errno != EISDIR && errno != EPERM) return false;
@@ -871,10 +498,20 @@ bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<s
     left_.push_back("cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked.why +
                     "; it still records every part as the swap began, so the next build knows them");
   int error_no = 0;
-  if (clear_build_folder(root_, build_name_, true, &aside_, &error_no) == Cleared::kFailed)
+  const Cleared cleared = clear_build_folder(root_, build_name_, true, &aside_, &error_no);
+  if (cleared == Cleared::kFailed)
     left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no) +
                     "; the next build tries again");
+  if (cleared == Cleared::kLeft) name_left_in_build_folder();
   return true;
+}
+
+void SetBuild::name_left_in_build_folder() {
+  // Each thing it holds is named in the kept line; where none is, the folder itself is.
+  const std::string in = build_name_ + "/";
+  if (std::none_of(aside_.begin(), aside_.end(), [&in](const SetAside& a) { return a.now.rfind(in, 0) == 0; }))
+    left_.push_back((fs::path(dir_) / build_name_).string() +
+                    " holds what this build could not put back; move it out and remove the folder");
 }
 
 std::string SetBuild::left_line() const {
@@ -890,30 +527,22 @@ void SetBuild::clean_up() {
     return;
   }
   cleaned_ = true;
-  // A first build leaves nothing: each part it moved in goes as it recorded it, through the build
-  // folder while that stands, and only what a user put in one meanwhile stays, in its place, with
-  // the marker that tells it no build's.
+  // A first build leaves nothing: each part it moved in goes by the one rule, out of its place into
+  // the build folder and judged there, so only a part a user put something in meanwhile stays,
+  // whole, in its place, with the marker that tells it no build's.
   bool left = false;
-  for (auto part = first_ ? moved_in_.rbegin() : moved_in_.rend(); part != moved_in_.rend(); ++part) {
-    std::vector<std::string> held, lost;
-    const Removal removal = remove_as_recorded(root_, *part, *part, own_, RemoveBy{build_, "", &held, &lost});
-    const int error_no = errno;
-    for (const std::string& path : held)
-      left_.push_back((fs::path(dir_) / path).string() + " is open for writing by another program: kept");
-    for (const std::string& path : lost) left_.push_back(opened_as_removed_words((fs::path(dir_) / path).string()));
-    if (removal == Removal::kGone) continue;
-    left = true;
-    const std::string shown = (fs::path(dir_) / *part).string();
-    left_.push_back(removal == Removal::kKept ? "kept what no build wrote in " + shown + ", which this build had put in"
-                                              : "cannot remove " + shown + ": " + std::strerror(error_no));
-  }
+  for (auto part = first_ && build_ >= 0 ? moved_in_.rbegin() : moved_in_.rend(); part != moved_in_.rend(); ++part)
+    if (!take_out_moved_in(root_, build_, build_name_, own_, *part, dir_, &aside_, &left_)) left = true;
   if (build_ >= 0) ::close(build_);
   build_ = -1;
   // The new set, whole or not, in the build folder, or beside the old parts that went out; an old
   // part out of its place to be judged goes back first, or, failing that, stays there with the folder.
   int error_no = 0;
-  if (!build_name_.empty() && clear_build_folder(root_, build_name_, true, &aside_, &error_no) == Cleared::kFailed)
+  const Cleared cleared =
+      build_name_.empty() ? Cleared::kRemoved : clear_build_folder(root_, build_name_, true, &aside_, &error_no);
+  if (cleared == Cleared::kFailed)
     left_.push_back("cannot remove " + (fs::path(dir_) / build_name_).string() + ": " + std::strerror(error_no));
+  if (cleared == Cleared::kLeft) name_left_in_build_folder();
   if (!first_ || left) return;
   ::unlinkat(root_, kPlaceholderMarker, 0);
   made_folders_.remove();

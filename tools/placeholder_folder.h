@@ -60,8 +60,9 @@ bool prepare_placeholder_folder(const std::string& dir, MadeFolders* made, std::
 // folder ".placeholder-build-PID-N" holding kBuildMarker) was left by a stopped build, whatever
 // process has that number now: each is removed, and *notice says so in one line (else left empty).
 // One stopped in the middle of its swap may hold old parts out of their places: any that stands as
-// neither that build nor the set's marker recorded goes back first, to its place (a part a build put
-// there going), or beside it, as NAME.kept, where something else took it; the line names it.
+// neither that build nor the set's marker recorded goes back whole first, to its place (a part a
+// build put there going, where it stands as recorded), or beside it, as NAME.kept, where something
+// else took it; the line names it. One that build had judged and begun to take apart is taken on.
 // -1 with a message when the folder cannot be opened or another build holds it.
 int open_set_folder(const std::string& dir, std::string* notice, std::string* error);
 
@@ -110,6 +111,10 @@ struct SetAside {
     kNotRemoved,        // an old part the build could not take apart (cause says why)
     kOpenForWriting,    // an old part kept for files another program held open for writing (cause: their paths)
     kOpenedAsRemoved,   // a file (part is its path) another program opened for writing the instant it went
+    kChangedAsRemoved,  // a file (part is its path) changed the instant it went (cause: what changed)
+    kSecondLink,        // a part kept whole for a file of it (path) with a second link
+    kUnchecked,         // files of a part (files of them) removed with no lease to tell who held them open
+    kStranded,          // a file (part is its place in the set) that could not go back: now is where it stays
   };
   SetAside() = default;
   SetAside(std::string part_name, std::string now_as, Why why_kept = Why::kPlaceTaken, std::string cause_words = "")
@@ -117,7 +122,17 @@ struct SetAside {
   std::string part;  // the part's name
   std::string now;   // the name it stands by in the set's folder ("NAME", "NAME.kept", or in a build folder "BUILD/NAME")
   Why why = Why::kPlaceTaken;
-  std::string cause;  // for kNotRemoved, what the removal failed on; for kOpenForWriting, the files, one a line
+  // For kNotRemoved, what the removal failed on; for kOpenForWriting, the files, one a line; for
+  // kOpenedAsRemoved and kChangedAsRemoved, what else changed ("its mode, its owner"); for
+  // kStranded, why it could not go back.
+  std::string cause;
+  std::string path;          // kSecondLink: the linked file; kNotRemoved: a folder made read-only, if one was
+  bool builds_only = false;  // kNotRemoved: all it holds is what a build wrote
+  bool linked = false;       // kOpenedAsRemoved, kChangedAsRemoved: the file still has a link, which holds it
+  bool earlier = false;      // a stopped build, not this one, was swapping it
+  size_t files = 0;          // kUnchecked: how many
+  int error_no = 0;          // kUnchecked: why no lease could be had
+  unsigned owner = 0;        // kUnchecked: the files' owner
 };
 
 // Puts each of built (top folders, each "NAME" when loose, else its archive "NAME.qvk") from the
@@ -126,9 +141,9 @@ struct SetAside {
 // part, of either form, is first moved out of its place into build, where nobody edits it, and
 // judged there against its record: one that stands exactly as recorded goes at once, by the remover,
 // which keeps what was written into it meanwhile (put back beside its place, into *aside); any other
-// holds what no build wrote, goes back to its place (or, its place taken meanwhile, beside it, into
-// *aside), and is named in *kept; a built part of its name then does not go in, and goes the same way
-// as it came back out. A new part
+// holds what no build wrote, goes back whole to its place (or, its place taken meanwhile, beside it,
+// into *aside), and is named in *kept; a built part of its name then comes back out, and goes only
+// as it was built, else whole beside the old one. A new part
 // takes the place of an old one by exchanging the two, so the name never stands empty where the file
 // system can exchange. A failure stops there: every part then in root is whole, old or new.
 // *moved_in, when given, receives each part of built that stands in root, a failure or not.
@@ -201,6 +216,8 @@ class SetBuild {
   void clean_up();
 
  private:
+  // Names this build's folder in left_ where it holds what could not be put back and nothing names it.
+  void name_left_in_build_folder();
   MadeFolders made_folders_;
   PartRecords recorded_;  // what the set's marker held when it was locked
   PartRecords own_;       // what this build wrote

@@ -2,6 +2,7 @@
 // there and, where the kept one hides the build's, how to have the build's.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,84 @@ TEST(KeptPartsLine, FilesOpenForWritingAreNamedWithTheirPart) {
   EXPECT_EQ(kept_parts_line("set", {}, {"00", "sound"}, "", {}, {{"sound/a.ogg", "sound/a.ogg", Why::kOpenedAsRemoved}}),
             "another program opened set/sound/a.ogg for writing the instant this build removed it: what it writes "
             "there is lost, so write it again");
+}
+
+// Each cause a part or file is named for, in its own words: a second link, a removal that failed
+// (on a folder made read-only, or leaving only a build's), files nobody could check for writers, a
+// file that could not go back, a file changed or opened the instant it went.
+TEST(KeptPartsLine, EachCauseIsNamed) {
+  const auto with = [](SetAside a, auto change) {
+    change(a);
+    return a;
+  };
+  const auto unchecked = [&](size_t files, int error_no) {
+    return with(SetAside{"sound", "sound", Why::kUnchecked}, [&](SetAside& a) {
+      a.files = files;
+      a.error_no = error_no;
+      a.owner = 0;
+    });
+  };
+  const std::string lost = ": what such a program writes after this build is lost";
+  const struct {
+    const char* what;
+    std::vector<std::string> kept;
+    SetAside aside;
+    std::string line;
+  } cases[] = {
+      {"a second link, in place", {"sound"},
+       with(SetAside{"sound", "sound", Why::kSecondLink}, [](SetAside& a) { a.path = "sound/img/in"; }),
+       "set/sound/img/in has a second link, so set/sound is kept (the game reads it in place of this build's); to "
+       "have this build's, move or remove the kept one and build again"},
+      {"a second link, beside", {"sound"},
+       with(SetAside{"sound", "sound.kept", Why::kSecondLink}, [](SetAside& a) { a.path = "sound/img/in"; }),
+       "set/sound/img/in has a second link, so set/sound is kept as set/sound.kept, which the game does not read"},
+      {"a folder made read-only", {},
+       with(SetAside{"sound", "sound.kept", Why::kNotRemoved, "Permission denied"},
+            [](SetAside& a) { a.path = "sound/cv"; }),
+       "an old part this build could not remove (Permission denied: set/sound/cv was made read-only) is kept as "
+       "set/sound.kept, which the game does not read"},
+      {"a removal failed part way", {},
+       with(SetAside{"sound", "sound.kept", Why::kNotRemoved, "Input/output error"},
+            [](SetAside& a) { a.builds_only = true; }),
+       "an old part this build could not remove (Input/output error) is kept as set/sound.kept, which the game does "
+       "not read; it holds only what a build wrote, so you may remove it"},
+      {"files of another owner", {}, unchecked(18, EACCES),
+       "could not tell whether a program holds 18 files of set/sound open for writing (they belong to user 0, and "
+       "only their owner or root may ask)" + lost},
+      {"a file of another owner", {}, unchecked(1, EPERM),
+       "could not tell whether a program holds 1 file of set/sound open for writing (it belongs to user 0, and only "
+       "its owner or root may ask)" + lost},
+      {"no leases", {}, unchecked(2, EINVAL),
+       "could not tell whether a program holds 2 files of set/sound open for writing (leases are disabled, or the "
+       "file system there has none)" + lost},
+      {"another reason", {}, unchecked(2, ENOLCK),
+       "could not tell whether a program holds 2 files of set/sound open for writing (No locks available)" + lost},
+      {"a file that could not go back", {},
+       SetAside{"sound/img/in", ".placeholder-build-7-0/aside.x", Why::kStranded, "Input/output error"},
+       "set/sound/img/in could not be put back (Input/output error): it stands as "
+       "set/.placeholder-build-7-0/aside.x, in a build folder no build removes; move it back to set/sound/img/in"},
+      {"opened, a link holding it", {},
+       with(SetAside{"sound/a.ogg", "sound/a.ogg", Why::kOpenedAsRemoved}, [](SetAside& a) { a.linked = true; }),
+       "another program opened set/sound/a.ogg for writing the instant this build removed it: the file has another "
+       "link, so what it writes stands there"},
+      {"opened, its mode changed", {}, SetAside{"sound/a.ogg", "sound/a.ogg", Why::kOpenedAsRemoved, "mode"},
+       "another program opened set/sound/a.ogg for writing the instant this build removed it, and its mode changed: "
+       "what it writes there is lost, so write it again"},
+      {"its mode and owner changed", {}, SetAside{"sound/a.ogg", "sound/a.ogg", Why::kChangedAsRemoved, "mode and owner"},
+       "the mode and owner of set/sound/a.ogg changed the instant this build removed it: the change went with the "
+       "file"},
+      {"its mode changed, a link holding it", {},
+       with(SetAside{"sound/a.ogg", "sound/a.ogg", Why::kChangedAsRemoved, "mode"}, [](SetAside& a) { a.linked = true; }),
+       "the mode of set/sound/a.ogg changed the instant this build removed it: a link made meanwhile holds the file "
+       "with the change"},
+      {"a link alone", {},
+       with(SetAside{"sound/a.ogg", "sound/a.ogg", Why::kChangedAsRemoved}, [](SetAside& a) { a.linked = true; }),
+       "a second link was made to set/sound/a.ogg the instant this build removed it: the file stands by that link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(kept_parts_line("set", c.kept, {"00", "sound"}, "", {}, {c.aside}), c.line);
+  }
 }
 
 // What the build that finds a stopped build's folder says of the old parts it put back: what the game

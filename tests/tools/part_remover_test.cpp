@@ -122,8 +122,9 @@ TEST(PartRemover, WhatAnotherProgramDoesToAFileAtEitherMomentStays) {
       g_act = a.act;
       g_writer = -1;
       g_wrote = g_refused_note = false;
-      std::vector<std::string> held;
-      const Removal removal = remove_as_recorded(part->here, "p", "p", part->records, RemoveBy{part->build, "", &held});
+      RemoverMet met;
+      const Removal removal = remove_as_recorded(part->here, "p", "p", part->records, RemoveBy{part->build, "", &met});
+      const std::vector<std::string>& held = met.held_open;
       part.reset();
       if (g_refused_note) continue;  // this file system takes no user attributes
       // Nothing is ever left aside in the build folder.
@@ -189,7 +190,7 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
     g_remover_hooks.at = [](RemoverStep step, int, const std::string& name) {
       if (step == RemoverStep::kLookedAt) g_taken.push_back(name);
     };
-    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", nullptr}), Removal::kKept);
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, ""}), Removal::kKept);
     g_remover_hooks = {};
     // Nor is it moved aside to be read.
     const bool beside = std::string(c.path) == "p/img/big";
@@ -203,15 +204,14 @@ TEST(PartRemover, AFileNoRecordNamesIsNeverRead) {
 
 // A record of the form before owners and attributes cannot tell another owner's file from the
 // build's, so it keeps one; one of this form holds them: a file whose owner or attributes alone
-// changed is the user's. So is one the user
-// linked elsewhere: the remover takes only a file no other name leads to.
+// changed is the user's. So is one the user linked elsewhere: the check of the part and the remover
+// alike take only a file no other name leads to, and the check says which file it was.
 TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
   const struct {
     const char* what;
     bool old_form;
     void (*change)();
     bool kept;
-    bool stands = !kept;  // as the check of a whole part tells it
   } cases[] = {
       {"as recorded", false, [] {}, false},
       {"its owner changed", false, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); }, true},
@@ -219,7 +219,7 @@ TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
       {"an attribute set", false, [] { ::setxattr("p/img/in", "user.note", "mine", 4, 0); }, true},
       {"its owner changed, recorded without owners", true, [] { ASSERT_EQ(::chown("p/img/in", 65534, 65534), 0); },
        true},
-      {"linked elsewhere", false, [] { ASSERT_EQ(::link("p/img/in", "mine"), 0); }, true, true},
+      {"linked elsewhere", false, [] { ASSERT_EQ(::link("p/img/in", "mine"), 0); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,10 +231,89 @@ TEST(PartRemover, AnOwnerAttributesOrALinkAloneKeepAFile) {
     char note[8];
     if (::getxattr("p/img/in", "user.note", note, sizeof note) < 0 && std::string(c.what) == "an attribute set")
       GTEST_SKIP() << "this file system takes no user attributes";
-    EXPECT_EQ(stands_as_recorded(part.here, "p", "p", part.records), c.stands);
-    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", nullptr}),
+    std::string linked;
+    EXPECT_EQ(stands_as_recorded(part.here, "p", "p", part.records, &linked), !c.kept);
+    EXPECT_EQ(linked, std::string(c.what) == "linked elsewhere" ? "p/img/in" : "");
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, ""}),
               c.kept ? Removal::kKept : Removal::kGone);
     EXPECT_EQ(fs::exists("p/img/in"), c.kept);
+  }
+}
+
+// A file aside that no longer stands as recorded goes back, and where a new file took its place
+// meanwhile, it goes beside it: the user's inode at NAME.kept, the new file in place.
+TEST(PartRemover, AFileThatCannotGoBackToItsTakenPlaceGoesBeside) {
+  FreshPart part;
+  ASSERT_TRUE(part.described);
+  struct stat was;
+  ASSERT_EQ(::stat("p/img/in", &was), 0);
+  g_remover_hooks.at = [](RemoverStep step, int dir, const std::string& name) {
+    if (step != RemoverStep::kChecked) return;
+    ASSERT_EQ(::fchmodat(dir, name.c_str(), 0600, 0), 0);
+    write_text("p/img/in", "theirs");
+  };
+  RemoverMet met;
+  EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", &met}), Removal::kKept);
+  g_remover_hooks = {};
+  EXPECT_EQ(read_text("p/img/in"), "theirs");
+  struct stat kept;
+  ASSERT_EQ(::stat("p/img/in.kept", &kept), 0);
+  EXPECT_EQ(kept.st_ino, was.st_ino);
+  EXPECT_EQ(read_text("p/img/in.kept"), kBuilt);
+  EXPECT_TRUE(met.stranded.empty());
+  EXPECT_TRUE(fs::is_empty("b"));
+}
+
+// What is done to a file in the instant between the remover's last check and its unlink cannot be
+// undone, and is told: what changed, whether a program asked to write to it, and whether a link made
+// meanwhile still holds it.
+TEST(PartRemover, WhatChangesTheInstantAFileGoesIsTold) {
+  const struct {
+    const char* what;
+    void (*act)(int dir, const char* name);
+    std::string changed;  // "" for nothing but a link or an open
+    bool linked, opened;
+  } cases[] = {
+      {"a chmod", [](int dir, const char* name) { ASSERT_EQ(::fchmodat(dir, name, 0600, 0), 0); }, "mode", false, false},
+      {"a chown", [](int dir, const char* name) { ASSERT_EQ(::fchownat(dir, name, 65534, 65534, 0), 0); }, "owner",
+       false, false},
+      {"a link", [](int dir, const char* name) { ASSERT_EQ(::linkat(dir, name, AT_FDCWD, "mine", 0), 0); }, "", true,
+       false},
+      {"a chmod and a link",
+       [](int dir, const char* name) {
+         ASSERT_EQ(::fchmodat(dir, name, 0600, 0), 0);
+         ASSERT_EQ(::linkat(dir, name, AT_FDCWD, "mine", 0), 0);
+       },
+       "mode", true, false},
+      {"an open for writing",
+       [](int dir, const char* name) { EXPECT_LT(::openat(dir, name, O_WRONLY | O_NONBLOCK | O_CLOEXEC), 0); }, "",
+       false, true},
+      {"an open for writing and a link",
+       [](int dir, const char* name) {
+         EXPECT_LT(::openat(dir, name, O_WRONLY | O_NONBLOCK | O_CLOEXEC), 0);
+         ASSERT_EQ(::linkat(dir, name, AT_FDCWD, "mine", 0), 0);
+       },
+       "", true, true},
+  };
+  static void (*g_instant)(int, const char*) = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshPart part;
+    ASSERT_TRUE(part.described);
+    g_instant = c.act;
+    g_remover_hooks.at = [](RemoverStep step, int dir, const std::string& name) {
+      if (step == RemoverStep::kLastChecked) g_instant(dir, name.c_str());
+    };
+    RemoverMet met;
+    EXPECT_EQ(remove_as_recorded(part.here, "p", "p", part.records, RemoveBy{part.build, "", &met}), Removal::kGone);
+    g_remover_hooks = {};
+    ASSERT_EQ(met.changed_as_removed.size(), 1u);
+    const RemoverMet::Changed& changed = met.changed_as_removed[0];
+    EXPECT_EQ(changed.path, "p/img/in");
+    EXPECT_EQ(changed.what, c.changed);
+    EXPECT_EQ(changed.linked, c.linked);
+    EXPECT_EQ(changed.opened, c.opened);
+    EXPECT_EQ(fs::exists("mine"), c.linked);
   }
 }
 

@@ -124,8 +124,9 @@ TEST_F(PlaceholderLeftover, AnEmptyBuildFolderGoesAndOneHoldingAUsersIsNamed) {
 }
 
 // A build stopped while a file of an old part (00, the first swapped) stood aside in its build
-// folder, checked: the next build puts it back in its place first, then judges the part whole. A
-// file the user put in the part meanwhile keeps the part; with none, the part goes as recorded.
+// folder, checked: the next build puts it back in its place first, then goes on taking the part,
+// which was judged whole already. A file the user put in the part meanwhile is kept beside the new
+// part, as an uninterrupted build keeps it; the new part is whole either way.
 bool g_user_writes = false;
 
 TEST_F(PlaceholderLeftover, AFileAsideWhenABuildStopsGoesBackToItsPlaceFirst) {
@@ -147,11 +148,17 @@ TEST_F(PlaceholderLeftover, AFileAsideWhenABuildStopsGoesBackToItsPlaceFirst) {
     const Built next = build_set(set_, {"00", "sound"});
     EXPECT_EQ(next.notice.rfind("removed the build folder a stopped build left: ", 0), 0u) << next.notice;
     EXPECT_EQ(build_folders_in(set_), std::vector<std::string>{});
-    EXPECT_EQ(next.kept, user_writes ? std::vector<std::string>{"00"} : std::vector<std::string>{});
-    // The user's part back in its place, only what a build wrote gone from it; or the new part in.
-    EXPECT_EQ(fixture::names_in(set_ / "00" / "img"), std::vector<std::string>{user_writes ? "mine" : "in"});
-    if (!user_writes) {
-      EXPECT_EQ(read_text(set_ / "00" / "img" / "in"), "new 00");
+    EXPECT_EQ(next.kept, std::vector<std::string>{});
+    EXPECT_EQ(next.notice.find("what was written into " + (set_ / "00").string() +
+                               " while a stopped build swapped it is kept as " + (set_ / "00.kept").string()) !=
+                  std::string::npos,
+              user_writes)
+        << next.notice;
+    EXPECT_EQ(fixture::names_in(set_ / "00" / "img"), std::vector<std::string>{"in"});
+    EXPECT_EQ(read_text(set_ / "00" / "img" / "in"), "new 00");
+    EXPECT_EQ(fs::exists(set_ / "00.kept"), user_writes);
+    if (user_writes) {
+      EXPECT_EQ(fixture::names_in(set_ / "00.kept" / "img"), std::vector<std::string>{"mine"});
     }
   }
 }
@@ -220,7 +227,7 @@ TEST_F(PlaceholderLeftover, AnOldPartABuildCannotTakeApartGoesBackReadOnly) {
         // dir is the old part's img folder: the part itself is the folder above it.
         const fs::path img = fs::read_symlink("/proc/self/fd/" + std::to_string(dir));
         const std::string part = img.parent_path().filename();
-        if (step != RemoverStep::kLookedAt || g_done || (part != "sound" && part != "old.sound")) return;
+        if (step != RemoverStep::kLookedAt || g_done || part != "gone.sound") return;
         g_done = true;
         if (g_user_writes) write_text(img / "mine", "mine");
         ::fchmodat(dir, "..", 0555, 0);

@@ -221,8 +221,8 @@ TEST_F(PlaceholderRecord, AnOldPartWhosePlaceWasTakenIsKeptBesideIt) {
   } cases[] = {
       // The old archive out of its place while the folder goes in: the place stands empty.
       {"an old part of the other form", "sound.qvk", {"00", "sound"}, "old sound.qvk edited"},
-      // Exchanged back, what comes out is another's file, not the build's part: it is the one kept aside.
-      {"an old part of the build's own name", "sound.qvk", {"00.qvk", "sound.qvk"}, "theirs"},
+      // Another's file in the place, not the build's part, makes no room: the old part is the one kept aside.
+      {"an old part of the build's own name", "sound.qvk", {"00.qvk", "sound.qvk"}, "old sound.qvk edited"},
   };
   // A NAME.kept of the user's already there stays untouched: the part goes beside it under the next free name.
   for (const bool earlier : {false, true})
@@ -532,8 +532,8 @@ TEST_F(PlaceholderRecord, WhatCannotBeWrittenIsNamedWithItsFolder) {
 }
 
 // A part the build cannot take apart (a folder of it read-only to the user) goes back beside its
-// place, whole, named with the real cause; the set stands rebuilt all the same, and nothing of the
-// build is left for the next.
+// place, whole, named with the real cause and as holding only a build's; the set stands rebuilt all
+// the same, and nothing of the build is left for the next.
 TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
   fs::create_directories(set_);
@@ -550,7 +550,8 @@ TEST_F(PlaceholderRecord, ARemovalThatFailsIsNamedWithItsCause) {
     return std::string(b.swapped ? "swapped: " : "failed: " + b.error + ": ") + b.left + "|" + b.said;
   });
   EXPECT_EQ(said, "swapped: |an old part this build could not remove (Permission denied) is kept as " +
-                      (set_ / "sound.kept").string() + ", which the game does not read");
+                      (set_ / "sound.kept").string() +
+                      ", which the game does not read; it holds only what a build wrote, so you may remove it");
   EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "newer");
   EXPECT_EQ(read_text(set_ / "sound.kept" / "img" / "in"), "new sound");
   const Built next = build_set(set_, {"00", "sound"});

@@ -70,9 +70,10 @@ void write_at(int dir, const char* name, const char* text) {
 }
 
 // Another program writes into sound by its path the moment the new part stands there, or through a
-// folder of the old part it holds open once the old part is out being judged. Whatever it wrote is
-// kept beside the part's place and named; the rest of what went out goes, and what stands in the
-// place is the part that should.
+// folder of the old part it holds open once the old part is out being judged. A new part written
+// into goes beside whole, as any part not standing as recorded; of an old part judged the build's,
+// only what was written into it after is kept beside. Either is named, and what stands in the place
+// is the part that should.
 TEST_F(PlaceholderSwap, WhatIsWrittenIntoAPartAsItIsSwappedIsKeptBesideIt) {
   const struct {
     const char* what;
@@ -85,7 +86,7 @@ TEST_F(PlaceholderSwap, WhatIsWrittenIntoAPartAsItIsSwappedIsKeptBesideIt) {
     bool without_exchange;  // the case holds where the file system cannot exchange too
   } cases[] = {
       {"a file made in the new part by its path, the old one kept", SwapStep::kMovedIn,
-       [](int root, const std::string&) { write_at(root, "sound/theirs", "theirs"); }, true, {"theirs"}, "theirs",
+       [](int root, const std::string&) { write_at(root, "sound/theirs", "theirs"); }, true, {"img", "theirs"}, "theirs",
        "theirs", false},
       {"a file of the new part appended to by its path, the old one kept", SwapStep::kMovedIn,
        [](int root, const std::string&) { write_at(root, "sound/img/in", " edited"); }, true, {"img"}, "img/in",
@@ -128,8 +129,8 @@ TEST_F(PlaceholderSwap, WhatIsWrittenIntoAPartAsItIsSwappedIsKeptBesideIt) {
       EXPECT_EQ(leftovers_in(set_), std::vector<std::string>{"sound.kept"});
       EXPECT_EQ(names_in(set_ / "sound.kept"), c.aside);
       EXPECT_EQ(read_text(set_ / "sound.kept" / c.file), c.holds);
-      // Nothing of either build is left in it but the folders on the way to what was written.
-      if (names_in(set_ / "sound.kept") == std::vector<std::string>{"img"}) {
+      // Nothing else of either build is in it.
+      if (names_in(set_ / "sound.kept").front() == "img") {
         EXPECT_EQ(names_in(set_ / "sound.kept" / "img"), std::vector<std::string>{"in"});
       }
     }
@@ -177,9 +178,9 @@ TEST_F(PlaceholderSwap, AnOldPartJudgedTheBuildsGoesAtOnce) {
   }
 }
 
-// A first build failing in its swap takes out each part it moved in as it recorded it: a file a user
-// dropped into one meanwhile, or a folder of theirs put in its place, stays, with the marker, and is
-// named; with nothing of theirs the build leaves nothing.
+// A first build failing in its swap takes out each part it moved in as it recorded it: one a user
+// dropped a file into meanwhile stays whole, as does a folder of theirs put in its place, with the
+// marker, and is named; with nothing of theirs the build leaves nothing.
 std::string g_away;  // where a user moves the build's part to
 
 TEST_F(PlaceholderSwap, AFirstBuildFailingMidSwapKeepsWhatAUserPutInItsParts) {
@@ -189,8 +190,8 @@ TEST_F(PlaceholderSwap, AFirstBuildFailingMidSwapKeepsWhatAUserPutInItsParts) {
     std::vector<std::string> left;  // in set/00 afterwards, none when the set is gone
   } cases[] = {
       {"nothing of a user's", [](int, const std::string&) {}, {}},
-      // The build's own file and the folder that held it go; the user's file stays.
-      {"a file dropped into 00", [](int root, const std::string&) { write_at(root, "00/mine", "mine"); }, {"mine"}},
+      {"a file dropped into 00", [](int root, const std::string&) { write_at(root, "00/mine", "mine"); },
+       {"img", "mine"}},
       {"a folder of theirs in 00's place",
        [](int root, const std::string&) {
          ASSERT_EQ(::renameat(root, "00", AT_FDCWD, g_away.c_str()), 0);
