@@ -76,10 +76,10 @@ bool names(const std::string& line, const std::string& path) {
   return false;
 }
 
-// What is wrong with the set after the build after, users the user's parts as they stood before the
-// kill; "" when nothing is.
-std::string faults_in(const fs::path& set, const std::vector<std::string>& built, const std::map<std::string, Files>& users,
-                      const Built& after) {
+// What is wrong with the set once the build after the kill (after) has run, users being the user's
+// parts as they stood before the kill; "" when nothing is.
+std::string faults_in(const fs::path& set, const std::vector<std::string>& built,
+                      const std::map<std::string, Files>& users, const Built& after) {
   std::string faults;
   const auto fault = [&faults](const std::string& words) { faults += "  " + words + "\n"; };
   std::map<std::string, int> found;
@@ -144,6 +144,9 @@ bool killed_at_rename(const fs::path& set, const std::vector<std::string>& parts
 
 class PlaceholderKill : public SetFolderTest {};
 
+// Over a set a first build made, a part with a file of the user's and one with an edit: the rebuild
+// killed at its first rename, then its second, and so on until one ends. Loose to loose, and each form
+// swapped for the other, whichever part is out of its place when the kill comes.
 TEST_F(PlaceholderKill, ARebuildKilledAtAnyRenameLeavesEveryPartWholeForTheNext) {
   const Case cases[] = {
       {"loose to loose", {"00", "sound"}, {"00", "sound"}},
