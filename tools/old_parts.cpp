@@ -201,12 +201,14 @@ Judged judge(int dir, const std::string& entry, const std::string& part, const P
 enum class OldPart { kGone, kJudged, kFailed };
 // The old part moved out of its place into build and judged there against its record, where no edit
 // reaches it: an edit made up to the move is seen. kGone when nothing stands by its name.
+// A part that cannot move at all is said with what to do, in the set's folder dir_name.
 OldPart judge_out_of_place(int root, int build, const std::string& part, const PartRecords& recorded,
-                           Judged* judged, std::string* error) {
+                           Judged* judged, std::string* error, const std::string& dir_name = ".") {
   const std::string old = aside_name(part);
   if (::renameat(root, part.c_str(), build, old.c_str()) != 0) {
     if (errno == ENOENT) return OldPart::kGone;
-    *error = "cannot move the old " + part + " aside: " + std::strerror(errno);
+    *error = errno == EXDEV || errno == EBUSY ? unmovable_parts_words(dir_name, {part}, errno)
+                                              : "cannot move the old " + part + " aside: " + std::strerror(errno);
     return OldPart::kFailed;
   }
   *judged = judge(build, old, part, recorded);
@@ -364,7 +366,15 @@ struct Swap {
   std::vector<std::string>* moved_in;
   std::vector<SetAside>* aside;
   std::string* error;
+  const std::string& dir_name;
 };
+
+// Why the built part could not go in, a rename of it having failed with error_no: where the old part
+// cannot move at all (another file system or layer, a mount on it), what to do about it.
+std::string cannot_move_in(const Swap& s, const std::string& part, int error_no) {
+  if (error_no == EXDEV || error_no == EBUSY) return unmovable_parts_words(s.dir_name, {part}, error_no);
+  return "cannot move " + part + " in: " + std::strerror(error_no);
+}
 
 // The built part: in where nothing stands by its name, or in place of an old part that stands
 // exactly as recorded, which then goes at once; an old part that does not goes back to its place,
@@ -372,7 +382,7 @@ struct Swap {
 bool swap_in_part(const Swap& s, const std::string& part) {
   struct stat ours;
   if (::fstatat(s.build, part.c_str(), &ours, AT_SYMLINK_NOFOLLOW) != 0) {
-    *s.error = "cannot move " + part + " in: " + std::strerror(errno);
+    *s.error = cannot_move_in(s, part, errno);
     return false;
   }
   const auto went_in = [&] {
@@ -407,7 +417,7 @@ bool swap_in_part(const Swap& s, const std::string& part) {
     // No exchange on this file system: the old part is moved out first, and the place stands empty
     // while it is judged.
     Judged old;
-    const OldPart out = judge_out_of_place(s.root, s.build, part, s.recorded, &old, s.error);
+    const OldPart out = judge_out_of_place(s.root, s.build, part, s.recorded, &old, s.error, s.dir_name);
     if (out == OldPart::kGone) continue;
     if (out == OldPart::kFailed) return false;
     if (!old.as_recorded) {
@@ -420,7 +430,7 @@ bool swap_in_part(const Swap& s, const std::string& part) {
       return true;
     }
     if (errno != EEXIST) {
-      *s.error = "cannot move " + part + " in: " + std::strerror(errno);
+      *s.error = cannot_move_in(s, part, errno);
       std::string ignored;
       settle(by, aside_name(part), part, &old, SetAside::Why::kPlaceTaken, nullptr, &ignored);
       return false;
@@ -430,7 +440,7 @@ bool swap_in_part(const Swap& s, const std::string& part) {
     settle(by, aside_name(part), part, &old, SetAside::Why::kPlaceTaken, nullptr, s.error);
     return true;
   }
-  *s.error = "cannot move " + part + " in: " + std::strerror(errno);
+  *s.error = cannot_move_in(s, part, errno);
   return false;
 }
 
@@ -438,10 +448,12 @@ bool swap_in_part(const Swap& s, const std::string& part) {
 
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
                    const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
-                   std::vector<std::string>* moved_in, std::vector<SetAside>* aside, const std::string& build_name) {
+                   std::vector<std::string>* moved_in, std::vector<SetAside>* aside, const std::string& build_name,
+                   const std::string& dir_name) {
   std::vector<std::string> in;
   std::vector<SetAside> put;
-  const Swap s{root, build, build_name, recorded, kept, moved_in ? moved_in : &in, aside ? aside : &put, error};
+  const Swap s{root, build, build_name, recorded, kept, moved_in ? moved_in : &in, aside ? aside : &put, error,
+               dir_name};
   // Every new part goes in before any old one of another form goes out, so a failure part way
   // leaves a set whose every part is whole.
   for (const std::string& part : built)
@@ -451,7 +463,7 @@ bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, co
     for (const std::string& form : {top, top + ".qvk"}) {
       if (std::find(built.begin(), built.end(), form) != built.end() || !exists_at(root, form)) continue;
       Judged old;
-      const OldPart out = judge_out_of_place(root, build, form, recorded, &old, error);
+      const OldPart out = judge_out_of_place(root, build, form, recorded, &old, error, dir_name);
       if (out == OldPart::kFailed) return false;
       if (out == OldPart::kGone) continue;
       if (!old.as_recorded) kept->push_back(form);

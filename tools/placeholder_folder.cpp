@@ -474,7 +474,7 @@ bool SetBuild::swap_in(const std::vector<std::string>& tops, const std::vector<s
     *error = "cannot write " + (fs::path(dir_) / kPlaceholderMarker).string() + ": " + marked_before.why;
     return false;
   }
-  swapped_ = swap_in_parts(root_, build_, tops, built, either, kept, error, &moved_in_, &aside_, build_name_);
+  swapped_ = swap_in_parts(root_, build_, tops, built, either, kept, error, &moved_in_, &aside_, build_name_, dir_);
   if (!swapped_) return false;
   ::close(build_);
   build_ = -1;

@@ -150,7 +150,7 @@ struct SetAside {
 bool swap_in_parts(int root, int build, const std::vector<std::string>& tops, const std::vector<std::string>& built,
                    const PartRecords& recorded, std::vector<std::string>* kept, std::string* error,
                    std::vector<std::string>* moved_in = nullptr, std::vector<SetAside>* aside = nullptr,
-                   const std::string& build_name = "");
+                   const std::string& build_name = "", const std::string& dir_name = ".");
 
 // The one line naming the old parts a build kept in the set's folder dir, with what the game reads:
 // a kept part of a name built stands in place of the build's, and an archive is read before the

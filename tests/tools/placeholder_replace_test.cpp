@@ -173,6 +173,29 @@ TEST_F(PlaceholderReplace, AnOldFolderThatCannotMoveStopsTheBuildBeforeTheDrawin
   }
 }
 
+// A part the trial move could not tell (it moved then, or the build ran without one) that the swap
+// cannot move is said the same way, with what to do, by either way the swap moves it.
+TEST_F(PlaceholderReplace, AnOldFolderTheSwapCannotMoveIsSaidWithWhatToDo) {
+  const std::string set = set_.string();
+  for (const bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchanged" : "moved out first");
+    fs::remove_all(set_);
+    ASSERT_EQ(build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
+    g_refuse_exchange = !exchange;
+    g_rename_fault = [](int, const char* from, int, const char* to, unsigned) {
+      return std::string(from) == "sound" && std::string(to) != "aside.sound" ? EXDEV : 0;
+    };
+    const by_hand::Built again = build_set(set_, {"00", "sound"});
+    g_rename_fault = {};
+    EXPECT_FALSE(again.swapped);
+    EXPECT_EQ(again.error, set + "/sound cannot be moved within " + set +
+                               " (Invalid cross-device link: it lies on another file system or layer, as in a "
+                               "container image), so a rebuild cannot replace it: copy the set into a folder of "
+                               "its own, or build into a new folder");
+    EXPECT_EQ(fixture::read_text(set_ / "sound" / "img" / "in"), "new sound");
+  }
+}
+
 // The trial move takes a folder part out of its place for a moment: a build killed then leaves it
 // in its build folder, and the next build puts it back before anything else.
 TEST_F(PlaceholderReplace, AFolderOutForItsTrialMoveGoesBackAfterAKill) {
