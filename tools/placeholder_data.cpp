@@ -30,6 +30,7 @@
 #include "tools/placeholder_words.h"
 #include "tools/replace_check.h"
 #include "tools/set_room.h"
+#include "tools/set_writes.h"
 
 namespace fs = std::filesystem;
 
@@ -665,47 +666,6 @@ Canvas render_picture(const PlaceholderPicture& picture) {
 
 // ---- files -----------------------------------------------------------------------------------
 
-// A stop signal came: the build stops there as on a failure.
-bool stop_seen(std::string* error) {
-  if (!stop_signal_held()) return false;
-  *error = kStoppedBySignal;
-  return true;
-}
-
-// Writes the file at relative below the folder open at root, making its folders, never through a
-// link: whatever stands by its name but a folder is replaced. *error_no receives a failure's errno.
-bool write_file(int root, const std::string& relative, const void* data, size_t size, PlaceholderSummary* summary,
-                std::string* error, int* error_no) {
-  *error_no = 0;
-  if (stop_seen(error)) return false;
-  const size_t slash = relative.rfind('/');
-  std::string failed_at, why;
-  const int folder = open_folder_below(root, slash == std::string::npos ? "" : relative.substr(0, slash), true,
-                                       &failed_at, &why);
-  if (folder < 0) {
-    *error_no = errno;
-    *error = "cannot write " + relative + ": " + failed_at + ": " + why;
-    return false;
-  }
-  const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  FileWrite w;
-  try {
-    w = write_file_at(folder, name, data, size, InThePlace::kReplace, relative);
-  } catch (...) {
-    ::close(folder);
-    throw;
-  }
-  ::close(folder);
-  if (!w.why.empty()) {
-    *error_no = w.error;
-    *error = "cannot write " + relative + ": " + w.why;
-    return false;
-  }
-  summary->files += 1;
-  summary->bytes += size;
-  return true;
-}
-
 // One file of the set as the drawing makes it, with how much of its kind it holds, and how. Its kind
 // is its format: a TGA holds its pixels whole, a PNG of green ground next to nothing per pixel.
 int file_kind(const std::string& path) {
@@ -757,33 +717,6 @@ std::vector<DrawnFile> drawn_files(const Drawing& drawing) {
   std::vector<DrawnFile> drawn;
   for (const SetFile& file : drawing.files) drawn.push_back(file.drawn);
   return drawn;
-}
-
-void clear_write_times(qvk::PackNode* node) {
-  node->write_time = 0;
-  for (qvk::PackNode& child : node->children) clear_write_times(&child);
-}
-
-// Packs dir/top into dir/top.qvk with the game's key, compressed, and removes the folder; root is dir,
-// open. File times are left out so the same files give the same archive.
-bool pack_top_folder(const fs::path& dir, int root, const std::string& top, std::string* error, int* error_no) {
-  *error_no = 0;
-  qvk::PackNode root_node;
-  if (!qvk::read_tree((dir / top).string(), &root_node, error)) return false;
-  clear_write_times(&root_node);
-  qvk::PackOptions options;
-  options.compress = true;
-  options.use_key = true;
-  options.key_string = archive_cipher::kGameKeyString;
-  std::vector<uint8_t> bytes;
-  if (!qvk::build_archive(root_node, options, &bytes, error)) return false;
-  PlaceholderSummary unused;
-  if (!write_file(root, top + ".qvk", bytes.data(), bytes.size(), &unused, error, error_no)) return false;
-  if (!remove_entry_at(root, top)) {
-    *error = "cannot remove " + (dir / top).string() + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
