@@ -74,18 +74,7 @@ TEST_F(PlaceholderRebuild, ARebuildThatFailsPartWayKeepsTheOldSetWhole) {
     fs::remove_all(dir_);
     make_old_set(dir_, loose);
     const auto before = tree_of(dir_);
-    const std::string said = said_in_child([&] {
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{16384, 16384};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      PlaceholderOptions options;
-      options.languages = {0};
-      options.short_sounds = true;
-      options.loose = loose;
-      std::string error;
-      return build_placeholder_data(dir_.string(), options, nullptr, &error) ? std::string("built")
-                                                                             : "failed: " + error;
-    });
+    const std::string said = by_hand::built_under_a_file_limit(dir_, loose);
     ASSERT_EQ(said.rfind("failed: ", 0), 0u) << said;
     const std::string error = said.substr(8);
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;

@@ -1,8 +1,6 @@
 // A build that runs out of room (a full disk, a quota, a file-size limit) says so in the set's own
 // terms: the file as the new set holds it, that the set stands as it was, and the room a build needs.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <regex>
@@ -10,7 +8,6 @@
 #include <vector>
 
 #include "set_build_by_hand.h"
-#include "support/child_said.h"
 #include "tools/placeholder_data.h"
 #include "tools/set_room.h"
 
@@ -63,23 +60,13 @@ TEST_F(PlaceholderRoom, ABuildOutOfRoomSaysWhatStandsAndTheRoomItNeeds) {
     if (!first) {
       ASSERT_EQ(by_hand::build_set(set_, {"00", "sound"}).kept, std::vector<std::string>{});
     }
-    const std::string said = said_in_child([this] {
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{16384, 16384};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      PlaceholderOptions options;
-      options.languages = {0};
-      options.short_sounds = true;
-      options.loose = true;
-      std::string error;
-      return build_placeholder_data(set_.string(), options, nullptr, &error) ? std::string("built") : error;
-    });
+    const std::string said = by_hand::built_under_a_file_limit(set_, true);
     const std::string set = set_.string();
     const std::string stands = first ? "the build left nothing in " + set + "; a build needs about ([0-9]+) MiB " +
                                            "free there"
                                      : "the set in " + set + " is left as it was; a build needs about ([0-9]+) MiB " +
                                            "free there beside the set";
-    const std::regex words("cannot write the new set's 00/img/[A-Za-z0-9_]+\\.(tga|png|jpg) in " + set +
+    const std::regex words("failed: cannot write the new set's 00/img/[A-Za-z0-9_]+\\.(tga|png|jpg) in " + set +
                            ": File too large; " + stands + ", and no file-size limit \\(ulimit -f\\) in its way");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(said, m, words)) << said;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "rename_faults.h"
+#include "support/child_said.h"
 #include "support/text_files.h"
+#include "tools/placeholder_data.h"
 #include "tools/placeholder_folder.h"
 
 
@@ -75,6 +79,23 @@ inline Built build_set(const fs::path& set, const std::vector<std::string>& part
   r.unrecorded = b.unrecorded_line();
   r.left = b.left_line();
   return r;
+}
+
+// A real build of language 0's set with short sounds into set (loose or packed), in a child whose
+// files may grow no larger than 16 KiB, so writing past that fails as on a full disk: the build
+// stops at the first larger picture. "failed: " and its error, or "built".
+inline std::string built_under_a_file_limit(const fs::path& set, bool loose) {
+  return said_in_child([&set, loose] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, 16384};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    PlaceholderOptions options;
+    options.languages = {0};
+    options.short_sounds = true;
+    options.loose = loose;
+    std::string error;
+    return build_placeholder_data(set.string(), options, nullptr, &error) ? std::string("built") : "failed: " + error;
+  });
 }
 
 // Each test in a folder of its own, dir_, the set's folder set_ in it (not made); the swap's hooks
