@@ -168,7 +168,15 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
       continue;
     }
     if (a.why == Why::kUnchecked) {
-      add(unchecked_words(reads.shown(a.part), a.files, a.error_no, a.owner));
+      // Once for every part left unchecked for the same reason, where the first of them stands.
+      const auto same_reason = [&a](const SetAside& b) {
+        return b.why == Why::kUnchecked && b.error_no == a.error_no && b.owner == a.owner;
+      };
+      if (std::find_if(aside.data(), &a, same_reason) != &a) continue;
+      std::vector<std::pair<std::string, size_t>> parts;
+      for (const SetAside& b : aside)
+        if (same_reason(b)) parts.push_back({reads.shown(b.part), b.files});
+      add(unchecked_words(parts, a.error_no, a.owner));
       continue;
     }
     if (a.why == Why::kStranded) {
@@ -242,8 +250,16 @@ std::string as_removed_words(const std::string& shown, const SetAside& a) {
          (a.linked ? "a link made meanwhile holds the file with the change" : "the change went with the file");
 }
 
-std::string unchecked_words(const std::string& part_shown, size_t files, int error_no, unsigned owner) {
-  const bool one = files == 1;
+std::string unchecked_words(const std::vector<std::pair<std::string, size_t>>& parts, int error_no, unsigned owner) {
+  size_t total = 0;
+  std::string counted;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const auto& [shown, files] = parts[i];
+    total += files;
+    counted += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + std::to_string(files) +
+               (i > 0 ? "" : files == 1 ? " file" : " files") + " of " + shown;
+  }
+  const bool one = total == 1;
   std::string why;
   if (error_no == EACCES || error_no == EPERM)
     why = std::string(one ? "it belongs" : "they belong") + " to user " + std::to_string(owner) + ", and only " +
@@ -252,8 +268,8 @@ std::string unchecked_words(const std::string& part_shown, size_t files, int err
     why = "leases are disabled, or the file system there has none";
   else
     why = std::strerror(error_no);
-  return "could not tell whether a program holds " + std::to_string(files) + (one ? " file" : " files") + " of " +
-         part_shown + " open for writing (" + why + "): what such a program writes after this build is lost";
+  return "could not tell whether a program holds " + counted + " open for writing (" + why +
+         "): what such a program writes after this build is lost";
 }
 
 std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/placeholder_folder.h"
@@ -19,9 +20,10 @@ std::string put_back_words(const std::string& dir_name, const std::vector<SetAsi
 // it, which no check before an unlink can rule out.
 std::string as_removed_words(const std::string& shown, const SetAside& a);
 
-// What is said of files of a part (shown) removed with no read lease (error_no as F_SETLEASE gave it,
-// owner theirs): nobody could tell whether a program held them open for writing.
-std::string unchecked_words(const std::string& part_shown, size_t files, int error_no, unsigned owner);
+// What is said of files of parts (each shown, with how many) removed with no read lease, for one
+// reason (error_no as F_SETLEASE gave it, owner theirs): nobody could tell whether a program held them
+// open for writing.
+std::string unchecked_words(const std::vector<std::pair<std::string, size_t>>& parts, int error_no, unsigned owner);
 
 // What is said of a file that could not go back to its place (shown), which stands in a build folder
 // (now_shown), cause why when known: every build says it until the file is gone.

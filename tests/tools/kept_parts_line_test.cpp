@@ -167,6 +167,21 @@ TEST(KeptPartsLine, EachCauseIsNamed) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(kept_parts_line("set", c.kept, {"00", "sound"}, "", {}, {c.aside}), c.line);
   }
+  // Parts left unchecked for one reason are said in one clause, where the first of them stands; another
+  // reason has a clause of its own.
+  const auto part_unchecked = [](const char* part, size_t files, int error_no) {
+    SetAside a{part, part, Why::kUnchecked};
+    a.files = files;
+    a.error_no = error_no;
+    return a;
+  };
+  EXPECT_EQ(kept_parts_line("set", {}, {"00", "sound"}, "", {},
+                            {part_unchecked("00", 206, EPERM), part_unchecked("sound", 527, EINVAL),
+                             part_unchecked("script", 18, EPERM), part_unchecked("01", 1, EPERM)}),
+            "could not tell whether a program holds 206 files of set/00, 18 of set/script and 1 of set/01 open for "
+            "writing (they belong to user 0, and only their owner or root may ask)" + lost +
+            "; could not tell whether a program holds 527 files of set/sound open for writing (leases are "
+            "disabled, or the file system there has none)" + lost);
 }
 
 // What the build that finds a stopped build's folder says of the old parts it put back: what the game

@@ -316,7 +316,7 @@ TEST_F(PlaceholderJudgement, AKeptPartIsNamedWithItsRealCause) {
 
 // A set built by root in a folder anyone may write, rebuilt by another user: no read lease can be
 // had on root's files, so the build cannot tell whether a program holds them open for writing, and
-// says so once for each part as it ends.
+// says so once, for every part, as it ends.
 TEST_F(PlaceholderJudgement, FilesNoLeaseCouldCheckAreSaid) {
   fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
   ASSERT_EQ(said_in_child([this] {
@@ -328,12 +328,10 @@ TEST_F(PlaceholderJudgement, FilesNoLeaseCouldCheckAreSaid) {
     const Built b = build_set(set_, {"00", "sound"});
     return b.swapped ? b.said : "failed: " + b.error;
   });
-  const auto unchecked = [this](const char* part) {
-    return "could not tell whether a program holds 1 file of " + (set_ / part).string() +
-           " open for writing (it belongs to user 0, and only its owner or root may ask): what such a program "
-           "writes after this build is lost";
-  };
-  EXPECT_EQ(said, unchecked("00") + "; " + unchecked("sound"));
+  EXPECT_EQ(said, "could not tell whether a program holds 1 file of " + (set_ / "00").string() + " and 1 of " +
+                     (set_ / "sound").string() +
+                     " open for writing (they belong to user 0, and only their owner or root may ask): what such a "
+                     "program writes after this build is lost");
   EXPECT_EQ(read_text(set_ / "sound" / "img" / "in"), "new sound");
   EXPECT_EQ(leftovers_in(set_), std::vector<std::string>{});
 }
