@@ -180,7 +180,13 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
       continue;
     }
     if (a.why == Why::kStranded) {
-      add(stranded_words(reads.shown(a.part), reads.shown(a.now), a.cause));
+      // Its part went back beside its place, or stands in it: the file goes with the rest of it.
+      const std::string top = a.part.substr(0, a.part.find('/'));
+      const auto part = std::find_if(aside.begin(), aside.end(), [&top](const SetAside& b) {
+        return b.part == top && b.why != Why::kUnchecked && b.now.rfind(kBuildFolderPrefix, 0) != 0;
+      });
+      const std::string to = part == aside.end() ? a.part : part->now + a.part.substr(top.size());
+      add(stranded_words(reads.shown(a.part), reads.shown(a.now), a.cause, reads.shown(to)));
       continue;
     }
     // Back by its own name, where the game reads it, or beside its place, where it does not.
@@ -272,7 +278,11 @@ std::string unchecked_words(const std::vector<std::pair<std::string, size_t>>& p
          "): what such a program writes after this build is lost";
 }
 
-std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause) {
+std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause,
+                           const std::string& to_shown) {
   return place_shown + " could not be put back" + (cause.empty() ? "" : " (" + cause + ")") + ": it stands as " +
-         now_shown + ", in a build folder no build removes; move it back to " + place_shown;
+         now_shown + ", in a build folder no build removes; " +
+         (to_shown.empty() ? "move it out where you want it: its place is taken, or its folder gone"
+           : to_shown == place_shown ? "move it back to " + to_shown
+                                     : "move it to " + to_shown + ", where the rest of its part is");
 }

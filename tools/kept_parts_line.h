@@ -26,5 +26,8 @@ std::string as_removed_words(const std::string& shown, const SetAside& a);
 std::string unchecked_words(const std::vector<std::pair<std::string, size_t>>& parts, int error_no, unsigned owner);
 
 // What is said of a file that could not go back to its place (shown), which stands in a build folder
-// (now_shown), cause why when known: every build says it until the file is gone.
-std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause);
+// (now_shown), cause why when known: every build says it until the file is gone. It is to go to
+// to_shown, its place or where the rest of its part stands now; "" where no such place is known to be
+// free for it (its place taken, or its folder gone), and the user is to move it where they want it.
+std::string stranded_words(const std::string& place_shown, const std::string& now_shown, const std::string& cause,
+                           const std::string& to_shown);

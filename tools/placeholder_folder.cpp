@@ -57,8 +57,14 @@ std::string held_in(int root, const std::string& name, const std::string& dir_na
   const auto shown = [&dir_name](const std::string& path) { return (fs::path(dir_name) / path).string(); };
   for (const std::string& entry : entries) {
     std::string place;
-    if (aside_file_place(entry, &place))
-      files += (files.empty() ? "" : "; ") + stranded_words(shown(place_in_set(place)), shown(name + "/" + entry), "");
+    if (aside_file_place(entry, &place)) {
+      // Back to its place only while nothing stands there: what stands there now may be another part's.
+      const std::string own = place_in_set(place);
+      const std::string folder = fs::path(own).parent_path().string();
+      const bool free = !exists_at(root, own) && (folder.empty() || exists_at(root, folder));
+      files += (files.empty() ? "" : "; ") +
+               stranded_words(shown(own), shown(name + "/" + entry), "", free ? shown(own) : "");
+    }
     else
       held += (held.empty() ? "" : ", ") + shown(name + "/" + entry);
   }

@@ -167,6 +167,14 @@ TEST(KeptPartsLine, EachCauseIsNamed) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(kept_parts_line("set", c.kept, {"00", "sound"}, "", {}, {c.aside}), c.line);
   }
+  // A file that could not go back goes with the rest of its part, where that went beside its place.
+  EXPECT_EQ(kept_parts_line("set", {}, {"00", "sound"}, "", {},
+                            {SetAside{"sound/img/in", ".placeholder-build-7-0/aside.x", Why::kStranded, "Input/output error"},
+                             SetAside{"sound", "sound.kept", Why::kNotRemoved, "Input/output error"}}),
+            "set/sound/img/in could not be put back (Input/output error): it stands as "
+            "set/.placeholder-build-7-0/aside.x, in a build folder no build removes; move it to "
+            "set/sound.kept/img/in, where the rest of its part is; an old part this build could not remove "
+            "(Input/output error) is kept as set/sound.kept, which the game does not read");
   // Parts left unchecked for one reason are said in one clause, where the first of them stands; another
   // reason has a clause of its own.
   const auto part_unchecked = [](const char* part, size_t files, int error_no) {

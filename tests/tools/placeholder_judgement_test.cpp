@@ -301,13 +301,20 @@ TEST_F(PlaceholderJudgement, AKeptPartIsNamedWithItsRealCause) {
     const fs::path build = set_ / build_folder_in(set_);
     ASSERT_EQ(names_in(build).size(), 1u);
     const std::string stands = (build / names_in(build)[0]).string();
+    // Its part went beside its place, so the file goes with it; later builds find its place taken.
     EXPECT_EQ(b.said, file + " could not be put back (Input/output error): it stands as " + stands +
-                          ", in a build folder no build removes; move it back to " + file + "; " + c.said);
+                          ", in a build folder no build removes; move it to " + sound + ".kept/img/in" +
+                          ", where the rest of its part is; " + c.said);
     for (int later = 0; later < 2; ++later) {
       const Built next = build_set(set_, loose);
       EXPECT_EQ(next.notice, file + " could not be put back: it stands as " + stands +
-                                 ", in a build folder no build removes; move it back to " + file);
+                                 ", in a build folder no build removes; move it out where you want it: its place "
+                                 "is taken, or its folder gone");
     }
+    // Its place free again, the file is to go back there.
+    fs::remove(file);
+    EXPECT_EQ(build_set(set_, loose).notice, file + " could not be put back: it stands as " + stands +
+                                                 ", in a build folder no build removes; move it back to " + file);
     struct stat st;
     ASSERT_EQ(::stat(stands.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
