@@ -206,11 +206,7 @@ std::string kept_parts_line(const std::string& dir_name, const std::vector<std::
           (a.now == a.part ? now.substr(reads.shown(a.now).size()) : " as " + now));
     else if (a.why == Why::kOpenForWriting) {
       std::vector<std::string> files;
-      for (size_t at = 0; at <= a.cause.size();) {
-        const size_t end = std::min(a.cause.find('\n', at), a.cause.size());
-        files.push_back(reads.shown(a.cause.substr(at, end - at)));
-        at = end + 1;
-      }
+      for (const std::string& path : held_open_paths(a)) files.push_back(reads.shown(path));
       add(joined(files) + (files.size() == 1 ? " was" : " were") + " open for writing by another program, so " +
           reads.shown(a.part) + " is kept as " + now);
     }
@@ -241,6 +237,16 @@ std::string put_back_words(const std::string& dir_name, const std::vector<SetAsi
     items += (items.empty() ? "" : ", ") + item;
   }
   return items.empty() ? "" : "kept an old part a stopped build had out of its place: " + items;
+}
+
+std::vector<std::string> held_open_paths(const SetAside& a) {
+  std::vector<std::string> paths;
+  for (size_t at = 0; at <= a.cause.size();) {
+    const size_t end = std::min(a.cause.find('\n', at), a.cause.size());
+    paths.push_back(a.cause.substr(at, end - at));
+    at = end + 1;
+  }
+  return paths;
 }
 
 std::string as_removed_words(const std::string& shown, const SetAside& a) {

@@ -15,6 +15,10 @@
 // which the game does not read. "" when there are none.
 std::string put_back_words(const std::string& dir_name, const std::vector<SetAside>& put_back);
 
+// The files, each by its path in the set, a part was kept for (why kOpenForWriting) being held open
+// for writing by another program.
+std::vector<std::string> held_open_paths(const SetAside& a);
+
 // What is said of a file (shown as its path) that another program opened for writing (why
 // kOpenedAsRemoved), or that changed otherwise (kChangedAsRemoved), the instant the build removed
 // it, which no check before an unlink can rule out.

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "archive/archive.h"
+#include "tools/kept_parts_line.h"
 #include "tools/part_records.h"
 #include "tools/replace_check.h"
 
@@ -498,17 +499,9 @@ bool put_aside_files_back(int root, int fd, const std::string& name, std::vector
     std::string failed_at, why;
     const int at = slash == std::string::npos ? ::fcntl(root, F_DUPFD_CLOEXEC, 0)
                                               : open_folder_below(root, place.substr(0, slash), false, &failed_at, &why);
-    int error_no = at < 0 ? errno : 0;
-    std::string to = leaf;
-    bool back = false;
-    for (int n = 1; at >= 0 && !back && n < 100; ++n) {
-      back = rename_no_replace(fd, entry, at, to) == 0;
-      if (!back && errno != EEXIST) {
-        error_no = errno;
-        break;
-      }
-      if (!back) to = kept_name(leaf, n);
-    }
+    std::string to;
+    const bool back = at >= 0 && rename_back_or_beside(fd, entry, at, leaf, &to);
+    const int error_no = back ? 0 : errno;
     if (at >= 0) ::close(at);
     all = all && back;
     if (!aside) continue;
@@ -612,12 +605,8 @@ bool take_out_moved_in(int root, int build, const std::string& build_name, const
     if (a.why == SetAside::Why::kNotRemoved && a.part == part)
       failed = a.cause;
     else if (a.why == SetAside::Why::kOpenForWriting && a.part == part)
-      for (size_t at = 0; at <= a.cause.size();) {
-        const size_t end = std::min(a.cause.find('\n', at), a.cause.size());
-        lines->push_back((fs::path(dir_name) / a.cause.substr(at, end - at)).string() +
-                         " is open for writing by another program: kept");
-        at = end + 1;
-      }
+      for (const std::string& path : held_open_paths(a))
+        lines->push_back((fs::path(dir_name) / path).string() + " is open for writing by another program: kept");
     else if (!(a.why == SetAside::Why::kWrittenMeanwhile && a.part == part) && aside)
       aside->push_back(a);
   }

@@ -34,6 +34,12 @@ int rename_no_replace(int from_dir, const std::string& from, int to_dir, const s
 // The n-th name beside name for what is kept there: "NAME.kept", then "NAME.kept-2" ...
 std::string kept_name(const std::string& name, int n);
 
+// Renames the file from (in the folder open at from_dir) back to name in dir, its place, or where that
+// was taken meanwhile, beside it as NAME.kept (NAME.kept-2 ...); *to, when given, receives the name it
+// took. False with errno when it cannot go back at all: it stays where it is.
+bool rename_back_or_beside(int from_dir, const std::string& from, int dir, const std::string& name,
+                           std::string* to = nullptr);
+
 // Each file the remover takes goes through these steps, named for its tests.
 enum class RemoverStep {
   kLookedAt,     // looked at in its place, not yet moved aside: dir and name are its place

@@ -33,19 +33,6 @@ bool unchanged(const struct stat& a, const struct stat& b) {
          same_time(a.st_mtim, b.st_mtim) && same_time(a.st_ctim, b.st_ctim);
 }
 
-// The file standing as from in the build folder goes back whole by a rename: to its place, or where
-// that was taken meanwhile, beside it as NAME.kept (NAME.kept-2 ...). False with errno when it cannot
-// go back at all: it stays where it is, under a name that tells its place.
-bool put_file_back(int build, const std::string& from, int dir, const std::string& name) {
-  std::string to = name;
-  for (int n = 1; n < 100; ++n) {
-    if (rename_no_replace(build, from, dir, to) == 0) return true;
-    if (errno != EEXIST) return false;
-    to = kept_name(name, n);
-  }
-  return false;
-}
-
 // Releases the lease on fd, if held, and closes it.
 void let_go(int fd, bool leased) {
   if (fd < 0) return;
@@ -134,7 +121,7 @@ Removal remove_file(int dir, const std::string& name, const std::string& path, c
   let_go(fd, leased);
   if (held_open && met) met->held_open.push_back(path);
   // Whatever stands by the private name now (the file, or what another put in its place) goes back.
-  if (put_file_back(build, aside, dir, name)) return kept(Removal::kKept);
+  if (rename_back_or_beside(build, aside, dir, name)) return kept(Removal::kKept);
   const int error_no = errno;
   if (met) met->stranded.push_back({path, aside, error_no});
   errno = error_no;
@@ -240,6 +227,19 @@ int rename_no_replace(int from_dir, const std::string& from, int to_dir, const s
     return -1;
   }
   return ::renameat(from_dir, from.c_str(), to_dir, to.c_str());
+}
+
+bool rename_back_or_beside(int from_dir, const std::string& from, int dir, const std::string& name, std::string* to) {
+  std::string landed = name;
+  for (int n = 1; n < 100; ++n) {
+    if (rename_no_replace(from_dir, from, dir, landed) == 0) {
+      if (to) *to = landed;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+    landed = kept_name(name, n);
+  }
+  return false;
 }
 
 Removal remove_as_recorded(int dir, const std::string& name, const std::string& form, const PartRecords& records,
